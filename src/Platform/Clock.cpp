@@ -1,0 +1,34 @@
+#include "Platform/Clock.h"
+
+#include <cmath>
+
+namespace {
+
+class SystemClock final : public Clock {
+public:
+    QDateTime current() const override { return QDateTime::currentDateTime(); }
+};
+
+Clock* installed = nullptr;
+
+} // namespace
+
+Clock& Clock::shared()
+{
+    static SystemClock system;
+    return installed ? *installed : system;
+}
+
+void Clock::install(Clock* clock) { installed = clock; }
+
+QDateTime Clock::now() { return shared().current(); }
+
+double Clock::secondsUntil(const QDateTime& moment)
+{
+    return now().msecsTo(moment) / 1000.0;
+}
+
+QDateTime Clock::fromNow(double seconds)
+{
+    return now().addMSecs(qint64(std::llround(seconds * 1000.0)));
+}

@@ -1,0 +1,54 @@
+#include "Platform/Scheduler.h"
+
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+class TimerJob final : public Scheduler::Job {
+public:
+    TimerJob(double seconds, bool repeating, std::function<void()> work) : timer_(new QTimer)
+    {
+        timer_->setSingleShot(!repeating);
+        timer_->setTimerType(Qt::PreciseTimer);
+        timer_->setInterval(int(std::lround(std::max(0.0, seconds) * 1000.0)));
+        QObject::connect(timer_, &QTimer::timeout, timer_, std::move(work));
+        timer_->start();
+    }
+    // The work may drop its own handle while it runs, so the timer goes later, never mid-signal.
+    ~TimerJob() override
+    {
+        timer_->stop();
+        timer_->deleteLater();
+    }
+    void cancel() override { timer_->stop(); }
+    bool pending() const override { return timer_->isActive(); }
+
+private:
+    QTimer* timer_;
+};
+
+class EventLoopScheduler final : public Scheduler {
+public:
+    Handle after(double seconds, std::function<void()> work) override
+    {
+        return Handle(std::make_unique<TimerJob>(seconds, false, std::move(work)));
+    }
+    Handle every(double seconds, std::function<void()> work) override
+    {
+        return Handle(std::make_unique<TimerJob>(seconds, true, std::move(work)));
+    }
+};
+
+Scheduler* installed = nullptr;
+
+} // namespace
+
+Scheduler& Scheduler::shared()
+{
+    static EventLoopScheduler loop;
+    return installed ? *installed : loop;
+}
+
+void Scheduler::install(Scheduler* scheduler) { installed = scheduler; }

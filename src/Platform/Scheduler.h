@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+// Delayed and repeating work on the main thread. Work is held through a `Handle` kept in a
+// field: replacing or destroying the handle cancels the work, so superseded work never runs.
+class Scheduler {
+public:
+    class Job {
+    public:
+        virtual ~Job() = default;
+        virtual void cancel() = 0;
+        virtual bool pending() const = 0;
+    };
+
+    class Handle {
+    public:
+        Handle() = default;
+        explicit Handle(std::unique_ptr<Job> job) : job_(std::move(job)) {}
+        Handle(Handle&&) noexcept = default;
+        Handle& operator=(Handle&& other) noexcept
+        {
+            if (this != &other) {
+                cancel();
+                job_ = std::move(other.job_);
+            }
+            return *this;
+        }
+        ~Handle() { cancel(); }
+
+        void cancel()
+        {
+            if (job_)
+                job_->cancel();
+            job_.reset();
+        }
+        // True while the work is still due (a single-shot job that ran is no longer pending).
+        bool pending() const { return job_ && job_->pending(); }
+
+    private:
+        std::unique_ptr<Job> job_;
+    };
+
+    virtual ~Scheduler() = default;
+    virtual Handle after(double seconds, std::function<void()> work) = 0;
+    virtual Handle every(double seconds, std::function<void()> work) = 0;
+
+    static Scheduler& shared();
+    // Installs `scheduler` as the shared one; nullptr restores the event-loop scheduler.
+    static void install(Scheduler* scheduler);
+};
