@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -135,7 +136,7 @@ std::optional<QString> Defaults::string(const QString& key) const
     if (kind == "int" && value.isDouble())
         return QString::number(saturate(value.toDouble()));
     if (kind == "double" && value.isDouble())
-        return QString::number(value.toDouble(), 'g', 17);
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     if (kind == "bool" && value.isBool())
         return QString(value.toBool() ? "1" : "0");
     return std::nullopt;

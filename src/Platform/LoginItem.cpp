@@ -1,0 +1,77 @@
+#include "Platform/LoginItem.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+LoginItem* installed = nullptr;
+
+QString currentExecutable()
+{
+    // An AppImage runs from a temporary mount; the image file itself is what must start again.
+    const QString image = qEnvironmentVariable("APPIMAGE");
+    return image.isEmpty() ? QCoreApplication::applicationFilePath() : image;
+}
+
+} // namespace
+
+LoginItem& LoginItem::shared()
+{
+    static AutostartEntry entry(AutostartEntry::standardFolder(), currentExecutable());
+    return installed ? *installed : entry;
+}
+
+void LoginItem::install(LoginItem* item) { installed = item; }
+
+AutostartEntry::AutostartEntry(QString folder, QString executable)
+    : folder_(std::move(folder)), executable_(std::move(executable))
+{
+}
+
+QString AutostartEntry::standardFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/autostart";
+}
+
+QString AutostartEntry::path() const { return folder_ + "/quillmere.desktop"; }
+
+bool AutostartEntry::enabled() const { return QFile::exists(path()); }
+
+std::optional<QString> AutostartEntry::quoteExecArgument(const QString& argument)
+{
+    if (argument.contains('\n') || argument.contains('\r'))
+        return std::nullopt;
+    QString quoted = "\"";
+    for (const QChar c : argument) {
+        // Inside quotes these four take a backslash; the value's own escaping then doubles
+        // every backslash once more. `%` starts a field code, so it is doubled.
+        if (c == '"' || c == '`' || c == '$')
+            quoted += "\\\\";
+        if (c == '\\')
+            quoted += "\\\\\\";
+        if (c == '%')
+            quoted += '%';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+bool AutostartEntry::setEnabled(bool on)
+{
+    if (!on)
+        return !QFile::exists(path()) || QFile::remove(path());
+    const auto exec = quoteExecArgument(executable_);
+    if (!exec || !QDir().mkpath(folder_))
+        return false;
+    const QString text = "[Desktop Entry]\n"
+                         "Type=Application\n"
+                         "Name=Quillmere\n"
+                         "Exec=" + *exec + "\n"
+                         "X-GNOME-Autostart-enabled=true\n";
+    QSaveFile file(path());
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Whether the program starts when the user logs in. On Linux this is an XDG autostart entry.
+class LoginItem {
+public:
+    virtual ~LoginItem() = default;
+    virtual bool enabled() const = 0;
+    // False when the entry could not be written or removed.
+    virtual bool setEnabled(bool on) = 0;
+
+    static LoginItem& shared();
+    // Installs `item` as the shared one; nullptr restores the autostart entry.
+    static void install(LoginItem* item);
+};
+
+// The autostart entry `folder`/quillmere.desktop that starts `executable`.
+class AutostartEntry final : public LoginItem {
+public:
+    AutostartEntry(QString folder, QString executable);
+    static QString standardFolder();
+
+    bool enabled() const override;
+    bool setEnabled(bool on) override;
+    QString path() const;
+
+    // One argument of an Exec line, quoted so that spaces, quotes, `$`, backslashes and `%`
+    // reach the program unchanged; nullopt for what an Exec value cannot carry (line breaks).
+    static std::optional<QString> quoteExecArgument(const QString& argument);
+
+private:
+    QString folder_;
+    QString executable_;
+};
