@@ -1,0 +1,26 @@
+#include "App/AppDelegate.h"
+
+#include "App/Config.h"
+#include "App/MenuBarItem.h"
+#include "App/Showcase.h"
+#include "Settings/SettingsWindow.h"
+
+std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
+{
+    if (demo)
+        return {};
+    return {
+        {"settings", [] { Config::shared(); }},
+        {"menuBarItem", [] { MenuBarItem::shared().install(); }},
+    };
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    for (const auto& step : launchSteps(Showcase::folder().has_value()))
+        step.run();
+}
+
+void AppDelegate::applicationWillTerminate() {}
+
+void AppDelegate::applicationShouldHandleReopen() { SettingsWindow::shared().show(); }

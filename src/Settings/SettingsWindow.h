@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+// The settings window: built on the first show() and kept for the life of the process; closing
+// only hides it.
+class SettingsWindow : public QObject {
+    Q_OBJECT
+public:
+    static SettingsWindow& shared();
+
+    void show();
+    QWidget* window() const { return window_; }
+
+    static constexpr QSize initialSize{940, 640};
+    static constexpr QSize minimumSize{820, 520};
+
+private:
+    void build();
+
+    QPointer<QWidget> window_;
+};

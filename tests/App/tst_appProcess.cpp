@@ -1,0 +1,89 @@
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+// The real program on the virtual screen: first launch, a second launch, and SIGTERM.
+class TestAppProcess : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir home_;
+    QProcessEnvironment environment() const
+    {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", home_.filePath("config"));
+        env.insert("XDG_RUNTIME_DIR", home_.filePath("runtime"));
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("QUILLMERE_SHOWCASE");
+        return env;
+    }
+    QString program() const { return qEnvironmentVariable("QUILLMERE_BUILD") + "/quillmere"; }
+    QJsonObject defaults() const
+    {
+        QFile file(home_.filePath("config/Quillmere/defaults.json"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+    // Visible top-level windows of `pid` with the settings window's size.
+    int settingsWindows(qint64 pid) const
+    {
+        QProcess search;
+        search.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid), "--name", ""});
+        search.waitForFinished();
+        int count = 0;
+        for (const auto& id : QString::fromLatin1(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+            QProcess geometry;
+            geometry.start("xdotool", {"getwindowgeometry", id});
+            geometry.waitForFinished();
+            if (geometry.readAllStandardOutput().contains("940x640"))
+                ++count;
+        }
+        return count;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QDir().mkpath(home_.filePath("runtime"));
+        QFile::setPermissions(home_.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(qEnvironmentVariableIsSet("DISPLAY"));
+    }
+
+    void launchReopenAndTerminate()
+    {
+        QProcess first;
+        first.setProcessEnvironment(environment());
+        first.start(program(), QStringList());
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(defaults().contains("clipCompact"), 10000);
+        const QJsonObject stored = defaults();
+        QCOMPARE(stored.value("look").toObject().value("int").toInt(), 2);
+        QCOMPARE(stored.value("style").toObject().value("string").toString(), QString("glass"));
+        QCOMPARE(stored.value("menuStyle").toObject().value("string").toString(), QString("notch"));
+        QCOMPARE(stored.value("playerExtended").toObject().value("bool").toBool(), true);
+        QCOMPARE(stored.value("clipCompact").toObject().value("bool").toBool(), false);
+        QCOMPARE(settingsWindows(first.processId()), 0);
+
+        for (int launch = 0; launch < 2; ++launch) {
+            QProcess second;
+            second.setProcessEnvironment(environment());
+            second.start(program(), QStringList());
+            QVERIFY(second.waitForFinished(10000));
+            QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(second.exitCode(), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(settingsWindows(first.processId()), 1, 10000);
+        }
+
+        ::kill(pid_t(first.processId()), SIGTERM);
+        QVERIFY(first.waitForFinished(10000));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppProcess)
+#include "tst_appProcess.moc"

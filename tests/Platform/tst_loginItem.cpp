@@ -1,0 +1,55 @@
+#include "Platform/LoginItem.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestLoginItem : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void execArgumentQuoting_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("plain") << "/usr/bin/quillmere" << R"("/usr/bin/quillmere")";
+        QTest::newRow("space") << "/home/a b/quillmere" << R"("/home/a b/quillmere")";
+        QTest::newRow("quote") << R"(/x/"q"/app)" << R"("/x/\\"q\\"/app")";
+        QTest::newRow("dollar and backtick") << "/x/$HOME/`id`" << R"("/x/\\$HOME/\\`id\\`")";
+        QTest::newRow("backslash") << R"(/x/a\b)" << R"("/x/a\\\\b")";
+        QTest::newRow("percent") << "/x/100%/app" << R"("/x/100%%/app")";
+    }
+    void execArgumentQuoting()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, quoted);
+        QCOMPARE(AutostartEntry::quoteExecArgument(argument), quoted);
+    }
+
+    void lineBreakCannotBeQuoted()
+    {
+        QCOMPARE(AutostartEntry::quoteExecArgument("/x/a\nExec=evil"), std::nullopt);
+        QTemporaryDir dir;
+        AutostartEntry entry(dir.filePath("autostart"), "/x/a\nb");
+        QVERIFY(!entry.setEnabled(true));
+        QVERIFY(!entry.enabled());
+    }
+
+    void enableWritesEntryAndDisableRemovesIt()
+    {
+        QTemporaryDir dir;
+        AutostartEntry entry(dir.filePath("autostart"), "/opt/My Apps/quillmere");
+        QVERIFY(!entry.enabled());
+        QVERIFY(entry.setEnabled(true));
+        QVERIFY(entry.enabled());
+        QFile file(entry.path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY(text.startsWith("[Desktop Entry]\n"));
+        QVERIFY(text.contains("\nExec=\"/opt/My Apps/quillmere\"\n"));
+        QVERIFY(entry.setEnabled(false));
+        QVERIFY(!entry.enabled());
+        QVERIFY(entry.setEnabled(false));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLoginItem)
+#include "tst_loginItem.moc"
