@@ -1,6 +1,7 @@
 #include "App/AppDelegate.h"
 
 #include "App/Config.h"
+#include "App/Installer.h"
 #include "App/MenuBarItem.h"
 #include "App/Showcase.h"
 #include "Settings/SettingsWindow.h"
@@ -12,6 +13,7 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
     return {
         {"settings", [] { Config::shared(); }},
         {"menuBarItem", [] { MenuBarItem::shared().install(); }},
+        {"installer", [] { Installer::shared().offerIfNeeded(); }},
     };
 }
 

@@ -20,7 +20,7 @@ private Q_SLOTS:
             QVERIFY2(at > last, step.name);
             last = at;
         }
-        QCOMPARE(QString(AppDelegate::launchSteps(false).back().name), QString("menuBarItem"));
+        QCOMPARE(QString(AppDelegate::launchSteps(false).back().name), QString("installer"));
     }
 
     void demoInstallsNoMenuBarItem()

@@ -1,0 +1,105 @@
+#include "App/Installer.h"
+
+#include "App/AppLanguage.h"
+#include "App/MoveView.h"
+#include "Platform/Defaults.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryFile>
+
+Installer& Installer::shared()
+{
+    static Installer* instance = new Installer(qEnvironmentVariable("APPIMAGE"), QDir::homePath() + "/Applications");
+    return *instance;
+}
+
+Installer::Installer(QString image, QString applications, QObject* parent)
+    : QObject(parent), image_(std::move(image)), applications_(std::move(applications))
+{
+    launch = [](const QString& program) { return QProcess::startDetached(program, {}); };
+}
+
+bool Installer::applies(const QString& image, const QString& applications, bool stayPut)
+{
+    if (image.isEmpty() || stayPut)
+        return false;
+    if (image.startsWith(applications + "/"))
+        return false;
+    return !image.contains("/DerivedData/") && !image.contains("/.build/");
+}
+
+std::optional<QString> Installer::copyInto(const QString& image, const QString& applications)
+{
+    QFile source(image);
+    if (!QDir().mkpath(applications) || !source.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QTemporaryFile copy(applications + "/.Quillmere-XXXXXX");
+    if (!copy.open())
+        return std::nullopt;
+    char buffer[1 << 16];
+    for (qint64 read; (read = source.read(buffer, sizeof buffer)) > 0;)
+        if (copy.write(buffer, read) != read)
+            return std::nullopt;
+    if (source.error() != QFileDevice::NoError || !copy.flush())
+        return std::nullopt;
+    copy.setPermissions(source.permissions() | QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
+    const QString target = applications + "/" + targetName();
+    // rename(2) replaces an older copy in one step.
+    if (std::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return std::nullopt;
+    copy.setAutoRemove(false);
+    return target;
+}
+
+void Installer::offerIfNeeded()
+{
+    if (!applies(image_, applications_, Defaults::shared().boolValue("stayPut")))
+        return;
+    auto* view = new MoveView;
+    view->setAttribute(Qt::WA_DeleteOnClose, false);
+    connect(view, &MoveView::movePressed, this, &Installer::move);
+    connect(view, &MoveView::laterPressed, this, &Installer::later);
+    window_ = view;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), view->size());
+        frame.moveCenter(screen->availableGeometry().center());
+        view->move(frame.topLeft());
+    }
+    view->show();
+    view->raise();
+    view->activateWindow();
+}
+
+void Installer::later()
+{
+    Defaults::shared().setBool("stayPut", true);
+    if (window_)
+        window_->close();
+}
+
+void Installer::move()
+{
+    const auto target = copyInto(image_, applications_);
+    if (!target || !launch(*target)) {
+        fail();
+        return;
+    }
+    QCoreApplication::quit();
+}
+
+void Installer::fail()
+{
+    // The offer stays open behind the alert, its Move button still disabled.
+    auto* alert = new QMessageBox(window_);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setText(L("Quillmere could not be moved", "Не удалось переместить Quillmere"));
+    alert->setInformativeText(L("Drag it into the Applications folder yourself.", "Перетащите его в папку «Программы» вручную."));
+    alert->open();
+    Q_EMIT moveFailed();
+}

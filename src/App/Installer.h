@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// Offers to move a program started from a downloaded AppImage into ~/Applications, the folder
+// AppImage integration uses, and restarts it from there. Packages and build trees never get the
+// offer.
+class Installer : public QObject {
+    Q_OBJECT
+public:
+    static Installer& shared();
+    // `image` is the running AppImage (empty when not running from one).
+    Installer(QString image, QString applications, QObject* parent = nullptr);
+
+    // Whether the offer applies to an image at `image`, with ~/Applications at `applications`.
+    static bool applies(const QString& image, const QString& applications, bool stayPut);
+    // Copies `image` next to the target and swaps it in only once complete, so a failed copy
+    // leaves an older copy in place. Gives the target path, or nothing on failure.
+    static std::optional<QString> copyInto(const QString& image, const QString& applications);
+    static QString targetName() { return QStringLiteral("Quillmere.AppImage"); }
+
+    void offerIfNeeded();
+    void move();
+    void later();
+    QWidget* window() const { return window_; }
+
+    // Starts the moved copy; false when it could not be started.
+    std::function<bool(const QString& program)> launch;
+
+Q_SIGNALS:
+    void moveFailed();
+
+private:
+    void fail();
+
+    QString image_;
+    QString applications_;
+    QPointer<QWidget> window_;
+};

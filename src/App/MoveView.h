@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+// The move offer: a notch at the top, the program gliding towards the Applications folder with a
+// wave of chevrons between them, a title, a line of explanation, and the two buttons.
+class MoveView : public QWidget {
+    Q_OBJECT
+public:
+    explicit MoveView(QWidget* parent = nullptr);
+
+    bool busy() const { return busy_; }
+    // The eased back-and-forth phase (0...1) of a 0.9 s wave started `delay` seconds late.
+    static double wave(double seconds, double delay);
+
+    QRectF laterButton() const;
+    QRectF moveButton() const;
+
+Q_SIGNALS:
+    void movePressed();
+    void laterPressed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    bool busy_ = false;
+    QTimer frames_;
+    QElapsedTimer clock_;
+};
