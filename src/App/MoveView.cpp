@@ -1,6 +1,7 @@
 #include "App/MoveView.h"
 
 #include "App/AppLanguage.h"
+#include "Island/Symbols.h"
 
 #include <QApplication>
 #include <QLinearGradient>
@@ -36,17 +37,6 @@ void paintAppIcon(QPainter& painter, const QRectF& box)
     const QRectF island(box.center().x() - 26, box.top() + 14, 52, 15);
     painter.setBrush(Qt::black);
     painter.drawRoundedRect(island, 7.5, 7.5);
-}
-
-void paintChevron(QPainter& painter, const QPointF& center, const QColor& color)
-{
-    QPainterPath path;
-    path.moveTo(center + QPointF(-2.5, -5.5));
-    path.lineTo(center + QPointF(3, 0));
-    path.lineTo(center + QPointF(-2.5, 5.5));
-    painter.setPen(QPen(color, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
 }
 
 void paintButton(QPainter& painter, const QRectF& frame, const QColor& fill, const QColor& ink, const QFont& font, const QString& text)
@@ -132,7 +122,7 @@ void MoveView::paintEvent(QPaintEvent*)
         const double lit = wave(seconds, i * 0.18);
         QColor ink = Qt::black;
         ink.setAlphaF(0.18 + (0.75 - 0.18) * lit);
-        paintChevron(painter, QPointF(rowLeft + 96 + 26 + 6 + i * 17, rowTop + 48), ink);
+        Symbols::paint(painter, "chevron.right", QRectF(rowLeft + 96 + 20 + i * 15, rowTop + 48 - 12, 24, 24), ink, {QFont::Bold});
     }
     const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
     folder.paint(&painter, QRect(int(rowLeft + rowWidth - 96), int(rowTop), 96, 96));
