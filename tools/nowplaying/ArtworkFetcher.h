@@ -31,6 +31,6 @@ private:
 
     QNetworkAccessManager* network_ = nullptr;
     QPointer<QNetworkReply> reply_;
-    QString url_;
+    QString key_;
     QByteArray bytes_;
 };

@@ -110,6 +110,12 @@ void MprisPlayer::onSeeked(qlonglong)
     Q_EMIT changed(false);
 }
 
+bool MprisPlayer::hasTrack() const
+{
+    const QVariant title = metadata_.value(QStringLiteral("xesam:title"));
+    return title.typeId() == QMetaType::QString && !title.toString().isEmpty();
+}
+
 QString MprisPlayer::artUrl() const
 {
     const QVariant url = metadata_.value(QStringLiteral("mpris:artUrl"));

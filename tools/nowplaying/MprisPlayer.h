@@ -24,6 +24,7 @@ public:
     // False when the player did not answer for its player interface.
     bool usable() const { return usable_; }
     bool playing() const { return status_ == u"Playing"; }
+    bool hasTrack() const;
     QString artUrl() const;
     QVariantMap metadata() const { return metadata_; }
     std::optional<bool> shuffle() const { return shuffle_; }

@@ -113,7 +113,8 @@ MprisPlayer* MprisWatcher::current() const
     QList<PlayerChoice::Candidate> candidates;
     for (MprisPlayer* player : players_) {
         if (player->isLoaded() && player->usable())
-            candidates.append({player->name(), player->playing(), player->startedAt, player->activeAt});
+            candidates.append({player->name(), player->playing(), player->hasTrack(), player->startedAt,
+                               player->activeAt});
     }
     return players_.value(PlayerChoice::current(candidates));
 }

@@ -4,6 +4,8 @@ QString PlayerChoice::current(const QList<Candidate>& candidates)
 {
     const Candidate* best = nullptr;
     for (const Candidate& candidate : candidates) {
+        if (!candidate.playing && !candidate.hasTrack)
+            continue;
         if (!best) {
             best = &candidate;
             continue;

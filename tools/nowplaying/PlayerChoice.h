@@ -4,12 +4,15 @@
 #include <QString>
 
 // Which player is the current one: the one that most recently started playing; when none
-// plays, the one most recently active. Moments are ticks of one counter, larger = later.
+// plays, the one most recently active. A player that neither plays nor holds a track (a browser
+// registers one at start) is passed over, so that it cannot hide a paused track.
+// Moments are ticks of one counter, larger = later.
 namespace PlayerChoice {
 
 struct Candidate {
     QString name;
     bool playing = false;
+    bool hasTrack = false;
     quint64 startedAt = 0;
     quint64 activeAt = 0;
 };

@@ -65,18 +65,20 @@ private:
     QByteArrayList lines_;
 };
 
-// Serves one HTTP answer with `body` to every request.
+// Serves `body` to every request; a stalling server promises more than it sends and never ends.
 class CoverServer : public QTcpServer {
 public:
-    explicit CoverServer(QByteArray body) : body_(std::move(body))
+    CoverServer(QByteArray body, bool stalls) : body_(std::move(body))
     {
-        connect(this, &QTcpServer::newConnection, this, [this] {
+        connect(this, &QTcpServer::newConnection, this, [this, stalls] {
             while (QTcpSocket* socket = nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, stalls] {
                     socket->readAll();
+                    const qsizetype promised = body_.size() + (stalls ? 1000 : 0);
                     socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: "
-                                  + QByteArray::number(body_.size()) + "\r\n\r\n" + body_);
-                    socket->disconnectFromHost();
+                                  + QByteArray::number(promised) + "\r\n\r\n" + body_);
+                    if (!stalls)
+                        socket->disconnectFromHost();
                 });
             }
         });
@@ -96,6 +98,7 @@ private Q_SLOTS:
     void initTestCase();
     void streamSendsReplacementThenDifferences();
     void streamFollowsTheCurrentPlayer();
+    void coverFileRewrittenForANewTrackIsSentAgain();
     void getPrintsTheCurrentTrackOrNull();
     void remoteCoverIsFetchedWithinItsCap_data();
     void remoteCoverIsFetchedWithinItsCap();
@@ -213,6 +216,30 @@ void TestNowPlayingAdapter::streamFollowsTheCurrentPlayer()
                                              {QStringLiteral("diff"), false}}));
 }
 
+void TestNowPlayingAdapter::coverFileRewrittenForANewTrackIsSentAgain()
+{
+    QFile file(dir_.filePath(QStringLiteral("current-cover.png")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("first cover");
+    file.close();
+    const QString url = QUrl::fromLocalFile(file.fileName()).toString();
+    FakeMprisPlayer player(QStringLiteral("fakesamefile"));
+    player.setMetadata(FakeMprisPlayer::track(QStringLiteral("1"), QStringLiteral("A"), {}, {}, 0, url));
+    AdapterRun stream({QStringLiteral("stream"), QStringLiteral("--micros"), QStringLiteral("--debounce=50")});
+    QVERIFY(stream.waitForLines(1));
+    QCOMPARE(stream.payload(0).value(QStringLiteral("artworkData")).toString(),
+             QString::fromLatin1(QByteArray("first cover").toBase64()));
+
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("the second track's cover");
+    file.close();
+    player.setMetadata(FakeMprisPlayer::track(QStringLiteral("2"), QStringLiteral("B"), {}, {}, 0, url));
+    QVERIFY(stream.waitForLines(2));
+    QCOMPARE(stream.payload(1).value(QStringLiteral("title")).toString(), QStringLiteral("B"));
+    QCOMPARE(stream.payload(1).value(QStringLiteral("artworkData")).toString(),
+             QString::fromLatin1(QByteArray("the second track's cover").toBase64()));
+}
+
 void TestNowPlayingAdapter::getPrintsTheCurrentTrackOrNull()
 {
     {
@@ -236,16 +263,19 @@ void TestNowPlayingAdapter::getPrintsTheCurrentTrackOrNull()
 void TestNowPlayingAdapter::remoteCoverIsFetchedWithinItsCap_data()
 {
     QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("stalls");
     QTest::addColumn<bool>("taken");
-    QTest::newRow("small") << QByteArray(3000, 'c') << true;
-    QTest::newRow("over the cap") << QByteArray(5 * 1024 * 1024, 'c') << false;
+    QTest::newRow("small") << QByteArray(3000, 'c') << false << true;
+    QTest::newRow("over the cap") << QByteArray(5 * 1024 * 1024, 'c') << false << false;
+    QTest::newRow("never ends") << QByteArray(3000, 'c') << true << false;
 }
 
 void TestNowPlayingAdapter::remoteCoverIsFetchedWithinItsCap()
 {
     QFETCH(QByteArray, body);
+    QFETCH(bool, stalls);
     QFETCH(bool, taken);
-    CoverServer server(body);
+    CoverServer server(body, stalls);
     QVERIFY(server.isListening());
     FakeMprisPlayer player(QStringLiteral("fakeremote"));
     player.setMetadata(FakeMprisPlayer::track(QStringLiteral("1"), QStringLiteral("Far"), {}, {}, 0, server.url()));

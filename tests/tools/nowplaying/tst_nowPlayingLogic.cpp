@@ -260,16 +260,21 @@ void TestNowPlayingLogic::choosesTheCurrentPlayer_data()
     QTest::addColumn<QString>("current");
     QTest::newRow("none") << QList<Candidate>{} << QString();
     QTest::newRow("latest to start playing")
-        << QList<Candidate>{{QStringLiteral("a"), true, 5, 9}, {QStringLiteral("b"), true, 7, 7},
-                            {QStringLiteral("c"), false, 0, 12}}
+        << QList<Candidate>{{QStringLiteral("a"), true, true, 5, 9}, {QStringLiteral("b"), true, false, 7, 7},
+                            {QStringLiteral("c"), false, true, 0, 12}}
         << QStringLiteral("b");
     QTest::newRow("playing beats recent activity")
-        << QList<Candidate>{{QStringLiteral("a"), false, 3, 20}, {QStringLiteral("b"), true, 2, 2}}
+        << QList<Candidate>{{QStringLiteral("a"), false, true, 3, 20}, {QStringLiteral("b"), true, true, 2, 2}}
         << QStringLiteral("b");
     QTest::newRow("none plays: latest active")
-        << QList<Candidate>{{QStringLiteral("a"), false, 9, 10}, {QStringLiteral("b"), false, 1, 11},
-                            {QStringLiteral("c"), false, 4, 6}}
+        << QList<Candidate>{{QStringLiteral("a"), false, true, 9, 10}, {QStringLiteral("b"), false, true, 1, 11},
+                            {QStringLiteral("c"), false, true, 4, 6}}
         << QStringLiteral("b");
+    QTest::newRow("an empty player does not hide a paused track")
+        << QList<Candidate>{{QStringLiteral("paused"), false, true, 1, 2}, {QStringLiteral("empty"), false, false, 0, 3}}
+        << QStringLiteral("paused");
+    QTest::newRow("only empty players")
+        << QList<Candidate>{{QStringLiteral("empty"), false, false, 0, 3}} << QString();
 }
 
 void TestNowPlayingLogic::choosesTheCurrentPlayer()
