@@ -1,0 +1,360 @@
+#include "fakes/FakeMprisPlayer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QString adapterPath()
+{
+    return qEnvironmentVariable("QUILLMERE_BUILD") + QStringLiteral("/quillmere-nowplaying");
+}
+
+// One run of the adapter. The fakes live in this process, so every wait spins the event loop
+// to let them answer the adapter's calls.
+class AdapterRun {
+public:
+    explicit AdapterRun(const QStringList& arguments)
+    {
+        QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] {
+            while (process_.canReadLine())
+                lines_ << process_.readLine();
+        });
+        process_.start(adapterPath(), arguments);
+    }
+    ~AdapterRun()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+
+    bool waitForLines(int count)
+    {
+        return QTest::qWaitFor([&] { return lines_.size() >= count; }, 10000);
+    }
+    // The exit code, or -1 when the run did not end in time.
+    int waitForExit()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            QSignalSpy finished(&process_, &QProcess::finished);
+            if (!finished.wait(10000))
+                return -1;
+        }
+        lines_ << process_.readAllStandardOutput();
+        return process_.exitCode();
+    }
+    QJsonObject message(int index) const { return QJsonDocument::fromJson(lines_.value(index)).object(); }
+    QJsonObject payload(int index) const { return message(index).value(QStringLiteral("payload")).toObject(); }
+    QByteArray output() const { return lines_.join(); }
+    QByteArray errors() { return process_.readAllStandardError(); }
+    qsizetype lineCount() const { return lines_.size(); }
+
+private:
+    QProcess process_;
+    QByteArrayList lines_;
+};
+
+// Serves `body` to every request; a stalling server promises more than it sends and never ends.
+class CoverServer : public QTcpServer {
+public:
+    CoverServer(QByteArray body, bool stalls) : body_(std::move(body))
+    {
+        connect(this, &QTcpServer::newConnection, this, [this, stalls] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, stalls] {
+                    socket->readAll();
+                    const qsizetype promised = body_.size() + (stalls ? 1000 : 0);
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: "
+                                  + QByteArray::number(promised) + "\r\n\r\n" + body_);
+                    if (!stalls)
+                        socket->disconnectFromHost();
+                });
+            }
+        });
+        listen(QHostAddress::LocalHost);
+    }
+    QString url() const { return u"http://127.0.0.1:" % QString::number(serverPort()) % u"/cover.png"; }
+
+private:
+    QByteArray body_;
+};
+
+} // namespace
+
+class TestNowPlayingAdapter : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void streamSendsReplacementThenDifferences();
+    void streamFollowsTheCurrentPlayer();
+    void coverFileRewrittenForANewTrackIsSentAgain();
+    void getPrintsTheCurrentTrackOrNull();
+    void remoteCoverIsFetchedWithinItsCap_data();
+    void remoteCoverIsFetchedWithinItsCap();
+    void commandsReachTheCurrentPlayer_data();
+    void commandsReachTheCurrentPlayer();
+    void seekWithoutTrackIdJumpsByTheDifference();
+    void commandsWithoutPlayerDoNothing();
+    void badArgumentsExitWithStatus2_data();
+    void badArgumentsExitWithStatus2();
+
+private:
+    QTemporaryDir dir_;
+    QByteArray cover_;
+    QString coverUrl_;
+};
+
+void TestNowPlayingAdapter::initTestCase()
+{
+    QVERIFY(QFileInfo(adapterPath()).isExecutable());
+    QVERIFY(dir_.isValid());
+    cover_ = QByteArrayLiteral("\x89PNG\r\n\x1a\n not really an image, the adapter passes bytes on");
+    QFile file(dir_.filePath(QStringLiteral("cover.png")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(cover_);
+    coverUrl_ = QUrl::fromLocalFile(file.fileName()).toString();
+}
+
+void TestNowPlayingAdapter::streamSendsReplacementThenDifferences()
+{
+    FakeMprisPlayer player(QStringLiteral("fakeone"));
+    QVERIFY(player.isRegistered());
+    const QVariantMap first = FakeMprisPlayer::track(QStringLiteral("1"), QStringLiteral("Blue"),
+                                                     {QStringLiteral("Ann"), QStringLiteral("Bo")},
+                                                     QStringLiteral("Sea"), 200000000, coverUrl_);
+    player.setMetadata(first);
+    player.setPlaybackStatus(QStringLiteral("Playing"));
+
+    AdapterRun stream({QStringLiteral("stream"), QStringLiteral("--micros"), QStringLiteral("--debounce=50")});
+    QVERIFY(stream.waitForLines(1));
+    QCOMPARE(stream.message(0).value(QStringLiteral("type")), QJsonValue(QStringLiteral("data")));
+    QCOMPARE(stream.message(0).value(QStringLiteral("diff")), QJsonValue(false));
+    QJsonObject payload = stream.payload(0);
+    QCOMPARE(payload.value(QStringLiteral("title")).toString(), QStringLiteral("Blue"));
+    QCOMPARE(payload.value(QStringLiteral("artist")).toString(), QStringLiteral("Ann, Bo"));
+    QCOMPARE(payload.value(QStringLiteral("album")).toString(), QStringLiteral("Sea"));
+    QCOMPARE(payload.value(QStringLiteral("durationMicros")).toInteger(), 200000000);
+    QCOMPARE(payload.value(QStringLiteral("playing")), QJsonValue(true));
+    QCOMPARE(payload.value(QStringLiteral("playbackRate")).toDouble(), 1.0);
+    QCOMPARE(payload.value(QStringLiteral("bundleIdentifier")).toString(), QStringLiteral("fakeone"));
+    QCOMPARE(QByteArray::fromBase64(payload.value(QStringLiteral("artworkData")).toString().toLatin1()), cover_);
+    QVERIFY(payload.value(QStringLiteral("elapsedTimeMicros")).isDouble());
+    const qint64 stamp = payload.value(QStringLiteral("timestampEpochMicros")).toInteger();
+    QVERIFY(qAbs(stamp - QDateTime::currentMSecsSinceEpoch() * 1000) < 10000000);
+
+    QVariantMap renamed = first;
+    renamed.insert(QStringLiteral("xesam:title"), QStringLiteral("Green"));
+    player.setMetadata(renamed);
+    QVERIFY(stream.waitForLines(2));
+    QCOMPARE(stream.message(1).value(QStringLiteral("diff")), QJsonValue(true));
+    QCOMPARE(stream.payload(1), QJsonObject({{QStringLiteral("title"), QStringLiteral("Green")}}));
+
+    QVariantMap albumless = renamed;
+    albumless.remove(QStringLiteral("xesam:album"));
+    player.setMetadata(albumless);
+    QVERIFY(stream.waitForLines(3));
+    QCOMPARE(stream.payload(2), QJsonObject({{QStringLiteral("album"), QJsonValue::Null}}));
+
+    // Two changes in quick succession make one line; the next line is the next change.
+    QVariantMap twice = albumless;
+    twice.insert(QStringLiteral("xesam:title"), QStringLiteral("Red"));
+    player.setMetadata(twice);
+    twice.insert(QStringLiteral("xesam:artist"), QStringList{QStringLiteral("Cy")});
+    player.setMetadata(twice);
+    QVERIFY(stream.waitForLines(4));
+    QCOMPARE(stream.payload(3), QJsonObject({{QStringLiteral("title"), QStringLiteral("Red")},
+                                             {QStringLiteral("artist"), QStringLiteral("Cy")}}));
+
+    // A seek moves the timeline; pausing stops it.
+    player.setPositionMicros(90000000);
+    QVERIFY(stream.waitForLines(5));
+    QCOMPARE(stream.payload(4).keys(), QStringList({QStringLiteral("elapsedTimeMicros"),
+                                                    QStringLiteral("timestampEpochMicros")}));
+    QVERIFY(qAbs(stream.payload(4).value(QStringLiteral("elapsedTimeMicros")).toInteger() - 90000000) < 2000000);
+    player.setPlaybackStatus(QStringLiteral("Paused"));
+    QVERIFY(stream.waitForLines(6));
+    QCOMPARE(stream.payload(5).value(QStringLiteral("playing")), QJsonValue(false));
+}
+
+void TestNowPlayingAdapter::streamFollowsTheCurrentPlayer()
+{
+    auto first = std::make_unique<FakeMprisPlayer>(QStringLiteral("fakefirst"));
+    first->setMetadata(FakeMprisPlayer::track(QStringLiteral("1"), QStringLiteral("One"), {}, {}, 0));
+    first->setPlaybackStatus(QStringLiteral("Playing"));
+    AdapterRun stream({QStringLiteral("stream"), QStringLiteral("--micros"), QStringLiteral("--debounce=50")});
+    QVERIFY(stream.waitForLines(1));
+    QCOMPARE(stream.payload(0).value(QStringLiteral("title")).toString(), QStringLiteral("One"));
+
+    auto second = std::make_unique<FakeMprisPlayer>(QStringLiteral("fakesecond"));
+    second->setMetadata(FakeMprisPlayer::track(QStringLiteral("2"), QStringLiteral("Two"), {}, {}, 0));
+    second->setPlaybackStatus(QStringLiteral("Playing"));
+    QVERIFY(stream.waitForLines(2));
+    QCOMPARE(stream.message(1).value(QStringLiteral("diff")), QJsonValue(false));
+    QCOMPARE(stream.payload(1).value(QStringLiteral("title")).toString(), QStringLiteral("Two"));
+    QCOMPARE(stream.payload(1).value(QStringLiteral("bundleIdentifier")).toString(), QStringLiteral("fakesecond"));
+
+    // When the newer player goes, the one still playing is current again.
+    second.reset();
+    QVERIFY(stream.waitForLines(3));
+    QCOMPARE(stream.message(2).value(QStringLiteral("diff")), QJsonValue(false));
+    QCOMPARE(stream.payload(2).value(QStringLiteral("title")).toString(), QStringLiteral("One"));
+
+    first.reset();
+    QVERIFY(stream.waitForLines(4));
+    QCOMPARE(stream.message(3), QJsonObject({{QStringLiteral("type"), QStringLiteral("data")},
+                                             {QStringLiteral("diff"), false}}));
+}
+
+void TestNowPlayingAdapter::coverFileRewrittenForANewTrackIsSentAgain()
+{
+    QFile file(dir_.filePath(QStringLiteral("current-cover.png")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("first cover");
+    file.close();
+    const QString url = QUrl::fromLocalFile(file.fileName()).toString();
+    FakeMprisPlayer player(QStringLiteral("fakesamefile"));
+    player.setMetadata(FakeMprisPlayer::track(QStringLiteral("1"), QStringLiteral("A"), {}, {}, 0, url));
+    AdapterRun stream({QStringLiteral("stream"), QStringLiteral("--micros"), QStringLiteral("--debounce=50")});
+    QVERIFY(stream.waitForLines(1));
+    QCOMPARE(stream.payload(0).value(QStringLiteral("artworkData")).toString(),
+             QString::fromLatin1(QByteArray("first cover").toBase64()));
+
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("the second track's cover");
+    file.close();
+    player.setMetadata(FakeMprisPlayer::track(QStringLiteral("2"), QStringLiteral("B"), {}, {}, 0, url));
+    QVERIFY(stream.waitForLines(2));
+    QCOMPARE(stream.payload(1).value(QStringLiteral("title")).toString(), QStringLiteral("B"));
+    QCOMPARE(stream.payload(1).value(QStringLiteral("artworkData")).toString(),
+             QString::fromLatin1(QByteArray("the second track's cover").toBase64()));
+}
+
+void TestNowPlayingAdapter::getPrintsTheCurrentTrackOrNull()
+{
+    {
+        AdapterRun get({QStringLiteral("get"), QStringLiteral("--micros")});
+        QCOMPARE(get.waitForExit(), 0);
+        QCOMPARE(get.output(), QByteArray("null\n"));
+    }
+    FakeMprisPlayer player(QStringLiteral("fakeget"));
+    player.setMetadata(FakeMprisPlayer::track(QStringLiteral("7"), QStringLiteral("Snap"), {QStringLiteral("Di")},
+                                              {}, 5000000));
+    player.setPlaybackStatus(QStringLiteral("Paused"));
+    AdapterRun get({QStringLiteral("get"), QStringLiteral("--micros")});
+    QCOMPARE(get.waitForExit(), 0);
+    const QJsonObject snapshot = QJsonDocument::fromJson(get.output()).object();
+    QCOMPARE(snapshot.value(QStringLiteral("title")).toString(), QStringLiteral("Snap"));
+    QCOMPARE(snapshot.value(QStringLiteral("artist")).toString(), QStringLiteral("Di"));
+    QCOMPARE(snapshot.value(QStringLiteral("playing")), QJsonValue(false));
+    QCOMPARE(snapshot.value(QStringLiteral("durationMicros")).toInteger(), 5000000);
+}
+
+void TestNowPlayingAdapter::remoteCoverIsFetchedWithinItsCap_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("stalls");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("small") << QByteArray(3000, 'c') << false << true;
+    QTest::newRow("over the cap") << QByteArray(5 * 1024 * 1024, 'c') << false << false;
+    QTest::newRow("never ends") << QByteArray(3000, 'c') << true << false;
+}
+
+void TestNowPlayingAdapter::remoteCoverIsFetchedWithinItsCap()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, stalls);
+    QFETCH(bool, taken);
+    CoverServer server(body, stalls);
+    QVERIFY(server.isListening());
+    FakeMprisPlayer player(QStringLiteral("fakeremote"));
+    player.setMetadata(FakeMprisPlayer::track(QStringLiteral("1"), QStringLiteral("Far"), {}, {}, 0, server.url()));
+    AdapterRun get({QStringLiteral("get"), QStringLiteral("--micros")});
+    QCOMPARE(get.waitForExit(), 0);
+    const QJsonObject snapshot = QJsonDocument::fromJson(get.output()).object();
+    QCOMPARE(snapshot.value(QStringLiteral("title")).toString(), QStringLiteral("Far"));
+    const QJsonValue artwork = snapshot.value(QStringLiteral("artworkData"));
+    if (taken)
+        QCOMPARE(QByteArray::fromBase64(artwork.toString().toLatin1()), body);
+    else
+        QVERIFY(artwork.isUndefined());
+}
+
+void TestNowPlayingAdapter::commandsReachTheCurrentPlayer_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("call");
+    QTest::newRow("play/pause") << QStringList{QStringLiteral("send"), QStringLiteral("2")} << QStringLiteral("PlayPause");
+    QTest::newRow("next") << QStringList{QStringLiteral("send"), QStringLiteral("4")} << QStringLiteral("Next");
+    QTest::newRow("previous") << QStringList{QStringLiteral("send"), QStringLiteral("5")} << QStringLiteral("Previous");
+    QTest::newRow("shuffle") << QStringList{QStringLiteral("send"), QStringLiteral("6")} << QStringLiteral("Shuffle 1");
+    QTest::newRow("seek") << QStringList{QStringLiteral("seek"), QStringLiteral("12500000")}
+                          << QStringLiteral("SetPosition /track/9 12500000");
+}
+
+void TestNowPlayingAdapter::commandsReachTheCurrentPlayer()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, call);
+    FakeMprisPlayer idle(QStringLiteral("fakeidle"));
+    idle.setMetadata(FakeMprisPlayer::track(QStringLiteral("8"), QStringLiteral("Idle"), {}, {}, 0));
+    FakeMprisPlayer player(QStringLiteral("fakecommand"));
+    player.setMetadata(FakeMprisPlayer::track(QStringLiteral("9"), QStringLiteral("Cmd"), {}, {}, 300000000));
+    player.setPlaybackStatus(QStringLiteral("Playing"));
+    AdapterRun run(arguments);
+    QCOMPARE(run.waitForExit(), 0);
+    QCOMPARE(player.calls(), QStringList{call});
+    QVERIFY(idle.calls().isEmpty());
+}
+
+void TestNowPlayingAdapter::seekWithoutTrackIdJumpsByTheDifference()
+{
+    FakeMprisPlayer player(QStringLiteral("fakenoid"));
+    QVariantMap metadata = FakeMprisPlayer::track(QStringLiteral("1"), QStringLiteral("Loose"), {}, {}, 300000000);
+    metadata.remove(QStringLiteral("mpris:trackid"));
+    player.setMetadata(metadata);
+    player.setPlaybackStatus(QStringLiteral("Paused"));
+    player.setPositionMicros(2000000);
+    AdapterRun run({QStringLiteral("seek"), QStringLiteral("12500000")});
+    QCOMPARE(run.waitForExit(), 0);
+    QCOMPARE(player.calls(), QStringList{QStringLiteral("Seek 10500000")});
+}
+
+void TestNowPlayingAdapter::commandsWithoutPlayerDoNothing()
+{
+    AdapterRun run({QStringLiteral("send"), QStringLiteral("4")});
+    QCOMPARE(run.waitForExit(), 0);
+    QCOMPARE(run.output(), QByteArray());
+}
+
+void TestNowPlayingAdapter::badArgumentsExitWithStatus2_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("nothing") << QStringList{};
+    QTest::newRow("unknown command") << QStringList{QStringLiteral("play")};
+    QTest::newRow("unknown send code") << QStringList{QStringLiteral("send"), QStringLiteral("3")};
+    QTest::newRow("negative seek") << QStringList{QStringLiteral("seek"), QStringLiteral("-5")};
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("stream"), QStringLiteral("--seconds")};
+}
+
+void TestNowPlayingAdapter::badArgumentsExitWithStatus2()
+{
+    QFETCH(QStringList, arguments);
+    AdapterRun run(arguments);
+    QCOMPARE(run.waitForExit(), 2);
+    QVERIFY(!run.errors().isEmpty());
+    QCOMPARE(run.output(), QByteArray());
+}
+
+QTEST_GUILESS_MAIN(TestNowPlayingAdapter)
+#include "tst_nowPlayingAdapter.moc"

@@ -1,0 +1,395 @@
+#include "ArtUrl.h"
+#include "Invocation.h"
+#include "Payload.h"
+#include "PayloadDiff.h"
+#include "PlayerChoice.h"
+#include "PlayerCommand.h"
+#include "PlayerIds.h"
+#include "StreamMessage.h"
+
+#include <QDBusObjectPath>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+QJsonObject json(const char* text)
+{
+    return QJsonDocument::fromJson(text).object();
+}
+
+} // namespace
+
+class TestNowPlayingLogic : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void parsesCommandLines_data();
+    void parsesCommandLines();
+    void joinsArtists_data();
+    void joinsArtists();
+    void buildsPayload_data();
+    void buildsPayload();
+    void diffsPayloads_data();
+    void diffsPayloads();
+    void keepsTheTimelineWhileItHolds_data();
+    void keepsTheTimelineWhileItHolds();
+    void choosesTheCurrentPlayer_data();
+    void choosesTheCurrentPlayer();
+    void namesPlayers_data();
+    void namesPlayers();
+    void decodesDataAddresses_data();
+    void decodesDataAddresses();
+    void readsOnlyRegularFilesWithinTheCap();
+    void findsTheTrackToSeekIn_data();
+    void findsTheTrackToSeekIn();
+    void writesOneLinePerMessage();
+};
+
+void TestNowPlayingLogic::parsesCommandLines_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("debounce");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<qint64>("position");
+    const int stream = int(Invocation::Kind::Stream), get = int(Invocation::Kind::Get);
+    const int send = int(Invocation::Kind::Send), seek = int(Invocation::Kind::Seek);
+    const auto row = [](const char* name, const char* line, bool valid, int kind, int debounce = 50, int code = 0,
+                        qint64 position = 0) {
+        QTest::newRow(name) << QString::fromLatin1(line).split(u' ', Qt::SkipEmptyParts) << valid << kind << debounce
+                            << code << position;
+    };
+    row("stream as the app runs it", "stream --micros --debounce=50", true, stream);
+    row("stream with another window", "stream --debounce=0 --micros", true, stream, 0);
+    row("stream without options", "stream", true, stream);
+    row("get", "get --micros", true, get);
+    row("send play/pause", "send 2", true, send, 50, 2);
+    row("send shuffle", "send 6", true, send, 50, 6);
+    row("seek", "seek 12500000", true, seek, 50, 0, 12500000);
+    row("seek to the start", "seek 0", true, seek);
+    row("nothing", "", false, get);
+    row("unknown command", "play", false, get);
+    row("unknown option", "get --seconds", false, get);
+    row("debounce on get", "get --debounce=50", false, get);
+    row("debounce not a number", "stream --debounce=fast", false, get);
+    row("debounce negative", "stream --debounce=-1", false, get);
+    row("debounce absurd", "stream --debounce=99999999", false, get);
+    row("send unknown code", "send 3", false, get);
+    row("send two codes", "send 2 4", false, get);
+    row("send nothing", "send", false, get);
+    row("seek negative", "seek -5", false, get);
+    row("seek signed", "seek +5", false, get);
+    row("seek fraction", "seek 1.5", false, get);
+    row("seek beyond 64 bits", "seek 99999999999999999999", false, get);
+    row("seek nothing", "seek", false, get);
+}
+
+void TestNowPlayingLogic::parsesCommandLines()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, valid);
+    const Invocation invocation = Invocation::parse(arguments);
+    QCOMPARE(invocation.error.isEmpty(), valid);
+    if (!valid)
+        return;
+    QFETCH(int, kind);
+    QFETCH(int, debounce);
+    QFETCH(int, code);
+    QFETCH(qint64, position);
+    QCOMPARE(int(invocation.kind), kind);
+    QCOMPARE(invocation.debounceMillis, debounce);
+    QCOMPARE(invocation.sendCode, code);
+    QCOMPARE(invocation.positionMicros, position);
+}
+
+void TestNowPlayingLogic::joinsArtists_data()
+{
+    QTest::addColumn<QVariant>("artist");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("list") << QVariant(QStringList{QStringLiteral("Ann"), QStringLiteral("Bo")}) << QStringLiteral("Ann, Bo");
+    QTest::newRow("one") << QVariant(QStringList{QStringLiteral("Ann")}) << QStringLiteral("Ann");
+    QTest::newRow("empty names skipped") << QVariant(QStringList{QString(), QStringLiteral("Bo"), QString()})
+                                         << QStringLiteral("Bo");
+    QTest::newRow("empty list") << QVariant(QStringList{}) << QString();
+    QTest::newRow("plain string") << QVariant(QStringLiteral("Ann & Bo")) << QStringLiteral("Ann & Bo");
+    QTest::newRow("number") << QVariant(7) << QString();
+    QTest::newRow("absent") << QVariant() << QString();
+}
+
+void TestNowPlayingLogic::joinsArtists()
+{
+    QFETCH(QVariant, artist);
+    QFETCH(QString, text);
+    QCOMPARE(Payload::artistText(artist), text);
+}
+
+void TestNowPlayingLogic::buildsPayload_data()
+{
+    QTest::addColumn<QVariantMap>("metadata");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<bool>("positionKnown");
+    QTest::addColumn<QByteArray>("artwork");
+    QTest::addColumn<QJsonObject>("payload");
+
+    const QVariantMap full{
+        {QStringLiteral("xesam:title"), QStringLiteral("Blue")},
+        {QStringLiteral("xesam:artist"), QStringList{QStringLiteral("Ann"), QStringLiteral("Bo")}},
+        {QStringLiteral("xesam:album"), QStringLiteral("Sea")},
+        {QStringLiteral("mpris:length"), qint64(200000000)},
+    };
+    QTest::newRow("playing track") << full << QStringLiteral("Playing") << 1.0 << true << QByteArray("img")
+                                   << json(R"({"title":"Blue","artist":"Ann, Bo","album":"Sea",
+        "bundleIdentifier":"com.spotify.client","durationMicros":200000000,"elapsedTimeMicros":1500000,
+        "timestampEpochMicros":1700000000000000,"playbackRate":1,"playing":true,"artworkData":"aW1n"})");
+    QTest::newRow("stopped, nothing known") << QVariantMap() << QStringLiteral("Stopped") << qQNaN() << false
+                                            << QByteArray()
+                                            << json(R"({"bundleIdentifier":"com.spotify.client","playing":false})");
+    const QVariantMap odd{
+        {QStringLiteral("xesam:title"), QString()},
+        {QStringLiteral("xesam:album"), 12},
+        {QStringLiteral("mpris:length"), qint64(-5)},
+    };
+    QTest::newRow("unusable values left out") << odd << QStringLiteral("Paused") << 0.5 << false << QByteArray()
+                                              << json(R"({"bundleIdentifier":"com.spotify.client",
+        "playbackRate":0.5,"playing":false})");
+    const QVariantMap unsignedLength{{QStringLiteral("mpris:length"), quint64(5000000)}};
+    QTest::newRow("length as unsigned") << unsignedLength << QStringLiteral("Paused") << qInf() << false
+                                        << QByteArray() << json(R"({"bundleIdentifier":"com.spotify.client",
+        "durationMicros":5000000,"playing":false})");
+}
+
+void TestNowPlayingLogic::buildsPayload()
+{
+    QFETCH(QVariantMap, metadata);
+    QFETCH(QString, status);
+    QFETCH(double, rate);
+    QFETCH(bool, positionKnown);
+    QFETCH(QByteArray, artwork);
+    QFETCH(QJsonObject, payload);
+    PlayerState state;
+    state.busName = QStringLiteral("org.mpris.MediaPlayer2.spotify");
+    state.metadata = metadata;
+    state.playbackStatus = status;
+    if (!std::isnan(rate))
+        state.rate = rate;
+    if (positionKnown)
+        state.positionMicros = 1500000;
+    state.readAtEpochMicros = 1700000000000000;
+    state.artwork = artwork;
+    QCOMPARE(Payload::build(state), payload);
+}
+
+void TestNowPlayingLogic::diffsPayloads_data()
+{
+    QTest::addColumn<QJsonObject>("before");
+    QTest::addColumn<QJsonObject>("after");
+    QTest::addColumn<QJsonObject>("changes");
+    QTest::newRow("same") << json(R"({"title":"A","playing":true})") << json(R"({"title":"A","playing":true})")
+                          << QJsonObject();
+    QTest::newRow("changed key") << json(R"({"title":"A","album":"X"})") << json(R"({"title":"B","album":"X"})")
+                                 << json(R"({"title":"B"})");
+    QTest::newRow("removed key") << json(R"({"title":"A","album":"X"})") << json(R"({"title":"A"})")
+                                 << json(R"({"album":null})");
+    QTest::newRow("added key") << json(R"({"title":"A"})") << json(R"({"title":"A","artist":"C"})")
+                               << json(R"({"artist":"C"})");
+    QTest::newRow("type change") << json(R"({"durationMicros":5})") << json(R"({"durationMicros":"5"})")
+                                 << json(R"({"durationMicros":"5"})");
+}
+
+void TestNowPlayingLogic::diffsPayloads()
+{
+    QFETCH(QJsonObject, before);
+    QFETCH(QJsonObject, after);
+    QFETCH(QJsonObject, changes);
+    QCOMPARE(PayloadDiff::between(before, after), changes);
+}
+
+void TestNowPlayingLogic::keepsTheTimelineWhileItHolds_data()
+{
+    QTest::addColumn<QJsonObject>("before");
+    QTest::addColumn<QJsonObject>("after");
+    QTest::addColumn<bool>("kept");
+    // Before: 10 s into the track at t = 1000 s; after: read 4 s later.
+    const char* playing = R"({"playing":true,"playbackRate":1,"elapsedTimeMicros":10000000,
+        "timestampEpochMicros":1000000000})";
+    QTest::newRow("playing on") << json(playing) << json(R"({"playing":true,"playbackRate":1,
+        "elapsedTimeMicros":14100000,"timestampEpochMicros":1004000000})") << true;
+    QTest::newRow("seeked") << json(playing) << json(R"({"playing":true,"playbackRate":1,
+        "elapsedTimeMicros":60000000,"timestampEpochMicros":1004000000})") << false;
+    QTest::newRow("stalled") << json(playing) << json(R"({"playing":true,"playbackRate":1,
+        "elapsedTimeMicros":10000000,"timestampEpochMicros":1004000000})") << false;
+    QTest::newRow("paused") << json(playing) << json(R"({"playing":false,"playbackRate":1,
+        "elapsedTimeMicros":14000000,"timestampEpochMicros":1004000000})") << false;
+    QTest::newRow("still paused") << json(R"({"playing":false,"elapsedTimeMicros":10000000,
+        "timestampEpochMicros":1000000000})") << json(R"({"playing":false,"elapsedTimeMicros":10000000,
+        "timestampEpochMicros":1004000000})") << true;
+    QTest::newRow("double speed") << json(R"({"playing":true,"playbackRate":2,"elapsedTimeMicros":10000000,
+        "timestampEpochMicros":1000000000})") << json(R"({"playing":true,"playbackRate":2,
+        "elapsedTimeMicros":18000000,"timestampEpochMicros":1004000000})") << true;
+    QTest::newRow("rate changed") << json(playing) << json(R"({"playing":true,"playbackRate":2,
+        "elapsedTimeMicros":14000000,"timestampEpochMicros":1004000000})") << false;
+    QTest::newRow("position unknown now") << json(playing) << json(R"({"playing":true,"playbackRate":1})")
+                                          << false;
+}
+
+void TestNowPlayingLogic::keepsTheTimelineWhileItHolds()
+{
+    QFETCH(QJsonObject, before);
+    QFETCH(QJsonObject, after);
+    QFETCH(bool, kept);
+    const QJsonObject read = after;
+    PayloadDiff::keepTimeline(before, after, 300000);
+    if (kept) {
+        QCOMPARE(after.value(QStringLiteral("elapsedTimeMicros")), before.value(QStringLiteral("elapsedTimeMicros")));
+        QCOMPARE(after.value(QStringLiteral("timestampEpochMicros")),
+                 before.value(QStringLiteral("timestampEpochMicros")));
+    } else {
+        QCOMPARE(after, read);
+    }
+}
+
+void TestNowPlayingLogic::choosesTheCurrentPlayer_data()
+{
+    using Candidate = PlayerChoice::Candidate;
+    QTest::addColumn<QList<Candidate>>("candidates");
+    QTest::addColumn<QString>("current");
+    QTest::newRow("none") << QList<Candidate>{} << QString();
+    QTest::newRow("latest to start playing")
+        << QList<Candidate>{{QStringLiteral("a"), true, true, 5, 9}, {QStringLiteral("b"), true, false, 7, 7},
+                            {QStringLiteral("c"), false, true, 0, 12}}
+        << QStringLiteral("b");
+    QTest::newRow("playing beats recent activity")
+        << QList<Candidate>{{QStringLiteral("a"), false, true, 3, 20}, {QStringLiteral("b"), true, true, 2, 2}}
+        << QStringLiteral("b");
+    QTest::newRow("none plays: latest active")
+        << QList<Candidate>{{QStringLiteral("a"), false, true, 9, 10}, {QStringLiteral("b"), false, true, 1, 11},
+                            {QStringLiteral("c"), false, true, 4, 6}}
+        << QStringLiteral("b");
+    QTest::newRow("an empty player does not hide a paused track")
+        << QList<Candidate>{{QStringLiteral("paused"), false, true, 1, 2}, {QStringLiteral("empty"), false, false, 0, 3}}
+        << QStringLiteral("paused");
+    QTest::newRow("only empty players")
+        << QList<Candidate>{{QStringLiteral("empty"), false, false, 0, 3}} << QString();
+}
+
+void TestNowPlayingLogic::choosesTheCurrentPlayer()
+{
+    QFETCH(QList<PlayerChoice::Candidate>, candidates);
+    QFETCH(QString, current);
+    QCOMPARE(PlayerChoice::current(candidates), current);
+}
+
+void TestNowPlayingLogic::namesPlayers_data()
+{
+    QTest::addColumn<QString>("desktopEntry");
+    QTest::addColumn<QString>("busName");
+    QTest::addColumn<QString>("identifier");
+    const QString mpris = QStringLiteral("org.mpris.MediaPlayer2.");
+    QTest::newRow("spotify") << QStringLiteral("spotify") << mpris + u"spotify" << QStringLiteral("com.spotify.client");
+    QTest::newRow("spotify from flatpak") << QStringLiteral("com.spotify.Client") << mpris + u"spotify"
+                                          << QStringLiteral("com.spotify.client");
+    QTest::newRow("entry with suffix") << QStringLiteral("vlc.desktop") << mpris + u"vlc"
+                                       << QStringLiteral("org.videolan.vlc");
+    QTest::newRow("mpv") << QStringLiteral("mpv") << mpris + u"mpv" << QStringLiteral("io.mpv");
+    QTest::newRow("browser instance by bus name") << QString() << mpris + u"firefox.instance_1_84"
+                                                  << QStringLiteral("org.mozilla.firefox");
+    QTest::newRow("unknown player keeps its entry") << QStringLiteral("org.gnome.Lollypop") << mpris + u"Lollypop"
+                                                    << QStringLiteral("org.gnome.Lollypop");
+    QTest::newRow("unknown by bus name") << QString() << mpris + u"chromium.instance4242"
+                                         << QStringLiteral("chromium");
+    QTest::newRow("nothing to go by") << QString() << QStringLiteral("org.example.Other") << QString();
+}
+
+void TestNowPlayingLogic::namesPlayers()
+{
+    QFETCH(QString, desktopEntry);
+    QFETCH(QString, busName);
+    QFETCH(QString, identifier);
+    QCOMPARE(PlayerIds::bundleIdentifier(desktopEntry, busName), identifier);
+}
+
+void TestNowPlayingLogic::decodesDataAddresses_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<qsizetype>("limit");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("base64") << QStringLiteral("data:image/png;base64,aW1n") << qsizetype(100) << QByteArray("img");
+    QTest::newRow("upper-case scheme") << QStringLiteral("DATA:image/png;BASE64,aW1n") << qsizetype(100)
+                                       << QByteArray("img");
+    QTest::newRow("percent-encoded") << QStringLiteral("data:,a%20b") << qsizetype(100) << QByteArray("a b");
+    QTest::newRow("broken base64") << QStringLiteral("data:image/png;base64,a*b=") << qsizetype(100) << QByteArray();
+    QTest::newRow("no comma") << QStringLiteral("data:image/png;base64") << qsizetype(100) << QByteArray();
+    QTest::newRow("empty") << QStringLiteral("data:image/png;base64,") << qsizetype(100) << QByteArray();
+    QTest::newRow("over the cap") << QStringLiteral("data:image/png;base64,aW1naW1naW1n") << qsizetype(8)
+                                  << QByteArray();
+    QTest::newRow("not a data address") << QStringLiteral("file:///tmp/x") << qsizetype(100) << QByteArray();
+}
+
+void TestNowPlayingLogic::decodesDataAddresses()
+{
+    QFETCH(QString, url);
+    QFETCH(qsizetype, limit);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(ArtUrl::decodeData(url, limit).value_or(QByteArray()), bytes);
+}
+
+void TestNowPlayingLogic::readsOnlyRegularFilesWithinTheCap()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("cover.jpg")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("0123456789");
+    file.close();
+    const QString url = QUrl::fromLocalFile(file.fileName()).toString();
+    QCOMPARE(ArtUrl::kindOf(url), ArtUrl::Kind::File);
+    QCOMPARE(ArtUrl::readFile(url, 10).value_or(QByteArray()), QByteArray("0123456789"));
+    QVERIFY(!ArtUrl::readFile(url, 9));
+    QVERIFY(!ArtUrl::readFile(QUrl::fromLocalFile(dir.path()).toString()));
+    QVERIFY(!ArtUrl::readFile(QStringLiteral("file:///dev/zero")));
+    QVERIFY(!ArtUrl::readFile(QUrl::fromLocalFile(dir.filePath(QStringLiteral("missing.jpg"))).toString()));
+    QCOMPARE(ArtUrl::kindOf(QStringLiteral("https://example.org/a.jpg")), ArtUrl::Kind::Remote);
+    QCOMPARE(ArtUrl::kindOf(QStringLiteral("ftp://example.org/a.jpg")), ArtUrl::Kind::Ignored);
+    QCOMPARE(ArtUrl::kindOf(QStringLiteral("/tmp/a.jpg")), ArtUrl::Kind::Ignored);
+}
+
+void TestNowPlayingLogic::findsTheTrackToSeekIn_data()
+{
+    QTest::addColumn<QVariant>("trackId");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("object path") << QVariant(QStringLiteral("/org/mpd/Tracks/12")) << QStringLiteral("/org/mpd/Tracks/12");
+    QTest::newRow("no track") << QVariant(QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack")) << QString();
+    QTest::newRow("uri instead of a path") << QVariant(QStringLiteral("spotify:track:4uLU6hMCjMI75M1A2tKUQC"))
+                                           << QString();
+    QTest::newRow("trailing slash") << QVariant(QStringLiteral("/track/")) << QString();
+    QTest::newRow("absent") << QVariant() << QString();
+}
+
+void TestNowPlayingLogic::findsTheTrackToSeekIn()
+{
+    QFETCH(QVariant, trackId);
+    QFETCH(QString, path);
+    QVariantMap metadata;
+    if (trackId.isValid())
+        metadata.insert(QStringLiteral("mpris:trackid"), trackId);
+    QCOMPARE(PlayerCommand::trackPath(metadata).value_or(QString()), path);
+}
+
+void TestNowPlayingLogic::writesOneLinePerMessage()
+{
+    const QByteArray line = StreamMessage::line(true, json(R"({"album":null})"));
+    QVERIFY(line.endsWith('\n'));
+    QCOMPARE(line.count('\n'), 1);
+    QCOMPARE(QJsonDocument::fromJson(line).object(), json(R"({"type":"data","diff":true,"payload":{"album":null}})"));
+    QCOMPARE(QJsonDocument::fromJson(StreamMessage::line(false, std::nullopt)).object(),
+             json(R"({"type":"data","diff":false})"));
+    QCOMPARE(StreamMessage::snapshot(std::nullopt), QByteArray("null\n"));
+}
+
+QTEST_GUILESS_MAIN(TestNowPlayingLogic)
+#include "tst_nowPlayingLogic.moc"

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The cover address a player gives in "mpris:artUrl" and the two kinds read without a network.
+namespace ArtUrl {
+
+enum class Kind { Ignored, File, Data, Remote };
+
+// Covers above this size are not taken: they would make one stream line of many megabytes.
+constexpr qsizetype largestCover = 4 * 1024 * 1024;
+
+Kind kindOf(const QString& url);
+
+// The bytes of a "data:" address (Base64 or percent-encoded); nothing when it is malformed,
+// empty or larger than `limit`.
+std::optional<QByteArray> decodeData(const QString& url, qsizetype limit = largestCover);
+
+// The bytes of a "file:" address; nothing unless it names a regular file of at most `limit`
+// bytes (a device or a pipe would never end).
+std::optional<QByteArray> readFile(const QString& url, qsizetype limit = largestCover);
+
+} // namespace ArtUrl

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QHash>
+#include <QObject>
+
+class MprisPlayer;
+
+// Follows every MPRIS player on the session bus as it appears and vanishes, and knows which one
+// is current. `ready()` is emitted once, after the players present at `start()` have answered.
+class MprisWatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit MprisWatcher(QDBusConnection bus, QObject* parent = nullptr);
+
+    void start();
+    bool isReady() const { return ready_; }
+    // The current player; nullptr when there is none.
+    MprisPlayer* current() const;
+
+Q_SIGNALS:
+    void ready();
+    // Something about the players changed: one appeared, vanished or changed a property.
+    void changed();
+
+private Q_SLOTS:
+    void onNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+
+private:
+    void add(const QString& name);
+    void remove(const QString& name);
+    void onLoaded(MprisPlayer* player);
+    // Becomes ready once every player found at start has answered.
+    void finishStart();
+    void onChanged(MprisPlayer* player, bool playback);
+    // Gives the player its first moments; one that already plays counts as starting now.
+    void stamp(MprisPlayer* player);
+
+    QDBusConnection bus_;
+    QHash<QString, MprisPlayer*> players_;
+    quint64 ticks_ = 0;
+    bool ready_ = false;
+};

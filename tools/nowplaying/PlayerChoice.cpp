@@ -1,0 +1,24 @@
+#include "PlayerChoice.h"
+
+QString PlayerChoice::current(const QList<Candidate>& candidates)
+{
+    const Candidate* best = nullptr;
+    for (const Candidate& candidate : candidates) {
+        if (!candidate.playing && !candidate.hasTrack)
+            continue;
+        if (!best) {
+            best = &candidate;
+            continue;
+        }
+        if (candidate.playing != best->playing) {
+            if (candidate.playing)
+                best = &candidate;
+            continue;
+        }
+        const bool later = candidate.playing ? candidate.startedAt > best->startedAt
+                                             : candidate.activeAt > best->activeAt;
+        if (later)
+            best = &candidate;
+    }
+    return best ? best->name : QString();
+}

@@ -1,0 +1,103 @@
+#include "ArtworkFetcher.h"
+#include "Invocation.h"
+#include "MprisPlayer.h"
+#include "MprisWatcher.h"
+#include "NowPlayingStream.h"
+#include "Payload.h"
+#include "PlayerCommand.h"
+#include "StreamMessage.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QFile>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+void complain(const QString& message)
+{
+    std::fputs(qPrintable(u"quillmere-nowplaying: " % message % u'\n'), stderr);
+}
+
+// The current track for "get": waits for a remote cover so that the snapshot carries it.
+void printSnapshot(MprisWatcher& watcher, ArtworkFetcher& artwork, QIODevice& output)
+{
+    MprisPlayer* player = watcher.current();
+    if (!player) {
+        output.write(StreamMessage::snapshot(std::nullopt));
+        QCoreApplication::exit(0);
+        return;
+    }
+    const auto print = [player, &artwork, &output] {
+        PlayerState state = player->state();
+        state.artwork = artwork.cover(player->artUrl());
+        const QJsonObject payload = Payload::build(state);
+        const bool hasTrack = payload.contains(QStringLiteral("title"));
+        output.write(StreamMessage::snapshot(hasTrack ? std::optional<QJsonObject>(payload) : std::nullopt));
+        QCoreApplication::exit(0);
+    };
+    artwork.cover(player->artUrl());
+    if (artwork.pending())
+        QObject::connect(&artwork, &ArtworkFetcher::arrived, &artwork, print);
+    else
+        print();
+}
+
+void runCommand(MprisWatcher& watcher, const Invocation& invocation)
+{
+    MprisPlayer* player = watcher.current();
+    if (!player) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    if (PlayerCommand::run(invocation, *player)) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    complain(u"the player " % player->name() % u" did not take the command");
+    QCoreApplication::exit(1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const Invocation invocation = Invocation::parse(app.arguments().mid(1));
+    if (!invocation.error.isEmpty()) {
+        complain(invocation.error);
+        std::fputs(qPrintable(Invocation::usage()), stderr);
+        return 2;
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        complain(u"no session bus: " % bus.lastError().message());
+        return 1;
+    }
+    // Unbuffered on the descriptor: every line reaches the reader as soon as it is written.
+    QFile output;
+    output.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    MprisWatcher watcher(bus);
+    ArtworkFetcher artwork;
+    std::unique_ptr<NowPlayingStream> stream;
+    switch (invocation.kind) {
+    case Invocation::Kind::Stream:
+        stream = std::make_unique<NowPlayingStream>(watcher, artwork, invocation.debounceMillis, output);
+        break;
+    case Invocation::Kind::Get:
+        QObject::connect(&watcher, &MprisWatcher::ready, &app, [&] { printSnapshot(watcher, artwork, output); });
+        break;
+    case Invocation::Kind::Send:
+    case Invocation::Kind::Seek:
+        QObject::connect(&watcher, &MprisWatcher::ready, &app, [&] { runCommand(watcher, invocation); });
+        break;
+    }
+    // Started from the event loop, so that a result ready at once can still end the loop.
+    QTimer::singleShot(0, &watcher, &MprisWatcher::start);
+    return app.exec();
+}
