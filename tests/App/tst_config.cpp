@@ -36,6 +36,20 @@ private:
         return QJsonDocument::fromJson(file.readAll()).object();
     }
 
+    // Applies `change` to the widget list `before`; checks the list after it and whether the list
+    // was stored.
+    void checkWidgetChange(const QStringList& before, const std::function<void(Config&)>& change,
+                           const QStringList& after, bool stored)
+    {
+        Defaults store(path());
+        Config config(store, login_);
+        config.setWidgets(widgetList(before));
+        QSignalSpy writes(&store, &Defaults::changed);
+        change(config);
+        QCOMPARE(config.widgets(), widgetList(after));
+        QCOMPARE(writes.contains(QVariantList{"widgets"}), stored);
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -201,13 +215,7 @@ private Q_SLOTS:
         QFETCH(bool, on);
         QFETCH(QStringList, after);
         QFETCH(bool, stored);
-        Defaults store(path());
-        Config config(store, login_);
-        config.setWidgets(widgetList(before));
-        QSignalSpy writes(&store, &Defaults::changed);
-        config.set(*fromRaw<Widget>(widget), on);
-        QCOMPARE(config.widgets(), widgetList(after));
-        QCOMPARE(writes.contains(QVariantList{"widgets"}), stored);
+        checkWidgetChange(before, [&](Config& config) { config.set(*fromRaw<Widget>(widget), on); }, after, stored);
     }
 
     void notesOffClearsNotes()
@@ -239,13 +247,7 @@ private Q_SLOTS:
         QFETCH(int, index);
         QFETCH(QStringList, after);
         QFETCH(bool, stored);
-        Defaults store(path());
-        Config config(store, login_);
-        config.setWidgets(widgetList(before));
-        QSignalSpy writes(&store, &Defaults::changed);
-        config.place(*fromRaw<Widget>(widget), index);
-        QCOMPARE(config.widgets(), widgetList(after));
-        QCOMPARE(!writes.isEmpty(), stored);
+        checkWidgetChange(before, [&](Config& config) { config.place(*fromRaw<Widget>(widget), index); }, after, stored);
     }
 
     void panesFollowTheSwitches()
