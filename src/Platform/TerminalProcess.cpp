@@ -184,7 +184,7 @@ void TerminalProcess::readAvailable(int budgetMs)
 {
     QElapsedTimer clock;
     clock.start();
-    char buffer[64 * 1024];
+    char buffer[16 * 1024];
     while (master_ >= 0) {
         const ssize_t got = ::read(master_, buffer, sizeof buffer);
         if (got > 0) {

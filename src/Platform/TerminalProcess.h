@@ -50,7 +50,7 @@ public:
     bool running() const { return pid_ > 0; }
 
     // Longest stretch one read turn may take before the event loop gets control back.
-    static constexpr int readBudgetMs = 8;
+    static constexpr int readBudgetMs = 6;
 
 Q_SIGNALS:
     // Sent once per started child, after the output it left behind has reached the sink.

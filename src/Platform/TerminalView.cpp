@@ -250,6 +250,12 @@ void TerminalView::setTerminalFont(const QFont& font)
     const QFontMetricsF metrics(font_);
     cell_ = QSizeF(metrics.horizontalAdvance(QLatin1Char('M')), qCeil(metrics.height()));
     ascent_ = metrics.ascent();
+    for (int style = 0; style < 4; ++style) {
+        fonts_[size_t(style)] = font_;
+        fonts_[size_t(style)].setBold(style & 2);
+        fonts_[size_t(style)].setItalic(style & 1);
+    }
+    fitsGrid_.clear();
     layoutGrid();
     update();
 }
@@ -712,19 +718,34 @@ void TerminalView::paintEvent(QPaintEvent*)
     paintCursor(painter);
 }
 
+bool TerminalView::fitsGrid(uint32_t character) const
+{
+    // Asked once per character: a glyph of another width (often from a fallback font) would
+    // push the rest of a run out of line.
+    auto known = fitsGrid_.find(character);
+    if (known == fitsGrid_.end()) {
+        const QString text = QString::fromUcs4(reinterpret_cast<const char32_t*>(&character), 1);
+        known = fitsGrid_.insert(character, qAbs(QFontMetricsF(font_).horizontalAdvance(text) - cell_.width()) < 0.01);
+    }
+    return *known;
+}
+
 void TerminalView::paintRow(QPainter& painter, int row)
 {
     const int line = row - scrollOffset_;
-    std::vector<VTermScreenCell> cells(static_cast<size_t>(columns_));
-    for (int column = 0; column < columns_; ++column)
-        cells[size_t(column)] = rawCell(line, column);
+    rowCells_.resize(size_t(columns_));
+    rowColors_.resize(size_t(columns_));
+    for (int column = 0; column < columns_; ++column) {
+        rowCells_[size_t(column)] = rawCell(line, column);
+        rowColors_[size_t(column)] = colorsOf(rowCells_[size_t(column)]);
+    }
 
     const qreal top = row * cell_.height();
     const qreal width = cell_.width();
     const qreal height = cell_.height();
     painter.save();
     // Double-width and double-height lines are the same row drawn larger.
-    const auto attrs = cells[0].attrs;
+    const auto attrs = rowCells_[0].attrs;
     int shown = columns_;
     if (attrs.dwl) {
         shown = columns_ / 2;
@@ -737,16 +758,14 @@ void TerminalView::paintRow(QPainter& painter, int row)
 
     const QColor base = reverseScreen_ ? foreground_ : background_;
     for (int column = 0; column < shown; ++column) {
-        const VTermScreenCell& cell = cells[size_t(column)];
-        const QColor background = colorsOf(cell).second;
+        const QColor& background = rowColors_[size_t(column)].second;
         if (background != base)
             painter.fillRect(QRectF(column * width, 0, width, height), background);
     }
 
     struct Style {
         QColor color;
-        bool bold;
-        bool italic;
+        int font; // index into fonts_
         int underline;
         bool strike;
         bool operator==(const Style&) const = default;
@@ -756,10 +775,7 @@ void TerminalView::paintRow(QPainter& painter, int row)
     int runLength = 0;
     Style runStyle{};
     const auto draw = [&](int column, int span, const Style& style, const QString& text) {
-        QFont font = font_;
-        font.setBold(style.bold);
-        font.setItalic(style.italic);
-        painter.setFont(font);
+        painter.setFont(fonts_[size_t(style.font)]);
         painter.setPen(style.color);
         painter.drawText(QPointF(column * width, ascent_), text);
         const qreal left = column * width;
@@ -780,22 +796,22 @@ void TerminalView::paintRow(QPainter& painter, int row)
         runLength = 0;
     };
     for (int column = 0; column < shown; ++column) {
-        const VTermScreenCell& cell = cells[size_t(column)];
+        const VTermScreenCell& cell = rowCells_[size_t(column)];
         if (cell.chars[0] == continuation)
             continue;
-        const Style style{colorsOf(cell).first, bool(cell.attrs.bold), bool(cell.attrs.italic),
+        const Style style{rowColors_[size_t(column)].first, (cell.attrs.bold ? 2 : 0) + (cell.attrs.italic ? 1 : 0),
             int(cell.attrs.underline), bool(cell.attrs.strike)};
-        const bool ascii = cell.chars[0] < 0x7f && (cell.chars[0] == 0 || cell.chars[1] == 0) && cell.width == 1;
-        // Plain ASCII in one style is drawn as a run; anything else cell by cell, so that
-        // glyphs from fallback fonts cannot push the grid out of line.
-        if (ascii && !run.isEmpty() && style == runStyle) {
-            run += QChar(cell.chars[0] ? char16_t(cell.chars[0]) : u' ');
+        // Characters that fit the grid are drawn in runs of one style; wide characters and
+        // combined ones cell by cell.
+        const bool single = cell.chars[0] == 0 || (cell.chars[1] == 0 && cell.width == 1 && fitsGrid(cell.chars[0]));
+        if (single && !run.isEmpty() && style == runStyle) {
+            run += textOf(cell);
             ++runLength;
             continue;
         }
         flush();
-        if (ascii) {
-            run = QChar(cell.chars[0] ? char16_t(cell.chars[0]) : u' ');
+        if (single) {
+            run = textOf(cell);
             runStart = column;
             runLength = 1;
             runStyle = style;
@@ -851,10 +867,7 @@ void TerminalView::paintCursor(QPainter& painter)
         break;
     default:
         painter.fillRect(box, caret_);
-        QFont font = font_;
-        font.setBold(cell.attrs.bold);
-        font.setItalic(cell.attrs.italic);
-        painter.setFont(font);
+        painter.setFont(fonts_[size_t((cell.attrs.bold ? 2 : 0) + (cell.attrs.italic ? 1 : 0))]);
         painter.setPen(colorsOf(cell).second);
         painter.drawText(QPointF(box.left(), box.top() + ascent_), textOf(cell));
         break;

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QTimer>
 #include <QWidget>
 
@@ -145,6 +146,7 @@ private:
     bool reportsMouse(const QMouseEvent* event) const;
     // Tells the engine which cell the pointer is over, for the reports it sends.
     void reportPointer(const QPointF& position, Qt::KeyboardModifiers modifiers);
+    bool fitsGrid(uint32_t character) const;
     void paintRow(QPainter& painter, int row);
     void paintCursor(QPainter& painter);
 
@@ -155,6 +157,10 @@ private:
     TerminalScrollback scrollback_{scrollbackCapacity};
 
     QFont font_;
+    std::array<QFont, 4> fonts_; // regular, italic, bold, bold italic
+    mutable QHash<uint32_t, bool> fitsGrid_;
+    std::vector<VTermScreenCell> rowCells_;
+    std::vector<std::pair<QColor, QColor>> rowColors_;
     QSizeF cell_;
     qreal ascent_ = 0;
     int columns_ = 80;

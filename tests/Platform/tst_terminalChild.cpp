@@ -309,10 +309,11 @@ private Q_SLOTS:
         QSignalSpy ended(&view, &TerminalView::processTerminated);
         // Nobody reads for a second, so the terminal's input buffer fills and the rest must wait.
         view.startProcess(QStringLiteral("/bin/sh"),
-            {QStringLiteral("-c"), QStringLiteral("stty raw -echo; sleep 1; head -c 300000 | wc -c")});
+            {QStringLiteral("-c"), QStringLiteral("stty raw -echo; echo ready; sleep 1; head -c 300000 | wc -c")});
+        QTRY_COMPARE_WITH_TIMEOUT(view.lineText(0), QStringLiteral("ready"), 10000);
         view.sendText(QString(300000, QLatin1Char('y')));
         QVERIFY(ended.wait(20000));
-        QCOMPARE(view.lineText(0).trimmed(), QStringLiteral("300000"));
+        QCOMPARE(view.lineText(1).trimmed(), QStringLiteral("300000"));
     }
 };
 

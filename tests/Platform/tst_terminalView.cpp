@@ -227,8 +227,6 @@ private Q_SLOTS:
         QCOMPARE(pixel(10, 2.5), QColor(14, 14, 14));
         // An unfocused cursor is an outline round cell 5.
         QCOMPARE(image.pixelColor(qRound(5 * cell.width() * 2) + 1, qRound(cell.height())), QColor(0, 0, 255));
-        if (!qEnvironmentVariableIsEmpty("QUILLMERE_SHOTS"))
-            image.save(qEnvironmentVariable("QUILLMERE_SHOTS") + "/terminal-cells.png");
     }
 };
 
