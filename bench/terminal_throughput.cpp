@@ -1,0 +1,116 @@
+// Output flood through the terminal view: `cat` of a 50 MB file of text and colour sequences,
+// drawn offscreen. Reports the throughput and the longest stretch the event loop was kept
+// from running, which must stay under 50 ms.
+//
+// QUILLMERE_BENCH_SAMPLE=path keeps the generated file there, to run it through another
+// terminal for comparison.
+#include "Platform/TerminalView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr qint64 sampleBytes = 50LL * 1024 * 1024;
+constexpr qint64 stallLimitMs = 50;
+
+// Lines of words in plain text, 16, 256 and true colours, bold and underline, Cyrillic and
+// CJK text, some longer than a screen line.
+QByteArray sampleLine(quint32 n)
+{
+    static const char* const words[] = {"island", "terminal", "ёжик", "папка", "中文", "漢字", "quill",
+        "mere", "scroll", "back", "colour", "→", "✓", "cursor", "wide", "glyph"};
+    QByteArray line;
+    const int count = 6 + int(n % 23);
+    for (int i = 0; i < count; ++i) {
+        const quint32 k = n * 2654435761u + quint32(i) * 40503u;
+        switch (k % 7) {
+        case 0: line += "\e[3" + QByteArray::number(k % 8) + "m"; break;
+        case 1: line += "\e[38;5;" + QByteArray::number(k % 256) + "m"; break;
+        case 2:
+            line += "\e[38;2;" + QByteArray::number(k % 256) + ";" + QByteArray::number(k / 7 % 256) + ";"
+                + QByteArray::number(k / 13 % 256) + "m";
+            break;
+        case 3: line += "\e[1;4m"; break;
+        case 4: line += "\e[0m"; break;
+        default: break;
+        }
+        line += words[k % 16];
+        line += ' ';
+    }
+    line += "\e[0m\r\n";
+    return line;
+}
+
+QString writeSample(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    QByteArray chunk;
+    quint32 n = 0;
+    qint64 written = 0;
+    while (written < sampleBytes) {
+        chunk.clear();
+        while (chunk.size() < 1 << 20)
+            chunk += sampleLine(n++);
+        chunk.truncate(int(qMin<qint64>(chunk.size(), sampleBytes - written)));
+        written += file.write(chunk);
+    }
+    return path;
+}
+
+void catThroughTheView(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString kept = qEnvironmentVariable("QUILLMERE_BENCH_SAMPLE");
+    const QString sample = writeSample(kept.isEmpty() ? folder.filePath(QStringLiteral("sample.txt")) : kept);
+
+    TerminalView view;
+    view.resize(660, 230);
+    view.show();
+
+    qint64 worstStall = 0;
+    for (auto _ : state) {
+        QEventLoop loop;
+        QElapsedTimer sinceTick;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        ticker.setInterval(5);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            worstStall = qMax(worstStall, sinceTick.restart());
+        });
+        QObject::connect(&view, &TerminalView::processTerminated, &loop, &QEventLoop::quit);
+        sinceTick.start();
+        ticker.start();
+        view.startProcess(QStringLiteral("/bin/cat"), {sample});
+        loop.exec();
+        ticker.stop();
+        view.resetTerminal();
+    }
+    state.SetBytesProcessed(state.iterations() * sampleBytes);
+    state.counters["worst_stall_ms"] = double(worstStall);
+    if (worstStall > stallLimitMs)
+        state.SkipWithError("the event loop stalled for more than 50 ms");
+}
+
+BENCHMARK(catThroughTheView)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

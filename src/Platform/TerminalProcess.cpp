@@ -1,0 +1,250 @@
+#include "Platform/TerminalProcess.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <linux/close_range.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A child that has not gone 2 s after being hung up on is killed.
+constexpr int hangUpGraceMs = 2000;
+
+// What the child tells its parent through the report pipe before exec (which closes the pipe).
+struct Report {
+    int step;
+    int error;
+};
+
+void tell(int report, TerminalProcess::Problem::Step step, int error)
+{
+    const Report message{step, error};
+    while (::write(report, &message, sizeof message) < 0 && errno == EINTR) {
+    }
+}
+
+// Runs in the forked child: only async-signal-safe calls from here on.
+[[noreturn]] void becomeChild(const char* executable, char* const* argv, char* const* envp,
+    const char* folder, int report)
+{
+    // Nothing the parent holds open leaks into the program; the report pipe is already
+    // close-on-exec and stays usable until exec.
+    if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+        const long last = qMin(::sysconf(_SC_OPEN_MAX), 65536L);
+        for (int fd = 3; fd < last; ++fd)
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction standard = {};
+    standard.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+        ::sigaction(signal, &standard, nullptr);
+
+    if (*folder && ::chdir(folder) != 0)
+        tell(report, TerminalProcess::Problem::EnterFolder, errno);
+    ::execve(executable, argv, envp);
+    tell(report, TerminalProcess::Problem::Execute, errno);
+    ::_exit(127);
+}
+
+std::vector<char*> pointers(std::vector<QByteArray>& strings)
+{
+    std::vector<char*> result;
+    for (QByteArray& string : strings)
+        result.push_back(string.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+} // namespace
+
+TerminalProcess::TerminalProcess(Sink sink, QObject* parent)
+    : QObject(parent)
+    , sink_(std::move(sink))
+{
+}
+
+TerminalProcess::~TerminalProcess()
+{
+    abandon();
+}
+
+std::vector<TerminalProcess::Problem> TerminalProcess::start(const Launch& launch)
+{
+    abandon();
+    ++generation_;
+
+    // Everything the child needs is built before fork: the child may not allocate.
+    const QByteArray executable = QFile::encodeName(launch.executable);
+    const QByteArray folder = QFile::encodeName(launch.folder);
+    std::vector<QByteArray> arguments{
+        QFile::encodeName(launch.argv0.isEmpty() ? launch.executable : launch.argv0)};
+    for (const QString& argument : launch.arguments)
+        arguments.push_back(argument.toUtf8());
+    std::vector<QByteArray> environment;
+    for (const QString& entry : launch.environment)
+        environment.push_back(entry.toUtf8());
+    const std::vector<char*> argv = pointers(arguments);
+    const std::vector<char*> envp = pointers(environment);
+
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return failedToOpen(errno);
+    struct winsize size = {};
+    size.ws_col = static_cast<unsigned short>(launch.columns);
+    size.ws_row = static_cast<unsigned short>(launch.rows);
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0)
+        becomeChild(executable.constData(), argv.data(), envp.data(), folder.constData(), report[1]);
+    const int forkError = errno;
+    ::close(report[1]);
+    if (pid < 0) {
+        ::close(report[0]);
+        return failedToOpen(forkError);
+    }
+
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+
+    // The pipe reaches its end when exec succeeds or the child gives up.
+    std::vector<Problem> problems;
+    Report message;
+    for (;;) {
+        const ssize_t got = ::read(report[0], &message, sizeof message);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got != sizeof message)
+            break;
+        problems.push_back({Problem::Step(message.step), message.error});
+    }
+    ::close(report[0]);
+
+    master_ = master;
+    pid_ = pid;
+    readable_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Read);
+    connect(readable_.get(), &QSocketNotifier::activated, this, [this] { readAvailable(readBudgetMs); });
+    writable_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Write);
+    writable_->setEnabled(false);
+    connect(writable_.get(), &QSocketNotifier::activated, this, &TerminalProcess::flushWrites);
+    exit_ = std::make_unique<ChildExitWatch>(pid);
+    connect(exit_.get(), &ChildExitWatch::ended, this, &TerminalProcess::childEnded);
+    return problems;
+}
+
+std::vector<TerminalProcess::Problem> TerminalProcess::failedToOpen(int error)
+{
+    // Reported on the next turn so that a caller connecting after start still hears of it.
+    QMetaObject::invokeMethod(this, [this, generation = generation_] {
+        if (generation == generation_)
+            Q_EMIT terminated(std::nullopt);
+    }, Qt::QueuedConnection);
+    return {{Problem::OpenTerminal, error}};
+}
+
+void TerminalProcess::write(const QByteArray& bytes)
+{
+    if (master_ < 0)
+        return;
+    pending_ += bytes;
+    flushWrites();
+}
+
+void TerminalProcess::flushWrites()
+{
+    while (master_ >= 0 && !pending_.isEmpty()) {
+        const ssize_t written = ::write(master_, pending_.constData(), size_t(pending_.size()));
+        if (written > 0) {
+            pending_.remove(0, written);
+            continue;
+        }
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0 && errno == EAGAIN) {
+            writable_->setEnabled(true);
+            return;
+        }
+        // The other side is gone: what is left can never be delivered.
+        pending_.clear();
+    }
+    if (writable_)
+        writable_->setEnabled(false);
+}
+
+void TerminalProcess::readAvailable(int budgetMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    char buffer[16 * 1024];
+    while (master_ >= 0) {
+        const ssize_t got = ::read(master_, buffer, sizeof buffer);
+        if (got > 0) {
+            sink_(buffer, size_t(got));
+            if (clock.elapsed() >= budgetMs)
+                return;
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && errno == EAGAIN)
+            return;
+        // Every holder of the terminal's other side has closed it; the notifier would fire
+        // without end.
+        readable_->setEnabled(false);
+        return;
+    }
+}
+
+void TerminalProcess::resize(int columns, int rows)
+{
+    if (master_ < 0)
+        return;
+    struct winsize size = {};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void TerminalProcess::childEnded(int status)
+{
+    // Show what the child wrote last before telling anyone it ended.
+    readAvailable(readBudgetMs);
+    closeTerminal();
+    exit_.release()->deleteLater();
+    pid_ = -1;
+    Q_EMIT terminated(WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt);
+}
+
+void TerminalProcess::closeTerminal()
+{
+    readable_.reset();
+    writable_.reset();
+    if (master_ >= 0)
+        ::close(master_);
+    master_ = -1;
+    pending_.clear();
+}
+
+void TerminalProcess::abandon()
+{
+    closeTerminal();
+    if (!exit_)
+        return;
+    ChildExitWatch* watch = exit_.release();
+    disconnect(watch, nullptr, this, nullptr);
+    watch->setParent(nullptr);
+    connect(watch, &ChildExitWatch::ended, watch, &QObject::deleteLater);
+    const pid_t pid = pid_;
+    ::kill(pid, SIGHUP);
+    QTimer::singleShot(hangUpGraceMs, watch, [pid] { ::kill(pid, SIGKILL); });
+    pid_ = -1;
+}
