@@ -14,6 +14,7 @@ struct PowerSource {
     bool acPower = false;         // the machine draws mains power
     bool isCharging = false;
     int timeToEmpty = 0;          // minutes; 0 or less when the system has no estimate
+    bool operator==(const PowerSource&) const = default;
 };
 
 // The machine's power sources and its power-saving mode; both announce their changes by
