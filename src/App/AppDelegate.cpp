@@ -3,6 +3,7 @@
 #include "App/Config.h"
 #include "App/MenuBarItem.h"
 #include "App/Showcase.h"
+#include "Services/Battery.h"
 #include "Settings/SettingsWindow.h"
 
 std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
@@ -10,6 +11,7 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
     if (demo)
         return {};
     return {
+        {"battery", [] { Battery::shared(); }},
         {"settings", [] { Config::shared(); }},
         {"menuBarItem", [] { MenuBarItem::shared().install(); }},
     };

@@ -1,12 +1,9 @@
-#include "App/Config.h"
 #include "Island/NotchState.h"
-#include "Platform/Defaults.h"
 #include "Services/Activity.h"
-#include "fakes/FakeLoginItem.h"
+#include "fakes/TempConfig.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(Live)
@@ -16,11 +13,7 @@ Q_DECLARE_METATYPE(Pane)
 namespace {
 
 // A state on settings of its own, stored in a temporary folder.
-struct Island {
-    QTemporaryDir dir;
-    Defaults store{dir.filePath("defaults.json")};
-    FakeLoginItem login;
-    Config config{store, login};
+struct Island : TempConfig {
     NotchState state{config, store};
 
     void notched(double width, double height)

@@ -1,9 +1,7 @@
-#include "App/Config.h"
-#include "Platform/Defaults.h"
 #include "Platform/LinuxPowerSources.h"
 #include "Services/Activity.h"
 #include "Services/Battery.h"
-#include "fakes/FakeLoginItem.h"
+#include "fakes/TempConfig.h"
 
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -117,10 +115,8 @@ private Q_SLOTS:
 
     void pluggingInFlashesCharging()
     {
-        Defaults store(dir_.filePath("defaults.json"));
-        FakeLoginItem login;
-        Config config(store, login);
-        Activity activity(config);
+        TempConfig settings;
+        Activity activity(settings.config);
         LinuxPowerSources sources(QDBusConnection::sessionBus(), dir_.filePath("none"));
         Battery monitor(sources, activity);
         QVERIFY(monitor.hasBattery());

@@ -1,22 +1,15 @@
-#include "App/Config.h"
-#include "Platform/Defaults.h"
 #include "Services/Activity.h"
-#include "fakes/FakeLoginItem.h"
+#include "fakes/TempConfig.h"
 #include "fakes/VirtualTime.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
 // A hub on settings of its own and on virtual time.
-struct Hub {
+struct Hub : TempConfig {
     VirtualTime time;
-    QTemporaryDir dir;
-    Defaults store{dir.filePath("defaults.json")};
-    FakeLoginItem login;
-    Config config{store, login};
     Activity activity{config};
 
     void notice(const QString& title, double seconds)
@@ -206,6 +199,8 @@ private Q_SLOTS:
         hub.time.advance(1);
         QCOMPARE(hub.songTitle(), QString("A"));
         QCOMPARE(hub.activity.song()->id, id);
+        hub.time.advance(10);
+        QVERIFY(!hub.activity.song());
     }
 
     void songNeedsATitleAndBothSwitches_data()

@@ -1,14 +1,11 @@
-#include "App/Config.h"
-#include "Platform/Defaults.h"
 #include "Services/Activity.h"
 #include "Services/Battery.h"
-#include "fakes/FakeLoginItem.h"
 #include "fakes/FakePowerSources.h"
+#include "fakes/TempConfig.h"
 #include "fakes/VirtualTime.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -24,12 +21,8 @@ PowerSource battery(int current, bool ac, int maxCapacity = 100)
 }
 
 // The hub the monitor announces to, on settings of its own and on virtual time.
-struct Machine {
+struct Machine : TempConfig {
     VirtualTime time;
-    QTemporaryDir dir;
-    Defaults store{dir.filePath("defaults.json")};
-    FakeLoginItem login;
-    Config config{store, login};
     Activity activity{config};
     FakePowerSources power;
     // The charging flash is the only thing these tests can make the hub publish.
