@@ -1,6 +1,8 @@
 #include "Services/Activity.h"
 
 #include "App/Config.h"
+#include "App/Motion.h"
+#include "App/Transaction.h"
 
 #include <QTextBoundaryFinder>
 
@@ -19,6 +21,24 @@ int characterCount(const QString& text)
 }
 
 } // namespace
+
+template <typename Change>
+void Activity::publish(Change&& change)
+{
+    withAnimation(Motion::live, [&] {
+        change();
+        Q_EMIT changed();
+    });
+}
+
+template <typename Change>
+void Activity::publishInPlace(Change&& change)
+{
+    withoutAnimation([&] {
+        change();
+        Q_EMIT changed();
+    });
+}
 
 Activity& Activity::shared()
 {
@@ -43,12 +63,8 @@ void Activity::setSiri(bool siri)
 void Activity::show(const QString& title, const QString& detail, const QUrl& file, bool warning,
                     const QString& symbol, const QString& app, double seconds)
 {
-    notice_ = Notice{QUuid::createUuid(), title, detail, file, warning, symbol, app, false};
-    Q_EMIT changed();
-    noticeWork_ = Scheduler::shared().after(seconds, [this] {
-        notice_.reset();
-        Q_EMIT changed();
-    });
+    publish([&] { notice_ = Notice{QUuid::createUuid(), title, detail, file, warning, symbol, app, false}; });
+    noticeWork_ = Scheduler::shared().after(seconds, [this] { publish([this] { notice_.reset(); }); });
 }
 
 void Activity::showLoading(const QString& title, const QString& detail)
@@ -56,18 +72,19 @@ void Activity::showLoading(const QString& title, const QString& detail)
     noticeWork_.cancel();
     if (notice_ && notice_->loading) {
         // Same id: the card keeps its place and only its texts change.
-        notice_->title = title;
-        notice_->detail = detail;
+        publishInPlace([&] {
+            notice_->title = title;
+            notice_->detail = detail;
+        });
     } else {
-        notice_ = Notice{QUuid::createUuid(), title, detail, QUrl(), false, "arrow.down", QString(), true};
+        publish([&] {
+            notice_ = Notice{QUuid::createUuid(), title, detail, QUrl(), false, "arrow.down", QString(), true};
+        });
     }
-    Q_EMIT changed();
     // A download that never reports its end must not leave the card up for good.
     noticeWork_ = Scheduler::shared().after(6, [this] {
-        if (!notice_ || !notice_->loading)
-            return;
-        notice_.reset();
-        Q_EMIT changed();
+        if (notice_ && notice_->loading)
+            publish([this] { notice_.reset(); });
     });
 }
 
@@ -76,27 +93,24 @@ void Activity::endLoading()
     if (!notice_ || !notice_->loading)
         return;
     noticeWork_.cancel();
-    notice_.reset();
-    Q_EMIT changed();
+    publish([this] { notice_.reset(); });
 }
 
 void Activity::dismissNotice()
 {
     noticeWork_.cancel();
-    notice_.reset();
-    Q_EMIT changed();
+    publish([this] { notice_.reset(); });
 }
 
 void Activity::volumeChanged(double level)
 {
     if (!config_.liveVolume())
         return;
-    volume_ = level;
-    Q_EMIT changed();
-    volumeWork_ = Scheduler::shared().after(1.6, [this] {
-        volume_.reset();
-        Q_EMIT changed();
-    });
+    if (volume_)
+        publishInPlace([&] { volume_ = level; });
+    else
+        publish([&] { volume_ = level; });
+    volumeWork_ = Scheduler::shared().after(1.6, [this] { publish([this] { volume_.reset(); }); });
 }
 
 void Activity::songChanged(const QString& title, const QString& artist)
@@ -108,10 +122,8 @@ void Activity::songChanged(const QString& title, const QString& artist)
         // debounce): whatever was waiting to replace it is stale.
         pending_.reset();
         pendingWork_.cancel();
-        if (!artist.isEmpty() && artist != song_->artist) {
-            song_->artist = artist;
-            Q_EMIT changed();
-        }
+        if (!artist.isEmpty() && artist != song_->artist)
+            publishInPlace([&] { song_->artist = artist; });
         return;
     }
     pending_ = std::make_pair(title, artist);
@@ -126,24 +138,16 @@ void Activity::announcePending()
     if (!pending_)
         return;
     const auto [title, artist] = *std::exchange(pending_, std::nullopt);
-    song_ = Song{QUuid::createUuid(), title, artist};
-    Q_EMIT changed();
-    songWork_ = Scheduler::shared().after(songSeconds(title, artist), [this] {
-        song_.reset();
-        Q_EMIT changed();
-    });
+    publish([&] { song_ = Song{QUuid::createUuid(), title, artist}; });
+    songWork_ = Scheduler::shared().after(songSeconds(title, artist), [this] { publish([this] { song_.reset(); }); });
 }
 
 void Activity::pluggedIn()
 {
     if (!config_.liveCharging())
         return;
-    charging_ = true;
-    Q_EMIT changed();
-    chargeWork_ = Scheduler::shared().after(3, [this] {
-        charging_ = false;
-        Q_EMIT changed();
-    });
+    publish([this] { charging_ = true; });
+    chargeWork_ = Scheduler::shared().after(3, [this] { publish([this] { charging_ = false; }); });
 }
 
 double Activity::songSeconds(const QString& title, const QString& artist)

@@ -69,6 +69,12 @@ Q_SIGNALS:
 
 private:
     void announcePending();
+    // Makes `change` and publishes it: along the live-activity curve, or at once for a value
+    // that is already showing.
+    template <typename Change>
+    void publish(Change&& change);
+    template <typename Change>
+    void publishInPlace(Change&& change);
 
     Config& config_;
     bool locked_ = false;

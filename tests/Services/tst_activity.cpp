@@ -1,3 +1,5 @@
+#include "App/Motion.h"
+#include "App/Transaction.h"
 #include "Services/Activity.h"
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualTime.h"
@@ -18,6 +20,16 @@ struct Hub : TempConfig {
     }
     QString noticeTitle() const { return activity.notice() ? activity.notice()->title : QString(); }
     QString songTitle() const { return activity.song() ? activity.song()->title : QString(); }
+
+    // How each published change travelled: "live" along the live-activity curve, "snap" at once.
+    QStringList motions;
+    QMetaObject::Connection recorder = QObject::connect(&activity, &Activity::changed, [this] {
+        const auto& curve = Transaction::current();
+        const Curve::State start{1, 0};
+        motions.append(!curve ? "snap"
+                              : curve->sample(start, 0.1).offset == Motion::live.sample(start, 0.1).offset ? "live"
+                                                                                                           : "other");
+    });
 };
 
 } // namespace
@@ -226,6 +238,29 @@ private Q_SLOTS:
         hub.activity.songChanged(title, "Artist");
         hub.time.advance(0.35);
         QCOMPARE(hub.activity.song().has_value(), announced);
+    }
+
+    void appearancesAnimateAndShowingValuesSnap()
+    {
+        Hub hub;
+        hub.activity.volumeChanged(0.2);
+        hub.activity.volumeChanged(0.3);
+        hub.time.advance(1.6);
+        QCOMPARE(hub.motions, QStringList({"live", "snap", "live"}));
+
+        hub.motions.clear();
+        hub.activity.showLoading("Downloading", "a");
+        hub.activity.showLoading("Downloading", "b");
+        hub.activity.endLoading();
+        QCOMPARE(hub.motions, QStringList({"live", "snap", "live"}));
+
+        hub.motions.clear();
+        hub.activity.songChanged("Title", "");
+        hub.time.advance(0.35);
+        hub.activity.songChanged("Title", "Artist");
+        hub.activity.pluggedIn();
+        hub.time.advance(3);
+        QCOMPARE(hub.motions, QStringList({"live", "snap", "live", "live"}));
     }
 
     void chargingFlashesThreeSecondsFromTheLastConnection()
