@@ -4,6 +4,7 @@
 #include "App/Installer.h"
 #include "App/MenuBarItem.h"
 #include "App/Showcase.h"
+#include "Services/Battery.h"
 #include "Settings/SettingsWindow.h"
 
 std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
@@ -11,6 +12,7 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
     if (demo)
         return {};
     return {
+        {"battery", [] { Battery::shared(); }},
         {"settings", [] { Config::shared(); }},
         {"menuBarItem", [] { MenuBarItem::shared().install(); }},
         {"installer", [] { Installer::shared().offerIfNeeded(); }},

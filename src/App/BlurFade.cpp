@@ -1,0 +1,34 @@
+#include "App/BlurFade.h"
+
+#include "App/BoxBlur.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+BlurFade BlurFade::mix(const BlurFade& from, const BlurFade& to, double progress)
+{
+    auto between = [progress](double a, double b) { return a + (b - a) * progress; };
+    return {between(from.radius, to.radius), between(from.opacity, to.opacity), between(from.scale, to.scale)};
+}
+
+QRectF BlurFade::scaledRect(const QRectF& rect) const
+{
+    const double width = rect.width() * scale;
+    return {rect.center().x() - width / 2, rect.top(), width, rect.height() * scale};
+}
+
+void BlurFade::draw(QPainter& painter, const QRectF& rect, const QImage& picture) const
+{
+    const double alpha = std::clamp(opacity, 0.0, 1.0);
+    if (alpha <= 0 || picture.isNull() || scale <= 0)
+        return;
+    const double ratio = picture.devicePixelRatio();
+    const BoxBlur::Reduced blurred = BoxBlur::reduced(picture, std::max(0.0, radius) * ratio);
+    painter.save();
+    painter.setOpacity(painter.opacity() * alpha);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF source(0, 0, double(picture.width()) / blurred.factor, double(picture.height()) / blurred.factor);
+    painter.drawImage(scaledRect(rect), blurred.image, source);
+    painter.restore();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QImage>
+
+class QPainter;
+class QRectF;
+
+// A look a picture of a view can take on its way in or out: blurred by `radius` points, at
+// `opacity`, and scaled by `scale` about its top centre. The identity (0, 1, 1) draws the
+// picture unchanged.
+struct BlurFade {
+    double radius = 0;
+    double opacity = 1;
+    double scale = 1;
+
+    static constexpr BlurFade identity() { return {0, 1, 1}; }
+
+    // The look `progress` of the way from `from` to `to`; a spring's overshoot past 1 carries on.
+    static BlurFade mix(const BlurFade& from, const BlurFade& to, double progress);
+
+    // Where a picture laid out in `rect` is drawn once scaled about its top centre.
+    QRectF scaledRect(const QRectF& rect) const;
+
+    // Draws `picture`, made for `rect`, with this look. A negative radius draws sharp and the
+    // opacity is clipped to 0...1, as an overshooting spring may carry both past their ends.
+    void draw(QPainter& painter, const QRectF& rect, const QImage& picture) const;
+
+    bool operator==(const BlurFade&) const = default;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QImage>
+
+// A fast stand-in for a Gaussian blur: three box blurs each way, with integer running sums, on
+// premultiplied ARGB32. Outside the image counts as transparent, so blurred edges fade out.
+namespace BoxBlur {
+
+// `image` blurred with a standard deviation of `sigma` pixels, at the same size.
+QImage blurred(const QImage& image, double sigma);
+
+// The average of each `factor` × `factor` block of `image` (edge blocks average what they hold).
+QImage shrunk(const QImage& image, int factor);
+
+// A large blur looks the same computed on a smaller copy: the picture `factor` times smaller
+// than `image`, blurred so that drawn back at full size it matches blurred(image, sigma).
+struct Reduced {
+    QImage image;
+    int factor = 1;
+};
+Reduced reduced(const QImage& image, double sigma);
+
+} // namespace BoxBlur

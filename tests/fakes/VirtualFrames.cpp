@@ -1,0 +1,53 @@
+#include "fakes/VirtualFrames.h"
+
+#include <algorithm>
+
+struct VirtualFrames::Entry {
+    std::function<void()> frame;
+    bool cancelled = false;
+};
+
+class VirtualFrames::Job final : public Scheduler::Job {
+public:
+    explicit Job(std::shared_ptr<Entry> entry) : entry_(std::move(entry)) {}
+    void cancel() override { entry_->cancelled = true; }
+    bool pending() const override { return !entry_->cancelled; }
+
+private:
+    std::shared_ptr<Entry> entry_;
+};
+
+VirtualFrames::VirtualFrames(double interval) : interval_(interval), nextFrame_(now_ + interval)
+{
+    FrameClock::install(this);
+}
+
+VirtualFrames::~VirtualFrames() { FrameClock::install(nullptr); }
+
+Scheduler::Handle VirtualFrames::frames(double, std::function<void()> frame)
+{
+    auto entry = std::make_shared<Entry>();
+    entry->frame = std::move(frame);
+    entries_.push_back(entry);
+    return Scheduler::Handle(std::make_unique<Job>(entry));
+}
+
+void VirtualFrames::advance(double seconds)
+{
+    const double end = now_ + seconds;
+    while (nextFrame_ <= end + 1e-9) {
+        now_ = nextFrame_;
+        nextFrame_ += interval_;
+        std::erase_if(entries_, [](const auto& entry) { return entry->cancelled; });
+        for (const auto& entry : std::vector(entries_)) {
+            if (!entry->cancelled)
+                entry->frame();
+        }
+    }
+    now_ = end;
+}
+
+int VirtualFrames::runningCount() const
+{
+    return int(std::count_if(entries_.begin(), entries_.end(), [](const auto& entry) { return !entry->cancelled; }));
+}
