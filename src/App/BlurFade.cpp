@@ -28,7 +28,6 @@ void BlurFade::draw(QPainter& painter, const QRectF& rect, const QImage& picture
     painter.save();
     painter.setOpacity(painter.opacity() * alpha);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF source(0, 0, double(picture.width()) / blurred.factor, double(picture.height()) / blurred.factor);
-    painter.drawImage(scaledRect(rect), blurred.image, source);
+    painter.drawImage(scaledRect(rect), blurred.image, QRectF(blurred.image.rect()));
     painter.restore();
 }

@@ -9,11 +9,9 @@ namespace BoxBlur {
 // `image` blurred with a standard deviation of `sigma` pixels, at the same size.
 QImage blurred(const QImage& image, double sigma);
 
-// The average of each `factor` × `factor` block of `image` (edge blocks average what they hold).
-QImage shrunk(const QImage& image, int factor);
-
-// A large blur looks the same computed on a smaller copy: the picture `factor` times smaller
-// than `image`, blurred so that drawn back at full size it matches blurred(image, sigma).
+// A large blur looks the same computed on a smaller copy: the whole picture about `factor`
+// times smaller than `image`, blurred so that drawn back over the same place it matches
+// blurred(image, sigma).
 struct Reduced {
     QImage image;
     int factor = 1;

@@ -33,9 +33,9 @@ public:
     void add(Client* client);
     void remove(Client* client);
     bool running() const { return frames_.pending(); }
-    bool contains(const Client* client) const;
 
 private:
+    bool contains(const Client* client) const;
     explicit Ticker(QWidget* window);
     void frame();
     void finishClients();

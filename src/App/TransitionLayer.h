@@ -11,6 +11,7 @@
 // draws a picture of it with a BlurFade running between the identity and the move's look. The
 // live widget is hidden meanwhile; an insertion shows it again at the end, and the layer goes.
 class TransitionLayer final : public QWidget {
+    Q_OBJECT
 public:
     // Plays `move` over `target` (coming in when `inserting`). A layer still playing over the
     // same target is dropped first. Without a parent, or with animations off, the target just
