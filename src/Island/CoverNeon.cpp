@@ -119,5 +119,5 @@ void CoverNeon::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setOpacity(strength(lit_.value()).glow);
-    painter.drawImage(QPointF(), glow(devicePixelRatioF()));
+    painter.drawImage(QPointF(), glow(painter.device()->devicePixelRatioF()));
 }
