@@ -1,6 +1,7 @@
 #include "App/MoveView.h"
 
 #include "App/AppLanguage.h"
+#include "App/Swing.h"
 #include "Island/Symbols.h"
 
 #include <QApplication>
@@ -58,18 +59,6 @@ MoveView::MoveView(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowSta
     connect(&frames_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
-double MoveView::wave(double seconds, double delay)
-{
-    const double t = seconds - delay;
-    if (t <= 0)
-        return 0;
-    // Forward and back again: 0 → 1 over one period, 1 → 0 over the next.
-    double phase = std::fmod(t / period, 2.0);
-    if (phase > 1)
-        phase = 2 - phase;
-    return 0.5 - 0.5 * std::cos(M_PI * phase);
-}
-
 QRectF MoveView::laterButton() const { return QRectF(width() / 2.0 - 5 - 130, height() - 24 - 34, 130, 34); }
 QRectF MoveView::moveButton() const { return QRectF(width() / 2.0 + 5, height() - 24 - 34, 150, 34); }
 
@@ -113,13 +102,13 @@ void MoveView::paintEvent(QPaintEvent*)
     painter.fillPath(notch, Qt::black);
 
     const double seconds = clock_.isValid() ? clock_.elapsed() / 1000.0 : 0;
-    const double slide = wave(seconds, 0);
+    const double slide = Swing::at(seconds, period);
     const double rowWidth = 96 + 26 + 3 * 12 + 2 * 5 + 26 + 96;
     const double rowLeft = (width() - rowWidth) / 2;
     const double rowTop = 58;
     paintAppIcon(painter, QRectF(rowLeft + 14 * slide, rowTop, 96, 96));
     for (int i = 0; i < 3; ++i) {
-        const double lit = wave(seconds, i * 0.18);
+        const double lit = Swing::at(seconds - i * 0.18, period);
         QColor ink = Qt::black;
         ink.setAlphaF(0.18 + (0.75 - 0.18) * lit);
         Symbols::paint(painter, "chevron.right", QRectF(rowLeft + 96 + 20 + i * 15, rowTop + 48 - 12, 24, 24), ink, {QFont::Bold});

@@ -12,8 +12,6 @@ public:
     explicit MoveView(QWidget* parent = nullptr);
 
     bool busy() const { return busy_; }
-    // The eased back-and-forth phase (0...1) of a 0.9 s wave started `delay` seconds late.
-    static double wave(double seconds, double delay);
 
     QRectF laterButton() const;
     QRectF moveButton() const;
