@@ -1,6 +1,7 @@
 #include "App/AppDelegate.h"
 
 #include "App/Config.h"
+#include "App/Hotkeys.h"
 #include "App/Installer.h"
 #include "App/MenuBarItem.h"
 #include "App/Showcase.h"
@@ -14,6 +15,8 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
     return {
         {"battery", [] { Battery::shared(); }},
         {"settings", [] { Config::shared(); }},
+        {"hotkeyHandler", [] { Hotkeys::shared().installHandler(); }},
+        {"hotkeys", [] { Hotkeys::shared().registerKeys(); }},
         {"menuBarItem", [] { MenuBarItem::shared().install(); }},
         {"installer", [] { Installer::shared().offerIfNeeded(); }},
     };
