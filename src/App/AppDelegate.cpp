@@ -6,6 +6,7 @@
 #include "App/MenuBarItem.h"
 #include "App/Showcase.h"
 #include "Services/Battery.h"
+#include "Services/Downloads.h"
 #include "Settings/SettingsWindow.h"
 
 std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
@@ -17,6 +18,13 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
         {"settings", [] { Config::shared(); }},
         {"hotkeyHandler", [] { Hotkeys::shared().installHandler(); }},
         {"hotkeys", [] { Hotkeys::shared().registerKeys(); }},
+        {"downloads",
+         [] {
+             if (Config::shared().liveDownloads())
+                 Downloads::shared().start();
+             else
+                 Downloads::shared().stop();
+         }},
         {"menuBarItem", [] { MenuBarItem::shared().install(); }},
         {"installer", [] { Installer::shared().offerIfNeeded(); }},
     };
