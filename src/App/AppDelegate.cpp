@@ -7,6 +7,7 @@
 #include "App/Showcase.h"
 #include "Services/Battery.h"
 #include "Services/Downloads.h"
+#include "Services/Inbox.h"
 #include "Settings/SettingsWindow.h"
 
 std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
@@ -25,6 +26,7 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
              else
                  Downloads::shared().stop();
          }},
+        {"inbox", [] { Inbox::shared().apply(); }},
         {"menuBarItem", [] { MenuBarItem::shared().install(); }},
         {"installer", [] { Installer::shared().offerIfNeeded(); }},
     };

@@ -2,11 +2,8 @@
 
 #include <QSocketNotifier>
 
-#include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
-#include <cstdlib>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -17,14 +14,11 @@ constexpr xcb_keysym_t digitZero = 0x30;
 // The modifier bits of a key event's state; the rest are pointer buttons.
 constexpr quint16 modifierBits = 0xff;
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
 // The modifier bit that `keysym` sets in this server's modifier map; 0 when none does.
 quint16 modifierOf(xcb_connection_t* connection, xcb_key_symbols_t* symbols, xcb_keysym_t keysym)
 {
-    Reply<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(symbols, keysym), &std::free);
-    Reply<xcb_get_modifier_mapping_reply_t> map(
+    XcbReply<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(symbols, keysym), &std::free);
+    XcbReply<xcb_get_modifier_mapping_reply_t> map(
         xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr), &std::free);
     if (!codes || !map)
         return 0;
@@ -42,15 +36,8 @@ quint16 modifierOf(xcb_connection_t* connection, xcb_key_symbols_t* symbols, xcb
 
 XcbGlobalKeys::XcbGlobalKeys(QObject* parent) : GlobalKeys(parent)
 {
-    if (!qEnvironmentVariableIsSet("DISPLAY"))
+    if (!connection_)
         return;
-    connection_ = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection_)) {
-        xcb_disconnect(connection_);
-        connection_ = nullptr;
-        return;
-    }
-    root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection_);
     super_ = modifierOf(connection_, symbols, superLeft);
     if (!super_)
@@ -59,12 +46,6 @@ XcbGlobalKeys::XcbGlobalKeys(QObject* parent) : GlobalKeys(parent)
     xcb_key_symbols_free(symbols);
     notifier_ = new QSocketNotifier(xcb_get_file_descriptor(connection_), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &XcbGlobalKeys::readEvents);
-}
-
-XcbGlobalKeys::~XcbGlobalKeys()
-{
-    if (connection_)
-        xcb_disconnect(connection_);
 }
 
 std::set<quint16> XcbGlobalKeys::variantsOf(quint16 modifiers) const
@@ -78,7 +59,7 @@ std::optional<GlobalKeys::Ref> XcbGlobalKeys::grab(int digit, quint32 id)
     if (!connection_ || digit < 0 || digit > 9)
         return std::nullopt;
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection_);
-    Reply<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(symbols, digitZero + digit), &std::free);
+    XcbReply<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(symbols, digitZero + digit), &std::free);
     xcb_key_symbols_free(symbols);
     if (!codes || codes.get()[0] == XCB_NO_SYMBOL)
         return std::nullopt;
@@ -88,7 +69,7 @@ std::optional<GlobalKeys::Ref> XcbGlobalKeys::grab(int digit, quint32 id)
     for (quint16 modifiers : grab.variants) {
         auto cookie = xcb_grab_key_checked(connection_, 1, root_, modifiers, grab.keycode, XCB_GRAB_MODE_ASYNC,
                                            XCB_GRAB_MODE_ASYNC);
-        if (Reply<xcb_generic_error_t> error(xcb_request_check(connection_, cookie), &std::free); error) {
+        if (XcbReply<xcb_generic_error_t> error(xcb_request_check(connection_, cookie), &std::free); error) {
             // Another client holds the combination: the key is not ours, in any variant.
             ungrab(grab.keycode, taken);
             return std::nullopt;
@@ -119,7 +100,7 @@ void XcbGlobalKeys::ungrab(quint8 keycode, const std::set<quint16>& variants)
 void XcbGlobalKeys::readEvents()
 {
     while (xcb_generic_event_t* raw = xcb_poll_for_event(connection_)) {
-        Reply<xcb_generic_event_t> event(raw, &std::free);
+        XcbReply<xcb_generic_event_t> event(raw, &std::free);
         if ((event->response_type & 0x7f) != XCB_KEY_PRESS)
             continue;
         const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(raw);

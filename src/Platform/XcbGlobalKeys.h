@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Platform/GlobalKeys.h"
+#include "Platform/XcbDisplay.h"
 
 #include <map>
 #include <set>
 
 class QSocketNotifier;
-struct xcb_connection_t;
 
 // Global keys as passive key grabs on the X root window, on a connection of its own so that it
 // works whatever platform Qt runs on. Each combination is grabbed also with NumLock and
@@ -16,7 +16,6 @@ class XcbGlobalKeys final : public GlobalKeys {
 public:
     // Connects to $DISPLAY; without a display every grab is refused.
     explicit XcbGlobalKeys(QObject* parent = nullptr);
-    ~XcbGlobalKeys() override;
 
     std::optional<Ref> grab(int digit, quint32 id) override;
     void release(Ref ref) override;
@@ -32,8 +31,9 @@ private:
     void ungrab(quint8 keycode, const std::set<quint16>& variants);
     std::set<quint16> variantsOf(quint16 modifiers) const;
 
-    xcb_connection_t* connection_ = nullptr;
-    quint32 root_ = 0;
+    XcbDisplay display_;
+    xcb_connection_t* connection_ = display_.connection();
+    xcb_window_t root_ = display_.root();
     quint16 super_ = 0;
     quint16 numLock_ = 0;
     QSocketNotifier* notifier_ = nullptr;
