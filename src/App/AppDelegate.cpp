@@ -1,10 +1,13 @@
 #include "App/AppDelegate.h"
 
 #include "App/Config.h"
+#include "App/Hotkeys.h"
 #include "App/Installer.h"
 #include "App/MenuBarItem.h"
 #include "App/Showcase.h"
 #include "Services/Battery.h"
+#include "Services/Downloads.h"
+#include "Services/Inbox.h"
 #include "Settings/SettingsWindow.h"
 
 std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
@@ -14,6 +17,16 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
     return {
         {"battery", [] { Battery::shared(); }},
         {"settings", [] { Config::shared(); }},
+        {"hotkeyHandler", [] { Hotkeys::shared().installHandler(); }},
+        {"hotkeys", [] { Hotkeys::shared().registerKeys(); }},
+        {"downloads",
+         [] {
+             if (Config::shared().liveDownloads())
+                 Downloads::shared().start();
+             else
+                 Downloads::shared().stop();
+         }},
+        {"inbox", [] { Inbox::shared().apply(); }},
         {"menuBarItem", [] { MenuBarItem::shared().install(); }},
         {"installer", [] { Installer::shared().offerIfNeeded(); }},
     };

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
+// A reply or event that xcb handed out, freed with it.
+template <typename T>
+using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
+
+// A connection of our own to the X display in $DISPLAY, closed with the object. Without a
+// display, or when the server cannot be reached, there is no connection.
+class XcbDisplay {
+public:
+    XcbDisplay();
+    ~XcbDisplay();
+    XcbDisplay(const XcbDisplay&) = delete;
+    XcbDisplay& operator=(const XcbDisplay&) = delete;
+
+    // Null when there is no connection.
+    xcb_connection_t* connection() const { return connection_; }
+    xcb_window_t root() const { return root_; }
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+};

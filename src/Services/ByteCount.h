@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// A file size as the desktop writes it for files: decimal units (1 KB = 1000 bytes), bytes
+// counted exactly, whole kilobytes, megabytes to one decimal and larger units to two, with
+// trailing zeros left off ("1 MB", "1.5 MB", "1.23 GB"); nothing at all reads "Zero KB".
+QString byteCountText(qint64 bytes);

@@ -1,0 +1,206 @@
+#include "Services/Inbox.h"
+
+#include "App/AppLanguage.h"
+#include "App/Config.h"
+#include "Platform/BinaryPropertyList.h"
+#include "Platform/FrontApp.h"
+#include "Platform/NotificationLog.h"
+#include "Platform/Sqlite.h"
+#include "Services/Activity.h"
+
+#include <QFileInfo>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <limits>
+
+namespace {
+
+QString stringIn(const QVariantMap& map, const char* key)
+{
+    const QVariant value = map.value(QLatin1String(key));
+    return value.typeId() == QMetaType::QString ? value.toString() : QString();
+}
+
+QString textColumn(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+}
+
+} // namespace
+
+Inbox& Inbox::shared()
+{
+    static Inbox* instance = new Inbox(Config::shared(), Activity::shared(), NotificationLog::shared(), FrontApp::shared());
+    return *instance;
+}
+
+Inbox::Inbox(Config& config, Activity& activity, NotificationLog& log, FrontApp& front, QObject* parent)
+    : QObject(parent), config_(config), activity_(activity), log_(log), front_(front)
+{
+    queue_.setMaxThreadCount(1);
+    queue_.setObjectName("quillmere.inbox");
+}
+
+Inbox::~Inbox() { queue_.waitForDone(); }
+
+const QList<Inbox::Source>& Inbox::sources()
+{
+    static const QList<Source> table{
+        {"telegram", "Telegram", {"ru.keepcoder.Telegram", "com.tdesktop.Telegram", "org.telegram.desktop"}},
+        {"whatsapp", "WhatsApp", {"net.whatsapp.WhatsApp", "WhatsApp"}},
+        {"messages", L("Messages", "Сообщения"), {"com.apple.MobileSMS", "com.apple.iChat"}},
+        {"calls", L("Calls and FaceTime", "Звонки и FaceTime"),
+         {"com.apple.FaceTime", "com.apple.TelephonyUtilities", "com.apple.mobilephone"}},
+        {"discord", "Discord", {"com.hnc.Discord"}},
+        {"mail", L("Mail", "Почта"), {"com.apple.mail"}},
+    };
+    return table;
+}
+
+std::optional<Inbox::Entry> Inbox::entryOf(const QString& app, QByteArrayView data)
+{
+    const auto list = BinaryPropertyList::parse(data);
+    if (!list || list->typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    const QVariant request = list->toMap().value("req");
+    if (request.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    const QVariantMap req = request.toMap();
+    QString title = stringIn(req, "titl");
+    QString subtitle = stringIn(req, "subt");
+    const QString body = stringIn(req, "body");
+    if (title.isEmpty()) {
+        title = subtitle.isEmpty() ? app : subtitle;
+        subtitle.clear();
+    }
+    QStringList parts;
+    for (const QString& part : {subtitle, body})
+        if (!part.isEmpty())
+            parts.append(part);
+    const QString detail = parts.isEmpty() ? L("New notification", "Новое уведомление") : parts.join(": ");
+    return Entry{app, title, detail};
+}
+
+Inbox::Read Inbox::read(const QStringList& paths, qint64 after)
+{
+    SqliteDatabase database;
+    for (const QString& path : paths) {
+        if (!QFileInfo::exists(path))
+            continue;
+        database = openSqlite(path, SQLITE_OPEN_READONLY, 400);
+        if (database)
+            break;
+    }
+    if (!database)
+        return {};
+
+    Read result;
+    {
+        SqliteStatement newest = prepareSqlite(database.get(), "SELECT MAX(rec_id) FROM record");
+        if (!newest)
+            return {};
+        if (sqlite3_step(newest.get()) == SQLITE_ROW)
+            result.top = sqlite3_column_int64(newest.get(), 0);
+    }
+    result.entries = QList<Entry>();
+    if (after < 0 || after >= result.top)
+        return result;
+
+    SqliteStatement records = prepareSqlite(database.get(),
+                                            "SELECT a.identifier, r.data FROM record r JOIN app a ON r.app_id = a.app_id"
+                                            " WHERE r.rec_id > ? ORDER BY r.rec_id");
+    if (!records || sqlite3_bind_int64(records.get(), 1, after) != SQLITE_OK)
+        return result;
+    while (sqlite3_step(records.get()) == SQLITE_ROW) {
+        if (sqlite3_column_type(records.get(), 0) == SQLITE_NULL || sqlite3_column_type(records.get(), 1) == SQLITE_NULL)
+            continue;
+        const QString app = textColumn(records.get(), 0);
+        const auto* blob = static_cast<const char*>(sqlite3_column_blob(records.get(), 1));
+        const QByteArrayView data(blob, sqlite3_column_bytes(records.get(), 1));
+        if (const auto entry = entryOf(app, data))
+            result.entries->append(*entry);
+    }
+    return result;
+}
+
+bool Inbox::wanted(const QString& app, const QString& front, const QSet<QString>& muted)
+{
+    if (app == ownId() || (!front.isEmpty() && app == front))
+        return false;
+    for (const Source& source : sources())
+        if (source.bundles.contains(app))
+            return !muted.contains(source.id);
+    return !muted.contains(QStringLiteral("others"));
+}
+
+qint64 Inbox::nextLast(qint64 after, qint64 top)
+{
+    if (after >= 0 && top < after)
+        return top;
+    return std::max(after, top);
+}
+
+void Inbox::apply()
+{
+    timer_.cancel();
+    if (!config_.liveMessages()) {
+        log_.setRecording(false);
+        return;
+    }
+    log_.setRecording(true);
+    last_ = -1;
+    check();
+    timer_ = Scheduler::shared().every(2, [this] { check(); });
+}
+
+void Inbox::check()
+{
+    const qint64 after = last_;
+    const QStringList paths = log_.paths();
+    queue_.start([this, paths, after] {
+        const Read result = read(paths, after);
+        QMetaObject::invokeMethod(this, [this, result, after] { take(result, after); }, Qt::QueuedConnection);
+    });
+}
+
+void Inbox::take(const Read& result, qint64 after)
+{
+    setAllowed(result.entries.has_value());
+    if (!result.entries)
+        return;
+    if (after >= 0 && config_.liveMessages() && !result.entries->isEmpty()) {
+        const QString front = front_.desktopId();
+        for (auto entry = result.entries->crbegin(); entry != result.entries->crend(); ++entry) {
+            if (wanted(entry->app, front, config_.mutedApps())) {
+                activity_.show(entry->title, entry->body, QUrl(), false, QString(), entry->app, config_.noticeSeconds());
+                break;
+            }
+        }
+    }
+    last_ = nextLast(after, result.top);
+}
+
+void Inbox::probe()
+{
+    const QStringList paths = log_.paths();
+    queue_.start([this, paths] {
+        const bool readable = read(paths, std::numeric_limits<qint64>::max()).entries.has_value();
+        QMetaObject::invokeMethod(this, [this, readable] { setAllowed(readable); }, Qt::QueuedConnection);
+    });
+}
+
+void Inbox::setAllowed(bool allowed)
+{
+    if (allowed_ == allowed)
+        return;
+    allowed_ = allowed;
+    Q_EMIT allowedChanged(allowed);
+}
+
+void Inbox::showExample()
+{
+    activity_.show("Book club", L("Are you coming tonight?", "Ты придёшь сегодня вечером?"), QUrl(), false, QString(),
+                   "com.apple.MobileSMS", config_.noticeSeconds());
+}

@@ -1,0 +1,185 @@
+#include "App/AppLanguage.h"
+#include "Services/Activity.h"
+#include "Services/ByteCount.h"
+#include "Services/Downloads.h"
+#include "fakes/TempConfig.h"
+#include "fakes/VirtualTime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A download folder of its own, watched on virtual time; `outside` is on the same file system,
+// for entries that arrive by rename.
+struct Folder : TempConfig {
+    VirtualTime time;
+    Activity activity{config};
+    QTemporaryDir root;
+    QString folder = root.filePath("Downloads");
+    QString outside = root.filePath("staging");
+    Downloads downloads{folder, activity};
+    QSignalSpy hubChanges{&activity, &Activity::changed};
+
+    Folder()
+    {
+        QDir().mkpath(folder);
+        QDir().mkpath(outside);
+    }
+    QString path(const QString& name) const { return QDir(folder).filePath(name); }
+    static void write(const QString& path, qint64 bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(bytes, 'x'));
+    }
+    QString title() const { return activity.notice() ? activity.notice()->title : QString(); }
+    QString detail() const { return activity.notice() ? activity.notice()->detail : QString(); }
+};
+
+} // namespace
+
+class TestDownloads : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void byteCount_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << "en" << 0ll << "Zero KB";
+        QTest::newRow("one byte") << "en" << 1ll << "1 byte";
+        QTest::newRow("bytes") << "en" << 999ll << "999 bytes";
+        QTest::newRow("1 KB") << "en" << 1000ll << "1 KB";
+        QTest::newRow("KB round down") << "en" << 1499ll << "1 KB";
+        QTest::newRow("KB round up") << "en" << 1500ll << "2 KB";
+        QTest::newRow("KB rounds into MB") << "en" << 999'600ll << "1 MB";
+        QTest::newRow("whole MB") << "en" << 1'000'000ll << "1 MB";
+        QTest::newRow("MB one decimal") << "en" << 12'345'678ll << "12.3 MB";
+        QTest::newRow("GB two decimals") << "en" << 1'234'567'890ll << "1.23 GB";
+        QTest::newRow("GB trailing zero") << "en" << 1'500'000'000ll << "1.5 GB";
+        QTest::newRow("TB") << "en" << 2'000'000'000'000ll << "2 TB";
+        QTest::newRow("ru zero") << "ru" << 0ll << "Ноль КБ";
+        QTest::newRow("ru 1 byte") << "ru" << 1ll << "1 байт";
+        QTest::newRow("ru 3 bytes") << "ru" << 3ll << "3 байта";
+        QTest::newRow("ru 12 bytes") << "ru" << 12ll << "12 байт";
+        QTest::newRow("ru 22 bytes") << "ru" << 22ll << "22 байта";
+        QTest::newRow("ru KB") << "ru" << 2600ll << "3 КБ";
+        QTest::newRow("ru MB decimal comma") << "ru" << 1'500'000ll << "1,5 МБ";
+    }
+    void byteCount()
+    {
+        QFETCH(QString, language);
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        setAppLanguage(language);
+        QCOMPARE(byteCountText(bytes), text);
+        setAppLanguage("en");
+    }
+
+    void renamedDownloadFinishes()
+    {
+        Folder f;
+        f.downloads.start();
+        QVERIFY(f.downloads.watching());
+        Folder::write(f.path("file.crdownload"), 1500);
+        QTRY_COMPARE(f.title(), QString("Downloading a file"));
+        QCOMPARE(f.detail(), QString("Received 2 KB"));
+        QVERIFY(f.activity.notice()->loading);
+
+        QVERIFY(QFile::rename(f.path("file.crdownload"), f.path("file")));
+        QTRY_COMPARE(f.title(), QString("Download finished"));
+        QCOMPARE(f.detail(), QString("file"));
+        QCOMPARE(f.activity.notice()->file, QUrl::fromLocalFile(f.path("file")));
+        QVERIFY(!f.activity.notice()->loading);
+
+        // The poll has ended: the finished notice stays its 5.5 s and nothing follows.
+        f.time.advance(5.4);
+        QCOMPARE(f.title(), QString("Download finished"));
+        f.time.advance(0.2);
+        QVERIFY(!f.activity.notice());
+        f.time.advance(10);
+        QVERIFY(!f.activity.notice());
+    }
+
+    void severalDownloadsCountAndSum()
+    {
+        Folder f;
+        f.downloads.start();
+        // A package folder counts the files directly inside it.
+        const QString package = QDir(f.outside).filePath("app.download");
+        QDir().mkpath(package + "/inner");
+        Folder::write(package + "/a", 2000);
+        Folder::write(package + "/b", 500);
+        Folder::write(package + "/inner/deep", 9000);
+        Folder::write(f.path("movie.PART"), 100);
+        QVERIFY(QFile::rename(package, f.path("app.download")));
+        QTRY_COMPARE(f.title(), QString("Downloading files: 2"));
+        QCOMPARE(f.detail(), QString("Received 3 KB"));
+
+        // One finishes: its notice shows, and the next poll brings the other back.
+        QVERIFY(QFile::rename(f.path("movie.PART"), f.path("movie.mkv")));
+        QTRY_COMPARE(f.title(), QString("Download finished"));
+        f.time.advance(0.6);
+        QCOMPARE(f.title(), QString("Downloading a file"));
+        QCOMPARE(f.detail(), QString("Received 3 KB"));
+
+        // The last one goes away: the loading notice ends at the next poll.
+        QVERIFY(QDir(f.path("app.download")).removeRecursively());
+        f.time.advance(0.6);
+        QVERIFY(!f.activity.notice());
+    }
+
+    void quietEntries()
+    {
+        Folder f;
+        Folder::write(f.path("old.zip"), 10);
+        Folder::write(f.path("old.part"), 10);
+        f.downloads.start();
+        Folder::write(f.path("old.zip"), 20);
+        Folder::write(f.path("cache.tmp"), 10);
+        Folder::write(f.path(".hidden"), 10);
+        QDir().mkpath(f.path("Album"));
+        // The last entry makes a notice; everything before it must have given none.
+        Folder::write(f.path("z.txt"), 1);
+        QTRY_COMPARE(f.detail(), QString("z.txt"));
+        QCOMPARE(f.hubChanges.count(), 1);
+    }
+
+    void restartTakesANewBaseline()
+    {
+        Folder f;
+        f.downloads.start();
+        Folder::write(f.path("x.part"), 10);
+        QTRY_VERIFY(f.activity.notice());
+        f.downloads.stop();
+        QVERIFY(!f.downloads.watching());
+        f.hubChanges.clear();
+        Folder::write(f.path("while-stopped.txt"), 10);
+        f.downloads.start();
+        f.time.advance(6); // the loading notice's own safety hide
+        QVERIFY(!f.activity.notice());
+        f.hubChanges.clear();
+        f.time.advance(2);
+        QCOMPARE(f.hubChanges.count(), 0); // the old download is not polled any more
+        Folder::write(f.path("after.txt"), 1);
+        QTRY_COMPARE(f.detail(), QString("after.txt"));
+    }
+
+    void noFolderNoWatch()
+    {
+        Folder f;
+        Downloads missing(f.root.filePath("absent"), f.activity);
+        missing.start();
+        QVERIFY(!missing.watching());
+        Downloads none(std::nullopt, f.activity);
+        none.start();
+        QVERIFY(!none.watching());
+    }
+};
+
+QTEST_MAIN(TestDownloads)
+#include "tst_downloads.moc"
