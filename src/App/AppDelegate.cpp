@@ -4,16 +4,18 @@
 #include "App/Installer.h"
 #include "App/MenuBarItem.h"
 #include "App/Showcase.h"
+#include "Island/NotchManager.h"
 #include "Services/Battery.h"
 #include "Settings/SettingsWindow.h"
 
 std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
 {
     if (demo)
-        return {};
+        return {{"notchManager", [] { NotchManager::shared().start(); }}};
     return {
         {"battery", [] { Battery::shared(); }},
         {"settings", [] { Config::shared(); }},
+        {"notchManager", [] { NotchManager::shared().start(); }},
         {"menuBarItem", [] { MenuBarItem::shared().install(); }},
         {"installer", [] { Installer::shared().offerIfNeeded(); }},
     };
