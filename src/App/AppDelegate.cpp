@@ -6,6 +6,8 @@
 #include "App/Showcase.h"
 #include "Island/NotchManager.h"
 #include "Services/Battery.h"
+#include "Services/LockWatch.h"
+#include "Services/SiriWatch.h"
 #include "Settings/SettingsWindow.h"
 
 std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
@@ -16,6 +18,8 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
         {"battery", [] { Battery::shared(); }},
         {"settings", [] { Config::shared(); }},
         {"notchManager", [] { NotchManager::shared().start(); }},
+        {"siriWatch", [] { SiriWatch::shared().apply(); }},
+        {"lockWatch", [] { LockWatch::shared().apply(); }},
         {"menuBarItem", [] { MenuBarItem::shared().install(); }},
         {"installer", [] { Installer::shared().offerIfNeeded(); }},
     };
