@@ -44,7 +44,7 @@ public:
     QList<NotchController*> controllers() const;
     static quint32 displayID(const QScreen* screen);
 
-protected:
+    // The application's scroll and key events: scrolls go to every island, Escape by its rule.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
