@@ -48,7 +48,6 @@ void NotchManager::start()
         if (key == Config::Key::hiddenDisplays)
             hiddenWork_ = Scheduler::shared().after(0, [this] { rebuild(); });
     });
-    dragTimer_ = Scheduler::shared().every(0.12, [this] { lookForDrag(); });
     connect(&input_, &GlobalInput::pointerEvent, this, &NotchManager::pointerEvent);
     qApp->installEventFilter(this);
 }
@@ -128,6 +127,14 @@ bool NotchManager::escape()
 
 void NotchManager::pointerEvent(PointerEvent event)
 {
+    // A drag can only begin while the button is held, so the drag watch ticks only then; what
+    // the drag selection held before the press is an earlier drag's.
+    if (event == PointerEvent::leftDown || event == PointerEvent::leftUp) {
+        restCount_ = input_.dragCount();
+        dragTimer_.cancel();
+        if (event == PointerEvent::leftDown)
+            dragTimer_ = Scheduler::shared().every(0.12, [this] { lookForDrag(); });
+    }
     const QPointF at = input_.pointer();
     for (NotchController* controller : controllers())
         controller->handle(event, at);

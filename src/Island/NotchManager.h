@@ -20,7 +20,8 @@ class ScreenInfo;
 // The owner of the islands: one controller per screen the user has not hidden, rebuilt when
 // the screens or the hidden-screens setting change. It is where input enters the islands:
 // pointer events from the whole desktop, scroll and Escape keys that reach our windows, and a
-// drag watch that notices a file drag heading for a notch. Runs for the life of the process.
+// drag watch that notices a file drag heading for a notch, ticking while the button is held.
+// Runs for the life of the process.
 class NotchManager final : public QObject {
     Q_OBJECT
 public:

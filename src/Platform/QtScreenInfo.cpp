@@ -13,9 +13,10 @@ QtScreenInfo::QtScreenInfo(QObject* parent) : ScreenInfo(parent)
     });
     connect(qApp, &QGuiApplication::screenRemoved, this, &QtScreenInfo::changeSoon);
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, &QtScreenInfo::changeSoon);
+    read();
 }
 
-QList<ScreenDisplay> QtScreenInfo::displays() const
+void QtScreenInfo::read()
 {
     QList<ScreenDisplay> list;
     for (QScreen* screen : QGuiApplication::screens()) {
@@ -27,7 +28,7 @@ QList<ScreenDisplay> QtScreenInfo::displays() const
         display.screen = screen;
         list.append(display);
     }
-    return list;
+    list_ = list;
 }
 
 void QtScreenInfo::watch(QScreen* screen)
@@ -39,5 +40,8 @@ void QtScreenInfo::watch(QScreen* screen)
 void QtScreenInfo::changeSoon()
 {
     if (!pending_.pending())
-        pending_ = Scheduler::shared().after(0, [this] { Q_EMIT changed(); });
+        pending_ = Scheduler::shared().after(0, [this] {
+            read();
+            Q_EMIT changed();
+        });
 }

@@ -84,10 +84,18 @@ X11GlobalInput::X11GlobalInput(QObject* parent) : GlobalInput(parent), x_(XcbCon
             buttons_ |= Qt::RightButton;
     }
     x_->listen([this](const xcb_generic_event_t* event) { handle(event); });
+    x_->afterBatch([this] { deliverMotion(); });
     x_->settle();
 }
 
-QPointF X11GlobalInput::pointer() const { return QCursor::pos(); }
+QPointF X11GlobalInput::pointer() const
+{
+    if (!x_)
+        return QCursor::pos();
+    xcb_connection_t* c = x_->get();
+    XcbReply<xcb_query_pointer_reply_t> now(xcb_query_pointer_reply(c, xcb_query_pointer(c, x_->root()), nullptr));
+    return now ? XcbConnection::logical(QPoint(now->root_x, now->root_y)) : QCursor::pos();
+}
 
 void X11GlobalInput::handle(const xcb_generic_event_t* event)
 {
@@ -99,7 +107,7 @@ void X11GlobalInput::handle(const xcb_generic_event_t* event)
         const auto* raw = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event);
         switch (generic->event_type) {
         case XCB_INPUT_RAW_MOTION:
-            motionSoon();
+            motionPending_ = true;
             break;
         case XCB_INPUT_RAW_BUTTON_PRESS:
             rawButton(raw->detail, true);
@@ -133,20 +141,14 @@ void X11GlobalInput::rawButton(quint32 button, bool down)
         Q_EMIT pointerEvent(down ? PointerEvent::leftDown : PointerEvent::leftUp);
 }
 
-void X11GlobalInput::motionSoon()
-{
-    if (motionPending_)
-        return;
-    motionPending_ = true;
-    QMetaObject::invokeMethod(this, &X11GlobalInput::deliverMotion, Qt::QueuedConnection);
-}
-
 void X11GlobalInput::deliverMotion()
 {
     if (!motionPending_)
         return;
     motionPending_ = false;
     Q_EMIT pointerEvent(buttons_.testFlag(Qt::LeftButton) ? PointerEvent::leftDragged : PointerEvent::moved);
+    // A mouse reports up to a thousand times a second; the island follows it at display rate.
+    x_->rest(1.0 / 60);
 }
 
 void X11GlobalInput::dragStarted(xcb_window_t owner, xcb_timestamp_t time)

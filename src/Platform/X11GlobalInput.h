@@ -7,8 +7,8 @@
 class XcbConnection;
 
 // Desktop-wide input on X11: XInput2 raw motion and button events from the root window, and
-// XFixes notices when a drag-and-drop takes the XdndSelection. Moves are handed on at most once
-// per event-loop turn, so a fast pointer costs one position read per turn.
+// XFixes notices when a drag-and-drop takes the XdndSelection. Moves are handed on once per batch
+// of events read together, so a fast pointer costs one position read per batch.
 class X11GlobalInput final : public GlobalInput {
     Q_OBJECT
 public:
@@ -22,7 +22,6 @@ public:
 private:
     void handle(const xcb_generic_event_t* event);
     void rawButton(quint32 button, bool down);
-    void motionSoon();
     void deliverMotion();
     void dragStarted(xcb_window_t owner, xcb_timestamp_t time);
     void probeNext();

@@ -2,8 +2,6 @@
 
 #include "Platform/XcbConnection.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 #include <xcb/xfixes.h>
@@ -139,9 +137,10 @@ void X11WindowSystem::readFullscreen()
             geometry ? xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, active_, x_->root(), 0, 0), nullptr)
                      : nullptr);
         if (geometry && origin) {
-            const QScreen* primary = QGuiApplication::primaryScreen();
-            const double ratio = primary ? primary->devicePixelRatio() : 1.0;
-            now = QRect(QPoint(origin->dst_x, origin->dst_y) / ratio, QSize(geometry->width, geometry->height) / ratio);
+            const QPoint topLeft(origin->dst_x, origin->dst_y);
+            now = QRectF(XcbConnection::logical(topLeft),
+                         XcbConnection::logical(topLeft + QPoint(geometry->width, geometry->height)))
+                      .toRect();
         }
     }
     if (now != fullscreen_) {

@@ -1,6 +1,7 @@
 #include "Platform/XcbConnection.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QSocketNotifier>
 
 #include <xcb/xfixes.h>
@@ -89,12 +90,44 @@ void XcbConnection::settle()
     }
 }
 
+QPointF XcbConnection::logical(QPoint native)
+{
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return QPointF(native) / (primary ? primary->devicePixelRatio() : 1.0);
+}
+
+void XcbConnection::rest(double seconds)
+{
+    if (resting_.pending())
+        return;
+    notifier_->setEnabled(false);
+    resting_ = Scheduler::shared().after(seconds, [this] {
+        notifier_->setEnabled(true);
+        drain();
+    });
+}
+
 void XcbConnection::drain()
 {
     drainQueued_ = false;
-    while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
+    const auto dispatch = [this](xcb_generic_event_t* raw) {
+        XcbReply<xcb_generic_event_t> event(raw);
         for (const Listener& listener : listeners_)
             listener(event.get());
+    };
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
+        dispatch(event);
+    // The hooks may wait for replies, which read further events off the socket; those are
+    // answered here too rather than on another wake-up.
+    for (int round = 0; round < 4; ++round) {
+        for (const auto& hook : batchHooks_)
+            hook();
+        xcb_generic_event_t* more = xcb_poll_for_queued_event(connection_);
+        if (!more)
+            break;
+        dispatch(more);
+        while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_))
+            dispatch(event);
     }
     xcb_flush(connection_);
 }

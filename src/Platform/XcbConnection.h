@@ -1,7 +1,11 @@
 #pragma once
 
+#include "Platform/Scheduler.h"
+
 #include <QHash>
 #include <QObject>
+#include <QPoint>
+#include <QPointF>
 #include <QString>
 
 #include <xcb/xcb.h>
@@ -42,10 +46,17 @@ public:
     xcb_atom_t atom(const QString& name);
     QString atomName(xcb_atom_t atom);
 
+    // Native pixels of the X server as Qt's logical coordinates.
+    static QPointF logical(QPoint native);
+
     using Listener = std::function<void(const xcb_generic_event_t*)>;
     void listen(Listener listener) { listeners_.push_back(std::move(listener)); }
+    // Called after each batch of events read together, so that a burst is answered once.
+    void afterBatch(std::function<void()> hook) { batchHooks_.push_back(std::move(hook)); }
     // Sends what is buffered; events that arrived with a reply are delivered on the next turn.
     void settle();
+    // Leaves the socket unread for `seconds`, so that what arrives meanwhile is read as one batch.
+    void rest(double seconds);
 
 private:
     XcbConnection(xcb_connection_t* connection, int screenNumber);
@@ -59,6 +70,8 @@ private:
     QHash<QString, xcb_atom_t> atoms_;
     QHash<xcb_atom_t, QString> names_;
     std::vector<Listener> listeners_;
+    std::vector<std::function<void()>> batchHooks_;
     bool drainQueued_ = false;
+    Scheduler::Handle resting_;
     int fixesEvent_ = -1;
 };

@@ -179,11 +179,14 @@ private Q_SLOTS:
         QFETCH(bool, leftOver);
         QFETCH(bool, drop);
         Desk desk;
-        desk.input.startDrag(point, types);
         if (leftOver) {
-            desk.input.pressed = {};
-            desk.time.advance(0.12);
-            desk.input.pressed = Qt::LeftButton;
+            // A drag that ended before this press left its data behind.
+            desk.input.startDrag(point, types);
+            desk.input.send(PointerEvent::leftUp, point);
+            desk.input.send(PointerEvent::leftDown, point);
+        } else {
+            desk.input.send(PointerEvent::leftDown, point);
+            desk.input.startDrag(point, types);
         }
         desk.time.advance(0.12);
         QCOMPARE(desk.state(0).dropping(), drop);
