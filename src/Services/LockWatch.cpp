@@ -40,10 +40,9 @@ void LockWatch::apply()
 
 void LockWatch::adoptAll()
 {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* panel = qobject_cast<NotchPanel*>(window)) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* panel = qobject_cast<NotchPanel*>(window))
             LockScreen::adopt(panel);
-            panel->raise();
-        }
-    }
+    // Brought to the front by level, so the drop surfaces stay above the panels.
+    IslandWindow::restack();
 }
