@@ -5,19 +5,29 @@
 #include "App/Installer.h"
 #include "App/MenuBarItem.h"
 #include "App/Showcase.h"
+#include "Island/NotchManager.h"
 #include "Services/Battery.h"
 #include "Services/Downloads.h"
 #include "Services/Inbox.h"
+#include "Services/LockWatch.h"
+#include "Services/SiriWatch.h"
 #include "Settings/SettingsWindow.h"
 
 std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
 {
     if (demo)
-        return {};
+        return {{"notchManager", [] { NotchManager::shared().start(); }}};
     return {
         {"battery", [] { Battery::shared(); }},
-        {"settings", [] { Config::shared(); }},
-        {"hotkeyHandler", [] { Hotkeys::shared().installHandler(); }},
+        {"notchManager", [] { NotchManager::shared().start(); }},
+        {"hotkeyHandler",
+         [] {
+             Hotkeys& hotkeys = Hotkeys::shared();
+             if (hotkeys.handlerInstalled())
+                 return;
+             hotkeys.installHandler();
+             QObject::connect(&hotkeys, &Hotkeys::pressed, &NotchManager::shared(), &NotchManager::toggle);
+         }},
         {"hotkeys", [] { Hotkeys::shared().registerKeys(); }},
         {"downloads",
          [] {
@@ -27,6 +37,8 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
                  Downloads::shared().stop();
          }},
         {"inbox", [] { Inbox::shared().apply(); }},
+        {"siriWatch", [] { SiriWatch::shared().apply(); }},
+        {"lockWatch", [] { LockWatch::shared().apply(); }},
         {"menuBarItem", [] { MenuBarItem::shared().install(); }},
         {"installer", [] { Installer::shared().offerIfNeeded(); }},
     };

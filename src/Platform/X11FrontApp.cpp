@@ -15,8 +15,7 @@ constexpr qint64 maxEntryBytes = 64 * 1024;
 xcb_atom_t atom(xcb_connection_t* connection, const char* name)
 {
     XcbReply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, quint16(strlen(name)), name), nullptr),
-        &std::free);
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, quint16(strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
@@ -26,8 +25,7 @@ QByteArray property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_
         return {};
     XcbReply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
-                               nullptr),
-        &std::free);
+                               nullptr));
     if (!reply)
         return {};
     const int bytes = xcb_get_property_value_length(reply.get());

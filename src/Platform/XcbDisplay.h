@@ -2,12 +2,7 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <memory>
-
-// A reply or event that xcb handed out, freed with it.
-template <typename T>
-using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
+#include "Platform/XcbReply.h"
 
 // A connection of our own to the X display in $DISPLAY, closed with the object. Without a
 // display, or when the server cannot be reached, there is no connection.

@@ -17,9 +17,9 @@ constexpr quint16 modifierBits = 0xff;
 // The modifier bit that `keysym` sets in this server's modifier map; 0 when none does.
 quint16 modifierOf(xcb_connection_t* connection, xcb_key_symbols_t* symbols, xcb_keysym_t keysym)
 {
-    XcbReply<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(symbols, keysym), &std::free);
+    XcbReply<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(symbols, keysym));
     XcbReply<xcb_get_modifier_mapping_reply_t> map(
-        xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr), &std::free);
+        xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
     if (!codes || !map)
         return 0;
     const xcb_keycode_t* table = xcb_get_modifier_mapping_keycodes(map.get());
@@ -59,7 +59,7 @@ std::optional<GlobalKeys::Ref> XcbGlobalKeys::grab(int digit, quint32 id)
     if (!connection_ || digit < 0 || digit > 9)
         return std::nullopt;
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection_);
-    XcbReply<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(symbols, digitZero + digit), &std::free);
+    XcbReply<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(symbols, digitZero + digit));
     xcb_key_symbols_free(symbols);
     if (!codes || codes.get()[0] == XCB_NO_SYMBOL)
         return std::nullopt;
@@ -69,7 +69,7 @@ std::optional<GlobalKeys::Ref> XcbGlobalKeys::grab(int digit, quint32 id)
     for (quint16 modifiers : grab.variants) {
         auto cookie = xcb_grab_key_checked(connection_, 1, root_, modifiers, grab.keycode, XCB_GRAB_MODE_ASYNC,
                                            XCB_GRAB_MODE_ASYNC);
-        if (XcbReply<xcb_generic_error_t> error(xcb_request_check(connection_, cookie), &std::free); error) {
+        if (XcbReply<xcb_generic_error_t> error(xcb_request_check(connection_, cookie)); error) {
             // Another client holds the combination: the key is not ours, in any variant.
             ungrab(grab.keycode, taken);
             return std::nullopt;
@@ -100,7 +100,7 @@ void XcbGlobalKeys::ungrab(quint8 keycode, const std::set<quint16>& variants)
 void XcbGlobalKeys::readEvents()
 {
     while (xcb_generic_event_t* raw = xcb_poll_for_event(connection_)) {
-        XcbReply<xcb_generic_event_t> event(raw, &std::free);
+        XcbReply<xcb_generic_event_t> event(raw);
         if ((event->response_type & 0x7f) != XCB_KEY_PRESS)
             continue;
         const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(raw);

@@ -11,7 +11,7 @@ private Q_SLOTS:
     void launchOrder()
     {
         // The full order; the steps present must keep it.
-        const QStringList order{"battery", "media", "clipboard", "settings", "notchManager", "audioOutput",
+        const QStringList order{"battery", "media", "clipboard", "notchManager", "audioOutput",
                                 "hotkeyHandler", "hotkeys", "agenda", "downloads", "inbox", "siriWatch",
                                 "pocket", "lockWatch", "menuBarItem", "installer"};
         int last = -1;

@@ -1,0 +1,152 @@
+#include "fakes/Render.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QColor backdrop(0xc0, 0x30, 0x60);
+
+// A helper program of the tests, started and waited for until it says "ready".
+std::unique_ptr<QProcess> helper(const QString& name, const QStringList& arguments)
+{
+    auto process = std::make_unique<QProcess>();
+    process->start(qEnvironmentVariable("QUILLMERE_BUILD") + "/tests/" + name, arguments);
+    process->waitForStarted();
+    QElapsedTimer waited;
+    waited.start();
+    while (!process->canReadLine() && waited.elapsed() < 10000)
+        process->waitForReadyRead(100);
+    process->readLine();
+    return process;
+}
+
+void xdotool(const QStringList& arguments) { QProcess::execute("xdotool", arguments); }
+
+// Raw pointer events come from devices; a warp alone is not one, so every move ends with a
+// one-point device step.
+void pointTo(int x, int y)
+{
+    xdotool({"mousemove", QString::number(x), QString::number(y - 1), "mousemove_relative", "0", "1"});
+}
+
+QColor pixel(int x, int y)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, x, y, 1, 1).toImage().pixelColor(0, 0);
+}
+
+bool islandOpen() { return pixel(960, 100) == Qt::black; }
+
+void shoot(const QString& name) { Render::savePng(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), name); }
+
+} // namespace
+
+// The real program on the virtual screen, over a window of our own that records clicks, driven
+// by xdotool: hover, leave, Escape, a click outside, and a file dragged to the notch.
+class TestIslandProcess : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir home_;
+    std::unique_ptr<QProcess> below_;
+    QProcess island_;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(qEnvironmentVariableIsSet("DISPLAY"));
+        QDir().mkpath(home_.filePath("runtime"));
+        QFile::setPermissions(home_.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        pointTo(300, 900);
+        below_ = helper("clickTarget", {"400", "0", "1120", "400"});
+        QTRY_COMPARE_WITH_TIMEOUT(pixel(960, 100), backdrop, 10000);
+
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", home_.filePath("config"));
+        env.insert("XDG_RUNTIME_DIR", home_.filePath("runtime"));
+        env.insert("XDG_DATA_HOME", home_.filePath("data"));
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("QUILLMERE_SHOWCASE");
+        island_.setProcessEnvironment(env);
+        island_.start(qEnvironmentVariable("QUILLMERE_BUILD") + "/quillmere", QStringList());
+        QVERIFY(island_.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(pixel(960, 4), QColor(Qt::black), 10000);
+        QCOMPARE(pixel(960, 100), backdrop);
+        shoot("island-closed");
+    }
+
+    void cleanupTestCase()
+    {
+        island_.terminate();
+        island_.waitForFinished(5000);
+        below_->kill();
+        below_->waitForFinished();
+    }
+
+    void restingOnTheIslandOpensItAndLeavingClosesIt()
+    {
+        pointTo(960, 6);
+        QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 3000);
+        QTest::qWait(600);
+        shoot("island-open");
+        pointTo(960, 700);
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
+    }
+
+    void escapeClosesIt()
+    {
+        pointTo(960, 6);
+        QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 3000);
+        pointTo(960, 60);
+        xdotool({"key", "Escape"});
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
+        pointTo(960, 70);
+        QTest::qWait(300);
+        QVERIFY(!islandOpen());
+    }
+
+    void aClickOutsideClosesItAndReachesTheWindowBelow()
+    {
+        pointTo(300, 900);
+        pointTo(960, 6);
+        QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 3000);
+        below_->readAll();
+        pointTo(500, 300);
+        xdotool({"click", "1"});
+        QTRY_VERIFY_WITH_TIMEOUT(below_->canReadLine() || below_->waitForReadyRead(50), 3000);
+        QCOMPARE(QString::fromLatin1(below_->readLine()).trimmed(), QString("click 500 300"));
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
+    }
+
+    void aFileDraggedToTheNotchOpensItForTheDrop()
+    {
+        QFile file(home_.filePath("report.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("numbers");
+        file.close();
+        auto source = helper("dragSource", {file.fileName(), "100", "600"});
+        pointTo(150, 640);
+        xdotool({"mousedown", "1"});
+        for (const QPoint& step : {QPoint(200, 600), QPoint(500, 300), QPoint(850, 40), QPoint(900, 30)}) {
+            QTest::qWait(150);
+            pointTo(step.x(), step.y());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 3000);
+        pointTo(900, 60);
+        QTest::qWait(600);
+        shoot("island-drop");
+        xdotool({"mouseup", "1"});
+        QTRY_VERIFY_WITH_TIMEOUT(source->canReadLine() || source->waitForReadyRead(50), 5000);
+        QCOMPARE(QString::fromLatin1(source->readLine()).trimmed(), QString("dropped 1"));
+        QVERIFY(islandOpen());
+        source->kill();
+        source->waitForFinished();
+    }
+};
+
+QTEST_MAIN(TestIslandProcess)
+#include "tst_islandProcess.moc"
