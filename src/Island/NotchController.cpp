@@ -183,10 +183,12 @@ bool NotchController::typingInTerminal() const
     return state_->isOpen() && state_->activePane() == Pane::terminal && panel_->isActiveWindow();
 }
 
-bool NotchController::mayLeave() const
+bool NotchController::mayLeave() const { return Clock::secondsUntil(state_->holdUntil) <= 0 && mayLeaveAfterHold(); }
+
+bool NotchController::mayLeaveAfterHold() const
 {
     return !config_.stayOpen() && !state_->dropping() && !state_->editing() && !typingInTerminal()
-        && Clock::secondsUntil(state_->holdUntil) <= 0 && !panel_->typingInField();
+        && !panel_->typingInField();
 }
 
 void NotchController::passThrough(QPointF point) { panel_->setPassThrough(!grown(hitRect(), 2, 2).contains(point)); }
@@ -218,8 +220,10 @@ void NotchController::hovered(QPointF point, bool inside)
             grace_.reset();
         if (inside) {
             leaveWork_.cancel();
-        } else if (!leaveWork_.pending() && mayLeave()) {
-            leaveWork_ = Scheduler::shared().after(0.18, [this] {
+        } else if (!leaveWork_.pending() && mayLeaveAfterHold()) {
+            // A pointer that left during a hold and then rests must still see the island close.
+            const double hold = std::max(0.0, Clock::secondsUntil(state_->holdUntil));
+            leaveWork_ = Scheduler::shared().after(hold + 0.18, [this] {
                 if (mayLeave() && !contains(pointer()))
                     close();
             });
@@ -558,6 +562,11 @@ void NotchController::endDropState()
         state_->setDropZone(std::nullopt);
         state_->setTrayHot(false);
     });
+    // The pointer may already rest outside: leaving is decided now, not at its next move.
+    if (state_->isOpen()) {
+        const QPointF at = pointer();
+        hovered(at, contains(at));
+    }
 }
 
 void NotchController::applyFullscreen()

@@ -75,6 +75,8 @@ public:
 
 private:
     bool mayLeave() const;
+    // Every condition of leaving but the hold time.
+    bool mayLeaveAfterHold() const;
     bool typingInTerminal() const;
     void beginEditing();
     void endEditing();

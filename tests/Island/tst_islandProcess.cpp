@@ -122,6 +122,18 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
     }
 
+    void theThirdHotKeyOpensTheIslandAndClosesItAgain()
+    {
+        pointTo(960, 700);
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
+        xdotool({"key", "ctrl+super+3"});
+        QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 3000);
+        QTest::qWait(400);
+        shoot("island-hotkey");
+        xdotool({"key", "ctrl+super+3"});
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
+    }
+
     void aFileDraggedToTheNotchOpensItForTheDrop()
     {
         QFile file(home_.filePath("report.txt"));
@@ -145,6 +157,8 @@ private Q_SLOTS:
         QVERIFY(islandOpen());
         source->kill();
         source->waitForFinished();
+        pointTo(960, 700);
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
     }
 };
 

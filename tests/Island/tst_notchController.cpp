@@ -117,11 +117,10 @@ private Q_SLOTS:
         QVERIFY(rig.state.isOpen());
         QCOMPARE(rig.state.pane(), Pane::calendar);
         rig.move(farAway);
-        rig.time.advance(2);
+        rig.time.advance(2.6);
         QVERIFY(rig.state.isOpen());
-        rig.time.advance(0.6);
-        rig.move(QPointF(950, 600));
-        rig.time.advance(0.18);
+        // The pointer rests away: the island closes once the hold is over, without another move.
+        rig.time.advance(0.1);
         QVERIFY(!rig.state.isOpen());
     }
 
@@ -345,6 +344,19 @@ private Q_SLOTS:
         QVERIFY(rig.state.isOpen());
         QVERIFY(!rig.controller->surfaceUp());
         QCOMPARE(Clock::secondsUntil(rig.state.holdUntil), 1.2);
+    }
+
+    void aDropEndedWithThePointerAwayClosesAfterItsHold()
+    {
+        IslandRig rig;
+        rig.controller->beginDrop();
+        // The drop lands as the pointer already rests outside; no move follows.
+        rig.input.at = QPointF(300, 900);
+        QVERIFY(rig.controller->surface().onDrop({QUrl::fromLocalFile("/tmp/a.txt")}, QPointF(700, 100)));
+        rig.time.advance(1.3);
+        QVERIFY(rig.state.isOpen());
+        rig.time.advance(0.1);
+        QVERIFY(!rig.state.isOpen());
     }
 
     void dragOntoTheOpenTrayHighlightsIt()
