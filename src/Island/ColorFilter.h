@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+
+// The colour controls the looks apply to covers and glows, in sRGB as drawn.
+namespace ColorFilter {
+
+// Moves each channel away from (above 1) or towards (below 1) the colour's luminance
+// (Rec. 709 weights); 1 leaves the colour as it is. Channels are clipped to 0...1.
+QColor saturated(const QColor& color, double amount);
+// Adds `amount` to each of red, green and blue, clipped to 0...1.
+QColor brightened(const QColor& color, double amount);
+
+// The same saturation over every pixel; the result is premultiplied ARGB32.
+QImage saturated(const QImage& image, double amount);
+
+} // namespace ColorFilter
