@@ -52,8 +52,9 @@ TransitionLayer::TransitionLayer(QWidget* target, QImage picture, BlurFade look,
 void TransitionLayer::paintEvent(QPaintEvent*)
 {
     const double progress = progress_.value();
-    const BlurFade look = inserting_ ? BlurFade::mix(look_, BlurFade::identity(), progress)
-                                     : BlurFade::mix(BlurFade::identity(), look_, progress);
+    BlurFade look = inserting_ ? BlurFade::mix(look_, BlurFade::identity(), progress)
+                               : BlurFade::mix(BlurFade::identity(), look_, progress);
+    look.anchor = look_.anchor;
     QPainter painter(this);
     look.draw(painter, rect(), picture_);
 }
