@@ -27,6 +27,20 @@ void TransitionLayer::play(QWidget* target, const Transition::Move& move, bool i
     layer->progress_.set(1.0, move.curve);
 }
 
+void TransitionLayer::dismiss(QWidget* target, const Transition::Move& move)
+{
+    play(target, move, false);
+    if (QWidget* parent = target->parentWidget()) {
+        for (auto* layer : parent->findChildren<TransitionLayer*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (layer->target_ == target) {
+                connect(layer, &QObject::destroyed, target, &QObject::deleteLater);
+                return;
+            }
+        }
+    }
+    target->deleteLater();
+}
+
 QImage TransitionLayer::picture(QWidget* widget)
 {
     const double ratio = widget->devicePixelRatioF();

@@ -303,16 +303,7 @@ void ClosedView::replace(Slot& slot, QWidget* next)
 
     if (QWidget* old = slot.widget) {
         if (animate) {
-            const Transition& out = !below ? mark : qobject_cast<Marquee*>(old) ? line : card;
-            out.remove(old);
-            TransitionLayer* layer = nullptr;
-            for (auto* candidate : findChildren<TransitionLayer*>(QString(), Qt::FindDirectChildrenOnly))
-                if (candidate->target() == old)
-                    layer = candidate;
-            if (layer)
-                connect(layer, &QObject::destroyed, old, &QObject::deleteLater);
-            else
-                old->deleteLater();
+            TransitionLayer::dismiss(old, (!below ? mark : qobject_cast<Marquee*>(old) ? line : card).removal);
         } else {
             old->hide();
             old->deleteLater();

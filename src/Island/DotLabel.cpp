@@ -21,7 +21,7 @@ constexpr Curve grow = Curve::spring(0.32, 0.72);
 
 DotLabel::DotLabel(Pane pane, QWidget* parent)
     : IslandButton(grow, QMarginsF(), parent), pane_(pane), title_(title(pane)),
-      titleWidth_(QFontMetricsF(titleFont()).horizontalAdvance(title_))
+      titleWidth_(std::ceil(QFontMetricsF(titleFont()).horizontalAdvance(title_)))
 {
     follow(selectedShare_);
 }

@@ -16,7 +16,7 @@ QFont titleFont() { return Font::inter(11.5, QFont::DemiBold); }
 
 PaneLabel::PaneLabel(Pane pane, bool titled, QWidget* parent)
     : IslandButton(Motion::quick, badgeRoom, parent), pane_(pane), titled_(titled), title_(title(pane)),
-      titleWidth_(QFontMetricsF(titleFont()).horizontalAdvance(title_))
+      titleWidth_(std::ceil(QFontMetricsF(titleFont()).horizontalAdvance(title_)))
 {
     follow(titleShare_);
     setToolTip(title_);
