@@ -4,16 +4,22 @@
 #include "App/Installer.h"
 #include "App/MenuBarItem.h"
 #include "App/Showcase.h"
+#include "Island/NotchManager.h"
 #include "Services/Battery.h"
+#include "Services/LockWatch.h"
+#include "Services/SiriWatch.h"
 #include "Settings/SettingsWindow.h"
 
 std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
 {
     if (demo)
-        return {};
+        return {{"notchManager", [] { NotchManager::shared().start(); }}};
     return {
         {"battery", [] { Battery::shared(); }},
         {"settings", [] { Config::shared(); }},
+        {"notchManager", [] { NotchManager::shared().start(); }},
+        {"siriWatch", [] { SiriWatch::shared().apply(); }},
+        {"lockWatch", [] { LockWatch::shared().apply(); }},
         {"menuBarItem", [] { MenuBarItem::shared().install(); }},
         {"installer", [] { Installer::shared().offerIfNeeded(); }},
     };

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Island/IslandWindow.h"
+
+#include <QList>
+#include <QUrl>
+
+#include <functional>
+
+// An invisible window over the closed notch that notices a file drag arriving and takes a drop
+// made right there.
+class DropCatcher final : public IslandWindow {
+    Q_OBJECT
+public:
+    DropCatcher();
+
+    std::function<void()> onDrag;
+    std::function<void()> onExit;
+    std::function<void(const QList<QUrl>&)> onDrop;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+};

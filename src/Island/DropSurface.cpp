@@ -1,0 +1,52 @@
+#include "Island/DropSurface.h"
+
+#include "Island/DragKinds.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPainter>
+
+DropSurface::DropSurface() : IslandWindow(surfaceLevel) { setAcceptDrops(true); }
+
+void DropSurface::paintEvent(QPaintEvent*)
+{
+    // Not fully transparent, so that the window system counts the window as there.
+    QPainter(this).fillRect(rect(), QColor::fromRgbF(0, 0, 0, 0.01f));
+}
+
+void DropSurface::moved(QDropEvent* event)
+{
+    if (onMove)
+        onMove(mapToGlobal(event->position()));
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void DropSurface::dragEnterEvent(QDragEnterEvent* event) { moved(event); }
+
+void DropSurface::dragMoveEvent(QDragMoveEvent* event) { moved(event); }
+
+void DropSurface::dragLeaveEvent(QDragLeaveEvent*)
+{
+    if (onExit)
+        onExit();
+}
+
+void DropSurface::dropEvent(QDropEvent* event)
+{
+    const bool taken = take(*event->mimeData(), mapToGlobal(event->position()));
+    event->setDropAction(Qt::CopyAction);
+    event->setAccepted(taken);
+}
+
+bool DropSurface::take(const QMimeData& data, QPointF point)
+{
+    const QList<QUrl> files = DragKinds::files(data);
+    if (!files.isEmpty())
+        return onDrop && onDrop(files, point);
+    if (DragKinds::receivable(data) && onPromise) {
+        if (auto each = onPromise(point))
+            return DragKinds::receive(data, std::move(each));
+    }
+    return onDrop && onDrop({}, point);
+}

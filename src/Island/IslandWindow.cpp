@@ -1,0 +1,61 @@
+#include "Island/IslandWindow.h"
+
+#include "Platform/WindowSystem.h"
+
+#include <QWindow>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::vector<IslandWindow*>& windows()
+{
+    static std::vector<IslandWindow*> all;
+    return all;
+}
+
+} // namespace
+
+IslandWindow::IslandWindow(int level)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+      level_(level)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    windows().push_back(this);
+}
+
+IslandWindow::~IslandWindow() { std::erase(windows(), this); }
+
+void IslandWindow::present()
+{
+    const bool first = !isVisible();
+    show();
+    if (first)
+        WindowSystem::shared().showOnAllDesktops(this);
+    restack();
+}
+
+void IslandWindow::setPassThrough(bool on)
+{
+    if (on == passThrough_ && windowHandle())
+        return;
+    passThrough_ = on;
+    // Changing the window's flags at run time would hide it; the handle's flag only changes
+    // which pointer events the window takes.
+    if (!windowHandle())
+        create();
+    windowHandle()->setFlag(Qt::WindowTransparentForInput, on);
+}
+
+void IslandWindow::restack()
+{
+    std::vector<IslandWindow*> order = windows();
+    std::stable_sort(order.begin(), order.end(), [](const IslandWindow* a, const IslandWindow* b) {
+        return a->level() < b->level();
+    });
+    for (IslandWindow* window : order)
+        if (window->isVisible())
+            window->raise();
+}

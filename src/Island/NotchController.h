@@ -1,0 +1,122 @@
+#pragma once
+
+#include "App/Choices.h"
+#include "App/Curve.h"
+#include "Island/Live.h"
+#include "Island/NotchGeometry.h"
+#include "Island/ScrollEvent.h"
+#include "Platform/GlobalInput.h"
+#include "Platform/Scheduler.h"
+#include "Platform/ScreenInfo.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Config;
+class Defaults;
+class DropCatcher;
+class DropSurface;
+class EditBackdrop;
+class NotchPanel;
+class NotchState;
+class PlainIsland;
+
+// Runs the island of one screen: its state, its windows, where its notch is, and when it opens,
+// closes, peeks and lets the pointer through to the windows below, from the pointer events the
+// manager hands it. Also the Home widget editing mode and the island's part of a file drag.
+// Points are global logical coordinates.
+class NotchController final : public QObject {
+    Q_OBJECT
+public:
+    NotchController(quint32 displayID, Config& config, Defaults& defaults, QObject* parent = nullptr);
+    ~NotchController() override;
+
+    quint32 displayID() const { return displayID_; }
+    NotchState& state() { return *state_; }
+    const NotchState& state() const { return *state_; }
+    NotchPanel& panel() { return *panel_; }
+    DropCatcher& catcher() { return *catcher_; }
+    DropSurface& surface() { return *surface_; }
+    // Made by the first edit.
+    EditBackdrop* backdrop() const { return backdrop_.get(); }
+    // The island's screen, found again on every use; nullopt once it is gone.
+    std::optional<ScreenDisplay> screen() const;
+
+    void layout();
+    void handle(PointerEvent event, QPointF point);
+    void scroll(const ScrollEvent& event);
+    void open();
+    void close();
+    // Opens the island on `pane`, or switches the open island to it, and keeps it open 2.5 s.
+    void show(Pane pane);
+    void beginDrop();
+    void hideSurface();
+
+    // Whether `point` counts as on the island: a margin round it, the grace area while open,
+    // the wake zone while closed.
+    bool contains(QPointF point) const;
+    // The island's size hanging from the top of the screen, centred on the notch.
+    QRectF hitRect() const;
+    QRectF wakeZone() const;
+    double anchorX() const { return anchorX_; }
+    bool surfaceUp() const { return surfaceUp_; }
+
+    // The springs of opening and closing for each animation speed.
+    static Curve openCurve(MotionSpeed speed);
+    static Curve closeCurve(MotionSpeed speed);
+
+private:
+    bool mayLeave() const;
+    bool typingInTerminal() const;
+    void beginEditing();
+    void endEditing();
+    void passThrough(QPointF point);
+    void passThroughSoon();
+    void hovered(QPointF point, bool inside);
+    Peek peekAt(QPointF point, bool inside) const;
+    void endDropSoon();
+    void dragMoved(QPointF point);
+    DropZone zoneAt(QPointF point) const;
+    bool dropped(const QList<QUrl>& files, QPointF point);
+    std::function<void(const QUrl&)> promised(QPointF point);
+    void take(const QList<QUrl>& files, DropZone zone);
+    void endDropState();
+    void showSurface();
+    QRectF surfaceFrame() const;
+    void watchSurface();
+    void applyFullscreen();
+    void applyMasks();
+    QPointF pointer() const;
+    bool buttonPressed() const;
+
+    Config& config_;
+    quint32 displayID_;
+    std::unique_ptr<NotchState> state_;
+    std::unique_ptr<NotchPanel> panel_;
+    std::unique_ptr<DropCatcher> catcher_;
+    std::unique_ptr<DropSurface> surface_;
+    PlainIsland* island_ = nullptr;
+    bool surfaceUp_ = false;
+    Scheduler::Handle surfaceTimer_;
+    int idleLooks_ = 0;
+    Scheduler::Handle leaveWork_;
+    bool armed_ = true;
+    std::optional<QRectF> grace_;
+    double anchorX_ = 0;
+    NotchGeometry::Notch notch_;
+    std::unique_ptr<EditBackdrop> backdrop_;
+    QSizeF swipe_;
+    bool swiped_ = false;
+    QDateTime lastWheel_ = QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    Scheduler::Handle passThroughWork_;
+    // Pending end-of-drop checks; several may wait at once and none is ever cancelled.
+    std::vector<Scheduler::Handle> dropChecks_;
+};

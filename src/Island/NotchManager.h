@@ -1,0 +1,63 @@
+#pragma once
+
+#include "App/Choices.h"
+#include "Platform/GlobalInput.h"
+#include "Platform/Scheduler.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+class Config;
+class Defaults;
+class NotchController;
+class QScreen;
+class ScreenInfo;
+
+// The owner of the islands: one controller per screen the user has not hidden, rebuilt when
+// the screens or the hidden-screens setting change. It is where input enters the islands:
+// pointer events from the whole desktop, scroll and Escape keys that reach our windows, and a
+// drag watch that notices a file drag heading for a notch. Runs for the life of the process.
+class NotchManager final : public QObject {
+    Q_OBJECT
+public:
+    static NotchManager& shared();
+    NotchManager(Config& config, Defaults& defaults, ScreenInfo& screens, GlobalInput& input, QObject* parent = nullptr);
+    ~NotchManager() override;
+
+    // Builds the islands, then follows screens, the setting, the pointer and drags. Once.
+    void start();
+    void rebuild();
+    // The action of the section hot keys: opens the island under the pointer on `pane`, or
+    // closes it when it already shows `pane`.
+    void toggle(Pane pane);
+    // Starts Home widget editing on the island under the pointer.
+    void edit();
+    // The Escape key: closes every island unless one shows the Terminal, whose shell takes the
+    // key. Returns whether the key was used up.
+    bool escape();
+    void lookForDrag();
+
+    QList<NotchController*> controllers() const;
+    static quint32 displayID(const QScreen* screen);
+
+    // The application's scroll and key events: scrolls go to every island, Escape by its rule.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void pointerEvent(PointerEvent event);
+    NotchController* underPointer() const;
+
+    Config& config_;
+    Defaults& defaults_;
+    ScreenInfo& screens_;
+    GlobalInput& input_;
+    std::vector<std::unique_ptr<NotchController>> controllers_;
+    Scheduler::Handle dragTimer_;
+    Scheduler::Handle hiddenWork_;
+    int restCount_;
+    QDateTime lastScroll_;
+};

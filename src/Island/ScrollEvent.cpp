@@ -1,0 +1,26 @@
+#include "Island/ScrollEvent.h"
+
+ScrollEvent ScrollEvent::from(QPoint angle, QPoint pixels, Qt::ScrollPhase phase, double secondsSincePrevious)
+{
+    ScrollEvent event;
+    // Qt's deltas are positive when the content should move down or right, as ours are.
+    const bool smooth = !pixels.isNull() || angle.x() % 120 != 0 || angle.y() % 120 != 0;
+    event.delta = !pixels.isNull() ? QPointF(pixels) : QPointF(angle) * (pointsPerStep / 120.0);
+    switch (phase) {
+    case Qt::ScrollBegin:
+        event.phase = ScrollPhase::began;
+        break;
+    case Qt::ScrollUpdate:
+    case Qt::ScrollEnd:
+        event.phase = ScrollPhase::changed;
+        break;
+    case Qt::ScrollMomentum:
+        event.phase = ScrollPhase::momentum;
+        break;
+    case Qt::NoScrollPhase:
+        if (smooth)
+            event.phase = secondsSincePrevious >= gestureGap ? ScrollPhase::began : ScrollPhase::changed;
+        break;
+    }
+    return event;
+}

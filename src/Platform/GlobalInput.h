@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+#include <QStringList>
+
+// The pointer events the islands follow, wherever they happen.
+enum class PointerEvent { leftDown, leftUp, moved, leftDragged };
+
+// Pointer and drag state of the whole desktop, not only of our windows: the pointer position,
+// the pressed buttons, and a counter that moves each time a drag-and-drop begins, with the data
+// types that drag offers. It announces events as they happen; nothing is polled.
+class GlobalInput : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Global logical coordinates, read now.
+    virtual QPointF pointer() const = 0;
+    virtual Qt::MouseButtons buttons() const = 0;
+    // Moves whenever a drag-and-drop takes the drag selection.
+    virtual int dragCount() const = 0;
+    // The MIME types the current drag offers; empty while they are not known yet.
+    virtual QStringList dragTypes() const = 0;
+
+    static GlobalInput& shared();
+    // Installs `input` as the shared one; nullptr restores the system's.
+    static void install(GlobalInput* input);
+
+Q_SIGNALS:
+    void pointerEvent(PointerEvent event);
+};

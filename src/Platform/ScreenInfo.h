@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+
+class QScreen;
+
+// One screen as the islands see it, in global logical coordinates (origin top left, y down).
+struct ScreenDisplay {
+    quint32 id = 0;
+    // What the hidden-screens setting names the screen by.
+    QString name;
+    QRectF frame;
+    // The frame less the desktop's panels.
+    QRectF available;
+    // The height of a camera notch and the widths of the menu-bar areas left and right of it;
+    // a screen without a notch has no areas.
+    double safeTop = 0;
+    std::optional<double> leftArea;
+    std::optional<double> rightArea;
+    QPointer<QScreen> screen;
+};
+
+// The attached screens, in the system's order. A burst of changes (a display plugged in changes
+// its geometry, its panels and the screen list at once) is announced once.
+class ScreenInfo : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual QList<ScreenDisplay> displays() const = 0;
+    // The first screen with `id`; nullopt when it is gone.
+    std::optional<ScreenDisplay> display(quint32 id) const;
+
+    // A screen's number: a checksum of its connector name, 0 when it has none.
+    static quint32 displayID(const QScreen* screen);
+    // The name a person knows the screen by: its model, else its connector.
+    static QString displayName(const QScreen* screen);
+
+    static ScreenInfo& shared();
+    // Installs `screens` as the shared one; nullptr restores the system's.
+    static void install(ScreenInfo* screens);
+
+Q_SIGNALS:
+    void changed();
+};

@@ -1,0 +1,3 @@
+#include "Platform/WindowList.h"
+
+QList<ListedWindow> onScreenWindows() { return {}; }

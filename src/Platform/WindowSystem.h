@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+
+#include <optional>
+
+class QWidget;
+
+// What the island windows need of the window system beyond Qt: showing on every desktop,
+// whether a compositor blends translucent windows, and the active window when it fills a screen.
+class WindowSystem : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Keeps `window` on every virtual desktop; call after it is shown.
+    virtual void showOnAllDesktops(QWidget* window) = 0;
+    virtual bool compositing() const = 0;
+    // The frame (global logical coordinates) of the active window while it is full-screen.
+    virtual std::optional<QRect> fullscreenWindow() const = 0;
+
+    static WindowSystem& shared();
+    // Installs `system` as the shared one; nullptr restores the real one.
+    static void install(WindowSystem* system);
+
+Q_SIGNALS:
+    // The compositor came or went, or the active window or its full-screen state changed.
+    void changed();
+};

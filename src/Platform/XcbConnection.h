@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QSocketNotifier;
+
+// A reply of the X server, freed when it goes.
+struct XcbFree {
+    void operator()(void* pointer) const { std::free(pointer); }
+};
+template <typename T>
+using XcbReply = std::unique_ptr<T, XcbFree>;
+
+// A connection to the X server of our own, beside Qt's, for the desktop-wide events Qt does
+// not ask for. Events are read when the socket has data and handed to every listener on the
+// main thread; nothing polls.
+class XcbConnection final : public QObject {
+    Q_OBJECT
+public:
+    // The one connection; nullptr when the program does not run on an X display.
+    static XcbConnection* shared();
+    ~XcbConnection() override;
+
+    xcb_connection_t* get() const { return connection_; }
+    xcb_window_t root() const { return root_; }
+    // A small unmapped window of ours that receives selection replies.
+    xcb_window_t window() const { return window_; }
+    int screenNumber() const { return screenNumber_; }
+
+    // The first event number of XFixes (version 5 negotiated once); 0 when the server lacks it.
+    quint8 fixesEvent();
+
+    xcb_atom_t atom(const QString& name);
+    QString atomName(xcb_atom_t atom);
+
+    using Listener = std::function<void(const xcb_generic_event_t*)>;
+    void listen(Listener listener) { listeners_.push_back(std::move(listener)); }
+    // Sends what is buffered; events that arrived with a reply are delivered on the next turn.
+    void settle();
+
+private:
+    XcbConnection(xcb_connection_t* connection, int screenNumber);
+    void drain();
+
+    xcb_connection_t* connection_;
+    int screenNumber_;
+    xcb_window_t root_ = 0;
+    xcb_window_t window_ = 0;
+    QSocketNotifier* notifier_ = nullptr;
+    QHash<QString, xcb_atom_t> atoms_;
+    QHash<xcb_atom_t, QString> names_;
+    std::vector<Listener> listeners_;
+    bool drainQueued_ = false;
+    int fixesEvent_ = -1;
+};

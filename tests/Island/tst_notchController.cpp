@@ -1,0 +1,453 @@
+#include "Island/DropCatcher.h"
+#include "Island/DropSurface.h"
+#include "Island/EditBackdrop.h"
+#include "Island/NotchPanel.h"
+#include "Services/Activity.h"
+#include "fakes/IslandRig.h"
+
+#include <QStandardPaths>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(MotionSpeed)
+
+namespace {
+
+const QPointF onNotch(960, 5);
+const QPointF farAway(960, 600);
+
+double stepOf(const Curve& curve) { return curve.sample({1, 0}, 0.1).offset; }
+
+} // namespace
+
+// One island's rules: hover, leave, click, hold, grace, pass-through, editing, gestures, drops.
+class TestNotchController : public QObject {
+    Q_OBJECT
+private:
+    void scroll(IslandRig& rig, double dx, double dy, ScrollPhase phase)
+    {
+        rig.controller->scroll(ScrollEvent{QPointF(dx, dy), phase});
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void hoverOpensAndLeavingClosesLater()
+    {
+        IslandRig rig;
+        rig.move(QPointF(500, 500));
+        QVERIFY(rig.controller->panel().passesThrough());
+        rig.move(onNotch);
+        QVERIFY(rig.state.isOpen());
+        QVERIFY(!rig.controller->panel().passesThrough());
+        QCOMPARE(rig.haptics.played, QList<HapticPattern>{HapticPattern::alignment});
+        rig.move(farAway);
+        QVERIFY(rig.controller->panel().passesThrough());
+        rig.time.advance(0.17);
+        QVERIFY(rig.state.isOpen());
+        rig.time.advance(0.01);
+        QVERIFY(!rig.state.isOpen());
+        QCOMPARE(rig.springs, (QList<double>{stepOf(NotchController::openCurve(MotionSpeed::normal)),
+                                             stepOf(NotchController::closeCurve(MotionSpeed::normal))}));
+    }
+
+    void comingBackInTimeKeepsItOpen()
+    {
+        IslandRig rig;
+        rig.move(onNotch);
+        rig.move(farAway);
+        rig.time.advance(0.1);
+        rig.move(QPointF(1300, 150));
+        rig.time.advance(1);
+        QVERIFY(rig.state.isOpen());
+    }
+
+    void closedUnderThePointerWaitsForItToLeave()
+    {
+        IslandRig rig;
+        rig.move(onNotch);
+        rig.controller->close();
+        QVERIFY(!rig.state.isOpen());
+        rig.move(QPointF(965, 6));
+        QVERIFY(!rig.state.isOpen());
+        rig.move(QPointF(960, 300));
+        rig.move(onNotch);
+        QVERIFY(rig.state.isOpen());
+    }
+
+    void clicksOpenAndClose()
+    {
+        IslandRig rig;
+        rig.config.setOpenOnHover(false);
+        rig.move(onNotch);
+        QVERIFY(!rig.state.isOpen());
+        rig.click(onNotch);
+        QVERIFY(rig.state.isOpen());
+        rig.click(QPointF(200, 200));
+        QVERIFY(!rig.state.isOpen());
+    }
+
+    void aNoticeCardKeepsItClosed()
+    {
+        IslandRig rig;
+        Activity::shared().show("Saved", "file", QUrl(), false, QString(), QString(), 6);
+        rig.move(onNotch);
+        rig.click(onNotch);
+        QVERIFY(!rig.state.isOpen());
+        Activity::shared().dismissNotice();
+        rig.move(QPointF(961, 5));
+        QVERIFY(rig.state.isOpen());
+    }
+
+    void stayOpenIgnoresLeavingButNotClicks()
+    {
+        IslandRig rig;
+        rig.config.setStayOpen(true);
+        rig.move(onNotch);
+        rig.move(farAway);
+        rig.time.advance(5);
+        QVERIFY(rig.state.isOpen());
+        rig.click(farAway);
+        QVERIFY(!rig.state.isOpen());
+    }
+
+    void showHoldsTheIslandOpen()
+    {
+        IslandRig rig;
+        rig.controller->show(Pane::calendar);
+        QVERIFY(rig.state.isOpen());
+        QCOMPARE(rig.state.pane(), Pane::calendar);
+        rig.move(farAway);
+        rig.time.advance(2);
+        QVERIFY(rig.state.isOpen());
+        rig.time.advance(0.6);
+        rig.move(QPointF(950, 600));
+        rig.time.advance(0.18);
+        QVERIFY(!rig.state.isOpen());
+    }
+
+    void switchedOffPaneOpensHome()
+    {
+        IslandRig rig;
+        rig.state.setPane(Pane::music);
+        rig.config.setShowMusic(false);
+        rig.move(onNotch);
+        QCOMPARE(rig.state.pane(), Pane::home);
+    }
+
+    void springsFollowTheSpeed_data()
+    {
+        QTest::addColumn<MotionSpeed>("speed");
+        QTest::addColumn<double>("open");
+        QTest::addColumn<double>("close");
+        QTest::newRow("normal") << MotionSpeed::normal << 0.36 << 0.3;
+        QTest::newRow("slower") << MotionSpeed::slower << 0.486 << 0.405;
+        QTest::newRow("slowest") << MotionSpeed::slowest << 0.684 << 0.57;
+    }
+    void springsFollowTheSpeed()
+    {
+        QFETCH(MotionSpeed, speed);
+        QFETCH(double, open);
+        QFETCH(double, close);
+        QCOMPARE(stepOf(NotchController::openCurve(speed)), stepOf(Curve::spring(open, 0.74)));
+        QCOMPARE(stepOf(NotchController::closeCurve(speed)), stepOf(Curve::spring(close, 1.0)));
+        IslandRig rig;
+        rig.config.setSpeed(speed);
+        rig.move(onNotch);
+        rig.controller->close();
+        QCOMPARE(rig.springs, (QList<double>{stepOf(Curve::spring(open, 0.74)), stepOf(Curve::spring(close, 1.0))}));
+    }
+
+    void graceAreaAfterAClickThatNarrowsTheIsland()
+    {
+        IslandRig rig;
+        rig.move(onNotch);
+        rig.move(QPointF(600, 50));
+        rig.click(QPointF(600, 50));
+        rig.state.setPane(Pane::music); // 508 wide now: x 706...1214
+        QVERIFY(!rig.controller->hitRect().contains(QPointF(600, 50)));
+        rig.move(QPointF(610, 50));
+        rig.time.advance(1);
+        QVERIFY(rig.state.isOpen());
+        rig.move(QPointF(1300, 600));
+        rig.time.advance(0.18);
+        QVERIFY(!rig.state.isOpen());
+    }
+
+    void passThrough_data()
+    {
+        QTest::addColumn<QPointF>("point");
+        QTest::addColumn<bool>("through");
+        // Closed island: hit x 880...1040, y 0...12, taken within 2 points of it.
+        QTest::newRow("on the island") << QPointF(960, 5) << false;
+        QTest::newRow("two below") << QPointF(960, 14) << false;
+        QTest::newRow("three below") << QPointF(960, 15) << true;
+        QTest::newRow("left edge margin") << QPointF(878, 5) << false;
+        QTest::newRow("beside") << QPointF(877, 5) << true;
+        QTest::newRow("elsewhere") << QPointF(300, 700) << true;
+    }
+    void passThrough()
+    {
+        QFETCH(QPointF, point);
+        QFETCH(bool, through);
+        IslandRig rig;
+        rig.config.setOpenOnHover(false);
+        rig.move(point);
+        QCOMPARE(rig.controller->panel().passesThrough(), through);
+    }
+
+    void dragKeepsItsWindowAndChangesRetestNextTurn()
+    {
+        IslandRig rig;
+        rig.move(QPointF(1300, 150));
+        rig.move(onNotch);
+        rig.send(PointerEvent::leftDragged, QPointF(1300, 150));
+        QVERIFY(!rig.controller->panel().passesThrough());
+        rig.send(PointerEvent::leftDragged, QPointF(1300, 700));
+        QVERIFY(!rig.controller->panel().passesThrough());
+        rig.move(QPointF(1300, 150));
+        rig.state.setPane(Pane::music);
+        QVERIFY(!rig.controller->panel().passesThrough());
+        rig.time.advance(0);
+        QVERIFY(rig.controller->panel().passesThrough());
+    }
+
+    void editingDimsTheScreenAndHoldsAfter()
+    {
+        IslandRig rig;
+        rig.state.setPane(Pane::calendar);
+        rig.state.beginEditing();
+        QVERIFY(rig.state.isOpen() && rig.state.editing());
+        QCOMPARE(rig.state.activePane(), Pane::home);
+        EditBackdrop* backdrop = rig.controller->backdrop();
+        QVERIFY(backdrop && backdrop->isVisible());
+        QCOMPARE(backdrop->geometry(), QRect(0, 0, 1920, 1080));
+        rig.frames.advance(0.3);
+        QCOMPARE(backdrop->opacity(), 1.0);
+        rig.click(QPointF(300, 700));
+        QVERIFY(rig.state.editing());
+        rig.click(QPointF(2500, 700));
+        QVERIFY(!rig.state.editing());
+        QVERIFY(rig.state.isOpen());
+        rig.move(farAway);
+        rig.time.advance(0.5);
+        QVERIFY(rig.state.isOpen());
+        rig.frames.advance(0.3);
+        QVERIFY(!backdrop->isVisible());
+        rig.time.advance(0.1);
+        rig.move(QPointF(950, 600));
+        rig.time.advance(0.18);
+        QVERIFY(!rig.state.isOpen());
+    }
+
+    void verticalSwipesOpenOnceAndClose()
+    {
+        IslandRig rig;
+        rig.input.at = onNotch;
+        scroll(rig, 0, 20, ScrollPhase::began);
+        QVERIFY(!rig.state.isOpen());
+        scroll(rig, 0, 20, ScrollPhase::changed);
+        QVERIFY(rig.state.isOpen());
+        scroll(rig, 0, -200, ScrollPhase::changed);
+        QVERIFY(rig.state.isOpen());
+        scroll(rig, 0, -20, ScrollPhase::began);
+        scroll(rig, 0, -20, ScrollPhase::changed);
+        QVERIFY(!rig.state.isOpen());
+    }
+
+    void swipesThatDoNothing()
+    {
+        IslandRig rig;
+        rig.input.at = onNotch;
+        scroll(rig, 40, 40, ScrollPhase::began);
+        QVERIFY(!rig.state.isOpen());
+        scroll(rig, 0, 50, ScrollPhase::momentum);
+        QVERIFY(!rig.state.isOpen());
+        rig.config.setGestures(false);
+        scroll(rig, 0, 50, ScrollPhase::began);
+        QVERIFY(!rig.state.isOpen());
+        rig.config.setGestures(true);
+        rig.controller->show(Pane::clipboard);
+        rig.input.at = QPointF(960, 50);
+        scroll(rig, 0, -50, ScrollPhase::began);
+        QVERIFY(rig.state.isOpen());
+    }
+
+    // A wheel step is a gesture of its own: it opens the island every time, not once only.
+    void wheelStepsStayAlive()
+    {
+        IslandRig rig;
+        rig.input.at = onNotch;
+        scroll(rig, 0, 40, ScrollPhase::none);
+        QVERIFY(rig.state.isOpen());
+        rig.controller->close();
+        scroll(rig, 0, 40, ScrollPhase::none);
+        QVERIFY(rig.state.isOpen());
+        scroll(rig, 0, -40, ScrollPhase::none);
+        QVERIFY(!rig.state.isOpen());
+    }
+
+    // What a gesture gathered off the island does not carry into the next one.
+    void aNewGestureStartsFromNothing()
+    {
+        IslandRig rig;
+        rig.input.at = onNotch;
+        scroll(rig, 0, 30, ScrollPhase::began);
+        rig.input.at = farAway;
+        scroll(rig, 0, 2, ScrollPhase::began);
+        rig.input.at = onNotch;
+        scroll(rig, 0, 30, ScrollPhase::changed);
+        QVERIFY(!rig.state.isOpen());
+    }
+
+    void calendarStepsWeeks()
+    {
+        IslandRig rig;
+        rig.controller->show(Pane::calendar);
+        rig.input.at = QPointF(700, 60);
+        scroll(rig, 0, -20, ScrollPhase::began);
+        scroll(rig, 0, -20, ScrollPhase::changed);
+        scroll(rig, 0, -200, ScrollPhase::changed);
+        QCOMPARE(rig.state.monthOffset(), 1);
+        scroll(rig, 0, 40, ScrollPhase::none);
+        QCOMPARE(rig.state.monthOffset(), 0);
+        rig.time.advance(0.1);
+        scroll(rig, 0, 40, ScrollPhase::none);
+        QCOMPARE(rig.state.monthOffset(), 0);
+        rig.time.advance(0.15);
+        scroll(rig, 0, 40, ScrollPhase::none);
+        QCOMPARE(rig.state.monthOffset(), -1);
+        rig.input.at = QPointF(931, 60);
+        rig.time.advance(1);
+        scroll(rig, 0, 40, ScrollPhase::none);
+        QCOMPARE(rig.state.monthOffset(), -1);
+        QVERIFY(rig.state.isOpen());
+    }
+
+    void dragOverTheNotchOpensInDropMode()
+    {
+        IslandRig rig;
+        Activity::shared().show("Saved", "file", QUrl(), false, QString(), QString(), 6);
+        rig.input.pressed = Qt::LeftButton;
+        rig.controller->beginDrop();
+        QVERIFY(rig.state.isOpen() && rig.state.dropping());
+        QVERIFY(!Activity::shared().notice());
+        QCOMPARE(rig.haptics.played, QList<HapticPattern>{HapticPattern::alignment});
+        QVERIFY(rig.controller->surfaceUp());
+        QCOMPARE(rig.controller->surface().geometry(), rig.controller->hitRect().adjusted(-6, 0, 6, 0).toRect());
+        QCOMPARE(rig.springs, QList<double>{stepOf(NotchController::openCurve(MotionSpeed::normal))});
+
+        rig.controller->surface().onMove(QPointF(1300, 50));
+        QCOMPARE(rig.state.dropZone(), DropZone::airDrop);
+        rig.controller->surface().onMove(QPointF(1300, 150));
+        QCOMPARE(rig.state.dropZone(), DropZone::convert);
+        QVERIFY(rig.controller->surface().onDrop({QUrl::fromLocalFile("/tmp/a.txt")}, QPointF(700, 100)));
+        QVERIFY(!rig.state.dropping());
+        QVERIFY(rig.state.isOpen());
+        QVERIFY(!rig.controller->surfaceUp());
+        QCOMPARE(Clock::secondsUntil(rig.state.holdUntil), 1.2);
+    }
+
+    void dragOntoTheOpenTrayHighlightsIt()
+    {
+        IslandRig rig;
+        rig.controller->show(Pane::tray);
+        rig.controller->beginDrop();
+        QVERIFY(!rig.state.dropping());
+        QVERIFY(rig.controller->surfaceUp());
+        rig.controller->surface().onMove(QPointF(1300, 50));
+        QVERIFY(rig.state.trayHot());
+        QVERIFY(!rig.state.dropZone());
+        rig.controller->hideSurface();
+        QVERIFY(!rig.state.trayHot());
+    }
+
+    void releasedElsewhereCloses()
+    {
+        IslandRig rig;
+        rig.input.pressed = Qt::LeftButton;
+        rig.controller->beginDrop();
+        rig.controller->surface().onExit();
+        rig.send(PointerEvent::leftUp, QPointF(300, 700));
+        rig.time.advance(0.34);
+        QVERIFY(rig.state.isOpen());
+        rig.time.advance(0.01);
+        QVERIFY(!rig.state.isOpen());
+    }
+
+    void heldNearTheIslandKeepsWaiting()
+    {
+        IslandRig rig;
+        rig.input.pressed = Qt::LeftButton;
+        rig.input.at = QPointF(1300, 180); // 6 below the open island
+        rig.controller->beginDrop();
+        rig.controller->surface().onExit();
+        rig.time.advance(1.05);
+        QVERIFY(rig.state.dropping());
+        rig.input.at = QPointF(1300, 300);
+        rig.time.advance(0.35);
+        QVERIFY(!rig.state.isOpen());
+    }
+
+    void cancelledOverTheSurfaceEndsTheDrop()
+    {
+        IslandRig rig;
+        rig.input.pressed = Qt::LeftButton;
+        rig.input.at = QPointF(1000, 100);
+        rig.controller->beginDrop();
+        rig.controller->surface().onMove(rig.input.at);
+        rig.input.pressed = {};
+        rig.time.advance(0.4);
+        QVERIFY(rig.controller->surfaceUp());
+        rig.time.advance(0.2);
+        QVERIFY(!rig.controller->surfaceUp());
+        QVERIFY(rig.state.dropping());
+        rig.time.advance(0.35);
+        QVERIFY(!rig.state.dropping());
+        QVERIFY(rig.state.isOpen());
+    }
+
+    void fullscreenWindowHidesTheIsland()
+    {
+        IslandRig rig;
+        QVERIFY(rig.controller->panel().isVisible());
+        rig.windows.change(true, QRect(0, 0, 1920, 1080));
+        QVERIFY(rig.controller->panel().isVisible());
+        rig.config.setHideInFullscreen(true);
+        QVERIFY(!rig.controller->panel().isVisible());
+        QVERIFY(!rig.controller->catcher().isVisible());
+        rig.windows.change(true, QRect(1920, 0, 1280, 800));
+        QVERIFY(rig.controller->panel().isVisible());
+        QVERIFY(rig.windows.sticky.contains(&rig.controller->panel()));
+    }
+
+    void withoutCompositorOnlyTheIslandShows()
+    {
+        IslandRig rig;
+        QVERIFY(rig.controller->panel().mask().isEmpty());
+        rig.windows.change(false, std::nullopt);
+        const QRect island = rig.controller->panel().mask().boundingRect();
+        QVERIFY(island.width() >= 155 && island.width() <= 161);
+        QVERIFY(qAbs(island.center().x() - 960) <= 1);
+        rig.windows.change(true, std::nullopt);
+        QVERIFY(rig.controller->panel().mask().isEmpty());
+    }
+
+    void layoutMovesWithTheScreen()
+    {
+        IslandRig rig;
+        ScreenDisplay moved = FakeScreens::plain(1, "Main", QRectF(100, 0, 1920.4, 1080));
+        moved.available = moved.frame.adjusted(0, 40, 0, 0);
+        rig.screens.list = {moved};
+        rig.controller->layout();
+        QCOMPARE(rig.state.screenWidth(), 1920.0);
+        QCOMPARE(rig.state.notch(), QSizeF(0, 34));
+        QCOMPARE(rig.controller->anchorX(), 1060.2);
+        QCOMPARE(rig.controller->catcher().geometry(), QRect(930, 0, 260, 34));
+        rig.screens.list = {};
+        QVERIFY(!rig.controller->contains(QPointF(0, 0)));
+        QVERIFY(rig.controller->hitRect().isNull());
+    }
+};
+
+QTEST_MAIN(TestNotchController)
+#include "tst_notchController.moc"

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Platform/GlobalInput.h"
+
+// Desktop input set by the test, installed as the shared one while it lives. `send` moves the
+// pointer first, then announces the event.
+class FakeInput final : public GlobalInput {
+public:
+    FakeInput() { GlobalInput::install(this); }
+    ~FakeInput() override { GlobalInput::install(nullptr); }
+
+    QPointF pointer() const override { return at; }
+    Qt::MouseButtons buttons() const override { return pressed; }
+    int dragCount() const override { return count; }
+    QStringList dragTypes() const override { return types; }
+
+    void send(PointerEvent event, QPointF point)
+    {
+        at = point;
+        if (event == PointerEvent::leftDown)
+            pressed |= Qt::LeftButton;
+        if (event == PointerEvent::leftUp)
+            pressed &= ~Qt::MouseButtons(Qt::LeftButton);
+        Q_EMIT pointerEvent(event);
+    }
+    // A new drag of `offered` begins with the button down at `point`.
+    void startDrag(QPointF point, QStringList offered)
+    {
+        at = point;
+        pressed |= Qt::LeftButton;
+        ++count;
+        types = std::move(offered);
+    }
+
+    QPointF at{500, 500};
+    Qt::MouseButtons pressed;
+    int count = 0;
+    QStringList types;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Platform/WindowSystem.h"
+
+#include <QList>
+#include <QWidget>
+
+// A window system set by the test, installed as the shared one while it lives.
+class FakeWindowSystem final : public WindowSystem {
+public:
+    FakeWindowSystem() { WindowSystem::install(this); }
+    ~FakeWindowSystem() override { WindowSystem::install(nullptr); }
+
+    void showOnAllDesktops(QWidget* window) override { sticky.append(window); }
+    bool compositing() const override { return compositor; }
+    std::optional<QRect> fullscreenWindow() const override { return fullscreen; }
+
+    void change(bool compositorRuns, std::optional<QRect> full)
+    {
+        compositor = compositorRuns;
+        fullscreen = full;
+        Q_EMIT changed();
+    }
+
+    bool compositor = true;
+    std::optional<QRect> fullscreen;
+    QList<QWidget*> sticky;
+};

@@ -1,0 +1,53 @@
+// A small window that starts a file drag when pressed and moved: `dragSource FILE X Y`.
+// Prints "ready" once shown and "dropped N" when the drag ends (N: the action taken).
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+#include <QWidget>
+
+#include <cstdio>
+
+class Source : public QWidget {
+public:
+    explicit Source(QString file) : file_(std::move(file)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { pressed_ = true; }
+    void mouseMoveEvent(QMouseEvent*) override
+    {
+        if (!pressed_)
+            return;
+        pressed_ = false;
+        auto* drag = new QDrag(this);
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(file_)});
+        drag->setMimeData(data);
+        const Qt::DropAction action = drag->exec(Qt::CopyAction);
+        std::printf("dropped %d\n", int(action));
+        std::fflush(stdout);
+    }
+    void showEvent(QShowEvent*) override
+    {
+        std::printf("ready\n");
+        std::fflush(stdout);
+    }
+
+private:
+    QString file_;
+    bool pressed_ = false;
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 4)
+        return 2;
+    Source source(QString::fromLocal8Bit(argv[1]));
+    source.setWindowFlags(Qt::FramelessWindowHint);
+    source.setGeometry(QString(argv[2]).toInt(), QString(argv[3]).toInt(), 120, 80);
+    source.setStyleSheet("background: #3060c0");
+    source.show();
+    return app.exec();
+}
