@@ -204,6 +204,16 @@ QRectF NotchRoot::bodyRect() const
 
 QPainterPath NotchRoot::outline() const { return shape_.value().path(bodyRect()); }
 
+QRegion NotchRoot::drawnRegion() const
+{
+    QRegion region(outline().toFillPolygon().toPolygon());
+    if (menu_)
+        region += menu_->capsule().translated(menu_->pos()).toAlignedRect();
+    if (carried_)
+        region += carried_->geometry();
+    return region;
+}
+
 void NotchRoot::build()
 {
     for (QWidget* piece : {content_, static_cast<QWidget*>(menu_), static_cast<QWidget*>(carried_)})
@@ -364,7 +374,12 @@ void NotchRoot::layOut()
     const QSizeF size = size_.value();
     const double centre = state_.centerX();
     content_->setGeometry(rect());
-    content_->setMask(QRegion(outline().toFillPolygon().toPolygon()));
+    // Content is clipped to the outline only while the outline moves: at rest it lies inside
+    // anyway, and a curved clip region makes every child's painting slower.
+    if (size_.moving() || shape_.moving())
+        content_->setMask(QRegion(outline().toFillPolygon().toPolygon()));
+    else if (!content_->mask().isEmpty())
+        content_->clearMask();
     if (glow_)
         glow_->setGeometry(body.toAlignedRect());
     if (closed_)
@@ -403,11 +418,9 @@ void NotchRoot::contextMenuEvent(QContextMenuEvent* event)
     IslandHands::menu(state_, this)->popup(event->globalPos());
 }
 
-void NotchRoot::paintEvent(QPaintEvent*)
+void NotchRoot::paintLayers(QPainter& painter, bool moving)
 {
     const QPainterPath shape = outline();
-    const QRectF body = bodyRect();
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double shadow = std::clamp(shadow_.value(), 0.0, 1.0);
     if (shadow > 0.001)
@@ -417,7 +430,7 @@ void NotchRoot::paintEvent(QPaintEvent*)
         painter.save();
         painter.setClipPath(shape);
         painter.setOpacity(glass);
-        GlassSurface::paint(painter, body, config_.glassLevel());
+        GlassSurface::paint(painter, bodyRect(), config_.glassLevel());
         painter.restore();
     }
     const double fill = std::clamp(fill_.value(), 0.0, 1.0);
@@ -425,8 +438,36 @@ void NotchRoot::paintEvent(QPaintEvent*)
         painter.fillPath(shape, QColor::fromRgbF(0, 0, 0, float(fill)));
     const double edge = std::clamp(edge_.value(), 0.0, 1.0);
     if (edge > 0.001) {
+        painter.save();
         edgeLook_->setShape(shape);
         painter.setOpacity(edge);
-        edgeLook_->paint(painter);
+        edgeLook_->paint(painter, moving);
+        painter.restore();
     }
+}
+
+void NotchRoot::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const bool moving = size_.moving() || shape_.moving() || shadow_.moving() || fill_.moving() || glass_.moving()
+        || edge_.moving();
+    if (moving) {
+        paintLayers(painter, true);
+        return;
+    }
+    // At rest the island's layers are drawn once into a picture and the picture is reused.
+    const double ratio = painter.device()->devicePixelRatioF();
+    const Layers key{outline(), shadow_.value(), fill_.value(), glass_.value(), edge_.value(), config_.glassLevel(), ratio};
+    if (!(key == layersKey_)) {
+        layersKey_ = key;
+        // Room for the shadow's reach below and beside the island.
+        layersArea_ = key.shape.boundingRect().adjusted(-24, 0, 24, 32).toAlignedRect();
+        layers_ = QImage(layersArea_.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        layers_.setDevicePixelRatio(ratio);
+        layers_.fill(Qt::transparent);
+        QPainter picture(&layers_);
+        picture.translate(-layersArea_.topLeft());
+        paintLayers(picture, false);
+    }
+    painter.drawImage(layersArea_.topLeft(), layers_);
 }

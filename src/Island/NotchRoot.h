@@ -43,6 +43,9 @@ public:
 
     // The island's outline as drawn now, in this widget's coordinates.
     QPainterPath outline() const;
+    // What the view draws on, for a window that can only keep what it draws: the outline, the
+    // section menu and the carried widget.
+    QRegion drawnRegion() const;
     QSizeF bodySize() const { return size_.value(); }
     double ear() const { return shape_.value().ear; }
 
@@ -109,6 +112,7 @@ private:
     QRectF bodyRect() const;
     bool glassOpen() const;
     bool glowShown() const;
+    void paintLayers(QPainter& painter, bool moving);
 
     NotchState& state_;
     Config& config_;
@@ -135,4 +139,19 @@ private:
     QPointer<QWidget> gallery_;
     GlassEdge* edgeLook_ = nullptr;
     Shadow shadowLook_;
+
+    // The shadow, glass, fill and rim as last drawn at rest, and what they were drawn for.
+    struct Layers {
+        QPainterPath shape;
+        double shadow = -1;
+        double fill = -1;
+        double glass = -1;
+        double edge = -1;
+        double level = -1;
+        double ratio = 0;
+        bool operator==(const Layers&) const = default;
+    };
+    Layers layersKey_;
+    QImage layers_;
+    QRect layersArea_;
 };

@@ -129,12 +129,10 @@ void PaneMenu::layOut()
     update();
 }
 
-void PaneMenu::paintEvent(QPaintEvent*)
+void PaneMenu::paintCapsule(QPainter& painter, const QRectF& box)
 {
-    const QRectF box = capsule();
     QPainterPath shape;
     shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     shadow_.paint(painter, shape, QColor::fromRgbF(0, 0, 0, 0.35f), 10, QPointF(0, 6));
     if (config_.style() == NotchStyle::glass) {
@@ -147,8 +145,26 @@ void PaneMenu::paintEvent(QPaintEvent*)
     painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.1f), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(rim, rim.height() / 2, rim.height() / 2);
+}
+
+void PaneMenu::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    // The capsule with its shadow changes only with its width and the look: drawn once, reused.
+    const double ratio = painter.device()->devicePixelRatioF();
+    const Capsule key{capsuleSize_, config_.style(), config_.glassLevel(), ratio};
+    if (!(key == capsuleKey_)) {
+        capsuleKey_ = key;
+        capsule_ = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        capsule_.setDevicePixelRatio(ratio);
+        capsule_.fill(Qt::transparent);
+        QPainter picture(&capsule_);
+        paintCapsule(picture, capsule());
+    }
+    painter.drawImage(QPointF(0, 0), capsule_);
     if (!dots() && !items_.isEmpty()) {
         const QRectF lit = highlight_.value();
+        painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.2f));
         painter.drawRoundedRect(lit, lit.height() / 2, lit.height() / 2);

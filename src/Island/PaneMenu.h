@@ -4,6 +4,7 @@
 #include "App/Choices.h"
 #include "Island/Shadow.h"
 
+#include <QImage>
 #include <QList>
 #include <QWidget>
 
@@ -54,6 +55,7 @@ private:
     void rebuild();
     void select();
     void layOut();
+    void paintCapsule(QPainter& painter, const QRectF& box);
 
     NotchState& state_;
     Config& config_;
@@ -66,4 +68,13 @@ private:
     QSizeF capsuleSize_;
     Animated<QRectF> highlight_{this, QRectF()};
     Shadow shadow_;
+    struct Capsule {
+        QSizeF size;
+        NotchStyle style = NotchStyle::glass;
+        double level = -1;
+        double ratio = 0;
+        bool operator==(const Capsule&) const = default;
+    };
+    Capsule capsuleKey_;
+    QImage capsule_;
 };
