@@ -9,13 +9,15 @@
 BlurFade BlurFade::mix(const BlurFade& from, const BlurFade& to, double progress)
 {
     auto between = [progress](double a, double b) { return a + (b - a) * progress; };
-    return {between(from.radius, to.radius), between(from.opacity, to.opacity), between(from.scale, to.scale)};
+    return {between(from.radius, to.radius), between(from.opacity, to.opacity), between(from.scale, to.scale),
+        from.anchor, from.offset + (to.offset - from.offset) * progress};
 }
 
 QRectF BlurFade::scaledRect(const QRectF& rect) const
 {
-    const double width = rect.width() * scale;
-    return {rect.center().x() - width / 2, rect.top(), width, rect.height() * scale};
+    const QPointF pivot(rect.left() + rect.width() * anchor.x(), rect.top() + rect.height() * anchor.y());
+    const QPointF topLeft = pivot + (rect.topLeft() - pivot) * scale + offset;
+    return {topLeft, rect.size() * scale};
 }
 
 void BlurFade::draw(QPainter& painter, const QRectF& rect, const QImage& picture) const

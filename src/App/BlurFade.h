@@ -1,24 +1,29 @@
 #pragma once
 
 #include <QImage>
+#include <QPointF>
 
 class QPainter;
 class QRectF;
 
 // A look a picture of a view can take on its way in or out: blurred by `radius` points, at
-// `opacity`, and scaled by `scale` about its top centre. The identity (0, 1, 1) draws the
-// picture unchanged.
+// `opacity`, scaled by `scale` about `anchor` (a point of the picture's rectangle in fractions
+// of its size; the top centre unless set) and moved by `offset` points. The identity
+// (0, 1, 1) draws the picture unchanged.
 struct BlurFade {
     double radius = 0;
     double opacity = 1;
     double scale = 1;
+    QPointF anchor{0.5, 0};
+    QPointF offset{0, 0};
 
     static constexpr BlurFade identity() { return {0, 1, 1}; }
 
     // The look `progress` of the way from `from` to `to`; a spring's overshoot past 1 carries on.
+    // The anchor is not mixed: it stays `from`'s.
     static BlurFade mix(const BlurFade& from, const BlurFade& to, double progress);
 
-    // Where a picture laid out in `rect` is drawn once scaled about its top centre.
+    // Where a picture laid out in `rect` is drawn once scaled about its anchor and moved.
     QRectF scaledRect(const QRectF& rect) const;
 
     // Draws `picture`, made for `rect`, with this look. A negative radius draws sharp and the

@@ -27,6 +27,20 @@ void TransitionLayer::play(QWidget* target, const Transition::Move& move, bool i
     layer->progress_.set(1.0, move.curve);
 }
 
+void TransitionLayer::dismiss(QWidget* target, const Transition::Move& move)
+{
+    play(target, move, false);
+    if (QWidget* parent = target->parentWidget()) {
+        for (auto* layer : parent->findChildren<TransitionLayer*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (layer->target_ == target) {
+                connect(layer, &QObject::destroyed, target, &QObject::deleteLater);
+                return;
+            }
+        }
+    }
+    target->deleteLater();
+}
+
 QImage TransitionLayer::picture(QWidget* widget)
 {
     const double ratio = widget->devicePixelRatioF();
@@ -52,8 +66,9 @@ TransitionLayer::TransitionLayer(QWidget* target, QImage picture, BlurFade look,
 void TransitionLayer::paintEvent(QPaintEvent*)
 {
     const double progress = progress_.value();
-    const BlurFade look = inserting_ ? BlurFade::mix(look_, BlurFade::identity(), progress)
-                                     : BlurFade::mix(BlurFade::identity(), look_, progress);
+    BlurFade look = inserting_ ? BlurFade::mix(look_, BlurFade::identity(), progress)
+                               : BlurFade::mix(BlurFade::identity(), look_, progress);
+    look.anchor = look_.anchor;
     QPainter painter(this);
     look.draw(painter, rect(), picture_);
 }

@@ -18,6 +18,10 @@ public:
     // shows or hides.
     static void play(QWidget* target, const Transition::Move& move, bool inserting);
 
+    // Plays `move` taking `target` out, and deletes the target once its picture has gone (at
+    // once when nothing plays).
+    static void dismiss(QWidget* target, const Transition::Move& move);
+
     // A picture of `widget` and its children at its device pixel ratio, even while hidden.
     static QImage picture(QWidget* widget);
 

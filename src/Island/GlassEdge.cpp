@@ -64,7 +64,7 @@ const QImage& GlassEdge::glow(double ratio)
     return glow_;
 }
 
-void GlassEdge::paint(QPainter& painter)
+void GlassEdge::paint(QPainter& painter, bool moving)
 {
     if (shape_.isEmpty())
         return;
@@ -78,7 +78,12 @@ void GlassEdge::paint(QPainter& painter)
     rim.setColorAt(0.7, white(0.30));
     rim.setColorAt(1, white(0.62));
     painter.strokePath(shape_, QPen(QBrush(rim), rimWidth));
-    painter.drawImage(bounds.topLeft() - QPointF(margin, margin), glow(painter.device()->devicePixelRatioF()));
+    const double ratio = painter.device()->devicePixelRatioF();
+    const QRectF area = bounds.adjusted(-margin, -margin, margin, margin);
+    if (moving && !glow_.isNull() && glow_.devicePixelRatio() == ratio)
+        painter.drawImage(area, glow_);
+    else
+        painter.drawImage(area.topLeft(), glow(ratio));
     painter.restore();
 }
 

@@ -25,7 +25,9 @@ public:
     static constexpr double glowWidth = 5;
     static constexpr double glowBlur = 3;
 
-    void paint(QPainter& painter);
+    // While the outline moves (`moving`), the last blurred glow is stretched over the new outline
+    // instead of being blurred again each frame; at rest it is blurred for the outline exactly.
+    void paint(QPainter& painter, bool moving = false);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

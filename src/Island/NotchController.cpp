@@ -10,7 +10,7 @@
 #include "Island/LockScreen.h"
 #include "Island/NotchPanel.h"
 #include "Island/NotchState.h"
-#include "Island/PlainIsland.h"
+#include "Island/NotchRoot.h"
 #include "Platform/Clock.h"
 #include "Platform/Haptics.h"
 #include "Platform/WindowSystem.h"
@@ -60,9 +60,9 @@ NotchController::NotchController(quint32 displayID, Config& config, Defaults& de
         if (self)
             self->close();
     };
-    island_ = new PlainIsland(*state_, panel_.get());
+    island_ = new NotchRoot(*state_, panel_.get());
     panel_->setContent(island_);
-    connect(island_, &PlainIsland::outlineChanged, this, &NotchController::applyMasks);
+    connect(island_, &NotchRoot::outlineChanged, this, &NotchController::applyMasks);
     state_->dropLeft = [self] {
         if (self)
             self->endDropSoon();
@@ -99,12 +99,9 @@ NotchController::NotchController(quint32 displayID, Config& config, Defaults& de
     panel_->present();
     LockScreen::adopt(panel_.get());
 
-    // Sizes follow at once, inside whatever animation made the change; whether the panel takes
-    // the pointer is tested on the next turn, against the new size.
-    const auto changed = [this] {
-        island_->follow();
-        passThroughSoon();
-    };
+    // The island view follows the state by itself; whether the panel takes the pointer is
+    // tested on the next turn, against the new size.
+    const auto changed = [this] { passThroughSoon(); };
     connect(state_.get(), &NotchState::changed, this, changed);
     connect(&Activity::shared(), &Activity::changed, this, changed);
     connect(&config_, &Config::changed, this, [this, changed](Config::Key key) {
@@ -597,7 +594,7 @@ void NotchController::applyMasks()
         }
         return;
     }
-    const QRegion island(island_->outline().toFillPolygon().toPolygon());
+    const QRegion island = island_->drawnRegion();
     panel_->setMask(island);
     catcher_->setMask(island.translated(panel_->pos() - catcher_->pos()));
     surface_->setMask(island.translated(panel_->pos() - surface_->pos()));

@@ -27,7 +27,7 @@ class DropSurface;
 class EditBackdrop;
 class NotchPanel;
 class NotchState;
-class PlainIsland;
+class NotchRoot;
 
 // Runs the island of one screen: its state, its windows, where its notch is, and when it opens,
 // closes, peeks and lets the pointer through to the windows below, from the pointer events the
@@ -105,7 +105,7 @@ private:
     std::unique_ptr<NotchPanel> panel_;
     std::unique_ptr<DropCatcher> catcher_;
     std::unique_ptr<DropSurface> surface_;
-    PlainIsland* island_ = nullptr;
+    NotchRoot* island_ = nullptr;
     bool surfaceUp_ = false;
     Scheduler::Handle surfaceTimer_;
     int idleLooks_ = 0;

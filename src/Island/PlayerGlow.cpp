@@ -6,6 +6,8 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+
+#include <algorithm>
 #include <QRadialGradient>
 
 #include <cmath>
@@ -198,9 +200,18 @@ void PlayerGlow::compose(QPainter& painter, const QSizeF& size)
     painter.fillRect(rect, shade);
 }
 
+void PlayerGlow::setOpacity(double opacity)
+{
+    if (opacity_ == opacity)
+        return;
+    opacity_ = opacity;
+    update();
+}
+
 void PlayerGlow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    painter.setOpacity(std::clamp(opacity_, 0.0, 1.0));
     paint(painter, rect());
 }
 

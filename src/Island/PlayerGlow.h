@@ -29,6 +29,8 @@ public:
     void setImage(const QImage& image);
     void setColors(const QList<QColor>& colors);
     void setPlaying(bool playing);
+    // How strongly the widget shows the glow (the island dims it under glass).
+    void setOpacity(double opacity);
 
     static constexpr double driftDuration = 3.4;
     static constexpr double playingDuration = 0.9;
@@ -83,6 +85,7 @@ private:
     const QImage& cover();
     const QImage& spot(int which, const QColor& color);
 
+    double opacity_ = 1;
     QImage image_;
     QList<QColor> colors_;
     Animated<double> playing_;

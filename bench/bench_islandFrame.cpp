@@ -1,0 +1,107 @@
+// A frame of the open island at device pixel ratio 2: at rest, and while the opening spring
+// runs (the frame's own work, the layout and outline of the moving island, then painting).
+#include "App/Motion.h"
+#include "Island/NotchController.h"
+#include "Island/NotchRoot.h"
+#include "Island/NotchState.h"
+#include "fakes/FakePowerSources.h"
+#include "fakes/TempConfig.h"
+#include "fakes/VirtualFrames.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStandardPaths>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Island : TempConfig {
+    explicit Island(MenuStyle style)
+    {
+        config.setMenuStyle(style);
+        state.setCenterX(960);
+        state.setScreenWidth(1920);
+        state.setHasNotch(true);
+        state.setNotch(QSizeF(200, 32));
+        root.resize(1920, 480);
+        root.show();
+    }
+    // What the screen repaints: the island with its shadow and the menu under it.
+    void paint(QImage& screen)
+    {
+        const QSizeF outer = state.outerSize();
+        const QRect area(int(960 - outer.width() / 2 - 30), 0, int(outer.width() + 60), int(outer.height() + 80));
+        root.render(&screen, QPoint(), QRegion(area), QWidget::DrawChildren);
+    }
+    VirtualFrames frames;
+    NotchState state{config, store};
+    NotchRoot root{state, config};
+};
+
+QImage screen()
+{
+    QImage image(3840, 960, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    return image;
+}
+
+void open(Island& island)
+{
+    withoutAnimation([&] { island.state.setOpen(false); });
+    island.frames.advance(1);
+    withAnimation(NotchController::openCurve(MotionSpeed::normal), [&] { island.state.setOpen(true); });
+}
+
+void openAtRest(benchmark::State& state)
+{
+    Island island(MenuStyle(state.range(0)));
+    withoutAnimation([&] { island.state.setOpen(true); });
+    island.frames.advance(2);
+    QImage image = screen();
+    for (auto _ : state) {
+        island.paint(image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetLabel(rawValue(MenuStyle(state.range(0))).toStdString());
+}
+
+void openingSpring(benchmark::State& state)
+{
+    Island island(MenuStyle(state.range(0)));
+    QImage image = screen();
+    open(island);
+    double into = 0;
+    for (auto _ : state) {
+        // A display frame: the ticker moves every value, then the island is painted.
+        island.frames.advance(1.0 / 60);
+        into += 1.0 / 60;
+        island.paint(image);
+        benchmark::DoNotOptimize(image.constBits());
+        if (into > 0.5) {
+            state.PauseTiming();
+            open(island);
+            into = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.SetLabel(rawValue(MenuStyle(state.range(0))).toStdString());
+}
+
+} // namespace
+
+BENCHMARK(openAtRest)->Arg(int(MenuStyle::compact))->Arg(int(MenuStyle::notch))->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(openingSpring)->Arg(int(MenuStyle::compact))->Arg(int(MenuStyle::notch))->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    FakePowerSources power;
+    PowerSources::install(&power);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

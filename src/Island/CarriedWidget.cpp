@@ -1,0 +1,100 @@
+#include "Island/CarriedWidget.h"
+
+#include "Island/Sign.h"
+#include "Sections/HomeLayout.h"
+
+#include <QPainter>
+
+namespace {
+
+const QColor badgeRed = QColor::fromRgbF(1.0f, 0.27f, 0.25f);
+
+} // namespace
+
+CarriedWidget::CarriedWidget(Widget widget, bool removing, bool landing, QWidget* parent)
+    : QWidget(parent), widget_(widget), removing_(removing), landing_(landing), removingShare_(this, removing ? 1.0 : 0.0)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+    const QSizeF card = cardSize(widget);
+    resize(int(card.width() + 2 * room), int(card.height() + 2 * room));
+    // Shown flat, then lifted at once.
+    up_ = true;
+    if (!landing_)
+        lifted_.set(1.0, Motion::pop);
+}
+
+QSizeF CarriedWidget::cardSize(Widget widget) { return {HomeLayout::widgetWidth(widget) + 20, HomeLayout::widgetHeight + 20}; }
+
+CarriedWidget::Look CarriedWidget::look(double lifted, double removing)
+{
+    const double liftScale = 1 + 0.06 * lifted;
+    return {
+        liftScale + (0.86 - liftScale) * removing,
+        -2.5 * lifted * (1 - removing),
+        1 - 0.18 * removing,
+        0.2 + 0.4 * lifted,
+        8 + 14 * lifted,
+        4 + 10 * lifted,
+    };
+}
+
+void CarriedWidget::setRemoving(bool removing)
+{
+    removing_ = removing;
+    removingShare_.set(removing ? 1.0 : 0.0, Motion::pop);
+}
+
+void CarriedWidget::setLanding(bool landing)
+{
+    landing_ = landing;
+    lifted_.set(up_ && !landing ? 1.0 : 0.0, Motion::soft);
+}
+
+void CarriedWidget::centreAt(QPointF centre)
+{
+    move(int(std::round(centre.x() - width() / 2.0)), int(std::round(centre.y() - height() / 2.0)));
+}
+
+void CarriedWidget::paintEvent(QPaintEvent*)
+{
+    const double removing = removingShare_.value();
+    const Look l = look(lifted_.value(), removing);
+    const QSizeF card = cardSize(widget_);
+    const QRectF box(QPointF(room, room), card);
+    QPainterPath shape;
+    shape.addRoundedRect(box, 22, 22);
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(std::clamp(l.opacity, 0.0, 1.0));
+    painter.translate(box.center());
+    painter.rotate(l.tilt);
+    painter.scale(l.scale, l.scale);
+    painter.translate(-box.center());
+    shadow_.paint(painter, shape, QColor::fromRgbF(0, 0, 0, float(std::clamp(l.shadowOpacity, 0.0, 1.0))), l.shadowRadius,
+        QPointF(0, l.shadowDrop));
+    painter.fillPath(shape, QColor::fromRgbF(0.13f, 0.13f, 0.13f));
+    // The widget's own contents come with the Home section; the card carries its frame.
+    const double rim = removing_ ? 1.6 : 1;
+    const QColor rimColor = removing_ ? QColor::fromRgbF(1.0f, 0.32f, 0.30f, 0.9f) : QColor::fromRgbF(1, 1, 1, 0.22f);
+    const QRectF inner = box.adjusted(rim / 2, rim / 2, -rim / 2, -rim / 2);
+    painter.setPen(QPen(rimColor, rim));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(inner, 22 - rim / 2, 22 - rim / 2);
+    if (removing > 0.01) {
+        const double badge = std::clamp(removing, 0.0, 1.2);
+        // Over the top right corner, 8 out each way, beyond the card's edge.
+        const QRectF disc(box.right() - 24 + 8, box.top() - 8, 24, 24);
+        painter.save();
+        painter.setOpacity(painter.opacity() * std::min(1.0, badge));
+        painter.translate(disc.center());
+        painter.scale(0.3 + 0.7 * badge, 0.3 + 0.7 * badge);
+        painter.translate(-disc.center());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(badgeRed);
+        painter.drawEllipse(disc);
+        Sign::paint(painter, Glyph::minus, 13, disc, Qt::white);
+        painter.restore();
+    }
+}

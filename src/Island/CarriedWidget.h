@@ -1,0 +1,52 @@
+#pragma once
+
+#include "App/Animated.h"
+#include "App/Choices.h"
+#include "Island/Shadow.h"
+
+#include <QWidget>
+
+// The copy of a Home widget carried with the pointer while the row is rearranged: a card
+// lifted off the panel with a deep shadow, a slight tilt and enlargement; a red rim, a minus
+// badge and a smaller, fainter card while letting go would take the widget off the row; flat
+// again while it lands in its slot. It springs up as soon as it shows. Takes no pointer events.
+class CarriedWidget final : public QWidget {
+    Q_OBJECT
+public:
+    CarriedWidget(Widget widget, bool removing, bool landing, QWidget* parent = nullptr);
+
+    Widget widget() const { return widget_; }
+    void setRemoving(bool removing);
+    void setLanding(bool landing);
+    // Places the card's centre at `centre` (parent coordinates).
+    void centreAt(QPointF centre);
+
+    // The card before scaling: the widget's row width plus 20 by 132.
+    static QSizeF cardSize(Widget widget);
+
+    // The look for how lifted the card is and how far it is being removed (each 0...1).
+    struct Look {
+        double scale;
+        double tilt;
+        double opacity;
+        double shadowOpacity;
+        double shadowRadius;
+        double shadowDrop;
+    };
+    static Look look(double lifted, double removing);
+
+    // Room round the card for its shadow, enlargement, tilt and badge.
+    static constexpr double room = 44;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Widget widget_;
+    bool removing_;
+    bool landing_;
+    bool up_ = false;
+    Animated<double> lifted_{this, 0.0};
+    Animated<double> removingShare_;
+    Shadow shadow_;
+};

@@ -1,0 +1,473 @@
+#include "Island/NotchRoot.h"
+
+#include "App/Config.h"
+#include "App/Showcase.h"
+#include "App/TransitionLayer.h"
+#include "Island/CarriedWidget.h"
+#include "Island/ClosedView.h"
+#include "Island/CornerButtons.h"
+#include "Island/GlassSurface.h"
+#include "Island/IslandHands.h"
+#include "Island/NotchState.h"
+#include "Island/OpenView.h"
+#include "Island/PaneMenu.h"
+#include "Island/PlayerGlow.h"
+#include "Services/Activity.h"
+#include "Services/Battery.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainter>
+
+namespace {
+
+const Transition::Move fadeOut{BlurFade{0, 0, 1}, Curve::easeOut(0.06)};
+
+// Shows `widget` along `move`, or at once outside any animation.
+void enter(QWidget* widget, const Transition::Move& move)
+{
+    if (!Transaction::current()) {
+        widget->show();
+        return;
+    }
+    widget->hide();
+    TransitionLayer::play(widget, move, true);
+}
+
+void leave(QWidget* widget, const Transition::Move& move)
+{
+    if (!Transaction::current()) {
+        widget->hide();
+        widget->deleteLater();
+        return;
+    }
+    TransitionLayer::dismiss(widget, move);
+}
+
+// Pictures of pieces on their way in or out stay over their piece as it moves.
+void followLayers(QWidget* parent)
+{
+    for (auto* layer : parent->findChildren<TransitionLayer*>(QString(), Qt::FindDirectChildrenOnly))
+        if (layer->target())
+            layer->setGeometry(layer->target()->geometry());
+}
+
+} // namespace
+
+NotchRoot::NotchRoot(NotchState& state, QWidget* parent) : NotchRoot(state, Config::shared(), parent) {}
+
+NotchRoot::NotchRoot(NotchState& state, Config& config, QWidget* parent)
+    : QWidget(parent), state_(state), config_(config)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    edgeLook_ = new GlassEdge(QPainterPath(), this);
+    edgeLook_->hide();
+    for (auto* value : {&shadow_, &fill_, &glass_, &edge_})
+        value->onChange([this] { update(); });
+    size_.onChange([this] { layOut(); });
+    shape_.onChange([this] { layOut(); });
+    glowOpacity_.onChange([this] {
+        if (!glow_)
+            return;
+        glow_->setOpacity(glowOpacity_.value());
+        glow_->setVisible(glowOpacity_.moving() || glowOpacity_.target() > 0);
+    });
+    keys_ = keys();
+    withoutAnimation([&] { build(); });
+
+    connect(&state_, &NotchState::changed, this, &NotchRoot::changed);
+    connect(&Activity::shared(), &Activity::changed, this, &NotchRoot::changed);
+    connect(&Battery::shared(), &Battery::changed, this, &NotchRoot::changed);
+    connect(&config_, &Config::changed, this, [this](Config::Key key) {
+        if (key == Config::Key::language)
+            withoutAnimation([&] { build(); });
+        else
+            changed();
+    });
+}
+
+NotchRoot::~NotchRoot() = default;
+
+double NotchRoot::earOf(bool open, Live live) { return open ? 12 : live != Live::none ? 8 : 5; }
+
+double NotchRoot::cornerTop(bool hasNotch, double notchHeight)
+{
+    return hasNotch ? std::max((notchHeight - 24) * 0.5, 2.0) : 5;
+}
+
+std::optional<NotchRoot::Row> NotchRoot::keyedRow(const Keys& a, const Keys& b)
+{
+    const bool differs[] = {
+        a.editing != b.editing,
+        a.pending != b.pending,
+        a.pendingIndex != b.pendingIndex,
+        a.live != b.live,
+        a.pane != b.pane,
+        a.menuStyle != b.menuStyle,
+        a.outputs != b.outputs,
+        a.apps != b.apps,
+        a.extraWidth != b.extraWidth,
+        a.extraHeight != b.extraHeight,
+        a.notch != b.notch,
+        a.panes != b.panes,
+        a.widgets != b.widgets,
+        a.soundPanel != b.soundPanel,
+        a.converting != b.converting,
+        a.playerExtended != b.playerExtended,
+        a.dropping != b.dropping,
+        a.style != b.style,
+    };
+    for (size_t i = 0; i < std::size(differs); ++i)
+        if (differs[i])
+            return Row(i);
+    return std::nullopt;
+}
+
+Curve NotchRoot::rowCurve(Row row, MotionSpeed speed)
+{
+    switch (row) {
+    case Row::live:
+        return Motion::live;
+    case Row::pane:
+        return Motion::pane;
+    case Row::dropping: {
+        const double response = speed == MotionSpeed::slowest ? 0.684 : speed == MotionSpeed::slower ? 0.486 : 0.36;
+        return Curve::spring(response, 0.74);
+    }
+    case Row::style:
+        return Curve::easeInOut(0.25);
+    default:
+        return Motion::soft;
+    }
+}
+
+NotchRoot::Keys NotchRoot::keys() const
+{
+    Keys k;
+    k.editing = state_.editing();
+    k.pending = state_.pending();
+    k.pendingIndex = state_.pendingIndex();
+    k.live = live();
+    k.pane = state_.pane();
+    k.menuStyle = config_.menuStyle();
+    k.outputs = feed_.outputs;
+    k.apps = feed_.apps;
+    k.extraWidth = config_.extraWidth();
+    k.extraHeight = config_.extraHeight();
+    k.notch = state_.notch();
+    k.panes = config_.panes();
+    k.widgets = config_.widgets();
+    k.soundPanel = state_.soundPanel();
+    k.converting = state_.converting();
+    k.playerExtended = config_.playerExtended();
+    k.dropping = state_.dropping();
+    k.style = config_.style();
+    return k;
+}
+
+Live NotchRoot::live() const { return chooseLive(feed_.into(state_.liveSnapshot())); }
+
+void NotchRoot::setFeed(const IslandFeed& feed)
+{
+    if (feed == feed_)
+        return;
+    feed_ = feed;
+    changed();
+}
+
+void NotchRoot::changed()
+{
+    const Keys now = keys();
+    std::optional<Curve> curve = Transaction::current();
+    if (!curve)
+        if (const auto row = keyedRow(keys_, now))
+            curve = rowCurve(*row, config_.speed());
+    keys_ = now;
+    Transaction transaction(curve);
+    apply();
+}
+
+bool NotchRoot::glassOpen() const { return config_.style() == NotchStyle::glass && state_.isOpen(); }
+
+bool NotchRoot::glowShown() const
+{
+    return state_.isOpen() && !state_.dropping() && state_.activePane() == Pane::music && config_.playerGlow()
+        && feed_.track.has_value();
+}
+
+QRectF NotchRoot::bodyRect() const
+{
+    const QSizeF body = size_.value();
+    const double width = body.width() + 2 * shape_.value().ear;
+    return {state_.centerX() - width / 2, 0, width, body.height()};
+}
+
+QPainterPath NotchRoot::outline() const { return shape_.value().path(bodyRect()); }
+
+QRegion NotchRoot::drawnRegion() const
+{
+    QRegion region(outline().toFillPolygon().toPolygon());
+    if (menu_)
+        region += menu_->capsule().translated(menu_->pos()).toAlignedRect();
+    if (carried_)
+        region += carried_->geometry();
+    return region;
+}
+
+void NotchRoot::build()
+{
+    for (QWidget* piece : {content_, static_cast<QWidget*>(menu_), static_cast<QWidget*>(carried_)})
+        delete piece;
+    content_ = new QWidget(this);
+    content_->setAttribute(Qt::WA_TranslucentBackground);
+    content_->lower();
+    glow_ = new PlayerGlow(QImage(), {}, false, content_);
+    glow_->hide();
+    closed_ = nullptr;
+    open_ = nullptr;
+    corners_ = nullptr;
+    shownOpen_ = state_.isOpen();
+    content_->show();
+    apply();
+    swapContent(shownOpen_);
+    layOut();
+}
+
+void NotchRoot::apply()
+{
+    const Live now = live();
+    const bool open = state_.isOpen();
+    size_.set(open ? state_.openSize() : state_.closedSize(now));
+    shape_.set(NotchShape{earOf(open, now), state_.radius(now)});
+    shadow_.set(open ? 0.38 : 0);
+    fill_.set(glassOpen() ? 0 : 1);
+    edge_.set(glassOpen() ? 1 : 0);
+    const double glass = glassOpen() ? 1 : 0;
+    if (glass != glass_.target()) {
+        if (Transaction::current())
+            glass_.set(glass, Curve::easeInOut(0.22));
+        else
+            glass_.snap(glass);
+    }
+
+    const double glow = glowShown() ? (glassOpen() ? 0.5 : 1) : 0;
+    if (glow_) {
+        glow_->setImage(feed_.artwork);
+        glow_->setColors(feed_.palette);
+        glow_->setPlaying(feed_.track && feed_.track->playing);
+        if ((glow > 0) != (glowOpacity_.target() > 0) && Transaction::current())
+            glowOpacity_.set(glow, Curve::easeInOut(0.5));
+        else
+            glowOpacity_.set(glow);
+        glow_->setOpacity(glowOpacity_.value());
+        glow_->setVisible(glowOpacity_.moving() || glow > 0);
+    }
+
+    if (open != shownOpen_) {
+        shownOpen_ = open;
+        swapContent(open);
+    }
+    if (closed_)
+        closed_->show(now, feed_);
+    if (open_)
+        open_->setTrayCount(feed_.trayFiles);
+    showPieces();
+    layOut();
+}
+
+void NotchRoot::swapContent(bool open)
+{
+    if (open) {
+        if (closed_)
+            leave(closed_, fadeOut);
+        closed_ = nullptr;
+        open_ = new OpenView(state_, config_, content_);
+        open_->setTrayCount(feed_.trayFiles);
+        layOut();
+        if (Transaction::current())
+            Motion::focus().insert(open_);
+        else
+            open_->show();
+        return;
+    }
+    if (open_) {
+        if (Transaction::current())
+            TransitionLayer::dismiss(open_, Motion::focus().removal);
+        else
+            delete open_;
+    }
+    open_ = nullptr;
+    closed_ = new ClosedView(state_, content_);
+    connect(closed_, &ClosedView::playPauseRequested, this, &NotchRoot::playPauseRequested);
+    withoutAnimation([&] { closed_->show(live(), feed_); });
+    layOut();
+    enter(closed_, {BlurFade{0, 0, 1}, Curve::easeOut(0.14).delayed(0.1)});
+}
+
+void NotchRoot::showPieces()
+{
+    const bool cornersShown = state_.isOpen() && !state_.dropping() && !state_.editing()
+        && config_.menuStyle() != MenuStyle::notch;
+    const Transition::Move cornerFade{BlurFade{0, 0, 1}, Curve::easeOut(0.2).delayed(0.12)};
+    if (cornersShown && !corners_) {
+        corners_ = new CornerButtons(state_, content_);
+        layOut();
+        enter(corners_, cornerFade);
+    } else if (!cornersShown && corners_) {
+        leave(corners_, cornerFade);
+        corners_ = nullptr;
+    }
+
+    if (state_.showsMenu() && !menu_) {
+        menu_ = new PaneMenu(state_, config_, this);
+        menu_->setTrayCount(feed_.trayFiles);
+        layOut();
+        enter(menu_, {BlurFade{0, 0, 0.8, {0.5, 0}, {0, -10}}, Motion::pop.delayed(0.05)});
+    } else if (!state_.showsMenu() && menu_) {
+        leave(menu_, {BlurFade{0, 0, 0.9}, Curve::easeOut(0.1)});
+        menu_ = nullptr;
+    }
+    if (menu_)
+        menu_->setTrayCount(feed_.trayFiles);
+
+    if (gallery_ && state_.editing() != gallery_->isVisibleTo(this)) {
+        if (state_.editing())
+            enter(gallery_, {BlurFade{14, 0, 0.94}, Curve::easeOut(0.35).delayed(0.12)});
+        else if (Transaction::current())
+            TransitionLayer::play(gallery_, {BlurFade{0, 0, 1}, Curve::easeIn(0.12)}, false);
+        else
+            gallery_->hide();
+    }
+
+    // The carried widget shows and hides at once.
+    const auto& lifted = state_.lifted();
+    if (carried_ && (!lifted || carried_->widget() != *lifted)) {
+        delete carried_;
+        carried_ = nullptr;
+    }
+    if (lifted && !carried_) {
+        carried_ = new CarriedWidget(*lifted, state_.liftRemoving(), state_.liftLanding(), this);
+        carried_->show();
+    }
+    if (carried_) {
+        carried_->raise();
+        carried_->setRemoving(state_.liftRemoving());
+        carried_->setLanding(state_.liftLanding());
+    }
+}
+
+void NotchRoot::setGallery(QWidget* gallery)
+{
+    gallery_ = gallery;
+    if (!gallery_)
+        return;
+    gallery_->setParent(this);
+    gallery_->setVisible(state_.editing());
+    layOut();
+}
+
+void NotchRoot::layOut()
+{
+    if (!content_)
+        return;
+    const QRectF body = bodyRect();
+    const QSizeF size = size_.value();
+    const double centre = state_.centerX();
+    content_->setGeometry(rect());
+    // Content is clipped to the outline only while the outline moves: at rest it lies inside
+    // anyway, and a curved clip region makes every child's painting slower.
+    if (size_.moving() || shape_.moving())
+        content_->setMask(QRegion(outline().toFillPolygon().toPolygon()));
+    else if (!content_->mask().isEmpty())
+        content_->clearMask();
+    if (glow_)
+        glow_->setGeometry(body.toAlignedRect());
+    if (closed_)
+        closed_->setGeometry(QRectF(centre - size.width() / 2, 0, size.width(), size.height()).toAlignedRect());
+    if (open_) {
+        const QSizeF open = state_.openSize();
+        open_->setGeometry(QRectF(centre - open.width() / 2, 0, open.width(), open.height()).toAlignedRect());
+    }
+    if (corners_)
+        corners_->move(int(std::round(body.right() - 26 - corners_->width())),
+            int(std::round(cornerTop(state_.hasNotch(), state_.notch().height()))));
+    if (menu_)
+        menu_->place(centre, size.height() + 8);
+    if (gallery_)
+        gallery_->move(int(std::round(centre - gallery_->width() / 2.0)), int(std::round(size.height() + 30)));
+    if (carried_)
+        carried_->centreAt(state_.liftOrigin + QPointF(state_.liftOffset().width(), state_.liftOffset().height()));
+    followLayers(content_);
+    followLayers(this);
+    update();
+    Q_EMIT outlineChanged();
+}
+
+void NotchRoot::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void NotchRoot::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (Showcase::folder() || !outline().contains(event->pos())) {
+        event->ignore();
+        return;
+    }
+    IslandHands::menu(state_, this)->popup(event->globalPos());
+}
+
+void NotchRoot::paintLayers(QPainter& painter, bool moving)
+{
+    const QPainterPath shape = outline();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double shadow = std::clamp(shadow_.value(), 0.0, 1.0);
+    if (shadow > 0.001)
+        shadowLook_.paint(painter, shape, QColor::fromRgbF(0, 0, 0, float(shadow)), 14, QPointF(0, 8));
+    const double glass = std::clamp(glass_.value(), 0.0, 1.0);
+    if (glass > 0.001) {
+        painter.save();
+        painter.setClipPath(shape);
+        painter.setOpacity(glass);
+        GlassSurface::paint(painter, bodyRect(), config_.glassLevel());
+        painter.restore();
+    }
+    const double fill = std::clamp(fill_.value(), 0.0, 1.0);
+    if (fill > 0.001)
+        painter.fillPath(shape, QColor::fromRgbF(0, 0, 0, float(fill)));
+    const double edge = std::clamp(edge_.value(), 0.0, 1.0);
+    if (edge > 0.001) {
+        painter.save();
+        edgeLook_->setShape(shape);
+        painter.setOpacity(edge);
+        edgeLook_->paint(painter, moving);
+        painter.restore();
+    }
+}
+
+void NotchRoot::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const bool moving = size_.moving() || shape_.moving() || shadow_.moving() || fill_.moving() || glass_.moving()
+        || edge_.moving();
+    if (moving) {
+        paintLayers(painter, true);
+        return;
+    }
+    // At rest the island's layers are drawn once into a picture and the picture is reused.
+    const double ratio = painter.device()->devicePixelRatioF();
+    const Layers key{outline(), shadow_.value(), fill_.value(), glass_.value(), edge_.value(), config_.glassLevel(), ratio};
+    if (!(key == layersKey_)) {
+        layersKey_ = key;
+        // Room for the shadow's reach below and beside the island.
+        layersArea_ = key.shape.boundingRect().adjusted(-24, 0, 24, 32).toAlignedRect();
+        layers_ = QImage(layersArea_.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        layers_.setDevicePixelRatio(ratio);
+        layers_.fill(Qt::transparent);
+        QPainter picture(&layers_);
+        picture.translate(-layersArea_.topLeft());
+        paintLayers(picture, false);
+    }
+    painter.drawImage(layersArea_.topLeft(), layers_);
+}

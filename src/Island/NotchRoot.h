@@ -1,0 +1,157 @@
+#pragma once
+
+#include "App/Animated.h"
+#include "App/Choices.h"
+#include "Island/CarriedWidget.h"
+#include "Island/ClosedView.h"
+#include "Island/CornerButtons.h"
+#include "Island/OpenView.h"
+#include "Island/PaneMenu.h"
+#include "Island/PlayerGlow.h"
+#include "Island/GlassEdge.h"
+#include "Island/IslandFeed.h"
+#include "Island/NotchShape.h"
+#include "Island/Shadow.h"
+
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <optional>
+
+class Config;
+class NotchState;
+
+// The whole content of an island's window: the black island hanging from the top edge round
+// the notch at its closed or open size, with its shadow, its glass look and the light behind
+// the player; the closed or the open view inside it; the corner buttons on it; the section menu
+// under it; the widget gallery while editing; the carried widget over everything. It draws
+// from the island's state and sets none of it. Each change moves along the animation it was
+// made in; a change made outside one takes the curve of the first watched value it changed
+// (see keyedRow). The whole tree is built again when the language changes.
+class NotchRoot final : public QWidget {
+    Q_OBJECT
+public:
+    explicit NotchRoot(NotchState& state, QWidget* parent = nullptr);
+    NotchRoot(NotchState& state, Config& config, QWidget* parent = nullptr);
+    ~NotchRoot() override;
+
+    void setFeed(const IslandFeed& feed);
+    const IslandFeed& feed() const { return feed_; }
+    // The live activity the island draws: the state's choice with the feed's part in it.
+    Live live() const;
+
+    // The island's outline as drawn now, in this widget's coordinates.
+    QPainterPath outline() const;
+    // What the view draws on, for a window that can only keep what it draws: the outline, the
+    // section menu and the carried widget.
+    QRegion drawnRegion() const;
+    QSizeF bodySize() const { return size_.value(); }
+    double ear() const { return shape_.value().ear; }
+
+    ClosedView* closedView() const { return closed_; }
+    OpenView* openView() const { return open_; }
+    CornerButtons* corners() const { return corners_; }
+    PaneMenu* menu() const { return menu_; }
+    CarriedWidget* carried() const { return carried_; }
+    PlayerGlow* glow() const { return glow_; }
+    // Shown under the island while the Home widgets are edited; the Home section provides it.
+    void setGallery(QWidget* gallery);
+
+    // The flare of the outline's ears: 12 open; closed 8 with a live activity, else 5.
+    static double earOf(bool open, Live live);
+    // How far below the island's top edge the corner buttons sit.
+    static double cornerTop(bool hasNotch, double notchHeight);
+
+    // The values whose change picks an animation, in the order they are tried.
+    struct Keys {
+        bool editing = false;
+        std::optional<Widget> pending;
+        int pendingIndex = 0;
+        Live live = Live::none;
+        Pane pane = Pane::home;
+        MenuStyle menuStyle = MenuStyle::notch;
+        int outputs = 0;
+        int apps = 0;
+        double extraWidth = 0;
+        double extraHeight = 0;
+        QSizeF notch;
+        QList<Pane> panes;
+        QList<Widget> widgets;
+        bool soundPanel = false;
+        std::optional<QUrl> converting;
+        bool playerExtended = false;
+        bool dropping = false;
+        NotchStyle style = NotchStyle::glass;
+    };
+    enum class Row { editing, pending, pendingIndex, live, pane, menuStyle, outputs, apps, extraWidth, extraHeight,
+        notch, panes, widgets, soundPanel, converting, playerExtended, dropping, style };
+    // The first watched value that differs; nothing when none does.
+    static std::optional<Row> keyedRow(const Keys& before, const Keys& after);
+    static Curve rowCurve(Row row, MotionSpeed speed);
+
+Q_SIGNALS:
+    // The drawn outline moved (every frame of a motion).
+    void outlineChanged();
+    // The peek button beside the notch was clicked.
+    void playPauseRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    Keys keys() const;
+    void changed();
+    void apply();
+    void swapContent(bool open);
+    void showPieces();
+    void layOut();
+    void build();
+    QRectF bodyRect() const;
+    bool glassOpen() const;
+    bool glowShown() const;
+    void paintLayers(QPainter& painter, bool moving);
+
+    NotchState& state_;
+    Config& config_;
+    IslandFeed feed_;
+    Keys keys_;
+    bool shownOpen_ = false;
+    QString language_;
+
+    Animated<QSizeF> size_{this, QSizeF()};
+    Animated<NotchShape> shape_{this, NotchShape{}};
+    Animated<double> shadow_{this, 0.0};
+    Animated<double> fill_{this, 1.0};
+    Animated<double> glass_{this, 0.0};
+    Animated<double> edge_{this, 0.0};
+    Animated<double> glowOpacity_{this, 0.0};
+
+    QWidget* content_ = nullptr;
+    QPointer<ClosedView> closed_;
+    QPointer<OpenView> open_;
+    QPointer<CornerButtons> corners_;
+    QPointer<PaneMenu> menu_;
+    QPointer<CarriedWidget> carried_;
+    QPointer<PlayerGlow> glow_;
+    QPointer<QWidget> gallery_;
+    GlassEdge* edgeLook_ = nullptr;
+    Shadow shadowLook_;
+
+    // The shadow, glass, fill and rim as last drawn at rest, and what they were drawn for.
+    struct Layers {
+        QPainterPath shape;
+        double shadow = -1;
+        double fill = -1;
+        double glass = -1;
+        double edge = -1;
+        double level = -1;
+        double ratio = 0;
+        bool operator==(const Layers&) const = default;
+    };
+    Layers layersKey_;
+    QImage layers_;
+    QRect layersArea_;
+};

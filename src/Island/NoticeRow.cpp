@@ -1,0 +1,193 @@
+#include "Island/NoticeRow.h"
+
+#include "App/AppLanguage.h"
+#include "App/Font.h"
+#include "Island/LoadingBar.h"
+#include "Island/Sign.h"
+#include "Island/Symbols.h"
+#include "Island/SymbolButton.h"
+#include "Platform/Workspace.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr double padding = 14;
+constexpr double spacing = 10;
+constexpr double buttonSide = 28;
+
+const QColor green = QColor::fromRgbF(0.19f, 0.82f, 0.35f);
+const QColor orange = QColor::fromRgbF(1.0f, 0.62f, 0.04f);
+
+QFont titleFont() { return Font::inter(12.5, QFont::Bold); }
+QFont detailFont() { return Font::inter(10.5, QFont::Medium); }
+
+} // namespace
+
+NoticeRow::NoticeRow(const Activity::Notice& notice, QWidget* parent) : QWidget(parent), notice_(notice)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    rebuild();
+}
+
+NoticeRow::Picture NoticeRow::picture(const Activity::Notice& notice)
+{
+    if (!notice.file.isEmpty())
+        return Picture::file;
+    if (!notice.symbol.isEmpty())
+        return Picture::symbol;
+    return notice.warning ? Picture::warning : Picture::done;
+}
+
+void NoticeRow::setNotice(const Activity::Notice& notice)
+{
+    if (notice == notice_)
+        return;
+    notice_ = notice;
+    rebuild();
+}
+
+void NoticeRow::rebuild()
+{
+    delete loading_;
+    delete open_;
+    delete reveal_;
+    fileIcon_ = QIcon();
+    if (notice_.file.isLocalFile()) {
+        // The file's own thumbnail comes with the tray's thumbnailer; until then its type's icon.
+        const QMimeType type = QMimeDatabase().mimeTypeForFile(notice_.file.toLocalFile());
+        fileIcon_ = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+    }
+    if (notice_.loading) {
+        loading_ = new LoadingBar(this);
+        loading_->show();
+    }
+    if (!notice_.file.isEmpty()) {
+        reveal_ = new SymbolButton({QStringLiteral("folder.fill"), 11.5, QFont::DemiBold, 1, 0.26}, buttonSide,
+            L("Show in Finder", "Показать в Finder"), [file = notice_.file] {
+                Workspace::shared().reveal(file);
+                Activity::shared().dismissNotice();
+            }, this);
+        reveal_->show();
+    } else if (!notice_.app.isEmpty()) {
+        open_ = new SymbolButton({QStringLiteral("arrow.up.right"), 10.5, QFont::Bold, 1, 0.16}, buttonSide,
+            L("Open the app", "Открыть приложение"), [app = notice_.app] {
+                Workspace::shared().open(app);
+                Activity::shared().dismissNotice();
+            }, this);
+        open_->show();
+    }
+    layOut();
+}
+
+void NoticeRow::layOut()
+{
+    double right = width() - padding;
+    for (QWidget* end : {static_cast<QWidget*>(reveal_), static_cast<QWidget*>(open_), static_cast<QWidget*>(loading_)}) {
+        if (!end)
+            continue;
+        right -= end->width();
+        end->move(int(std::round(right)), int(std::round((height() - end->height()) / 2.0)));
+        right -= spacing;
+    }
+    update();
+}
+
+double NoticeRow::textRight() const
+{
+    double right = width() - padding;
+    for (QWidget* end : {static_cast<QWidget*>(reveal_), static_cast<QWidget*>(open_), static_cast<QWidget*>(loading_)})
+        if (end)
+            right -= end->width() + spacing;
+    // Between the texts and what follows: the spacer, at least 6 wide, with the row's spacing.
+    return right - 6 - spacing;
+}
+
+void NoticeRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void NoticeRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(padding, (height() - side) / 2, side, side);
+    switch (picture(notice_)) {
+    case Picture::file: {
+        QPainterPath corners;
+        corners.addRoundedRect(box, 0.18 * side, 0.18 * side);
+        painter.save();
+        painter.setClipPath(corners);
+        const QPixmap icon = fileIcon_.pixmap(QSize(int(side), int(side)), devicePixelRatioF());
+        if (icon.isNull()) {
+            painter.fillPath(corners, QColor::fromRgbF(1, 1, 1, 0.13f));
+            Sign::paint(painter, Glyph::file, 18, box, Qt::white);
+        } else {
+            painter.drawPixmap(box.toRect(), icon);
+        }
+        painter.restore();
+        break;
+    }
+    case Picture::symbol: {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.13f));
+        painter.drawEllipse(box);
+        const double s = Symbols::side(15);
+        Symbols::paint(painter, notice_.symbol, QRectF(box.center() - QPointF(s, s) / 2, QSizeF(s, s)), Qt::white,
+            {QFont::DemiBold});
+        break;
+    }
+    case Picture::warning:
+    case Picture::done: {
+        const bool warning = picture(notice_) == Picture::warning;
+        const double s = Symbols::side(20);
+        Symbols::paint(painter,
+            warning ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("checkmark.circle.fill"),
+            QRectF(box.center() - QPointF(s, s) / 2, QSizeF(s, s)), warning ? orange : green, {QFont::DemiBold});
+        break;
+    }
+    }
+
+    const double left = box.right() + spacing;
+    const double width = std::max(0.0, textRight() - left);
+    const QFontMetricsF titleMetrics(titleFont());
+    const QFontMetricsF detailMetrics(detailFont());
+    const double block = titleMetrics.height() + 2 + detailMetrics.height();
+    const double top = (height() - block) / 2;
+    painter.setFont(titleFont());
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(left, top, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        titleMetrics.elidedText(notice_.title, Qt::ElideRight, width));
+    painter.setFont(detailFont());
+    painter.setPen(QColor::fromRgbF(1, 1, 1, 0.5f));
+    painter.drawText(QRectF(left, top + titleMetrics.height() + 2, width, detailMetrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, detailMetrics.elidedText(notice_.detail, Qt::ElideMiddle, width));
+}
+
+void NoticeRow::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+    pressedAt_ = event->position().toPoint();
+}
+
+void NoticeRow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!pressed_ || (event->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance())
+        return;
+    pressed_ = false;
+    auto* data = new QMimeData;
+    if (notice_.file.isLocalFile() && QFileInfo(notice_.file.toLocalFile()).isReadable())
+        data->setUrls({notice_.file});
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction);
+}

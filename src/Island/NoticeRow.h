@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Island/LoadingBar.h"
+#include "Island/SymbolButton.h"
+#include "Services/Activity.h"
+
+#include <QIcon>
+#include <QPointer>
+#include <QWidget>
+
+
+// The card of one notice under the closed island, 42 high: a picture (the file's icon, the
+// notice's symbol on a faint disc, or a green check / orange warning), the title and detail on
+// one line each, and at the end the loading bar of a notice still loading, "Open the app" for a
+// notice from an application, or "Show in Finder" for a notice about a file. Either button
+// dismisses the notice after its action. The whole card can be dragged, carrying the file when
+// there is one.
+class NoticeRow final : public QWidget {
+    Q_OBJECT
+public:
+    explicit NoticeRow(const Activity::Notice& notice, QWidget* parent = nullptr);
+
+    const Activity::Notice& notice() const { return notice_; }
+    // The same notice with new texts or loading state: the card stays, its contents change.
+    void setNotice(const Activity::Notice& notice);
+
+    LoadingBar* loadingBar() const { return loading_; }
+    SymbolButton* openButton() const { return open_; }
+    SymbolButton* revealButton() const { return reveal_; }
+
+    enum class Picture { file, symbol, warning, done };
+    static Picture picture(const Activity::Notice& notice);
+
+    static constexpr double cardHeight = 42;
+    static constexpr double side = 32;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void rebuild();
+    void layOut();
+    double textRight() const;
+
+    Activity::Notice notice_;
+    QIcon fileIcon_;
+    QPointer<LoadingBar> loading_;
+    QPointer<SymbolButton> open_;
+    QPointer<SymbolButton> reveal_;
+    QPoint pressedAt_;
+    bool pressed_ = false;
+};

@@ -1,0 +1,136 @@
+#include "Island/OpenView.h"
+
+#include "App/AppLanguage.h"
+#include "App/Config.h"
+#include "App/Font.h"
+#include "App/TransitionLayer.h"
+#include "Island/InsideBar.h"
+#include "Island/NotchState.h"
+
+#include <QPainter>
+
+namespace {
+
+QString hintText() { return L("Drag to change the order", "Перетащите, чтобы поменять местами"); }
+
+// Shows or hides `widget` with a fade along the change's own animation, or at once outside one.
+void fade(QWidget* widget, bool shown)
+{
+    const auto& curve = Transaction::current();
+    if (!curve) {
+        widget->setVisible(shown);
+        return;
+    }
+    TransitionLayer::play(widget, {BlurFade{0, 0, 1}, *curve}, shown);
+}
+
+} // namespace
+
+OpenView::OpenView(NotchState& state, Config& config, QWidget* parent)
+    : QWidget(parent), state_(state), config_(config)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    withoutAnimation([&] { sync(); });
+    connect(&state_, &NotchState::changed, this, &OpenView::sync);
+    connect(&config_, &Config::changed, this, &OpenView::sync);
+}
+
+std::optional<OpenView::Hint> OpenView::hint(double openWidth, double notchWidth, bool hasNotch, double extraWidth,
+    bool editing, qsizetype widgets)
+{
+    const double band = openWidth - 2 * (extraWidth + 22);
+    const double width = hasNotch ? (openWidth - notchWidth) * 0.5 - (extraWidth + 22) - 8 : band;
+    if (!editing || widgets < 2 || width < 210)
+        return std::nullopt;
+    return Hint{width, band};
+}
+
+QRectF OpenView::barFrame(double openWidth, double notchHeight, bool hasNotch)
+{
+    return {14, 0, openWidth - 28, hasNotch ? notchHeight : 34};
+}
+
+QWidget* OpenView::makeSection()
+{
+    // Until the sections exist, each pane shows an empty area of its own size.
+    auto* area = new QWidget(this);
+    area->setAttribute(Qt::WA_TranslucentBackground);
+    return area;
+}
+
+void OpenView::setTrayCount(int count)
+{
+    trayCount_ = count;
+    if (bar_)
+        bar_->setTrayCount(count);
+}
+
+void OpenView::sync()
+{
+    const Pane pane = state_.activePane();
+    const bool dropping = state_.dropping();
+    const std::optional<Pane> shown = dropping ? std::nullopt : std::optional<Pane>(pane);
+    if (!section_ || shown != shownPane_ || dropping != dropping_) {
+        const Transition focus = Motion::focus();
+        if (section_) {
+            focus.remove(section_);
+            section_->deleteLater();
+        }
+        shownPane_ = shown;
+        dropping_ = dropping;
+        section_ = makeSection();
+        layOut();
+        if (Transaction::current())
+            focus.insert(section_);
+        else
+            section_->show();
+    }
+
+    if (state_.showsBar() != (bar_ && bar_->isVisibleTo(this))) {
+        if (!bar_) {
+            bar_ = new InsideBar(state_, config_, this);
+            bar_->setTrayCount(trayCount_);
+            bar_->hide();
+            layOut();
+        }
+        fade(bar_, state_.showsBar());
+    }
+    const auto hinted = hint(state_.openSize().width(), state_.notch().width(), state_.hasNotch(),
+        config_.extraWidth(), state_.editing(), state_.homeWidgets().size());
+    hintShown_.set(hinted ? 1.0 : 0.0);
+    layOut();
+}
+
+void OpenView::layOut()
+{
+    const QSizeF content = state_.contentSize();
+    if (section_)
+        section_->setGeometry(QRectF(QPointF((width() - content.width()) / 2, state_.topInset()), content).toAlignedRect());
+    if (bar_)
+        bar_->setGeometry(barFrame(width(), state_.notch().height(), state_.hasNotch()).toAlignedRect());
+    update();
+}
+
+void OpenView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void OpenView::paintEvent(QPaintEvent*)
+{
+    const double shown = std::clamp(hintShown_.value(), 0.0, 1.0);
+    if (shown <= 0.001)
+        return;
+    const auto hinted = hint(width(), state_.notch().width(), state_.hasNotch(), config_.extraWidth(), true, 2);
+    if (!hinted)
+        return;
+    const double height = state_.hasNotch() ? state_.notch().height() : 30;
+    const QRectF box((width() - hinted->band) / 2, 0, hinted->width, height);
+    QPainter painter(this);
+    painter.setOpacity(shown);
+    painter.setFont(Font::inter(11.5, QFont::Medium));
+    painter.setPen(QColor::fromRgbF(1, 1, 1, 0.6f));
+    const QString line = painter.fontMetrics().elidedText(hintText(), Qt::ElideRight, int(box.width()));
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, line);
+}

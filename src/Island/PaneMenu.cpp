@@ -1,0 +1,172 @@
+#include "Island/PaneMenu.h"
+
+#include "App/Config.h"
+#include "Island/DotLabel.h"
+#include "Island/Frosted.h"
+#include "Island/NotchState.h"
+#include "Island/PaneLabel.h"
+#include "Platform/Clock.h"
+
+#include <QPainter>
+
+PaneMenu::PaneMenu(NotchState& state, Config& config, QWidget* parent)
+    : QWidget(parent), state_(state), config_(config), style_(config.menuStyle())
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    withoutAnimation([&] { rebuild(); });
+    connect(&config_, &Config::changed, this, [this] {
+        if (config_.menuStyle() != style_ || config_.panes() != panes_)
+            withoutAnimation([&] { rebuild(); });
+        update();
+    });
+    connect(&state_, &NotchState::changed, this, [this] { withAnimation(Motion::soft, [&] { select(); }); });
+}
+
+void PaneMenu::choose(NotchState& state, Pane pane)
+{
+    state.holdUntil = Clock::fromNow(0.8);
+    withAnimation(Motion::pane, [&] { state.setPane(pane); });
+}
+
+QList<QRectF> PaneMenu::row(const QList<QSizeF>& sizes, double spacing, QPointF origin, double height)
+{
+    QList<QRectF> frames;
+    double x = origin.x();
+    for (const QSizeF& size : sizes) {
+        frames << QRectF(x, origin.y() + (height - size.height()) / 2, size.width(), size.height());
+        x += size.width() + spacing;
+    }
+    return frames;
+}
+
+double PaneMenu::itemHeight() const { return dots() ? DotLabel::frameHeight : PaneLabel::frameHeight; }
+
+void PaneMenu::rebuild()
+{
+    qDeleteAll(items_);
+    items_.clear();
+    style_ = config_.menuStyle();
+    panes_ = config_.panes();
+    for (Pane pane : panes_) {
+        IslandButton* item;
+        if (dots()) {
+            item = new DotLabel(pane, this);
+        } else {
+            auto* label = new PaneLabel(pane, style_ == MenuStyle::compact, this);
+            label->setTrayCount(trayCount_);
+            item = label;
+        }
+        connect(item, &QAbstractButton::clicked, this, [this, pane] { choose(state_, pane); });
+        connect(item, &IslandButton::frameChanged, this, &PaneMenu::layOut);
+        item->show();
+        items_ << item;
+    }
+    select();
+}
+
+void PaneMenu::select()
+{
+    const Pane active = state_.activePane();
+    for (IslandButton* item : items_) {
+        if (auto* label = qobject_cast<PaneLabel*>(item))
+            label->setSelected(label->pane() == active);
+        else if (auto* dot = qobject_cast<DotLabel*>(item))
+            dot->setSelected(dot->pane() == active);
+    }
+    layOut();
+}
+
+void PaneMenu::setTrayCount(int count)
+{
+    trayCount_ = count;
+    for (IslandButton* item : items_)
+        if (auto* label = qobject_cast<PaneLabel*>(item))
+            label->setTrayCount(count);
+}
+
+void PaneMenu::place(double centreX, double top)
+{
+    centreX_ = centreX;
+    top_ = top;
+    layOut();
+}
+
+QRectF PaneMenu::capsule() const { return QRectF(QPointF(shadowRoom.left(), shadowRoom.top()), capsuleSize_); }
+
+void PaneMenu::layOut()
+{
+    QList<QSizeF> now;
+    QList<QSizeF> resting;
+    for (IslandButton* item : items_) {
+        now << item->frameSize();
+        resting << item->restingFrameSize();
+    }
+    const double height = itemHeight();
+    const QPointF origin(shadowRoom.left() + padding(), shadowRoom.top() + 3);
+    const QList<QRectF> frames = row(now, spacing(), origin, height);
+    double width = 2 * padding();
+    for (const QSizeF& size : now)
+        width += size.width();
+    width += spacing() * std::max<qsizetype>(0, now.size() - 1);
+    capsuleSize_ = QSizeF(width, height + 6);
+
+    for (qsizetype i = 0; i < items_.size(); ++i)
+        items_[i]->setGeometry(frames[i].marginsAdded(items_[i]->room()).toAlignedRect());
+
+    if (!dots()) {
+        const QList<QRectF> targets = row(resting, spacing(), origin, height);
+        for (qsizetype i = 0; i < items_.size(); ++i) {
+            if (panes_[i] != state_.activePane())
+                continue;
+            if (highlight_.target().isNull())
+                highlight_.snap(targets[i]);
+            else
+                highlight_.set(targets[i], Motion::soft);
+        }
+    }
+    const QSize outer = capsule().marginsAdded(shadowRoom).size().toSize() + QSize(1, 1);
+    setGeometry(int(std::round(centreX_ - outer.width() / 2.0)), int(std::round(top_ - shadowRoom.top())), outer.width(), outer.height());
+    update();
+}
+
+void PaneMenu::paintCapsule(QPainter& painter, const QRectF& box)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    painter.setRenderHint(QPainter::Antialiasing);
+    shadow_.paint(painter, shape, QColor::fromRgbF(0, 0, 0, 0.35f), 10, QPointF(0, 6));
+    if (config_.style() == NotchStyle::glass) {
+        Frosted::paint(painter, shape);
+        painter.fillPath(shape, QColor::fromRgbF(0, 0, 0, float(std::clamp(0.8 - 0.5 * config_.glassLevel(), 0.0, 1.0))));
+    } else {
+        painter.fillPath(shape, Qt::black);
+    }
+    const QRectF rim = box.adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.1f), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rim, rim.height() / 2, rim.height() / 2);
+}
+
+void PaneMenu::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    // The capsule with its shadow changes only with its width and the look: drawn once, reused.
+    const double ratio = painter.device()->devicePixelRatioF();
+    const Capsule key{capsuleSize_, config_.style(), config_.glassLevel(), ratio};
+    if (!(key == capsuleKey_)) {
+        capsuleKey_ = key;
+        capsule_ = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        capsule_.setDevicePixelRatio(ratio);
+        capsule_.fill(Qt::transparent);
+        QPainter picture(&capsule_);
+        paintCapsule(picture, capsule());
+    }
+    painter.drawImage(QPointF(0, 0), capsule_);
+    if (!dots() && !items_.isEmpty()) {
+        const QRectF lit = highlight_.value();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.2f));
+        painter.drawRoundedRect(lit, lit.height() / 2, lit.height() / 2);
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "App/Animated.h"
+#include "App/Choices.h"
+#include "Island/Shadow.h"
+
+#include <QImage>
+#include <QList>
+#include <QWidget>
+
+class Config;
+class IslandButton;
+class NotchState;
+
+// The floating capsule under the open island with one item per section that is switched on:
+// glyph labels (with the selected section's title in the compact style) or dots. In the label
+// styles a highlight slides from item to item as the section changes. The capsule is frosted
+// glass under a dark tint in the glass style, black in the classic one, with a faint rim and a
+// soft shadow.
+class PaneMenu final : public QWidget {
+    Q_OBJECT
+public:
+    PaneMenu(NotchState& state, Config& config, QWidget* parent = nullptr);
+
+    void setTrayCount(int count);
+    // Keeps the capsule centred on `centreX` with its top at `top` (parent coordinates) as its
+    // width changes.
+    void place(double centreX, double top);
+
+    MenuStyle style() const { return style_; }
+    const QList<IslandButton*>& items() const { return items_; }
+    // In widget coordinates.
+    QRectF capsule() const;
+    QRectF highlight() const { return highlight_.value(); }
+
+    // What every item of the menus does: keeps the island open 0.8 s and switches the section
+    // along the section curve.
+    static void choose(NotchState& state, Pane pane);
+
+    // Frames of items of `sizes` in a row from `origin`, `spacing` apart, centred on a line
+    // `height` high.
+    static QList<QRectF> row(const QList<QSizeF>& sizes, double spacing, QPointF origin, double height);
+
+    // Room round the capsule for its shadow.
+    static constexpr QMarginsF shadowRoom{14, 6, 14, 18};
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool dots() const { return style_ == MenuStyle::dots; }
+    double spacing() const { return dots() ? 5 : 2; }
+    double padding() const { return dots() ? 8 : 3; }
+    double itemHeight() const;
+    void rebuild();
+    void select();
+    void layOut();
+    void paintCapsule(QPainter& painter, const QRectF& box);
+
+    NotchState& state_;
+    Config& config_;
+    MenuStyle style_;
+    QList<Pane> panes_;
+    QList<IslandButton*> items_;
+    int trayCount_ = 0;
+    double centreX_ = 0;
+    double top_ = 0;
+    QSizeF capsuleSize_;
+    Animated<QRectF> highlight_{this, QRectF()};
+    Shadow shadow_;
+    struct Capsule {
+        QSizeF size;
+        NotchStyle style = NotchStyle::glass;
+        double level = -1;
+        double ratio = 0;
+        bool operator==(const Capsule&) const = default;
+    };
+    Capsule capsuleKey_;
+    QImage capsule_;
+};

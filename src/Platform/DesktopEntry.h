@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One application's desktop entry (the [Desktop Entry] group of a .desktop file), read as far
+// as launching it needs. Ids come from other programs, so only an id that names an entry
+// exactly is ever looked up, and the Exec line becomes an argument vector, never a shell line.
+struct DesktopEntry {
+    QString id;
+    QString path;
+    QString name;
+    QString exec;
+    QString icon;
+
+    // The "applications" folders of the XDG data directories, most important first.
+    static QStringList applicationFolders();
+
+    // Whether `id` can name a desktop entry: not empty, no path separator, no leading dot.
+    static bool validId(const QString& id);
+
+    // The entry `id`.desktop in the first folder that has it (an entry in a subfolder, whose id
+    // joins the folders with '-', counts too). Nothing for an unknown or invalid id, an entry
+    // that is not an application, one that is hidden, or one without an Exec line.
+    static std::optional<DesktopEntry> find(const QString& id, const QStringList& folders);
+
+    // Reads the entry from the text of a .desktop file; nothing when it is not a launchable
+    // application.
+    static std::optional<DesktopEntry> parse(const QString& id, const QString& text);
+
+    // The program and its arguments from an Exec value with its field codes removed ("%%"
+    // stays a single '%'); nothing for an unbalanced quote or an empty line.
+    static std::optional<QStringList> arguments(const QString& exec);
+};

@@ -1,0 +1,323 @@
+#include "App/AppLanguage.h"
+#include "App/Motion.h"
+#include "Island/AlarmRow.h"
+#include "Island/CarriedWidget.h"
+#include "Island/ClosedView.h"
+#include "Island/DotLabel.h"
+#include "Island/LevelMeter.h"
+#include "Island/LoadingBar.h"
+#include "Island/NoticeRow.h"
+#include "Island/NotchRoot.h"
+#include "Island/OpenView.h"
+#include "Island/PaneMenu.h"
+#include "Island/NotchState.h"
+#include "Island/TrayBadge.h"
+#include "Platform/Workspace.h"
+#include "fakes/FakePowerSources.h"
+#include "fakes/TempConfig.h"
+#include "fakes/VirtualFrames.h"
+#include "fakes/VirtualTime.h"
+
+#include <QStandardPaths>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(Live)
+Q_DECLARE_METATYPE(Peek)
+Q_DECLARE_METATYPE(ClosedView::Mark)
+Q_DECLARE_METATYPE(NotchRoot::Row)
+Q_DECLARE_METATYPE(NoticeRow::Picture)
+
+namespace {
+
+// Records what the notice card asks of the desktop.
+struct RecordingWorkspace final : Workspace {
+    bool open(const QString& id) override
+    {
+        opened << id;
+        return false;
+    }
+    void reveal(const QUrl& file) override { revealed << file; }
+    QStringList opened;
+    QList<QUrl> revealed;
+};
+
+} // namespace
+
+class TestIslandViews : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void cleanup() { setAppLanguage("en"); }
+
+    void keyedAnimation_data()
+    {
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<NotchRoot::Row>("row");
+        QTest::newRow("live") << QStringList{"live"} << NotchRoot::Row::live;
+        QTest::newRow("pane") << QStringList{"pane"} << NotchRoot::Row::pane;
+        QTest::newRow("editing wins over everything") << QStringList{"dropping", "live", "editing"} << NotchRoot::Row::editing;
+        QTest::newRow("live wins over the pane and the drop") << QStringList{"dropping", "pane", "live"} << NotchRoot::Row::live;
+        QTest::newRow("a new output") << QStringList{"outputs"} << NotchRoot::Row::outputs;
+        QTest::newRow("drop") << QStringList{"dropping"} << NotchRoot::Row::dropping;
+        QTest::newRow("style last") << QStringList{"style", "dropping"} << NotchRoot::Row::dropping;
+    }
+    void keyedAnimation()
+    {
+        QFETCH(QStringList, changes);
+        QFETCH(NotchRoot::Row, row);
+        NotchRoot::Keys before;
+        NotchRoot::Keys after;
+        for (const QString& change : changes) {
+            if (change == "live") after.live = Live::volume;
+            if (change == "pane") after.pane = Pane::music;
+            if (change == "editing") after.editing = true;
+            if (change == "dropping") after.dropping = true;
+            if (change == "outputs") after.outputs = 2;
+            if (change == "style") after.style = NotchStyle::classic;
+        }
+        QCOMPARE(NotchRoot::keyedRow(before, after), std::optional<NotchRoot::Row>(row));
+        QCOMPARE(NotchRoot::keyedRow(before, before), std::nullopt);
+    }
+
+    void dropSpringFollowsTheSpeed()
+    {
+        // The drop resize settles later at each slower speed.
+        double settle[3];
+        for (MotionSpeed speed : {MotionSpeed::normal, MotionSpeed::slower, MotionSpeed::slowest}) {
+            const Curve curve = NotchRoot::rowCurve(NotchRoot::Row::dropping, speed);
+            double t = 0;
+            while (!curve.atRest({1, 0}, t, 1e-3))
+                t += 0.01;
+            settle[int(speed)] = t;
+        }
+        QVERIFY(settle[0] < settle[1] && settle[1] < settle[2]);
+    }
+
+    void islandGeometry()
+    {
+        QCOMPARE(NotchRoot::earOf(true, Live::none), 12.0);
+        QCOMPARE(NotchRoot::earOf(false, Live::music), 8.0);
+        QCOMPARE(NotchRoot::earOf(false, Live::none), 5.0);
+        QCOMPARE(NotchRoot::cornerTop(false, 24), 5.0);
+        QCOMPARE(NotchRoot::cornerTop(true, 38), 7.0);
+        QCOMPARE(NotchRoot::cornerTop(true, 28), 2.0);
+        QCOMPARE(NotchRoot::cornerTop(true, 20), 2.0);
+    }
+
+    void closedMarks_data()
+    {
+        QTest::addColumn<Live>("live");
+        QTest::addColumn<Peek>("peek");
+        QTest::addColumn<ClosedView::Mark>("leading");
+        QTest::addColumn<ClosedView::Mark>("trailing");
+        using M = ClosedView::Mark;
+        QTest::newRow("music") << Live::music << Peek::none << M::cover << M::bars;
+        QTest::newRow("music peeked") << Live::music << Peek::button << M::cover << M::peek;
+        QTest::newRow("song") << Live::song << Peek::title << M::cover << M::bars;
+        QTest::newRow("charging") << Live::charging << Peek::none << M::bolt << M::battery;
+        QTest::newRow("notice has only its card") << Live::notice << Peek::none << M::none << M::none;
+        QTest::newRow("siri") << Live::siri << Peek::none << M::orb << M::siri;
+    }
+    void closedMarks()
+    {
+        QFETCH(Live, live);
+        QFETCH(Peek, peek);
+        QFETCH(ClosedView::Mark, leading);
+        QFETCH(ClosedView::Mark, trailing);
+        QCOMPARE(ClosedView::marks(live, peek), std::make_pair(leading, trailing));
+    }
+
+    void closedValues()
+    {
+        QCOMPARE(ClosedView::coverSide(32), 22.0);
+        QCOMPARE(ClosedView::coverSide(20), 14.0);
+        QCOMPARE(ClosedView::coverSide(38), 22.0);
+        QCOMPARE(ClosedView::speakerSymbol(0.004), QString("speaker.slash.fill"));
+        QCOMPARE(ClosedView::speakerSymbol(0.5), QString("speaker.wave.3.fill"));
+        QCOMPARE(LevelMeter::fillWidth(0), 5.0);
+        QCOMPARE(LevelMeter::fillWidth(0.626), 0.626 * 44);
+        QCOMPARE(LevelMeter::fillWidth(1), 44.0);
+        QCOMPARE(LevelMeter::number(0.626), QString("63"));
+        QCOMPARE(LevelMeter::number(0.005), QString("1"));
+        QCOMPARE(LevelMeter::number(0), QString("0"));
+        QCOMPARE(ClosedView::songLine(std::nullopt, IslandFeed::Track{"Song", "", true}), QString("Song"));
+        QCOMPARE(ClosedView::songLine(Activity::Song{{}, "New", "Band"}, IslandFeed::Track{"Old", "X", true}),
+            QString("Band - New"));
+        QCOMPARE(ClosedView::songLine(std::nullopt, std::nullopt), std::nullopt);
+        QCOMPARE(ClosedView::minutesText(12), QString("12 min"));
+        setAppLanguage("ru");
+        QCOMPARE(ClosedView::minutesText(12), QString("12 мин"));
+        QCOMPARE(AlarmRow::texts(IslandFeed::Period::rest).start, QString("Начать фокус"));
+    }
+
+    void openHint_data()
+    {
+        QTest::addColumn<double>("openWidth");
+        QTest::addColumn<bool>("notched");
+        QTest::addColumn<qsizetype>("widgets");
+        QTest::addColumn<bool>("shown");
+        // With a 200 wide notch, the room left of it is (W − 200) / 2 − 22 − 8.
+        QTest::newRow("room 209.9") << 679.8 << true << qsizetype(2) << false;
+        QTest::newRow("room 210") << 680.0 << true << qsizetype(2) << true;
+        QTest::newRow("one widget") << 900.0 << true << qsizetype(1) << false;
+        QTest::newRow("no notch: the whole band") << 300.0 << false << qsizetype(2) << true;
+    }
+    void openHint()
+    {
+        QFETCH(double, openWidth);
+        QFETCH(bool, notched);
+        QFETCH(qsizetype, widgets);
+        QFETCH(bool, shown);
+        const auto hint = OpenView::hint(openWidth, 200, notched, 0, true, widgets);
+        QCOMPARE(hint.has_value(), shown);
+        if (hint && !notched)
+            QCOMPARE(hint->width, openWidth - 44);
+        QVERIFY(!OpenView::hint(openWidth, 200, notched, 0, false, widgets));
+        QCOMPARE(OpenView::barFrame(800, 32, true).height(), 32.0);
+        QCOMPARE(OpenView::barFrame(800, 24, false), QRectF(14, 0, 772, 34));
+    }
+
+    void menuPieces()
+    {
+        QCOMPARE(PaneMenu::row({{16, 6}, {6, 6}, {6, 6}}, 5, {8, 3}, 20),
+            (QList<QRectF>{{8, 10, 16, 6}, {29, 10, 6, 6}, {40, 10, 6, 6}}));
+        QCOMPARE(DotLabel::pill(0, 0, 40), QSizeF(6, 6));
+        QCOMPARE(DotLabel::pill(0, 1, 40), QSizeF(16, 6));
+        QCOMPARE(DotLabel::pill(1, 0, 40).height(), 20.0);
+        QCOMPARE(DotLabel::fill(0, 0), 0.36);
+        QCOMPARE(DotLabel::fill(1, 0), 0.2);
+        QCOMPARE(DotLabel::fill(0, 1), 0.95);
+        const QRectF item(100, 50, 30, 24);
+        const QRectF one = TrayBadge::rect(item, 3, QFont::Bold);
+        QCOMPARE(one.width(), 13.0);
+        QCOMPARE(one.topRight(), QPointF(133, 46));
+        QVERIFY(TrayBadge::rect(item, 128, QFont::Bold).width() > 13);
+    }
+
+    void paneSwitchHoldsTheIsland()
+    {
+        TempConfig settings;
+        NotchState state(settings.config, settings.store);
+        VirtualTime time;
+        state.setPane(Pane::music);
+        PaneMenu::choose(state, Pane::music);
+        QCOMPARE(state.holdUntil, time.current().addMSecs(800));
+        PaneMenu::choose(state, Pane::tray);
+        QCOMPARE(state.pane(), Pane::tray);
+    }
+
+    void carriedCard()
+    {
+        QCOMPARE(CarriedWidget::cardSize(Widget::player), QSizeF(272, 132));
+        QCOMPARE(CarriedWidget::cardSize(Widget::mirror), QSizeF(170, 132));
+        const auto lifted = CarriedWidget::look(1, 0);
+        QCOMPARE(lifted.scale, 1.06);
+        QCOMPARE(lifted.tilt, -2.5);
+        const auto removing = CarriedWidget::look(1, 1);
+        QCOMPARE(removing.scale, 0.86);
+        QCOMPARE(removing.tilt, 0.0);
+        QCOMPARE(removing.opacity, 0.82);
+        // The shadow follows the lift alone.
+        QCOMPARE(removing.shadowRadius, 22.0);
+        QCOMPARE(CarriedWidget::look(0, 0).shadowRadius, 8.0);
+    }
+
+    void noticePicture_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<bool>("warning");
+        QTest::addColumn<NoticeRow::Picture>("picture");
+        using P = NoticeRow::Picture;
+        QTest::newRow("file wins") << "/tmp/a.pdf" << "arrow.down" << true << P::file;
+        QTest::newRow("symbol over the warning") << "" << "arrow.down" << true << P::symbol;
+        QTest::newRow("warning") << "" << "" << true << P::warning;
+        QTest::newRow("done") << "" << "" << false << P::done;
+    }
+    void noticePicture()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, symbol);
+        QFETCH(bool, warning);
+        QFETCH(NoticeRow::Picture, picture);
+        Activity::Notice notice;
+        notice.file = file.isEmpty() ? QUrl() : QUrl::fromLocalFile(file);
+        notice.symbol = symbol;
+        notice.warning = warning;
+        QCOMPARE(NoticeRow::picture(notice), picture);
+    }
+
+    void noticeButtons()
+    {
+        RecordingWorkspace workspace;
+        Workspace::install(&workspace);
+        Activity::Notice both{QUuid::createUuid(), "Photo", "Telegram", QUrl::fromLocalFile("/tmp/p.png"), false, {},
+            "org.telegram.desktop", false};
+        NoticeRow fileCard(both);
+        QVERIFY(fileCard.revealButton() && !fileCard.openButton());
+        QCOMPARE(fileCard.revealButton()->toolTip(), QString("Show in Finder"));
+        fileCard.revealButton()->click();
+        QCOMPARE(workspace.revealed, QList<QUrl>{both.file});
+
+        setAppLanguage("ru");
+        Activity::Notice app = both;
+        app.file = QUrl();
+        NoticeRow appCard(app);
+        QVERIFY(appCard.openButton() && !appCard.revealButton());
+        QCOMPARE(appCard.openButton()->toolTip(), QString("Открыть приложение"));
+        appCard.openButton()->click();
+        QCOMPARE(workspace.opened, QStringList{"org.telegram.desktop"});
+
+        Activity::Notice loading{QUuid::createUuid(), "Downloading", "file.zip", {}, false, "arrow.down", {}, true};
+        NoticeRow loadingCard(loading);
+        QVERIFY(loadingCard.loadingBar() && !loadingCard.openButton() && !loadingCard.revealButton());
+        Workspace::install(nullptr);
+    }
+
+    void islandMovesAlongTheChangesAnimation()
+    {
+        // The battery monitor keeps the sources it was made with for the life of the process.
+        static FakePowerSources power;
+        PowerSources::install(&power);
+        VirtualFrames frames;
+        TempConfig settings;
+        settings.config.setMenuStyle(MenuStyle::compact);
+        NotchState state(settings.config, settings.store);
+        state.setHasNotch(true);
+        state.setNotch(QSizeF(200, 32));
+        NotchRoot root(state, settings.config);
+        root.resize(1240, 400);
+        root.show();
+        const QSizeF closed = state.closedSize(Live::none);
+        QCOMPARE(root.bodySize(), closed);
+
+        withAnimation(Motion::soft, [&] { state.setOpen(true); });
+        frames.advance(0.05);
+        const QSizeF open = state.openSize();
+        QVERIFY(root.bodySize().width() > closed.width() && root.bodySize().width() < open.width());
+        frames.advance(2);
+        QCOMPARE(root.bodySize(), open);
+        QVERIFY(root.menu() && root.corners() && root.openView() && !root.closedView());
+
+        // Outside any animation a pane switch takes the section curve and the highlight slides.
+        const QRectF before = root.menu()->highlight();
+        state.setPane(Pane::music);
+        frames.advance(0.05);
+        const QRectF moving = root.menu()->highlight();
+        QVERIFY(moving != before);
+        frames.advance(2);
+        QVERIFY(root.menu()->highlight() != moving);
+    }
+
+    void loadingBarSwings()
+    {
+        QCOMPARE(LoadingBar::offset(0), 0.0);
+        QCOMPARE(LoadingBar::offset(0.8), 36.0);
+        QCOMPARE(LoadingBar::offset(1.6), 0.0);
+        QCOMPARE(AlarmRow::lean(0), -14.0);
+        QCOMPARE(AlarmRow::lean(0.16), 14.0);
+    }
+};
+
+QTEST_MAIN(TestIslandViews)
+#include "tst_islandViews.moc"

@@ -1,0 +1,104 @@
+#include "Platform/DesktopEntry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+void write(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+} // namespace
+
+class TestDesktopEntry : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void arguments_data()
+    {
+        QTest::addColumn<QString>("exec");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("plain") << "telegram-desktop -- %u" << QStringList{"telegram-desktop", "--"} << true;
+        QTest::newRow("field codes go") << "app %F --new-window %i %c %k" << QStringList{"app", "--new-window"} << true;
+        QTest::newRow("percent stays") << "app --rate=50%%" << QStringList{"app", "--rate=50%"} << true;
+        QTest::newRow("quoted with spaces") << "\"/opt/My App/run\" --x" << QStringList{"/opt/My App/run", "--x"} << true;
+        QTest::newRow("escapes in quotes") << "sh -c \"echo \\\"\\$HOME\\\" \\\\ \\`\""
+                                           << QStringList{"sh", "-c", "echo \"$HOME\" \\ `"} << true;
+        QTest::newRow("empty quoted argument") << "app \"\" b" << QStringList{"app", "", "b"} << true;
+        QTest::newRow("no shell: separators are text") << "app ; rm -rf ~ && x | y"
+                                                      << QStringList{"app", ";", "rm", "-rf", "~", "&&", "x", "|", "y"} << true;
+        QTest::newRow("unbalanced quote") << "app \"open" << QStringList() << false;
+        QTest::newRow("unknown field code") << "app %z" << QStringList() << false;
+        QTest::newRow("trailing percent") << "app %" << QStringList() << false;
+        QTest::newRow("only field codes") << "%U" << QStringList() << false;
+        QTest::newRow("empty") << "" << QStringList() << false;
+    }
+    void arguments()
+    {
+        QFETCH(QString, exec);
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, valid);
+        const auto got = DesktopEntry::arguments(exec);
+        QCOMPARE(got.has_value(), valid);
+        if (valid)
+            QCOMPARE(*got, arguments);
+    }
+
+    void parse_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("exec");
+        const QString head = "[Desktop Entry]\nType=Application\nName=Chat\n";
+        QTest::newRow("application") << head + "Exec=chat %U\nIcon=chat\n" << true << "chat %U";
+        QTest::newRow("escaped value") << head + "Exec=chat\\s--fast\n" << true << "chat --fast";
+        QTest::newRow("other groups ignored") << head + "Exec=chat\n[Desktop Action New]\nExec=evil\n" << true << "chat";
+        QTest::newRow("a link is not launched") << "[Desktop Entry]\nType=Link\nExec=chat\n" << false << "";
+        QTest::newRow("hidden") << head + "Exec=chat\nHidden=true\n" << false << "";
+        QTest::newRow("no exec") << head << false << "";
+        QTest::newRow("broken exec") << head + "Exec=\"chat\n" << false << "";
+        QTest::newRow("keys before the group") << "Exec=evil\n" + head + "Exec=chat\n" << true << "chat";
+    }
+    void parse()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, found);
+        QFETCH(QString, exec);
+        const auto entry = DesktopEntry::parse("org.example.Chat", text);
+        QCOMPARE(entry.has_value(), found);
+        if (found) {
+            QCOMPARE(entry->exec, exec);
+            QCOMPARE(entry->name, QString("Chat"));
+        }
+    }
+
+    void findsOnlyExactIds()
+    {
+        QTemporaryDir first;
+        QTemporaryDir second;
+        const QByteArray chat = "[Desktop Entry]\nType=Application\nName=Chat\nExec=chat\n";
+        write(second.filePath("org.example.Chat.desktop"), chat);
+        write(second.filePath("kde/editor.desktop"), "[Desktop Entry]\nType=Application\nName=Ed\nExec=ed\n");
+        write(first.filePath("org.example.Mail.desktop"), "[Desktop Entry]\nType=Application\nName=Mail\nHidden=true\n");
+        write(second.filePath("org.example.Mail.desktop"), "[Desktop Entry]\nType=Application\nName=Mail\nExec=mail\n");
+        const QStringList folders{first.path(), second.path()};
+
+        QCOMPARE(DesktopEntry::find("org.example.Chat", folders)->exec, QString("chat"));
+        QCOMPARE(DesktopEntry::find("kde-editor", folders)->exec, QString("ed"));
+        // The first folder's hidden entry hides the later one.
+        QVERIFY(!DesktopEntry::find("org.example.Mail", folders));
+        for (const char* id : {"org.example", "org.example.chat", "Chat", "../second/org.example.Chat",
+                               "kde/editor", ".hidden", ""})
+            QVERIFY2(!DesktopEntry::find(id, folders), id);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDesktopEntry)
+#include "tst_desktopEntry.moc"
