@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QSet>
 #include <QStandardPaths>
 
 namespace {
@@ -34,6 +35,25 @@ QString unescaped(const QString& value)
 // start applications with none of these, so they go.
 bool droppedFieldCode(QChar code) { return QStringLiteral("fFuUickdDnNvm").contains(code); }
 
+// The id of the entry at `path` under `folder`: subfolders joined by '-', without ".desktop".
+QString idOf(const QDir& folder, const QString& path)
+{
+    QString id = folder.relativeFilePath(path).replace(QLatin1Char('/'), QLatin1Char('-'));
+    id.chop(8);
+    return id;
+}
+
+std::optional<DesktopEntry> read(const QString& id, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 1 << 20)
+        return std::nullopt;
+    auto entry = DesktopEntry::parse(id, QString::fromUtf8(file.readAll()));
+    if (entry)
+        entry->path = path;
+    return entry;
+}
+
 } // namespace
 
 QStringList DesktopEntry::applicationFolders()
@@ -61,7 +81,7 @@ std::optional<DesktopEntry> DesktopEntry::find(const QString& id, const QStringL
             QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
             while (it.hasNext()) {
                 const QString candidate = it.next();
-                if (root.relativeFilePath(candidate).replace(QLatin1Char('/'), QLatin1Char('-')) == fileName) {
+                if (idOf(root, candidate) == id) {
                     path = candidate;
                     break;
                 }
@@ -69,16 +89,30 @@ std::optional<DesktopEntry> DesktopEntry::find(const QString& id, const QStringL
         }
         if (path.isEmpty())
             continue;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.size() > 1 << 20)
-            continue;
         // The first folder that has the id decides, as it hides the others' entry.
-        auto entry = parse(id, QString::fromUtf8(file.readAll()));
-        if (entry)
-            entry->path = path;
-        return entry;
+        return read(id, path);
     }
     return std::nullopt;
+}
+
+QList<DesktopEntry> DesktopEntry::installed(const QStringList& folders)
+{
+    QList<DesktopEntry> entries;
+    QSet<QString> seen;
+    for (const QString& folder : folders) {
+        const QDir root(folder);
+        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString id = idOf(root, path);
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            if (auto entry = read(id, path))
+                entries.append(*entry);
+        }
+    }
+    return entries;
 }
 
 std::optional<DesktopEntry> DesktopEntry::parse(const QString& id, const QString& text)
@@ -110,6 +144,8 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QString& id, const QString
             entry.exec = value;
         else if (key == QLatin1String("Icon"))
             entry.icon = value;
+        else if (key == QLatin1String("StartupWMClass"))
+            entry.startupWMClass = value;
         else if (key == QLatin1String("Hidden"))
             hidden = value == QLatin1String("true");
     }

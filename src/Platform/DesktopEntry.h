@@ -14,6 +14,7 @@ struct DesktopEntry {
     QString name;
     QString exec;
     QString icon;
+    QString startupWMClass;
 
     // The "applications" folders of the XDG data directories, most important first.
     static QStringList applicationFolders();
@@ -25,6 +26,9 @@ struct DesktopEntry {
     // joins the folders with '-', counts too). Nothing for an unknown or invalid id, an entry
     // that is not an application, one that is hidden, or one without an Exec line.
     static std::optional<DesktopEntry> find(const QString& id, const QStringList& folders);
+
+    // Every launchable entry under `folders`, the first folder winning for an id.
+    static QList<DesktopEntry> installed(const QStringList& folders);
 
     // Reads the entry from the text of a .desktop file; nothing when it is not a launchable
     // application.

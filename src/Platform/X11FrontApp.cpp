@@ -1,16 +1,16 @@
 #include "Platform/X11FrontApp.h"
 
-#include <QDirIterator>
+#include "Platform/DesktopEntry.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <cstring>
 
 namespace {
 
-// Entries larger than this are not desktop files anyone wrote by hand; reading stops there.
-constexpr qint64 maxEntryBytes = 64 * 1024;
+// A process environment larger than this is cut; the launcher's variables come early in it.
+constexpr qint64 maxEnvironmentBytes = 256 * 1024;
 
 xcb_atom_t atom(xcb_connection_t* connection, const char* name)
 {
@@ -41,22 +41,6 @@ quint32 cardinal(const QByteArray& value)
     return number;
 }
 
-QString startupWMClassIn(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    bool inEntry = false;
-    for (const QByteArray& raw : file.read(maxEntryBytes).split('\n')) {
-        const QByteArray line = raw.trimmed();
-        if (line.startsWith('['))
-            inEntry = line == "[Desktop Entry]";
-        else if (inEntry && line.startsWith("StartupWMClass="))
-            return QString::fromUtf8(line.mid(15)).trimmed();
-    }
-    return {};
-}
-
 } // namespace
 
 QString X11FrontApp::desktopId() const
@@ -76,7 +60,7 @@ QString X11FrontApp::desktopId() const
     if (const quint32 pid = cardinal(property(connection, active, atom(connection, "_NET_WM_PID")))) {
         QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
         if (environ.open(QIODevice::ReadOnly))
-            window.launchedDesktopFile = launchedDesktopFile(environ.read(maxEntryBytes * 4), pid);
+            window.launchedDesktopFile = launchedDesktopFile(environ.read(maxEnvironmentBytes), pid);
     }
     static const QList<Entry> entries = installedEntries();
     return desktopIdOf(window, entries);
@@ -118,20 +102,7 @@ QString X11FrontApp::launchedDesktopFile(const QByteArray& environment, qint64 p
 QList<X11FrontApp::Entry> X11FrontApp::installedEntries()
 {
     QList<Entry> entries;
-    QSet<QString> seen;
-    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
-        QDirIterator it(folder, {"*.desktop"}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            // A desktop file in a subfolder has the subfolder in its id: kde/app.desktop is kde-app.
-            QString id = path.mid(folder.size() + 1);
-            id.chop(8);
-            id.replace('/', '-');
-            if (!seen.contains(id)) {
-                seen.insert(id);
-                entries.append({id, startupWMClassIn(path)});
-            }
-        }
-    }
+    for (const DesktopEntry& entry : DesktopEntry::installed(DesktopEntry::applicationFolders()))
+        entries.append({entry.id, entry.startupWMClass});
     return entries;
 }

@@ -97,6 +97,14 @@ private Q_SLOTS:
         for (const char* id : {"org.example", "org.example.chat", "Chat", "../second/org.example.Chat",
                                "kde/editor", ".hidden", ""})
             QVERIFY2(!DesktopEntry::find(id, folders), id);
+
+        // Listing every installed entry follows the same rules, and keeps the window class.
+        write(second.filePath("org.example.Chat.desktop"), chat + "StartupWMClass=chat-window\n");
+        QStringList listed;
+        for (const DesktopEntry& entry : DesktopEntry::installed(folders))
+            listed.append(entry.id + "/" + entry.startupWMClass);
+        listed.sort();
+        QCOMPARE(listed, QStringList({"kde-editor/", "org.example.Chat/chat-window"}));
     }
 };
 
