@@ -3,7 +3,6 @@
 #include "App/BlurFade.h"
 #include "App/Motion.h"
 
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -57,13 +56,3 @@ void focusFrame(benchmark::State& state)
 } // namespace
 
 BENCHMARK(focusFrame)->Arg(0)->Arg(25)->Arg(50)->Arg(75)->Arg(85)->Arg(90)->Arg(95)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -8,7 +8,6 @@
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualFrames.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QStandardPaths>
 
@@ -16,7 +15,18 @@
 
 namespace {
 
-struct Island : TempConfig {
+// Keeps the benchmark's settings and battery away from the user's.
+struct Sandbox {
+    Sandbox()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        PowerSources::install(&power);
+    }
+    ~Sandbox() { PowerSources::install(nullptr); }
+    FakePowerSources power;
+};
+
+struct Island : Sandbox, TempConfig {
     explicit Island(MenuStyle style)
     {
         config.setMenuStyle(style);
@@ -92,16 +102,3 @@ void openingSpring(benchmark::State& state)
 
 BENCHMARK(openAtRest)->Arg(int(MenuStyle::compact))->Arg(int(MenuStyle::notch))->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(openingSpring)->Arg(int(MenuStyle::compact))->Arg(int(MenuStyle::notch))->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    FakePowerSources power;
-    PowerSources::install(&power);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,7 +3,6 @@
 // and the spots are made before timing starts, as they are kept between frames.
 #include "Island/PlayerGlow.h"
 
-#include <QApplication>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -45,14 +44,4 @@ void playerGlowFrame(benchmark::State& state)
 }
 BENCHMARK(playerGlowFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-}
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
