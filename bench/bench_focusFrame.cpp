@@ -1,7 +1,7 @@
 // One frame of the focus transition over a 700 × 300 point area at device pixel ratio 2:
 // blur the picture, then draw it with opacity and a top-anchored scale.
-#include "App/BlurFade.h"
-#include "App/Motion.h"
+#include "Motion/BlurFade.h"
+#include "Motion/Motion.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,9 +1,9 @@
 // A frame of the open island at device pixel ratio 2: at rest, and while the opening spring
 // runs (the frame's own work, the layout and outline of the moving island, then painting).
-#include "App/Motion.h"
 #include "Island/NotchController.h"
 #include "Island/NotchRoot.h"
 #include "Island/NotchState.h"
+#include "Motion/Motion.h"
 #include "fakes/FakePowerSources.h"
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualFrames.h"

@@ -1,7 +1,7 @@
 // One frame of the player glow at the open island's size (700 × 300 points) at device pixel
 // ratio 2, with a cover and two colours; the cover is turned in every pose. The blurred cover
 // and the spots are made before timing starts, as they are kept between frames.
-#include "Island/PlayerGlow.h"
+#include "Kit/PlayerGlow.h"
 
 #include <QPainter>
 

@@ -4,7 +4,7 @@
 //
 // QUILLMERE_BENCH_SAMPLE=path keeps the generated file there, to run it through another
 // terminal for comparison.
-#include "Platform/TerminalView.h"
+#include "Sections/Terminal/TerminalView.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

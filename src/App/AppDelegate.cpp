@@ -1,25 +1,36 @@
 #include "App/AppDelegate.h"
 
-#include "App/Config.h"
 #include "App/Hotkeys.h"
 #include "App/Installer.h"
 #include "App/MenuBarItem.h"
-#include "App/Showcase.h"
+#include "Island/LockWatch.h"
 #include "Island/NotchManager.h"
+#include "Island/SiriWatch.h"
+#include "Model/Config.h"
+#include "Model/Showcase.h"
 #include "Services/Battery.h"
 #include "Services/Downloads.h"
 #include "Services/Inbox.h"
-#include "Services/LockWatch.h"
-#include "Services/SiriWatch.h"
 #include "Settings/SettingsWindow.h"
+
+namespace {
+
+void startIslands()
+{
+    NotchManager& islands = NotchManager::shared();
+    QObject::connect(&islands, &NotchManager::settingsRequested, [] { SettingsWindow::shared().show(); });
+    islands.start();
+}
+
+} // namespace
 
 std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
 {
     if (demo)
-        return {{"notchManager", [] { NotchManager::shared().start(); }}};
+        return {{"notchManager", startIslands}};
     return {
         {"battery", [] { Battery::shared(); }},
-        {"notchManager", [] { NotchManager::shared().start(); }},
+        {"notchManager", startIslands},
         {"hotkeyHandler",
          [] {
              Hotkeys& hotkeys = Hotkeys::shared();

@@ -1,6 +1,6 @@
 #include "App/Hotkeys.h"
 
-#include "App/Config.h"
+#include "Model/Config.h"
 
 Hotkeys& Hotkeys::shared()
 {

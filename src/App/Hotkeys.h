@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Choices.h"
+#include "Model/Choices.h"
 #include "Platform/GlobalKeys.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "App/Installer.h"
 
-#include "App/AppLanguage.h"
 #include "App/MoveView.h"
+#include "Model/AppLanguage.h"
 #include "Platform/Defaults.h"
 
 #include <QApplication>

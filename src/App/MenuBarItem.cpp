@@ -1,7 +1,7 @@
 #include "App/MenuBarItem.h"
 
-#include "App/AppLanguage.h"
-#include "Island/Symbols.h"
+#include "Kit/Symbols.h"
+#include "Model/AppLanguage.h"
 #include "Settings/SettingsWindow.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "App/MoveView.h"
 
-#include "App/AppLanguage.h"
-#include "App/Swing.h"
-#include "Island/Symbols.h"
+#include "Kit/Symbols.h"
+#include "Model/AppLanguage.h"
+#include "Motion/Swing.h"
 
 #include <QApplication>
 #include <QLinearGradient>

@@ -1,10 +1,12 @@
 #include "App/ActivationPolicy.h"
 #include "App/AppDelegate.h"
-#include "App/Showcase.h"
+#include "Model/Showcase.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/UnixSignals.h"
+#include "Settings/SettingsWindow.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 namespace {
@@ -28,6 +30,8 @@ int main(int argc, char** argv)
     choosePlatform();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quillmere");
+    QApplication::setDesktopFileName("quillmere");
+    QApplication::setWindowIcon(QIcon::fromTheme("quillmere", QIcon(":/quillmere.png")));
     QApplication::setQuitOnLastWindowClosed(false);
 
     SingleInstance instance;
@@ -39,6 +43,9 @@ int main(int argc, char** argv)
 
     AppDelegate delegate;
     setActivationPolicy(ActivationPolicy::accessory);
+    QObject::connect(&SettingsWindow::shared(), &SettingsWindow::visibleChanged, [](bool visible) {
+        setActivationPolicy(visible ? ActivationPolicy::regular : ActivationPolicy::accessory);
+    });
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::applicationShouldHandleReopen);
     UnixSignals signalWatch;
     QObject::connect(&signalWatch, &UnixSignals::terminationRequested, &app, &QCoreApplication::quit);

@@ -1,11 +1,11 @@
 #include "Island/AlarmRow.h"
 
-#include "App/AppLanguage.h"
-#include "App/Font.h"
-#include "App/Swing.h"
-#include "Island/PillButton.h"
-#include "Island/Symbols.h"
-#include "Island/SymbolButton.h"
+#include "Kit/PillButton.h"
+#include "Kit/SymbolButton.h"
+#include "Kit/Symbols.h"
+#include "Model/AppLanguage.h"
+#include "Model/Font.h"
+#include "Motion/Swing.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

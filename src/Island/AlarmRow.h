@@ -1,7 +1,7 @@
 #pragma once
 
-#include "App/FrameLoop.h"
 #include "Island/IslandFeed.h"
+#include "Motion/FrameLoop.h"
 
 #include <QWidget>
 

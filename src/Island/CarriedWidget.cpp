@@ -1,7 +1,7 @@
 #include "Island/CarriedWidget.h"
 
-#include "Island/Sign.h"
-#include "Sections/HomeLayout.h"
+#include "Kit/Sign.h"
+#include "Model/HomeLayout.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "Island/CornerButton.h"
 
-#include "Island/Sign.h"
+#include "Kit/Sign.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Island/Glyph.h"
-#include "Island/IslandButton.h"
+#include "Kit/Glyph.h"
+#include "Kit/IslandButton.h"
 
 #include <functional>
 

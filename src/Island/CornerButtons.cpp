@@ -1,9 +1,8 @@
 #include "Island/CornerButtons.h"
 
-#include "App/AppLanguage.h"
 #include "Island/CornerButton.h"
 #include "Island/NotchState.h"
-#include "Settings/SettingsWindow.h"
+#include "Model/AppLanguage.h"
 
 CornerButtons::CornerButtons(NotchState& state, QWidget* parent) : QWidget(parent)
 {
@@ -12,7 +11,7 @@ CornerButtons::CornerButtons(NotchState& state, QWidget* parent) : QWidget(paren
     edit_ = new CornerButton(Glyph::grid, L("Edit widgets", "Изменить разделы"), [&state] { state.beginEditing(); }, this);
     settings_ = new CornerButton(Glyph::gear, L("Open Settings", "Открыть настройки"), [&state] {
         state.close();
-        SettingsWindow::shared().show();
+        state.openSettings();
     }, this);
     edit_->move(0, 0);
     settings_->move(30, 0);

@@ -1,8 +1,8 @@
 #include "Island/DotLabel.h"
 
-#include "App/Font.h"
 #include "Island/PaneIcons.h"
-#include "Island/Symbols.h"
+#include "Kit/Symbols.h"
+#include "Model/Font.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "App/Choices.h"
-#include "Island/IslandButton.h"
+#include "Kit/IslandButton.h"
+#include "Model/Choices.h"
 
 // One item of the dots menu. At rest a 6 × 6 dot, the selected one a 16 × 6 bar; under the
 // pointer it grows into a 20 high pill with the section's symbol and title. The whole 20 high

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "App/Animated.h"
 #include "Island/IslandWindow.h"
+#include "Motion/Animated.h"
 
 // The dimmed screen under the island while Home widgets are edited. It takes the pointer
 // events, so clicks on the dimmed screen reach nothing below.

@@ -1,10 +1,10 @@
 #include "Island/InsideBar.h"
 
-#include "App/Config.h"
 #include "Island/CornerButtons.h"
 #include "Island/NotchState.h"
 #include "Island/PaneMenu.h"
 #include "Island/PaneTab.h"
+#include "Model/Config.h"
 
 #include <QPainter>
 

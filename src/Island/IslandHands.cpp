@@ -1,9 +1,8 @@
 #include "Island/IslandHands.h"
 
-#include "App/AppLanguage.h"
 #include "Island/NotchState.h"
-#include "Island/Symbols.h"
-#include "Settings/SettingsWindow.h"
+#include "Kit/Symbols.h"
+#include "Model/AppLanguage.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -17,7 +16,7 @@ QMenu* IslandHands::menu(NotchState& state, QWidget* parent)
     menu->addAction(grid, L("Edit widgets", "Изменить разделы"), [&state] { state.beginEditing(); });
     menu->addAction(L("Open Settings", "Открыть настройки"), [&state] {
         state.close();
-        SettingsWindow::shared().show();
+        state.openSettings();
     });
     menu->addSeparator();
     menu->addAction(L("Quit Quillmere", "Выйти из Quillmere"), [] { QCoreApplication::quit(); });

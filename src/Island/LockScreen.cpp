@@ -1,6 +1,6 @@
 #include "Island/LockScreen.h"
 
-#include "App/Config.h"
+#include "Model/Config.h"
 
 namespace LockScreen {
 

@@ -1,16 +1,16 @@
 #include "Island/NotchController.h"
 
-#include "App/Config.h"
-#include "App/Motion.h"
-#include "App/Showcase.h"
-#include "App/Transaction.h"
 #include "Island/DropCatcher.h"
 #include "Island/DropSurface.h"
 #include "Island/EditBackdrop.h"
 #include "Island/LockScreen.h"
 #include "Island/NotchPanel.h"
-#include "Island/NotchState.h"
 #include "Island/NotchRoot.h"
+#include "Island/NotchState.h"
+#include "Model/Config.h"
+#include "Model/Showcase.h"
+#include "Motion/Motion.h"
+#include "Motion/Transaction.h"
 #include "Platform/Clock.h"
 #include "Platform/Haptics.h"
 #include "Platform/WindowSystem.h"
@@ -74,6 +74,10 @@ NotchController::NotchController(quint32 displayID, Config& config, Defaults& de
     state_->endEditing = [self] {
         if (self)
             self->endEditing();
+    };
+    state_->openSettings = [self] {
+        if (self)
+            Q_EMIT self->settingsRequested();
     };
 
     catcher_->onDrag = [this] { beginDrop(); };

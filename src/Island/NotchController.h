@@ -1,10 +1,10 @@
 #pragma once
 
-#include "App/Choices.h"
-#include "App/Curve.h"
 #include "Island/Live.h"
 #include "Island/NotchGeometry.h"
 #include "Island/ScrollEvent.h"
+#include "Model/Choices.h"
+#include "Motion/Curve.h"
 #include "Platform/GlobalInput.h"
 #include "Platform/Scheduler.h"
 #include "Platform/ScreenInfo.h"
@@ -72,6 +72,10 @@ public:
     // The springs of opening and closing for each animation speed.
     static Curve openCurve(MotionSpeed speed);
     static Curve closeCurve(MotionSpeed speed);
+
+Q_SIGNALS:
+    // The island's settings command; the composition root opens the window.
+    void settingsRequested();
 
 private:
     bool mayLeave() const;

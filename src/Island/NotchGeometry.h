@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Sections/DropZone.h"
+#include "Model/DropZone.h"
 
 #include <QRectF>
 #include <QSizeF>

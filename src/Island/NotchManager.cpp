@@ -1,10 +1,10 @@
 #include "Island/NotchManager.h"
 
-#include "App/Config.h"
-#include "App/Showcase.h"
 #include "Island/DragKinds.h"
 #include "Island/NotchController.h"
 #include "Island/NotchState.h"
+#include "Model/Config.h"
+#include "Model/Showcase.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
 #include "Platform/ScreenInfo.h"
@@ -68,8 +68,10 @@ void NotchManager::rebuild()
     for (const ScreenDisplay& display : kept) {
         const bool known = std::any_of(controllers_.begin(), controllers_.end(),
                                        [&](const auto& controller) { return controller->displayID() == display.id; });
-        if (!known)
-            controllers_.push_back(std::make_unique<NotchController>(display.id, config_, defaults_));
+        if (known)
+            continue;
+        controllers_.push_back(std::make_unique<NotchController>(display.id, config_, defaults_));
+        connect(controllers_.back().get(), &NotchController::settingsRequested, this, &NotchManager::settingsRequested);
     }
     for (const auto& controller : controllers_)
         controller->layout();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Choices.h"
+#include "Model/Choices.h"
 #include "Platform/GlobalInput.h"
 #include "Platform/Scheduler.h"
 
@@ -47,6 +47,10 @@ public:
 
     // The application's scroll and key events: scrolls go to every island, Escape by its rule.
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+Q_SIGNALS:
+    // Any island's settings command; the composition root opens the window.
+    void settingsRequested();
 
 private:
     void pointerEvent(PointerEvent event);

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "App/Animated.h"
-#include "App/Choices.h"
 #include "Island/CarriedWidget.h"
 #include "Island/ClosedView.h"
 #include "Island/CornerButtons.h"
-#include "Island/OpenView.h"
-#include "Island/PaneMenu.h"
-#include "Island/PlayerGlow.h"
-#include "Island/GlassEdge.h"
 #include "Island/IslandFeed.h"
 #include "Island/NotchShape.h"
-#include "Island/Shadow.h"
+#include "Island/OpenView.h"
+#include "Island/PaneMenu.h"
+#include "Kit/GlassEdge.h"
+#include "Kit/PlayerGlow.h"
+#include "Kit/Shadow.h"
+#include "Model/Choices.h"
+#include "Motion/Animated.h"
 
 #include <QPointer>
 #include <QUrl>

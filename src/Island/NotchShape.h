@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Animatable.h"
+#include "Motion/Animatable.h"
 
 #include <QPainterPath>
 #include <QRectF>

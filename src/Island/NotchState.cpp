@@ -1,8 +1,8 @@
 #include "Island/NotchState.h"
 
-#include "App/Config.h"
+#include "Model/Config.h"
+#include "Model/HomeLayout.h"
 #include "Platform/Defaults.h"
-#include "Sections/HomeLayout.h"
 #include "Services/Activity.h"
 
 #include <algorithm>

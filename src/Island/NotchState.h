@@ -1,8 +1,8 @@
 #pragma once
 
-#include "App/Choices.h"
 #include "Island/Live.h"
-#include "Sections/DropZone.h"
+#include "Model/Choices.h"
+#include "Model/DropZone.h"
 
 #include <QDateTime>
 #include <QList>
@@ -76,6 +76,7 @@ public:
     std::function<void()> close = [] {};
     std::function<void()> beginEditing = [] {};
     std::function<void()> endEditing = [] {};
+    std::function<void()> openSettings = [] {};
     std::function<void()> dropLeft = [] {};
 
     Pane activePane() const;

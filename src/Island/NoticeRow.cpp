@@ -1,11 +1,11 @@
 #include "Island/NoticeRow.h"
 
-#include "App/AppLanguage.h"
-#include "App/Font.h"
-#include "Island/LoadingBar.h"
-#include "Island/Sign.h"
-#include "Island/Symbols.h"
-#include "Island/SymbolButton.h"
+#include "Kit/LoadingBar.h"
+#include "Kit/Sign.h"
+#include "Kit/SymbolButton.h"
+#include "Kit/Symbols.h"
+#include "Model/AppLanguage.h"
+#include "Model/Font.h"
 #include "Platform/Workspace.h"
 
 #include <QApplication>

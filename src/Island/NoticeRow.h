@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Island/LoadingBar.h"
-#include "Island/SymbolButton.h"
+#include "Kit/LoadingBar.h"
+#include "Kit/SymbolButton.h"
 #include "Services/Activity.h"
 
 #include <QIcon>

@@ -1,11 +1,12 @@
 #include "Island/OpenView.h"
 
-#include "App/AppLanguage.h"
-#include "App/Config.h"
-#include "App/Font.h"
-#include "App/TransitionLayer.h"
 #include "Island/InsideBar.h"
 #include "Island/NotchState.h"
+#include "Island/SectionViews.h"
+#include "Model/AppLanguage.h"
+#include "Model/Config.h"
+#include "Model/Font.h"
+#include "Motion/TransitionLayer.h"
 
 #include <QPainter>
 
@@ -52,7 +53,9 @@ QRectF OpenView::barFrame(double openWidth, double notchHeight, bool hasNotch)
 
 QWidget* OpenView::makeSection()
 {
-    // Until the sections exist, each pane shows an empty area of its own size.
+    if (QWidget* view = SectionViews::make(shownPane_, state_, this))
+        return view;
+    // A pane without a view shows an empty area of its own size.
     auto* area = new QWidget(this);
     area->setAttribute(Qt::WA_TranslucentBackground);
     return area;

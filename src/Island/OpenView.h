@@ -1,7 +1,7 @@
 #pragma once
 
-#include "App/Animated.h"
-#include "App/Choices.h"
+#include "Model/Choices.h"
+#include "Motion/Animated.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "App/Choices.h"
-#include "Island/Glyph.h"
+#include "Kit/Glyph.h"
+#include "Model/Choices.h"
 
 #include <QString>
 

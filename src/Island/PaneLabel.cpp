@@ -1,9 +1,9 @@
 #include "Island/PaneLabel.h"
 
-#include "App/Font.h"
 #include "Island/PaneIcons.h"
-#include "Island/Sign.h"
 #include "Island/TrayBadge.h"
+#include "Kit/Sign.h"
+#include "Model/Font.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

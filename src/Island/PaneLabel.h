@@ -1,8 +1,8 @@
 #pragma once
 
-#include "App/Choices.h"
-#include "Island/IslandButton.h"
 #include "Island/TrayBadge.h"
+#include "Kit/IslandButton.h"
+#include "Model/Choices.h"
 
 // One item of the compact and icon menus: the section's glyph, and in the compact style the
 // selected section's title beside it, which grows in from the leading edge. The item is 24

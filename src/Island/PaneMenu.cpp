@@ -1,10 +1,10 @@
 #include "Island/PaneMenu.h"
 
-#include "App/Config.h"
 #include "Island/DotLabel.h"
-#include "Island/Frosted.h"
 #include "Island/NotchState.h"
 #include "Island/PaneLabel.h"
+#include "Kit/Frosted.h"
+#include "Model/Config.h"
 #include "Platform/Clock.h"
 
 #include <QPainter>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "App/Animated.h"
-#include "App/Choices.h"
-#include "Island/Shadow.h"
+#include "Kit/Shadow.h"
+#include "Model/Choices.h"
+#include "Motion/Animated.h"
 
 #include <QImage>
 #include <QList>

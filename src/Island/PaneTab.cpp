@@ -1,8 +1,8 @@
 #include "Island/PaneTab.h"
 
 #include "Island/PaneIcons.h"
-#include "Island/Sign.h"
 #include "Island/TrayBadge.h"
+#include "Kit/Sign.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "App/Choices.h"
-#include "Island/IslandButton.h"
 #include "Island/TrayBadge.h"
+#include "Kit/IslandButton.h"
+#include "Model/Choices.h"
 
 // One tab of the bar inside the island: the section's glyph in a 30 × 24 frame, a faint capsule
 // behind it while hovered, the section's title as its tooltip. The selected tab's highlight is

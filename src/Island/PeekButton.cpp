@@ -1,6 +1,6 @@
 #include "Island/PeekButton.h"
 
-#include "Island/Symbols.h"
+#include "Kit/Symbols.h"
 
 #include <QPainter>
 

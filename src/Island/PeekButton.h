@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Island/IslandButton.h"
+#include "Kit/IslandButton.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "Island/SiriOrb.h"
 
-#include "App/BoxBlur.h"
+#include "Motion/BoxBlur.h"
 
 #include <QConicalGradient>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/FrameLoop.h"
+#include "Motion/FrameLoop.h"
 
 #include <QImage>
 #include <QWidget>

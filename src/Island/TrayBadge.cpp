@@ -1,6 +1,6 @@
 #include "Island/TrayBadge.h"
 
-#include "App/Font.h"
+#include "Model/Font.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Animated.h"
+#include "Motion/Animated.h"
 
 #include <QFont>
 #include <QRectF>

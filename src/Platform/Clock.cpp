@@ -9,17 +9,13 @@ public:
     QDateTime current() const override { return QDateTime::currentDateTime(); }
 };
 
-Clock* installed = nullptr;
-
 } // namespace
 
-Clock& Clock::shared()
+Clock& Clock::system()
 {
     static SystemClock system;
-    return installed ? *installed : system;
+    return system;
 }
-
-void Clock::install(Clock* clock) { installed = clock; }
 
 QDateTime Clock::now() { return shared().current(); }
 

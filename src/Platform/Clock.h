@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Platform/Installable.h"
+
 #include <QDateTime>
 
 // The wall clock. Tests install a virtual clock so that time-dependent rules run without sleeping.
-class Clock {
+class Clock : public Installable<Clock> {
 public:
     virtual ~Clock() = default;
     virtual QDateTime current() const = 0;
@@ -13,7 +15,7 @@ public:
     static double secondsUntil(const QDateTime& moment);
     static QDateTime fromNow(double seconds);
 
-    static Clock& shared();
-    // Installs `clock` as the shared one; nullptr restores the system clock.
-    static void install(Clock* clock);
+private:
+    friend class Installable<Clock>;
+    static Clock& system();
 };

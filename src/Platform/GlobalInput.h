@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Installable.h"
+
 #include <QObject>
 #include <QPointF>
 #include <QStringList>
@@ -10,7 +12,7 @@ enum class PointerEvent { leftDown, leftUp, moved, leftDragged };
 // Pointer and drag state of the whole desktop, not only of our windows: the pointer position,
 // the pressed buttons, and a counter that moves each time a drag-and-drop begins, with the data
 // types that drag offers. It announces events as they happen; nothing is polled.
-class GlobalInput : public QObject {
+class GlobalInput : public QObject, public Installable<GlobalInput> {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -23,10 +25,10 @@ public:
     // The MIME types the current drag offers; empty while they are not known yet.
     virtual QStringList dragTypes() const = 0;
 
-    static GlobalInput& shared();
-    // Installs `input` as the shared one; nullptr restores the system's.
-    static void install(GlobalInput* input);
-
 Q_SIGNALS:
     void pointerEvent(PointerEvent event);
+
+private:
+    friend class Installable<GlobalInput>;
+    static GlobalInput& system();
 };

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "Platform/Installable.h"
+
 #include <QObject>
 
 #include <optional>
 
 // System-wide key combinations: Control+Super with a digit key, delivered even while another
 // program has the keyboard focus.
-class GlobalKeys : public QObject {
+class GlobalKeys : public QObject, public Installable<GlobalKeys> {
     Q_OBJECT
 public:
     using Ref = int;
@@ -17,11 +19,11 @@ public:
     virtual std::optional<Ref> grab(int digit, quint32 id) = 0;
     virtual void release(Ref ref) = 0;
 
-    static GlobalKeys& shared();
-    // Installs `keys` as the shared one; nullptr restores the system's.
-    static void install(GlobalKeys* keys);
-
 Q_SIGNALS:
     // A grabbed combination went down; `id` is the one given to grab().
     void pressed(quint32 id);
+
+private:
+    friend class Installable<GlobalKeys>;
+    static GlobalKeys& system();
 };

@@ -1,17 +1,9 @@
 #include "Platform/Haptics.h"
 
-namespace {
-
-Haptics* installed = nullptr;
-
-} // namespace
-
 void Haptics::perform(HapticPattern) {}
 
-Haptics& Haptics::shared()
+Haptics& Haptics::system()
 {
     static Haptics none;
-    return installed ? *installed : none;
+    return none;
 }
-
-void Haptics::install(Haptics* haptics) { installed = haptics; }

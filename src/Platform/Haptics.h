@@ -1,16 +1,18 @@
 #pragma once
 
+#include "Platform/Installable.h"
+
 // The feedback patterns the island plays.
 enum class HapticPattern { alignment, levelChange };
 
 // Haptic feedback. Linux machines have no force-feedback trackpad, so the system's performer
 // does nothing; tests install one that records.
-class Haptics {
+class Haptics : public Installable<Haptics> {
 public:
     virtual ~Haptics() = default;
     virtual void perform(HapticPattern pattern);
 
-    static Haptics& shared();
-    // Installs `haptics` as the shared one; nullptr restores the system's.
-    static void install(Haptics* haptics);
+private:
+    friend class Installable<Haptics>;
+    static Haptics& system();
 };

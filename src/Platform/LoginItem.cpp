@@ -1,31 +1,23 @@
 #include "Platform/LoginItem.h"
 
+#include "Platform/DesktopEntry.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 
-namespace {
-
-LoginItem* installed = nullptr;
-
-QString currentExecutable()
+LoginItem& LoginItem::system()
 {
-    // An AppImage runs from a temporary mount; the image file itself is what must start again.
-    const QString image = qEnvironmentVariable("APPIMAGE");
-    return image.isEmpty() ? QCoreApplication::applicationFilePath() : image;
+    static AutostartEntry entry = [] {
+        const auto installed = DesktopEntry::find(QStringLiteral("quillmere"), DesktopEntry::applicationFolders());
+        const QString program = AutostartEntry::program(qEnvironmentVariable("APPIMAGE"),
+            installed ? installed->exec : QString(), QCoreApplication::applicationFilePath());
+        return AutostartEntry(AutostartEntry::standardFolder(), program);
+    }();
+    return entry;
 }
-
-} // namespace
-
-LoginItem& LoginItem::shared()
-{
-    static AutostartEntry entry(AutostartEntry::standardFolder(), currentExecutable());
-    return installed ? *installed : entry;
-}
-
-void LoginItem::install(LoginItem* item) { installed = item; }
 
 AutostartEntry::AutostartEntry(QString folder, QString executable)
     : folder_(std::move(folder)), executable_(std::move(executable))
@@ -35,6 +27,17 @@ AutostartEntry::AutostartEntry(QString folder, QString executable)
 QString AutostartEntry::standardFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/autostart";
+}
+
+QString AutostartEntry::program(const QString& appImage, const QString& installedExec, const QString& running)
+{
+    // An AppImage runs from a temporary mount; the image file itself is what must start again.
+    if (!appImage.isEmpty())
+        return appImage;
+    // An installed copy starts the same way from the menu and at login.
+    if (const auto arguments = DesktopEntry::arguments(installedExec))
+        return arguments->first();
+    return running;
 }
 
 QString AutostartEntry::path() const { return folder_ + "/quillmere.desktop"; }

@@ -1,20 +1,22 @@
 #pragma once
 
+#include "Platform/Installable.h"
+
 #include <QString>
 
 #include <optional>
 
 // Whether the program starts when the user logs in. On Linux this is an XDG autostart entry.
-class LoginItem {
+class LoginItem : public Installable<LoginItem> {
 public:
     virtual ~LoginItem() = default;
     virtual bool enabled() const = 0;
     // False when the entry could not be written or removed.
     virtual bool setEnabled(bool on) = 0;
 
-    static LoginItem& shared();
-    // Installs `item` as the shared one; nullptr restores the autostart entry.
-    static void install(LoginItem* item);
+private:
+    friend class Installable<LoginItem>;
+    static LoginItem& system();
 };
 
 // The autostart entry `folder`/quillmere.desktop that starts `executable`.
@@ -22,6 +24,10 @@ class AutostartEntry final : public LoginItem {
 public:
     AutostartEntry(QString folder, QString executable);
     static QString standardFolder();
+    // What starts at login: the AppImage file when the program runs from one, else the program
+    // of the installed desktop entry's Exec line (`installedExec`, empty when none is
+    // installed), else the program running now.
+    static QString program(const QString& appImage, const QString& installedExec, const QString& running);
 
     bool enabled() const override;
     bool setEnabled(bool on) override;

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 // The record of delivered notifications that Linux itself does not keep, in the layout the
 // notification reader expects: table `app` (app_id, identifier) and table `record` (rec_id
@@ -9,6 +14,23 @@
 namespace NotificationDatabase {
 
 inline constexpr int keep = 500;
+
+// One stored notification: its application's identifier and its data.
+struct Record {
+    QString app;
+    QByteArray data;
+};
+// One read: the highest record id (0 when there is none) and the records after the id asked
+// for, oldest first; no records when no database could be read.
+struct Read {
+    qint64 top = 0;
+    std::optional<QList<Record>> records;
+};
+
+// Opens the first of `paths` that opens read-only and reads the records after `after`; a record
+// without its application or data is skipped. Nothing is read when `after` is negative or not
+// below the highest id.
+Read read(const QStringList& paths, qint64 after);
 
 // Makes the database with its tables when it is missing; false when it cannot.
 bool create(const QString& path);

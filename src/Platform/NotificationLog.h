@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Platform/Installable.h"
+
 #include <QObject>
 #include <QStringList>
 
 // Where the notifications delivered on this desktop are kept for the notification reader, and
 // the recording that fills that place while the reader runs.
-class NotificationLog : public QObject {
+class NotificationLog : public QObject, public Installable<NotificationLog> {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -14,7 +16,7 @@ public:
     virtual QStringList paths() const = 0;
     virtual void setRecording(bool on) = 0;
 
-    static NotificationLog& shared();
-    // Installs `log` as the shared one; nullptr restores the system's.
-    static void install(NotificationLog* log);
+private:
+    friend class Installable<NotificationLog>;
+    static NotificationLog& system();
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Installable.h"
+
 #include <QList>
 #include <QObject>
 
@@ -19,7 +21,7 @@ struct PowerSource {
 
 // The machine's power sources and its power-saving mode; both announce their changes by
 // signal, so nobody needs to poll.
-class PowerSources : public QObject {
+class PowerSources : public QObject, public Installable<PowerSources> {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -28,11 +30,11 @@ public:
     virtual std::optional<QList<PowerSource>> sources() const = 0;
     virtual bool lowPowerMode() const = 0;
 
-    static PowerSources& shared();
-    // Installs `sources` as the shared one; nullptr restores the system's.
-    static void install(PowerSources* sources);
-
 Q_SIGNALS:
     void sourcesChanged();
     void lowPowerModeChanged();
+
+private:
+    friend class Installable<PowerSources>;
+    static PowerSources& system();
 };

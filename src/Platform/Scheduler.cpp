@@ -41,14 +41,10 @@ public:
     }
 };
 
-Scheduler* installed = nullptr;
-
 } // namespace
 
-Scheduler& Scheduler::shared()
+Scheduler& Scheduler::system()
 {
     static EventLoopScheduler loop;
-    return installed ? *installed : loop;
+    return loop;
 }
-
-void Scheduler::install(Scheduler* scheduler) { installed = scheduler; }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Platform/Installable.h"
+
 #include <functional>
 #include <memory>
 
 // Delayed and repeating work on the main thread. Work is held through a `Handle` kept in a
 // field: replacing or destroying the handle cancels the work, so superseded work never runs.
-class Scheduler {
+class Scheduler : public Installable<Scheduler> {
 public:
     class Job {
     public:
@@ -46,7 +48,7 @@ public:
     virtual Handle after(double seconds, std::function<void()> work) = 0;
     virtual Handle every(double seconds, std::function<void()> work) = 0;
 
-    static Scheduler& shared();
-    // Installs `scheduler` as the shared one; nullptr restores the event-loop scheduler.
-    static void install(Scheduler* scheduler);
+private:
+    friend class Installable<Scheduler>;
+    static Scheduler& system();
 };

@@ -1,14 +1,6 @@
 #include "Platform/ScreenInfo.h"
 
-#include "Platform/QtScreenInfo.h"
-
 #include <QScreen>
-
-namespace {
-
-ScreenInfo* installed = nullptr;
-
-} // namespace
 
 std::optional<ScreenDisplay> ScreenInfo::display(quint32 id) const
 {
@@ -39,12 +31,3 @@ QString ScreenInfo::displayName(const QScreen* screen)
     return model.isEmpty() ? screen->name() : model;
 }
 
-ScreenInfo& ScreenInfo::shared()
-{
-    if (installed)
-        return *installed;
-    static auto* system = new QtScreenInfo;
-    return *system;
-}
-
-void ScreenInfo::install(ScreenInfo* screens) { installed = screens; }

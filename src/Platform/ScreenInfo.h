@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Installable.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -28,7 +30,7 @@ struct ScreenDisplay {
 
 // The attached screens, in the system's order. A burst of changes (a display plugged in changes
 // its geometry, its panels and the screen list at once) is announced once.
-class ScreenInfo : public QObject {
+class ScreenInfo : public QObject, public Installable<ScreenInfo> {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -42,10 +44,10 @@ public:
     // The name a person knows the screen by: its model, else its connector.
     static QString displayName(const QScreen* screen);
 
-    static ScreenInfo& shared();
-    // Installs `screens` as the shared one; nullptr restores the system's.
-    static void install(ScreenInfo* screens);
-
 Q_SIGNALS:
     void changed();
+
+private:
+    friend class Installable<ScreenInfo>;
+    static ScreenInfo& system();
 };

@@ -1,18 +1,20 @@
 #pragma once
 
+#include "Platform/Installable.h"
+
 #include <QObject>
 
 // The desktop's screen lock, announced as it happens.
-class ScreenLock : public QObject {
+class ScreenLock : public QObject, public Installable<ScreenLock> {
     Q_OBJECT
 public:
     using QObject::QObject;
 
-    static ScreenLock& shared();
-    // Installs `lock` as the shared one; nullptr restores the system's.
-    static void install(ScreenLock* lock);
-
 Q_SIGNALS:
     void locked();
     void unlocked();
+
+private:
+    friend class Installable<ScreenLock>;
+    static ScreenLock& system();
 };

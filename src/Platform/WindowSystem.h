@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Installable.h"
+
 #include <QObject>
 #include <QRect>
 
@@ -9,7 +11,7 @@ class QWidget;
 
 // What the island windows need of the window system beyond Qt: showing on every desktop,
 // whether a compositor blends translucent windows, and the active window when it fills a screen.
-class WindowSystem : public QObject {
+class WindowSystem : public QObject, public Installable<WindowSystem> {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -20,11 +22,11 @@ public:
     // The frame (global logical coordinates) of the active window while it is full-screen.
     virtual std::optional<QRect> fullscreenWindow() const = 0;
 
-    static WindowSystem& shared();
-    // Installs `system` as the shared one; nullptr restores the real one.
-    static void install(WindowSystem* system);
-
 Q_SIGNALS:
     // The compositor came or went, or the active window or its full-screen state changed.
     void changed();
+
+private:
+    friend class Installable<WindowSystem>;
+    static WindowSystem& system();
 };

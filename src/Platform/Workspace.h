@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Installable.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -8,7 +10,7 @@
 
 // The desktop's applications and file manager: launching an installed application by its
 // desktop-entry id, and showing a file in the file manager.
-class Workspace {
+class Workspace : public Installable<Workspace> {
 public:
     virtual ~Workspace() = default;
 
@@ -18,7 +20,7 @@ public:
     // Shows `file` selected in the file manager, or at least opens its folder.
     virtual void reveal(const QUrl& file) = 0;
 
-    static Workspace& shared();
-    // Installs `workspace` as the shared one; nullptr restores the desktop's.
-    static void install(Workspace* workspace);
+private:
+    friend class Installable<Workspace>;
+    static Workspace& system();
 };

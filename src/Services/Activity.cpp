@@ -1,8 +1,8 @@
 #include "Services/Activity.h"
 
-#include "App/Config.h"
-#include "App/Motion.h"
-#include "App/Transaction.h"
+#include "Model/Config.h"
+#include "Motion/Motion.h"
+#include "Motion/Transaction.h"
 
 #include <QTextBoundaryFinder>
 

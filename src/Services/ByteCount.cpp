@@ -1,6 +1,6 @@
 #include "Services/ByteCount.h"
 
-#include "App/AppLanguage.h"
+#include "Model/AppLanguage.h"
 
 #include <QLocale>
 

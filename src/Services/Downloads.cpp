@@ -1,6 +1,6 @@
 #include "Services/Downloads.h"
 
-#include "App/AppLanguage.h"
+#include "Model/AppLanguage.h"
 #include "Services/Activity.h"
 #include "Services/ByteCount.h"
 

@@ -1,14 +1,13 @@
 #include "Services/Inbox.h"
 
-#include "App/AppLanguage.h"
-#include "App/Config.h"
+#include "Model/AppLanguage.h"
+#include "Model/Config.h"
 #include "Platform/BinaryPropertyList.h"
 #include "Platform/FrontApp.h"
+#include "Platform/NotificationDatabase.h"
 #include "Platform/NotificationLog.h"
-#include "Platform/Sqlite.h"
 #include "Services/Activity.h"
 
-#include <QFileInfo>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -20,12 +19,6 @@ QString stringIn(const QVariantMap& map, const char* key)
 {
     const QVariant value = map.value(QLatin1String(key));
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
-}
-
-QString textColumn(sqlite3_stmt* statement, int column)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
 }
 
 } // namespace
@@ -85,43 +78,14 @@ std::optional<Inbox::Entry> Inbox::entryOf(const QString& app, QByteArrayView da
 
 Inbox::Read Inbox::read(const QStringList& paths, qint64 after)
 {
-    SqliteDatabase database;
-    for (const QString& path : paths) {
-        if (!QFileInfo::exists(path))
-            continue;
-        database = openSqlite(path, SQLITE_OPEN_READONLY, 400);
-        if (database)
-            break;
-    }
-    if (!database)
-        return {};
-
-    Read result;
-    {
-        SqliteStatement newest = prepareSqlite(database.get(), "SELECT MAX(rec_id) FROM record");
-        if (!newest)
-            return {};
-        if (sqlite3_step(newest.get()) == SQLITE_ROW)
-            result.top = sqlite3_column_int64(newest.get(), 0);
-    }
+    const NotificationDatabase::Read stored = NotificationDatabase::read(paths, after);
+    Read result{stored.top, std::nullopt};
+    if (!stored.records)
+        return result;
     result.entries = QList<Entry>();
-    if (after < 0 || after >= result.top)
-        return result;
-
-    SqliteStatement records = prepareSqlite(database.get(),
-                                            "SELECT a.identifier, r.data FROM record r JOIN app a ON r.app_id = a.app_id"
-                                            " WHERE r.rec_id > ? ORDER BY r.rec_id");
-    if (!records || sqlite3_bind_int64(records.get(), 1, after) != SQLITE_OK)
-        return result;
-    while (sqlite3_step(records.get()) == SQLITE_ROW) {
-        if (sqlite3_column_type(records.get(), 0) == SQLITE_NULL || sqlite3_column_type(records.get(), 1) == SQLITE_NULL)
-            continue;
-        const QString app = textColumn(records.get(), 0);
-        const auto* blob = static_cast<const char*>(sqlite3_column_blob(records.get(), 1));
-        const QByteArrayView data(blob, sqlite3_column_bytes(records.get(), 1));
-        if (const auto entry = entryOf(app, data))
+    for (const NotificationDatabase::Record& record : *stored.records)
+        if (const auto entry = entryOf(record.app, record.data))
             result.entries->append(*entry);
-    }
     return result;
 }
 

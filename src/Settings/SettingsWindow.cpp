@@ -1,7 +1,5 @@
 #include "Settings/SettingsWindow.h"
 
-#include "App/ActivationPolicy.h"
-
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -10,14 +8,17 @@ namespace {
 
 class SettingsFrame final : public QWidget {
 public:
-    SettingsFrame() { setAttribute(Qt::WA_DeleteOnClose, false); }
+    explicit SettingsFrame(SettingsWindow& owner) : owner_(owner) { setAttribute(Qt::WA_DeleteOnClose, false); }
 
 protected:
     void closeEvent(QCloseEvent* event) override
     {
-        setActivationPolicy(ActivationPolicy::accessory);
         QWidget::closeEvent(event);
+        Q_EMIT owner_.visibleChanged(false);
     }
+
+private:
+    SettingsWindow& owner_;
 };
 
 } // namespace
@@ -30,7 +31,7 @@ SettingsWindow& SettingsWindow::shared()
 
 void SettingsWindow::build()
 {
-    window_ = new SettingsFrame;
+    window_ = new SettingsFrame(*this);
     window_->setMinimumSize(minimumSize);
     window_->resize(initialSize);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -44,7 +45,7 @@ void SettingsWindow::show()
 {
     if (!window_)
         build();
-    setActivationPolicy(ActivationPolicy::regular);
+    Q_EMIT visibleChanged(true);
     if (window_->isMinimized())
         window_->showNormal();
     else

@@ -16,6 +16,11 @@ public:
     static constexpr QSize initialSize{940, 640};
     static constexpr QSize minimumSize{820, 520};
 
+Q_SIGNALS:
+    // The window was shown or closed; while it shows, the program behaves as a regular
+    // application.
+    void visibleChanged(bool visible);
+
 private:
     void build();
 

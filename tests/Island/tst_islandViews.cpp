@@ -1,19 +1,20 @@
-#include "App/AppLanguage.h"
-#include "App/Motion.h"
 #include "Island/AlarmRow.h"
 #include "Island/CarriedWidget.h"
 #include "Island/ClosedView.h"
 #include "Island/DotLabel.h"
-#include "Island/LevelMeter.h"
-#include "Island/LoadingBar.h"
-#include "Island/NoticeRow.h"
 #include "Island/NotchRoot.h"
-#include "Island/OpenView.h"
-#include "Island/PaneMenu.h"
 #include "Island/NotchState.h"
+#include "Island/NoticeRow.h"
+#include "Island/OpenView.h"
+#include "Island/SectionViews.h"
+#include "Island/PaneMenu.h"
 #include "Island/TrayBadge.h"
-#include "Platform/Workspace.h"
+#include "Kit/LevelMeter.h"
+#include "Kit/LoadingBar.h"
+#include "Model/AppLanguage.h"
+#include "Motion/Motion.h"
 #include "fakes/FakePowerSources.h"
+#include "fakes/FakeWorkspace.h"
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualFrames.h"
 #include "fakes/VirtualTime.h"
@@ -26,22 +27,6 @@ Q_DECLARE_METATYPE(Peek)
 Q_DECLARE_METATYPE(ClosedView::Mark)
 Q_DECLARE_METATYPE(NotchRoot::Row)
 Q_DECLARE_METATYPE(NoticeRow::Picture)
-
-namespace {
-
-// Records what the notice card asks of the desktop.
-struct RecordingWorkspace final : Workspace {
-    bool open(const QString& id) override
-    {
-        opened << id;
-        return false;
-    }
-    void reveal(const QUrl& file) override { revealed << file; }
-    QStringList opened;
-    QList<QUrl> revealed;
-};
-
-} // namespace
 
 class TestIslandViews : public QObject {
     Q_OBJECT
@@ -194,6 +179,33 @@ private Q_SLOTS:
         QVERIFY(TrayBadge::rect(item, 128, QFont::Bold).width() > 13);
     }
 
+    // The island asks the installed maker for each section's view, and for the drop places
+    // (no pane) while files are dragged over it.
+    void sectionsComeFromTheInstalledMaker()
+    {
+        TempConfig settings;
+        NotchState state(settings.config, settings.store);
+        QList<std::optional<Pane>> asked;
+        SectionViews::install([&](std::optional<Pane> pane, NotchState& from, QWidget* parent) -> QWidget* {
+            asked << pane;
+            if (&from != &state || pane == Pane::calendar)
+                return nullptr;
+            auto* view = new QWidget(parent);
+            view->setObjectName(pane ? QString::number(int(*pane)) : QString("drop"));
+            return view;
+        });
+        state.setPane(Pane::music);
+        OpenView open(state, settings.config);
+        QCOMPARE(open.section()->objectName(), QString::number(int(Pane::music)));
+        QCOMPARE(open.section()->parentWidget(), &open);
+        state.setPane(Pane::calendar);
+        QVERIFY(open.section() && open.section()->objectName().isEmpty());
+        state.setDropping(true);
+        QCOMPARE(open.section()->objectName(), QString("drop"));
+        QCOMPARE(asked, (QList<std::optional<Pane>>{Pane::music, Pane::calendar, std::nullopt}));
+        SectionViews::install({});
+    }
+
     void paneSwitchHoldsTheIsland()
     {
         TempConfig settings;
@@ -249,8 +261,7 @@ private Q_SLOTS:
 
     void noticeButtons()
     {
-        RecordingWorkspace workspace;
-        Workspace::install(&workspace);
+        FakeWorkspace workspace;
         Activity::Notice both{QUuid::createUuid(), "Photo", "Telegram", QUrl::fromLocalFile("/tmp/p.png"), false, {},
             "org.telegram.desktop", false};
         NoticeRow fileCard(both);
@@ -271,7 +282,6 @@ private Q_SLOTS:
         Activity::Notice loading{QUuid::createUuid(), "Downloading", "file.zip", {}, false, "arrow.down", {}, true};
         NoticeRow loadingCard(loading);
         QVERIFY(loadingCard.loadingBar() && !loadingCard.openButton() && !loadingCard.revealButton());
-        Workspace::install(nullptr);
     }
 
     void islandMovesAlongTheChangesAnimation()

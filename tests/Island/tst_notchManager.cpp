@@ -4,6 +4,7 @@
 #include "fakes/IslandRig.h"
 
 #include <QKeyEvent>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QWindow>
 #include <QtTest>
@@ -116,6 +117,20 @@ private Q_SLOTS:
         QCOMPARE(desk.state(1).screenWidth(), 2560.0);
         QCOMPARE(desk.island(2).displayID(), 3u);
         QVERIFY(!desk.state(2).isOpen());
+    }
+
+    // The settings command of any island, also one added by a rebuild, reaches the manager once.
+    void settingsCommandReachesTheManager()
+    {
+        Desk desk;
+        QSignalSpy requested(&desk.manager, &NotchManager::settingsRequested);
+        desk.island(0).show(Pane::home);
+        desk.state(0).close();
+        desk.state(0).openSettings();
+        QCOMPARE(requested.size(), 1);
+        desk.screens.change({desk.screens.list[0], FakeScreens::plain(3, "Projector", QRectF(1920, 0, 1024, 768))});
+        desk.state(1).openSettings();
+        QCOMPARE(requested.size(), 2);
     }
 
     void hiddenScreensFollowTheSetting()

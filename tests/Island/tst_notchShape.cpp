@@ -1,5 +1,5 @@
-#include "App/Animated.h"
 #include "Island/NotchShape.h"
+#include "Motion/Animated.h"
 #include "fakes/VirtualFrames.h"
 
 #include <QPainter>

@@ -1,9 +1,9 @@
 // The looks while the demo mode runs; the demo mode is read once per process, so these cases
 // run in a process of their own with it switched on.
-#include "App/Showcase.h"
-#include "Island/Frosted.h"
-#include "Island/GlassSurface.h"
-#include "Island/Scroll.h"
+#include "Kit/Frosted.h"
+#include "Kit/GlassSurface.h"
+#include "Kit/Scroll.h"
+#include "Model/Showcase.h"
 
 #include "fakes/Render.h"
 

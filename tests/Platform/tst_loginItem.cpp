@@ -24,6 +24,26 @@ private Q_SLOTS:
         QCOMPARE(AutostartEntry::quoteExecArgument(argument), quoted);
     }
 
+    void programStartedAtLogin_data()
+    {
+        QTest::addColumn<QString>("appImage");
+        QTest::addColumn<QString>("installedExec");
+        QTest::addColumn<QString>("program");
+        const QString running = "/home/u/src/quillmere/build/quillmere";
+        QTest::newRow("from the build") << "" << "" << running;
+        QTest::newRow("installed entry") << "" << "quillmere" << "quillmere";
+        QTest::newRow("installed with a field code") << "" << "/usr/bin/quillmere %U" << "/usr/bin/quillmere";
+        QTest::newRow("broken installed entry") << "" << "\"quillmere" << running;
+        QTest::newRow("app image wins") << "/home/u/Quillmere.AppImage" << "quillmere" << "/home/u/Quillmere.AppImage";
+    }
+    void programStartedAtLogin()
+    {
+        QFETCH(QString, appImage);
+        QFETCH(QString, installedExec);
+        QFETCH(QString, program);
+        QCOMPARE(AutostartEntry::program(appImage, installedExec, "/home/u/src/quillmere/build/quillmere"), program);
+    }
+
     void lineBreakCannotBeQuoted()
     {
         QCOMPARE(AutostartEntry::quoteExecArgument("/x/a\nExec=evil"), std::nullopt);

@@ -1,4 +1,4 @@
-#include "Platform/BusNotificationLog.h"
+#include "Platform/Linux/DBusNotificationLog.h"
 #include "Services/Activity.h"
 #include "Services/Inbox.h"
 #include "fakes/FakeFrontApp.h"
@@ -74,7 +74,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariantMap, hints);
         QFETCH(QString, app);
-        QCOMPARE(BusNotificationLog::appOf("Telegram", hints), app);
+        QCOMPARE(DBusNotificationLog::appOf("Telegram", hints), app);
     }
 
     void notificationBecomesANotice()
@@ -82,10 +82,10 @@ private Q_SLOTS:
         TempConfig settings;
         settings.config.setLiveMessages(true);
         Activity activity(settings.config);
-        BusNotificationLog log(settings.dir.filePath("Quillmere/notifications.db"));
+        DBusNotificationLog log(settings.dir.filePath("Quillmere/notifications.db"));
         FakeFrontApp front;
         Inbox inbox(settings.config, activity, log, front);
-        QSignalSpy recorded(&log, &BusNotificationLog::recorded);
+        QSignalSpy recorded(&log, &DBusNotificationLog::recorded);
         inbox.apply();
         QVERIFY(log.recording());
         QTRY_VERIFY(inbox.allowed());

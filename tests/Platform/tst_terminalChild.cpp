@@ -1,4 +1,4 @@
-#include "Platform/TerminalView.h"
+#include "Sections/Terminal/TerminalView.h"
 
 #include <QClipboard>
 #include <QDir>

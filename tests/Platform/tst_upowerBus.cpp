@@ -1,4 +1,4 @@
-#include "Platform/LinuxPowerSources.h"
+#include "Platform/Linux/DBusPowerSources.h"
 #include "Services/Activity.h"
 #include "Services/Battery.h"
 #include "fakes/TempConfig.h"
@@ -86,7 +86,7 @@ private Q_SLOTS:
 
     void readsBatteriesAndProfile()
     {
-        LinuxPowerSources sources(QDBusConnection::sessionBus(), dir_.filePath("none"));
+        DBusPowerSources sources(QDBusConnection::sessionBus(), dir_.filePath("none"));
         const auto list = sources.sources();
         QVERIFY(list);
         QCOMPARE(list->size(), 1);
@@ -101,7 +101,7 @@ private Q_SLOTS:
 
     void daemonSignalsAnnounceChanges()
     {
-        LinuxPowerSources sources(QDBusConnection::sessionBus(), dir_.filePath("none"));
+        DBusPowerSources sources(QDBusConnection::sessionBus(), dir_.filePath("none"));
         QSignalSpy changed(&sources, &PowerSources::sourcesChanged);
         QSignalSpy profile(&sources, &PowerSources::lowPowerModeChanged);
         announce("/org/freedesktop/UPower/devices/battery_BAT0", "org.freedesktop.UPower.Device",
@@ -117,7 +117,7 @@ private Q_SLOTS:
     {
         TempConfig settings;
         Activity activity(settings.config);
-        LinuxPowerSources sources(QDBusConnection::sessionBus(), dir_.filePath("none"));
+        DBusPowerSources sources(QDBusConnection::sessionBus(), dir_.filePath("none"));
         Battery monitor(sources, activity);
         QVERIFY(monitor.hasBattery());
         QVERIFY(!monitor.onAC());

@@ -1,4 +1,4 @@
-#include "Platform/X11FrontApp.h"
+#include "Platform/Linux/X11FrontApp.h"
 
 #include <QtTest>
 

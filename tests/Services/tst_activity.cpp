@@ -1,5 +1,5 @@
-#include "App/Motion.h"
-#include "App/Transaction.h"
+#include "Motion/Motion.h"
+#include "Motion/Transaction.h"
 #include "Services/Activity.h"
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualTime.h"

@@ -1,4 +1,4 @@
-#include "App/AppLanguage.h"
+#include "Model/AppLanguage.h"
 #include "Services/Activity.h"
 #include "Services/ByteCount.h"
 #include "Services/Downloads.h"

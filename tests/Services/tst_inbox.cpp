@@ -1,6 +1,6 @@
 #include "Platform/BinaryPropertyList.h"
+#include "Platform/Linux/Sqlite.h"
 #include "Platform/NotificationDatabase.h"
-#include "Platform/Sqlite.h"
 #include "Services/Activity.h"
 #include "Services/Inbox.h"
 #include "fakes/FakeFrontApp.h"

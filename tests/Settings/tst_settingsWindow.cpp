@@ -1,33 +1,37 @@
-#include "App/ActivationPolicy.h"
 #include "Settings/SettingsWindow.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QtTest>
 
 class TestSettingsWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void oneWindowBuiltOnceAndPolicyFollowsIt()
+    void oneWindowBuiltOnceAndTellsWhenItShows()
     {
         auto& settings = SettingsWindow::shared();
+        QSignalSpy visible(&settings, &SettingsWindow::visibleChanged);
         QCOMPARE(settings.window(), nullptr);
         settings.show();
         QWidget* window = settings.window();
         QVERIFY(window && window->isVisible());
         QCOMPARE(window->size(), QSize(940, 640));
         QCOMPARE(window->minimumSize(), QSize(820, 520));
-        QCOMPARE(activationPolicy(), ActivationPolicy::regular);
+        QCOMPARE(visible.size(), 1);
+        QCOMPARE(visible.takeFirst().at(0).toBool(), true);
 
         window->move(window->pos() + QPoint(37, 21));
         const QPoint moved = window->pos();
         window->close();
         QVERIFY(!window->isVisible());
-        QCOMPARE(activationPolicy(), ActivationPolicy::accessory);
+        QCOMPARE(visible.size(), 1);
+        QCOMPARE(visible.takeFirst().at(0).toBool(), false);
 
         settings.show();
         QCOMPARE(settings.window(), window);
         QCOMPARE(window->pos(), moved);
-        QCOMPARE(activationPolicy(), ActivationPolicy::regular);
+        QCOMPARE(visible.size(), 1);
+        QCOMPARE(visible.takeFirst().at(0).toBool(), true);
         settings.show();
         QCOMPARE(settings.window(), window);
     }

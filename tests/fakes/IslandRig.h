@@ -1,8 +1,8 @@
 #pragma once
 
-#include "App/Transaction.h"
 #include "Island/NotchController.h"
 #include "Island/NotchState.h"
+#include "Motion/Transaction.h"
 #include "fakes/FakeInput.h"
 #include "fakes/FakeScreens.h"
 #include "fakes/FakeWindowSystem.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/Config.h"
+#include "Model/Config.h"
 #include "Platform/Defaults.h"
 #include "fakes/FakeLoginItem.h"
 

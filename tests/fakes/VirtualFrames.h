@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/FrameClock.h"
+#include "Motion/FrameClock.h"
 
 #include <memory>
 #include <vector>

@@ -1,0 +1,8 @@
+quill_sources(quillmere_core
+  ActivationPolicy.cpp ActivationPolicy.h
+  AppDelegate.cpp AppDelegate.h
+  Hotkeys.cpp Hotkeys.h
+  Installer.cpp Installer.h
+  MenuBarItem.cpp MenuBarItem.h
+  MoveView.cpp MoveView.h
+)

@@ -1,0 +1,153 @@
+#include "Kit/Bars.h"
+
+#include "Motion/FrameClock.h"
+#include "Motion/Motion.h"
+#include "Motion/Swing.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+const Bars::Bar::Swing& Bars::Bar::swing(int index)
+{
+    static constexpr std::array<Swing, 4> table{{
+        {0.44, 0.34, 1.0},
+        {0.58, 0.26, 0.78},
+        {0.37, 0.42, 0.92},
+        {0.51, 0.30, 0.66},
+    }};
+    return table[std::clamp(index, 0, 3)];
+}
+
+double Bars::Bar::factor(int index, bool playing, std::optional<double> upFor)
+{
+    if (!playing)
+        return still;
+    const Swing& s = swing(index);
+    if (!upFor)
+        return s.low;
+    return s.low + (s.high - s.low) * ::Swing::at(*upFor, s.duration);
+}
+
+Bars::Bar::Bar(int index, bool playing) : index_(index), playing_(playing) {}
+
+void Bars::Bar::start(std::function<void()> moved)
+{
+    if (!playing_ || up() || delay_.pending())
+        return;
+    delay_ = Scheduler::shared().after(index_ * stagger, [this, moved = std::move(moved)] {
+        upSince_ = FrameClock::now();
+        moved();
+    });
+}
+
+double Bars::Bar::factor(double now) const
+{
+    if (upSince_ && Motion::animationsOff())
+        return playing_ ? swing(index_).high : still;
+    return factor(index_, playing_, upSince_ ? std::optional(now - *upSince_) : std::nullopt);
+}
+
+Bars::Bars(bool playing, const QColor& color, QWidget* parent) : QWidget(parent), playing_(playing), color_(color)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFixedSize(sizeHint());
+    renew();
+}
+
+Bars::~Bars() { stopTicking(); }
+
+QSize Bars::sizeHint() const { return frame.toSize(); }
+
+void Bars::setPlaying(bool playing)
+{
+    if (playing_ == playing)
+        return;
+    playing_ = playing;
+    renew();
+}
+
+void Bars::setColor(const QColor& color)
+{
+    if (color_ == color)
+        return;
+    color_ = color;
+    update();
+}
+
+void Bars::renew()
+{
+    for (int i = 0; i < 4; ++i)
+        bars_[i] = std::make_unique<Bar>(i, playing_);
+    if (isVisible())
+        startTicking();
+    else
+        stopTicking();
+    update();
+}
+
+void Bars::startTicking()
+{
+    if (!playing_)
+        return;
+    for (auto& bar : bars_)
+        bar->start([this] { update(); });
+    if (Motion::animationsOff())
+        return;
+    ticker_ = &Ticker::of(this);
+    ticker_->add(this);
+}
+
+void Bars::stopTicking()
+{
+    if (ticker_)
+        ticker_->remove(this);
+}
+
+std::array<double, 4> Bars::heights() const
+{
+    const double now = FrameClock::now();
+    std::array<double, 4> out;
+    for (int i = 0; i < 4; ++i)
+        out[i] = bars_[i]->factor(now) * Bar::height;
+    return out;
+}
+
+bool Bars::step(double)
+{
+    update();
+    return playing_ && isVisible();
+}
+
+void Bars::finish() { update(); }
+
+void Bars::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    startTicking();
+}
+
+void Bars::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    stopTicking();
+}
+
+void Bars::paintEvent(QPaintEvent*)
+{
+    const std::array<double, 4> h = heights();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color_);
+    const double middle = height() / 2.0;
+    const double left = (width() - frame.width()) / 2;
+    for (int i = 0; i < 4; ++i) {
+        const double x = left + i * (Bar::width + spacing);
+        // The capsule scaled vertically: its ends flatten with it.
+        const double radius = Bar::width / 2;
+        painter.drawRoundedRect(QRectF(x, middle - h[i] / 2, Bar::width, h[i]), radius, radius * h[i] / Bar::height);
+    }
+}

@@ -1,0 +1,29 @@
+quill_sources(quillmere_core
+  Artwork.cpp Artwork.h
+  Bars.cpp Bars.h
+  ColorFilter.cpp ColorFilter.h
+  CoverNeon.cpp CoverNeon.h
+  DipStyle.cpp DipStyle.h
+  Frosted.cpp Frosted.h
+  GlassEdge.cpp GlassEdge.h
+  GlassSurface.cpp GlassSurface.h
+  Glyph.cpp Glyph.h
+  GlyphButton.cpp GlyphButton.h
+  GlyphShape.cpp GlyphShape.h
+  HoverButton.cpp HoverButton.h
+  IslandButton.cpp IslandButton.h
+  LevelMeter.cpp LevelMeter.h
+  LoadingBar.cpp LoadingBar.h
+  Marquee.cpp Marquee.h
+  MinLabel.cpp MinLabel.h
+  PillButton.cpp PillButton.h
+  PlayerGlow.cpp PlayerGlow.h
+  RoundPlay.cpp RoundPlay.h
+  Scroll.cpp Scroll.h
+  Shadow.cpp Shadow.h
+  Sign.cpp Sign.h
+  SmoothCorners.cpp SmoothCorners.h
+  SymbolButton.cpp SymbolButton.h
+  SymbolLabel.cpp SymbolLabel.h
+  Symbols.cpp Symbols.h
+)

@@ -1,0 +1,9 @@
+quill_sources(quillmere_core
+  AppLanguage.cpp AppLanguage.h
+  Choices.cpp Choices.h
+  Config.cpp Config.h
+  DropZone.h
+  Font.cpp Font.h
+  HomeLayout.cpp HomeLayout.h
+  Showcase.cpp Showcase.h
+)

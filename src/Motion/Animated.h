@@ -1,0 +1,130 @@
+#pragma once
+
+#include "Motion/Animatable.h"
+#include "Motion/FrameClock.h"
+#include "Motion/Motion.h"
+#include "Motion/Ticker.h"
+#include "Motion/Transaction.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+// A value a widget draws, which travels to each new target along a curve. Paint code reads
+// value(): while it moves that is the running value, at rest exactly the target. Every frame of
+// the motion repaints the owner (and calls the onChange callback, for widgets that place
+// children by hand). A new target in mid-flight starts from the current position and velocity,
+// so neither jumps.
+template <typename T>
+class Animated final : private Ticker::Client {
+    using Parts = typename Animatable<T>::Parts;
+    static constexpr size_t Count = std::tuple_size_v<Parts>;
+
+public:
+    explicit Animated(QWidget* owner, const T& initial = T()) : owner_(owner), target_(Animatable<T>::split(initial)) {}
+    ~Animated() override { stop(); }
+    Animated(const Animated&) = delete;
+    Animated& operator=(const Animated&) = delete;
+
+    // Moves to `target` along the curve of the enclosing withAnimation; outside one it snaps.
+    void set(const T& target)
+    {
+        if (const auto& curve = Transaction::current())
+            set(target, *curve);
+        else
+            snap(target);
+    }
+
+    void set(const T& target, const Curve& curve)
+    {
+        const Parts next = Animatable<T>::split(target);
+        if (next == target_)
+            return;
+        if (Motion::animationsOff()) {
+            snap(target);
+            return;
+        }
+        const double now = FrameClock::now();
+        double span = 0;
+        for (size_t i = 0; i < Count; ++i) {
+            const Curve::State here = moving_ ? curve_.sample(start_[i], now - startTime_) : Curve::State{};
+            start_[i] = {target_[i] + here.offset - next[i], here.velocity};
+            span = std::max(span, std::abs(start_[i].offset));
+        }
+        target_ = next;
+        curve_ = curve;
+        startTime_ = now;
+        // Settles within a thousandth of the distance, and never coarser than 0.01.
+        tolerance_ = std::clamp(span * 1e-3, 1e-6, 0.01);
+        moving_ = true;
+        ticker_ = &Ticker::of(owner_);
+        ticker_->add(this);
+    }
+
+    void snap(const T& target)
+    {
+        target_ = Animatable<T>::split(target);
+        stop();
+        changed();
+    }
+
+    T value() const { return valueAt(FrameClock::now()); }
+    T valueAt(double time) const
+    {
+        if (!moving_)
+            return Animatable<T>::join(target_);
+        Parts parts;
+        for (size_t i = 0; i < Count; ++i)
+            parts[i] = target_[i] + curve_.sample(start_[i], time - startTime_).offset;
+        return Animatable<T>::join(parts);
+    }
+    T target() const { return Animatable<T>::join(target_); }
+    bool moving() const { return moving_; }
+
+    void onChange(std::function<void()> callback) { onChange_ = std::move(callback); }
+
+private:
+    bool step(double now) override
+    {
+        if (!moving_)
+            return false;
+        moving_ = !std::all_of(start_.begin(), start_.end(), [&](const Curve::State& start) {
+            return curve_.atRest(start, now - startTime_, tolerance_);
+        });
+        changed();
+        return moving_;
+    }
+
+    void finish() override
+    {
+        moving_ = false;
+        changed();
+    }
+
+    void stop()
+    {
+        moving_ = false;
+        if (ticker_)
+            ticker_->remove(this);
+    }
+
+    void changed()
+    {
+        owner_->update();
+        if (onChange_)
+            onChange_();
+    }
+
+    QWidget* owner_;
+    QPointer<Ticker> ticker_;
+    Parts target_;
+    std::array<Curve::State, Count> start_{};
+    Curve curve_ = Curve::linear(0);
+    double startTime_ = 0;
+    double tolerance_ = 0;
+    bool moving_ = false;
+    std::function<void()> onChange_;
+};

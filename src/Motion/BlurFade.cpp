@@ -1,0 +1,35 @@
+#include "Motion/BlurFade.h"
+
+#include "Motion/BoxBlur.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+BlurFade BlurFade::mix(const BlurFade& from, const BlurFade& to, double progress)
+{
+    auto between = [progress](double a, double b) { return a + (b - a) * progress; };
+    return {between(from.radius, to.radius), between(from.opacity, to.opacity), between(from.scale, to.scale),
+        from.anchor, from.offset + (to.offset - from.offset) * progress};
+}
+
+QRectF BlurFade::scaledRect(const QRectF& rect) const
+{
+    const QPointF pivot(rect.left() + rect.width() * anchor.x(), rect.top() + rect.height() * anchor.y());
+    const QPointF topLeft = pivot + (rect.topLeft() - pivot) * scale + offset;
+    return {topLeft, rect.size() * scale};
+}
+
+void BlurFade::draw(QPainter& painter, const QRectF& rect, const QImage& picture) const
+{
+    const double alpha = std::clamp(opacity, 0.0, 1.0);
+    if (alpha <= 0 || picture.isNull() || scale <= 0)
+        return;
+    const double ratio = picture.devicePixelRatio();
+    const BoxBlur::Reduced blurred = BoxBlur::reduced(picture, std::max(0.0, radius) * ratio);
+    painter.save();
+    painter.setOpacity(painter.opacity() * alpha);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(scaledRect(rect), blurred.image, QRectF(blurred.image.rect()));
+    painter.restore();
+}

@@ -1,0 +1,85 @@
+#include "Motion/TransitionLayer.h"
+
+#include "Motion/Motion.h"
+
+#include <QPainter>
+
+void Transition::insert(QWidget* widget) const { TransitionLayer::play(widget, insertion, true); }
+
+void Transition::remove(QWidget* widget) const { TransitionLayer::play(widget, removal, false); }
+
+void TransitionLayer::play(QWidget* target, const Transition::Move& move, bool inserting)
+{
+    QWidget* parent = target->parentWidget();
+    if (parent) {
+        for (auto* layer : parent->findChildren<TransitionLayer*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (layer->target_ == target)
+                delete layer;
+        }
+    }
+    if (!parent || Motion::animationsOff()) {
+        target->setVisible(inserting);
+        return;
+    }
+    auto* layer = new TransitionLayer(target, picture(target), move.look, inserting);
+    target->hide();
+    layer->show();
+    layer->progress_.set(1.0, move.curve);
+}
+
+void TransitionLayer::dismiss(QWidget* target, const Transition::Move& move)
+{
+    play(target, move, false);
+    if (QWidget* parent = target->parentWidget()) {
+        for (auto* layer : parent->findChildren<TransitionLayer*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (layer->target_ == target) {
+                connect(layer, &QObject::destroyed, target, &QObject::deleteLater);
+                return;
+            }
+        }
+    }
+    target->deleteLater();
+}
+
+QImage TransitionLayer::picture(QWidget* widget)
+{
+    const double ratio = widget->devicePixelRatioF();
+    QImage image((QSizeF(widget->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+TransitionLayer::TransitionLayer(QWidget* target, QImage picture, BlurFade look, bool inserting)
+    : QWidget(target->parentWidget()), target_(target), picture_(std::move(picture)), look_(look), inserting_(inserting)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(target->geometry());
+    stackUnder(target);
+    progress_.onChange([this] {
+        if (!progress_.moving())
+            ended();
+    });
+}
+
+void TransitionLayer::paintEvent(QPaintEvent*)
+{
+    const double progress = progress_.value();
+    BlurFade look = inserting_ ? BlurFade::mix(look_, BlurFade::identity(), progress)
+                               : BlurFade::mix(BlurFade::identity(), look_, progress);
+    look.anchor = look_.anchor;
+    QPainter painter(this);
+    look.draw(painter, rect(), picture_);
+}
+
+void TransitionLayer::ended()
+{
+    if (done_)
+        return;
+    done_ = true;
+    if (inserting_ && target_)
+        target_->show();
+    hide();
+    deleteLater();
+}

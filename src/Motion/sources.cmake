@@ -1,0 +1,17 @@
+quill_sources(quillmere_core
+  Animatable.h
+  Animated.h
+  BlurFade.cpp BlurFade.h
+  BoxBlur.cpp BoxBlur.h
+  Curve.cpp Curve.h
+  FrameClock.cpp FrameClock.h
+  FrameLoop.cpp FrameLoop.h
+  Motion.cpp Motion.h
+  Spring.cpp Spring.h
+  Swing.cpp Swing.h
+  Ticker.cpp Ticker.h
+  TimingCurve.cpp TimingCurve.h
+  Transaction.cpp Transaction.h
+  Transition.h
+  TransitionLayer.cpp TransitionLayer.h
+)

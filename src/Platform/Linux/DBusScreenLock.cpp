@@ -1,0 +1,41 @@
+#include "Platform/Linux/DBusScreenLock.h"
+
+#include <QDBusObjectPath>
+#include <QDBusReply>
+
+#include <unistd.h>
+
+DBusScreenLock::DBusScreenLock(const QDBusConnection& session, const QDBusConnection& system, QObject* parent)
+    : ScreenLock(parent)
+{
+    QDBusConnection(session).connect(QString(), "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
+                                     "ActiveChanged", this, SLOT(activeChanged(bool)));
+    QDBusConnection bus(system);
+    QDBusReply<QDBusObjectPath> ours = bus.call(QDBusMessage::createMethodCall(
+                                                    "org.freedesktop.login1", "/org/freedesktop/login1",
+                                                    "org.freedesktop.login1.Manager", "GetSessionByPID")
+                                                << quint32(::getpid()));
+    if (!ours.isValid())
+        return;
+    const QString path = ours.value().path();
+    bus.connect("org.freedesktop.login1", path, "org.freedesktop.login1.Session", "Lock", this, SLOT(sessionLocked()));
+    bus.connect("org.freedesktop.login1", path, "org.freedesktop.login1.Session", "Unlock", this, SLOT(sessionUnlocked()));
+}
+
+void DBusScreenLock::activeChanged(bool active)
+{
+    if (active)
+        Q_EMIT locked();
+    else
+        Q_EMIT unlocked();
+}
+
+void DBusScreenLock::sessionLocked() { Q_EMIT locked(); }
+
+void DBusScreenLock::sessionUnlocked() { Q_EMIT unlocked(); }
+
+ScreenLock& ScreenLock::system()
+{
+    static auto* system = new DBusScreenLock(QDBusConnection::sessionBus(), QDBusConnection::systemBus());
+    return *system;
+}

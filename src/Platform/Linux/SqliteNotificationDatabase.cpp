@@ -1,0 +1,125 @@
+#include "Platform/NotificationDatabase.h"
+
+#include "Platform/BinaryPropertyList.h"
+#include "Platform/Linux/Sqlite.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QVariantMap>
+
+namespace {
+
+constexpr const char* schema = "CREATE TABLE IF NOT EXISTS app (app_id INTEGER PRIMARY KEY, identifier TEXT UNIQUE NOT NULL);"
+                               "CREATE TABLE IF NOT EXISTS record (rec_id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                               " app_id INTEGER NOT NULL, data BLOB, delivered_date REAL);";
+
+bool run(sqlite3* database, const char* sql)
+{
+    return sqlite3_exec(database, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool bindText(sqlite3_stmt* statement, int index, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+bool insert(sqlite3* database, const QString& app, const QString& title, const QString& body)
+{
+    SqliteStatement addApp = prepareSqlite(database, "INSERT OR IGNORE INTO app (identifier) VALUES (?)");
+    if (!addApp || !bindText(addApp.get(), 1, app) || sqlite3_step(addApp.get()) != SQLITE_DONE)
+        return false;
+    const QVariantMap request{{"titl", title}, {"body", body}};
+    const QByteArray data = BinaryPropertyList::write(QVariantMap{{"app", app}, {"req", request}});
+    SqliteStatement add = prepareSqlite(database, "INSERT INTO record (app_id, data, delivered_date)"
+                                                  " SELECT app_id, ?, ? FROM app WHERE identifier = ?");
+    if (!add || sqlite3_bind_blob(add.get(), 1, data.constData(), int(data.size()), SQLITE_TRANSIENT) != SQLITE_OK
+        || sqlite3_bind_double(add.get(), 2, QDateTime::currentMSecsSinceEpoch() / 1000.0) != SQLITE_OK
+        || !bindText(add.get(), 3, app) || sqlite3_step(add.get()) != SQLITE_DONE)
+        return false;
+    SqliteStatement prune = prepareSqlite(
+        database, "DELETE FROM record WHERE rec_id NOT IN (SELECT rec_id FROM record ORDER BY rec_id DESC LIMIT ?)");
+    return prune && sqlite3_bind_int(prune.get(), 1, NotificationDatabase::keep) == SQLITE_OK
+           && sqlite3_step(prune.get()) == SQLITE_DONE;
+}
+
+} // namespace
+
+namespace {
+
+// The database at `path` with its tables, made (readable by its owner only) when missing.
+SqliteDatabase openWritable(const QString& path)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return nullptr;
+    // Message texts are the user's own: the file is made readable by its owner only before
+    // anything is written (SQLite gives its journal the same permissions).
+    if (!QFileInfo::exists(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+            return nullptr;
+    }
+    SqliteDatabase database = openSqlite(path, SQLITE_OPEN_READWRITE, 400);
+    if (!database || !run(database.get(), schema))
+        return nullptr;
+    return database;
+}
+
+} // namespace
+
+NotificationDatabase::Read NotificationDatabase::read(const QStringList& paths, qint64 after)
+{
+    SqliteDatabase database;
+    for (const QString& path : paths) {
+        if (!QFileInfo::exists(path))
+            continue;
+        database = openSqlite(path, SQLITE_OPEN_READONLY, 400);
+        if (database)
+            break;
+    }
+    if (!database)
+        return {};
+
+    Read result;
+    {
+        SqliteStatement newest = prepareSqlite(database.get(), "SELECT MAX(rec_id) FROM record");
+        if (!newest)
+            return {};
+        if (sqlite3_step(newest.get()) == SQLITE_ROW)
+            result.top = sqlite3_column_int64(newest.get(), 0);
+    }
+    result.records = QList<Record>();
+    if (after < 0 || after >= result.top)
+        return result;
+
+    SqliteStatement records = prepareSqlite(database.get(),
+                                            "SELECT a.identifier, r.data FROM record r JOIN app a ON r.app_id = a.app_id"
+                                            " WHERE r.rec_id > ? ORDER BY r.rec_id");
+    if (!records || sqlite3_bind_int64(records.get(), 1, after) != SQLITE_OK)
+        return result;
+    while (sqlite3_step(records.get()) == SQLITE_ROW) {
+        if (sqlite3_column_type(records.get(), 0) == SQLITE_NULL || sqlite3_column_type(records.get(), 1) == SQLITE_NULL)
+            continue;
+        const auto* app = reinterpret_cast<const char*>(sqlite3_column_text(records.get(), 0));
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(records.get(), 1));
+        result.records->append({QString::fromUtf8(app, sqlite3_column_bytes(records.get(), 0)),
+                                QByteArray(data, sqlite3_column_bytes(records.get(), 1))});
+    }
+    return result;
+}
+
+bool NotificationDatabase::create(const QString& path) { return openWritable(path) != nullptr; }
+
+bool NotificationDatabase::append(const QString& path, const QString& app, const QString& title, const QString& body)
+{
+    SqliteDatabase database = openWritable(path);
+    if (!database || !run(database.get(), "BEGIN IMMEDIATE"))
+        return false;
+    if (!insert(database.get(), app, title, body)) {
+        run(database.get(), "ROLLBACK");
+        return false;
+    }
+    return run(database.get(), "COMMIT");
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Platform/FrontApp.h"
+#include "Platform/Linux/X11Display.h"
+
+#include <QByteArray>
+#include <QList>
+
+// The active window of the X display (_NET_ACTIVE_WINDOW) traced to its application's desktop
+// file: the GTK application id when the window carries one, else the desktop file its process
+// was launched from, else its WM_CLASS matched against the installed desktop entries.
+class X11FrontApp final : public FrontApp {
+public:
+    // What a window tells about its application.
+    struct Window {
+        QString gtkApplicationId;
+        QString launchedDesktopFile; // path, from the process's environment
+        QString instance;            // WM_CLASS, first part
+        QString windowClass;         // WM_CLASS, second part
+    };
+    // An installed desktop entry: its id and its StartupWMClass (empty when none).
+    struct Entry {
+        QString id;
+        QString startupWMClass;
+    };
+
+    QString desktopId() const override;
+
+    static QString desktopIdOf(const Window& window, const QList<Entry>& entries);
+    // GIO_LAUNCHED_DESKTOP_FILE of a NUL-separated process environment, when it was set for
+    // `pid` itself (GIO_LAUNCHED_DESKTOP_FILE_PID) and not inherited from a launcher.
+    static QString launchedDesktopFile(const QByteArray& environment, qint64 pid);
+    // The desktop entries under the applications folders, first folder winning for an id.
+    static QList<Entry> installedEntries();
+
+private:
+    X11Display display_;
+};

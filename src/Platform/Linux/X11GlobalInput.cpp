@@ -1,0 +1,206 @@
+#include "Platform/Linux/X11GlobalInput.h"
+
+#include "Platform/Linux/X11Connection.h"
+
+#include <QCursor>
+
+#include <xcb/xfixes.h>
+#include <xcb/xinput.h>
+
+namespace {
+
+const QString dragSelection = QStringLiteral("XdndSelection");
+const QString probeProperty = QStringLiteral("QUILLMERE_DRAG_PROBE");
+
+// The names of the atoms a property holds; empty when it holds no atoms.
+QStringList atomNames(X11Connection& x, const xcb_get_property_reply_t* property)
+{
+    QStringList names;
+    if (!property || property->format != 32)
+        return names;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(property));
+    const int count = xcb_get_property_value_length(property) / 4;
+    for (int i = 0; i < count; ++i)
+        names.append(x.atomName(atoms[i]));
+    return names;
+}
+
+Qt::MouseButton buttonOf(quint32 button)
+{
+    switch (button) {
+    case 1:
+        return Qt::LeftButton;
+    case 2:
+        return Qt::MiddleButton;
+    case 3:
+        return Qt::RightButton;
+    case 8:
+        return Qt::BackButton;
+    case 9:
+        return Qt::ForwardButton;
+    default:
+        return Qt::NoButton; // 4...7 are the wheel's steps
+    }
+}
+
+} // namespace
+
+X11GlobalInput::X11GlobalInput(QObject* parent) : GlobalInput(parent), x_(X11Connection::shared())
+{
+    if (!x_)
+        return;
+    xcb_connection_t* c = x_->get();
+
+    const xcb_query_extension_reply_t* input = xcb_get_extension_data(c, &xcb_input_id);
+    // Raw events reach root listeners during other clients' grabs (a drag) from version 2.1 on.
+    X11Reply<xcb_input_xi_query_version_reply_t> version(
+        input && input->present ? xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr) : nullptr);
+    if (version && (version->major_version > 2 || version->minor_version >= 1)) {
+        inputOpcode_ = input->major_opcode;
+        struct {
+            xcb_input_event_mask_t head;
+            uint32_t mask;
+        } select{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+                 XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS
+                     | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
+        xcb_input_xi_select_events(c, x_->root(), 1, &select.head);
+    }
+
+    fixesEvent_ = x_->fixesEvent();
+    if (fixesEvent_) {
+        xcb_xfixes_select_selection_input(c, x_->window(), x_->atom(dragSelection),
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
+    }
+
+    // Buttons held at start-up are known from here on; later changes come as events.
+    X11Reply<xcb_query_pointer_reply_t> now(xcb_query_pointer_reply(c, xcb_query_pointer(c, x_->root()), nullptr));
+    if (now) {
+        const quint16 mask = now->mask;
+        if (mask & XCB_BUTTON_MASK_1)
+            buttons_ |= Qt::LeftButton;
+        if (mask & XCB_BUTTON_MASK_2)
+            buttons_ |= Qt::MiddleButton;
+        if (mask & XCB_BUTTON_MASK_3)
+            buttons_ |= Qt::RightButton;
+    }
+    x_->listen([this](const xcb_generic_event_t* event) { handle(event); });
+    x_->afterBatch([this] { deliverMotion(); });
+    x_->settle();
+}
+
+QPointF X11GlobalInput::pointer() const
+{
+    if (!x_)
+        return QCursor::pos();
+    xcb_connection_t* c = x_->get();
+    X11Reply<xcb_query_pointer_reply_t> now(xcb_query_pointer_reply(c, xcb_query_pointer(c, x_->root()), nullptr));
+    return now ? X11Connection::logical(QPoint(now->root_x, now->root_y)) : QCursor::pos();
+}
+
+void X11GlobalInput::handle(const xcb_generic_event_t* event)
+{
+    const quint8 type = event->response_type & 0x7f;
+    if (type == XCB_GE_GENERIC && inputOpcode_) {
+        const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+        if (generic->extension != inputOpcode_)
+            return;
+        const auto* raw = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event);
+        switch (generic->event_type) {
+        case XCB_INPUT_RAW_MOTION:
+            motionPending_ = true;
+            break;
+        case XCB_INPUT_RAW_BUTTON_PRESS:
+            rawButton(raw->detail, true);
+            break;
+        case XCB_INPUT_RAW_BUTTON_RELEASE:
+            rawButton(raw->detail, false);
+            break;
+        default:
+            break;
+        }
+    } else if (fixesEvent_ && type == fixesEvent_ + XCB_XFIXES_SELECTION_NOTIFY) {
+        const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
+        dragStarted(notify->owner, notify->selection_timestamp);
+    } else if (type == XCB_SELECTION_NOTIFY) {
+        const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
+        if (notify->requestor == x_->window() && notify->selection == x_->atom(dragSelection))
+            probeAnswered(notify->property, notify->time);
+    }
+}
+
+void X11GlobalInput::rawButton(quint32 button, bool down)
+{
+    const Qt::MouseButton which = buttonOf(button);
+    if (which == Qt::NoButton)
+        return;
+    // A move that came before the press is handed on first, so the order holds.
+    if (motionPending_)
+        deliverMotion();
+    buttons_.setFlag(which, down);
+    if (which == Qt::LeftButton)
+        Q_EMIT pointerEvent(down ? PointerEvent::leftDown : PointerEvent::leftUp);
+}
+
+void X11GlobalInput::deliverMotion()
+{
+    if (!motionPending_)
+        return;
+    motionPending_ = false;
+    Q_EMIT pointerEvent(buttons_.testFlag(Qt::LeftButton) ? PointerEvent::leftDragged : PointerEvent::moved);
+    // A mouse reports up to a thousand times a second; the island follows it at display rate.
+    x_->rest(1.0 / 60);
+}
+
+void X11GlobalInput::dragStarted(xcb_window_t owner, xcb_timestamp_t time)
+{
+    ++dragCount_;
+    dragTypes_.clear();
+    probes_.clear();
+    if (owner == XCB_NONE)
+        return;
+    dragTime_ = time;
+    xcb_connection_t* c = x_->get();
+    // A source with more than three types lists them on its window.
+    X11Reply<xcb_get_property_reply_t> list(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, owner, x_->atom("XdndTypeList"), XCB_ATOM_ATOM, 0, 1024), nullptr));
+    dragTypes_ = atomNames(*x_, list.get());
+    if (dragTypes_.isEmpty()) {
+        // Otherwise ask the source: for its list of types, else whether it gives the types that
+        // matter here (Qt's sources answer only these, and only for the drag's own time).
+        probes_ = {QStringLiteral("TARGETS"), QStringLiteral("text/uri-list"), QStringLiteral("image/png")};
+        probeNext();
+    }
+    x_->settle();
+}
+
+void X11GlobalInput::probeNext()
+{
+    if (probes_.isEmpty())
+        return;
+    xcb_convert_selection(x_->get(), x_->window(), x_->atom(dragSelection), x_->atom(probes_.first()),
+                          x_->atom(probeProperty), dragTime_);
+    x_->settle();
+}
+
+void X11GlobalInput::probeAnswered(xcb_atom_t property, xcb_timestamp_t time)
+{
+    if (probes_.isEmpty() || time != dragTime_)
+        return;
+    const QString asked = probes_.takeFirst();
+    if (property == XCB_NONE) {
+        probeNext();
+        return;
+    }
+    xcb_connection_t* c = x_->get();
+    X11Reply<xcb_get_property_reply_t> answer(
+        xcb_get_property_reply(c, xcb_get_property(c, 1, x_->window(), property, XCB_ATOM_ANY, 0, 1024), nullptr));
+    probes_.clear();
+    dragTypes_ = asked == QLatin1String("TARGETS") ? atomNames(*x_, answer.get()) : QStringList{asked};
+    x_->settle();
+}
+
+GlobalInput& GlobalInput::system()
+{
+    static auto* system = new X11GlobalInput;
+    return *system;
+}

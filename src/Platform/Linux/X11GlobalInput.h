@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Platform/GlobalInput.h"
+
+#include <xcb/xcb.h>
+
+class X11Connection;
+
+// Desktop-wide input on X11: XInput2 raw motion and button events from the root window, and
+// XFixes notices when a drag-and-drop takes the XdndSelection. Moves are handed on once per batch
+// of events read together, so a fast pointer costs one position read per batch.
+class X11GlobalInput final : public GlobalInput {
+    Q_OBJECT
+public:
+    explicit X11GlobalInput(QObject* parent = nullptr);
+
+    QPointF pointer() const override;
+    Qt::MouseButtons buttons() const override { return buttons_; }
+    int dragCount() const override { return dragCount_; }
+    QStringList dragTypes() const override { return dragTypes_; }
+
+private:
+    void handle(const xcb_generic_event_t* event);
+    void rawButton(quint32 button, bool down);
+    void deliverMotion();
+    void dragStarted(xcb_window_t owner, xcb_timestamp_t time);
+    void probeNext();
+    void probeAnswered(xcb_atom_t property, xcb_timestamp_t time);
+
+    X11Connection* x_ = nullptr;
+    quint8 inputOpcode_ = 0;
+    quint8 fixesEvent_ = 0;
+    Qt::MouseButtons buttons_;
+    bool motionPending_ = false;
+    int dragCount_ = 0;
+    QStringList dragTypes_;
+    // The types still to ask the drag's owner about, and the time its drag began.
+    QStringList probes_;
+    xcb_timestamp_t dragTime_ = 0;
+};

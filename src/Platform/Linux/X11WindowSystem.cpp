@@ -1,0 +1,157 @@
+#include "Platform/Linux/X11WindowSystem.h"
+
+#include "Platform/Linux/X11Connection.h"
+
+#include <QWidget>
+
+#include <xcb/xfixes.h>
+
+namespace {
+
+constexpr quint32 allDesktops = 0xFFFFFFFF;
+constexpr quint32 addState = 1;
+
+QString compositorSelection(int screen) { return QStringLiteral("_NET_WM_CM_S%1").arg(screen); }
+
+} // namespace
+
+X11WindowSystem::X11WindowSystem(QObject* parent) : WindowSystem(parent), x_(X11Connection::shared())
+{
+    if (!x_)
+        return;
+    xcb_connection_t* c = x_->get();
+    fixesEvent_ = x_->fixesEvent();
+    if (fixesEvent_) {
+        xcb_xfixes_select_selection_input(c, x_->window(), x_->atom(compositorSelection(x_->screenNumber())),
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER
+                                              | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
+                                              | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    }
+    const quint32 rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c, x_->root(), XCB_CW_EVENT_MASK, &rootEvents);
+    x_->listen([this](const xcb_generic_event_t* event) { handle(event); });
+    readCompositor();
+    readActive();
+    x_->settle();
+}
+
+void X11WindowSystem::showOnAllDesktops(QWidget* window)
+{
+    if (!x_ || !window)
+        return;
+    const auto id = xcb_window_t(window->winId());
+    xcb_change_property(x_->get(), XCB_PROP_MODE_REPLACE, id, x_->atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
+                        &allDesktops);
+    // A mapped window belongs to the window manager, which takes requests as client messages.
+    clientMessage(id, "_NET_WM_DESKTOP", allDesktops, 1, 0);
+    clientMessage(id, "_NET_WM_STATE", addState, x_->atom("_NET_WM_STATE_STICKY"), 0);
+    clientMessage(id, "_NET_WM_STATE", addState, x_->atom("_NET_WM_STATE_SKIP_TASKBAR"),
+                  x_->atom("_NET_WM_STATE_SKIP_PAGER"));
+    x_->settle();
+}
+
+void X11WindowSystem::clientMessage(xcb_window_t window, const QString& type, quint32 a, quint32 b, quint32 c)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = x_->atom(type);
+    message.data.data32[0] = a;
+    message.data.data32[1] = b;
+    message.data.data32[2] = c;
+    message.data.data32[3] = 1;
+    xcb_send_event(x_->get(), 0, x_->root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+}
+
+void X11WindowSystem::handle(const xcb_generic_event_t* event)
+{
+    const quint8 type = event->response_type & 0x7f;
+    if (fixesEvent_ && type == fixesEvent_ + XCB_XFIXES_SELECTION_NOTIFY) {
+        const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
+        if (notify->selection == x_->atom(compositorSelection(x_->screenNumber())))
+            readCompositor();
+    } else if (type == XCB_PROPERTY_NOTIFY) {
+        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (notify->window == x_->root() && notify->atom == x_->atom("_NET_ACTIVE_WINDOW"))
+            readActive();
+        else if (notify->window == active_ && notify->atom == x_->atom("_NET_WM_STATE"))
+            readFullscreen();
+    } else if (type == XCB_CONFIGURE_NOTIFY) {
+        if (reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window == active_)
+            readFullscreen();
+    }
+}
+
+void X11WindowSystem::readCompositor()
+{
+    xcb_connection_t* c = x_->get();
+    X11Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+        c, xcb_get_selection_owner(c, x_->atom(compositorSelection(x_->screenNumber()))), nullptr));
+    const bool now = owner && owner->owner != XCB_NONE;
+    if (now != compositing_) {
+        compositing_ = now;
+        Q_EMIT changed();
+    }
+}
+
+void X11WindowSystem::readActive()
+{
+    xcb_connection_t* c = x_->get();
+    X11Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, x_->root(), x_->atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1), nullptr));
+    xcb_window_t active = XCB_NONE;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4)
+        active = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    if (active != active_) {
+        const quint32 none = XCB_EVENT_MASK_NO_EVENT;
+        if (active_ != XCB_NONE)
+            xcb_change_window_attributes(c, active_, XCB_CW_EVENT_MASK, &none);
+        active_ = active;
+        const quint32 watched = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        if (active_ != XCB_NONE)
+            xcb_change_window_attributes(c, active_, XCB_CW_EVENT_MASK, &watched);
+    }
+    readFullscreen();
+}
+
+void X11WindowSystem::readFullscreen()
+{
+    std::optional<QRect> now;
+    xcb_connection_t* c = x_->get();
+    if (active_ != XCB_NONE) {
+        X11Reply<xcb_get_property_reply_t> state(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, active_, x_->atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64), nullptr));
+        bool full = false;
+        if (state && state->format == 32) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(state.get()));
+            const int count = xcb_get_property_value_length(state.get()) / 4;
+            for (int i = 0; i < count; ++i)
+                full = full || atoms[i] == x_->atom("_NET_WM_STATE_FULLSCREEN");
+        }
+        X11Reply<xcb_get_geometry_reply_t> geometry(
+            full ? xcb_get_geometry_reply(c, xcb_get_geometry(c, active_), nullptr) : nullptr);
+        X11Reply<xcb_translate_coordinates_reply_t> origin(
+            geometry ? xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, active_, x_->root(), 0, 0), nullptr)
+                     : nullptr);
+        if (geometry && origin) {
+            const QPoint topLeft(origin->dst_x, origin->dst_y);
+            now = QRectF(X11Connection::logical(topLeft),
+                         X11Connection::logical(topLeft + QPoint(geometry->width, geometry->height)))
+                      .toRect();
+        }
+    }
+    if (now != fullscreen_) {
+        fullscreen_ = now;
+        Q_EMIT changed();
+    }
+    x_->settle();
+}
+
+WindowSystem& WindowSystem::system()
+{
+    static auto* system = new X11WindowSystem;
+    return *system;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Platform/WindowSystem.h"
+
+#include <xcb/xcb.h>
+
+class X11Connection;
+
+// The EWMH side of the island windows: sticky on every desktop, the compositor's selection
+// (_NET_WM_CM_Sn) and the active window's full-screen state, all followed by events.
+class X11WindowSystem final : public WindowSystem {
+    Q_OBJECT
+public:
+    explicit X11WindowSystem(QObject* parent = nullptr);
+
+    void showOnAllDesktops(QWidget* window) override;
+    bool compositing() const override { return compositing_; }
+    std::optional<QRect> fullscreenWindow() const override { return fullscreen_; }
+
+private:
+    void handle(const xcb_generic_event_t* event);
+    void readCompositor();
+    void readActive();
+    void readFullscreen();
+    void clientMessage(xcb_window_t window, const QString& type, quint32 a, quint32 b, quint32 c);
+
+    X11Connection* x_ = nullptr;
+    quint8 fixesEvent_ = 0;
+    xcb_window_t active_ = XCB_NONE;
+    bool compositing_ = true;
+    std::optional<QRect> fullscreen_;
+};

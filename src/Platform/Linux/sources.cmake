@@ -1,0 +1,19 @@
+quill_sources(quillmere_platform
+  DBusNotificationLog.cpp DBusNotificationLog.h
+  DBusPowerSources.cpp DBusPowerSources.h
+  DBusScreenLock.cpp DBusScreenLock.h
+  QtScreenInfo.cpp QtScreenInfo.h
+  Sqlite.cpp Sqlite.h
+  SqliteNotificationDatabase.cpp
+  VtermEngine.cpp VtermEngine.h
+  VtermKeys.cpp VtermKeys.h
+  VtermScrollback.cpp VtermScrollback.h
+  X11Connection.cpp X11Connection.h
+  X11Display.cpp X11Display.h
+  X11FrontApp.cpp X11FrontApp.h
+  X11GlobalInput.cpp X11GlobalInput.h
+  X11GlobalKeys.cpp X11GlobalKeys.h
+  X11Reply.h
+  X11WindowSystem.cpp X11WindowSystem.h
+  XdgWorkspace.cpp XdgWorkspace.h
+)

@@ -1,0 +1,3 @@
+quill_sources(quillmere_core
+  TerminalView.cpp TerminalView.h
+)

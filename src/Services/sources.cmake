@@ -1,0 +1,7 @@
+quill_sources(quillmere_core
+  Activity.cpp Activity.h
+  Battery.cpp Battery.h
+  ByteCount.cpp ByteCount.h
+  Downloads.cpp Downloads.h
+  Inbox.cpp Inbox.h
+)

@@ -1,0 +1,3 @@
+quill_sources(quillmere_core
+  SettingsWindow.cpp SettingsWindow.h
+)

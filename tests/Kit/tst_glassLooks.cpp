@@ -1,0 +1,157 @@
+#include "Island/NotchShape.h"
+#include "Kit/ColorFilter.h"
+#include "Kit/Frosted.h"
+#include "Kit/GlassEdge.h"
+#include "Kit/GlassSurface.h"
+#include "Kit/SmoothCorners.h"
+#include "Motion/Swing.h"
+
+#include "fakes/Render.h"
+
+#include <QtTest>
+
+namespace {
+
+double alphaAt(const QImage& image, QPointF point)
+{
+    const double ratio = image.devicePixelRatio();
+    return qAlpha(image.pixel(int(point.x() * ratio), int(point.y() * ratio))) / 255.0;
+}
+
+}
+
+class TestGlassLooks : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void shade_data()
+    {
+        QTest::addColumn<double>("level");
+        QTest::addColumn<QList<double>>("expected");
+        QTest::newRow("clear glass, darkest shade") << 0.0 << QList<double>{1, 0.66, 0.46, 0.34, 0.05};
+        QTest::newRow("most transparent") << 1.0 << QList<double>{0.4, 0.26, 0.16, 0.12, 0.14};
+        QTest::newRow("default") << 0.65 << QList<double>{0.61, 0.40, 0.265, 0.197, 0.1085};
+        QTest::newRow("stored below range") << -0.4 << QList<double>{1, 0.66, 0.46, 0.34, 0.05};
+        QTest::newRow("stored above range") << 3.0 << QList<double>{0.4, 0.26, 0.16, 0.12, 0.14};
+    }
+    void shade()
+    {
+        QFETCH(double, level);
+        QFETCH(QList<double>, expected);
+        const GlassSurface::Shade s = GlassSurface::shade(level);
+        const QList<double> got{s.backing, s.top, s.middle, s.bottom, s.sheen};
+        for (int i = 0; i < got.size(); ++i)
+            QVERIFY2(std::abs(got[i] - expected[i]) < 1e-9, qPrintable(QString("%1: %2").arg(i).arg(got[i])));
+    }
+
+    // The top of the surface is the backing at its opacity under the darkest stop of the shade.
+    void surfaceStacksBackingUnderShade_data()
+    {
+        QTest::addColumn<double>("level");
+        QTest::newRow("0") << 0.0;
+        QTest::newRow("0.65") << 0.65;
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("out of range") << 7.0;
+    }
+    void surfaceStacksBackingUnderShade()
+    {
+        QFETCH(double, level);
+        GlassSurface surface(level);
+        surface.resize(200, 80);
+        const QImage image = Render::toImage(surface);
+        const GlassSurface::Shade s = GlassSurface::shade(level);
+        const double backing = Frosted::tone().alphaF() * s.backing;
+        const double expected = backing + s.top * (1 - backing);
+        QVERIFY(std::abs(alphaAt(image, {100, 0.25}) - expected) < 0.02);
+        // The sheen lightens the bottom: white over the dark layers.
+        const QColor bottom = image.pixelColor(200, 159);
+        QVERIFY(bottom.red() > image.pixelColor(200, 100).red());
+    }
+
+    // The rim lights the whole outline, brightest at the bottom; the soft glow stays inside the
+    // outline and in its lower half.
+    void edgeLightsTheLowerRim()
+    {
+        const QRectF body(0, 0, 300, 120);
+        GlassEdge edge(NotchShape{12, 30}.path(body));
+        edge.resize(body.size().toSize());
+        const QImage image = Render::toImage(edge);
+        const double sideHigh = alphaAt(image, {12.2, 30});
+        const double sideLow = alphaAt(image, {12.2, 80});
+        QVERIFY2(sideLow > sideHigh, qPrintable(QString("%1 %2").arg(sideLow).arg(sideHigh)));
+        QVERIFY(alphaAt(image, {150, 118}) > 0.02);
+        QCOMPARE(alphaAt(image, {150, 60}), 0.0);
+        QVERIFY(alphaAt(image, {150, 115}) > 0.005);
+        GlassEdge empty;
+        empty.resize(40, 40);
+        QCOMPARE(Render::toImage(empty).pixel(20, 20), 0u);
+    }
+
+    void swing_data()
+    {
+        QTest::addColumn<double>("elapsed");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("not begun") << -1.0 << 0.0;
+        QTest::newRow("start") << 0.0 << 0.0;
+        QTest::newRow("half way out") << 1.7 << 0.5;
+        QTest::newRow("out") << 3.4 << 1.0;
+        QTest::newRow("half way back") << 5.1 << 0.5;
+        QTest::newRow("back") << 6.8 << 0.0;
+        QTest::newRow("many swings later") << 10 * 6.8 + 1.7 << 0.5;
+    }
+    void swing()
+    {
+        QFETCH(double, elapsed);
+        QFETCH(double, expected);
+        QVERIFY(std::abs(Swing::at(elapsed, 3.4) - expected) < 1e-6);
+        QCOMPARE(Swing::at(elapsed, 0), 0.0);
+    }
+
+    void colorFilter_data()
+    {
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<double>("saturation");
+        QTest::addColumn<double>("brightness");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("grey keeps") << QColor(128, 128, 128) << 1.7 << 0.0 << QColor(128, 128, 128);
+        QTest::newRow("none leaves luminance") << QColor(255, 0, 0) << 0.0 << 0.0 << QColor(54, 54, 54);
+        QTest::newRow("more clips") << QColor(200, 100, 50) << 1.8 << 0.0 << QColor(255, 86, 0);
+        QTest::newRow("brighter clips") << QColor(250, 10, 100) << 1.0 << 0.22 << QColor(255, 66, 156);
+        QTest::newRow("alpha kept") << QColor(0, 0, 255, 100) << 1.0 << 0.1 << QColor(26, 26, 255, 100);
+    }
+    void colorFilter()
+    {
+        QFETCH(QColor, color);
+        QFETCH(double, saturation);
+        QFETCH(double, brightness);
+        QFETCH(QColor, expected);
+        const QColor got = ColorFilter::brightened(ColorFilter::saturated(color, saturation), brightness);
+        QVERIFY2(std::abs(got.red() - expected.red()) <= 2 && std::abs(got.green() - expected.green()) <= 2
+                && std::abs(got.blue() - expected.blue()) <= 2 && got.alpha() == expected.alpha(),
+            qPrintable(got.name(QColor::HexArgb)));
+        QImage pixel(1, 1, QImage::Format_ARGB32);
+        pixel.setPixelColor(0, 0, color);
+        const QColor image = ColorFilter::saturated(pixel, saturation).pixelColor(0, 0);
+        const QColor single = ColorFilter::saturated(color, saturation);
+        QVERIFY(std::abs(image.red() - single.red()) <= 3 && std::abs(image.blue() - single.blue()) <= 3);
+    }
+
+    void smoothCorners()
+    {
+        const QRectF box(10, 10, 60, 40);
+        const QPainterPath path = SmoothCorners::path(box, 10);
+        QCOMPARE(path.boundingRect(), box);
+        QVERIFY(!path.contains(QPointF(10.5, 10.5)));
+        QVERIFY(path.contains(box.center()));
+        // The corner's middle lies on the circular arc's middle.
+        const double arc = 10 - 10 / std::sqrt(2.0);
+        QVERIFY(path.contains(QPointF(10 + arc + 0.3, 10 + arc + 0.3)));
+        QVERIFY(!path.contains(QPointF(10 + arc - 0.3, 10 + arc - 0.3)));
+        // A radius too large for the box meets in the middle of the shorter side.
+        QCOMPARE(SmoothCorners::path(box, 500).boundingRect(), box);
+        QCOMPARE(SmoothCorners::path(box, 0).boundingRect(), box);
+        QVERIFY(SmoothCorners::path(QRectF(), 4).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestGlassLooks)
+#include "tst_glassLooks.moc"

@@ -1,0 +1,184 @@
+#include "Kit/PlayerGlow.h"
+
+#include "fakes/Render.h"
+#include "fakes/VirtualFrames.h"
+
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+
+QImage stripes()
+{
+    QImage cover(300, 200, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&cover);
+    painter.fillRect(0, 0, 100, 200, QColor(240, 60, 40));
+    painter.fillRect(100, 0, 100, 200, QColor(40, 200, 90));
+    painter.fillRect(200, 0, 100, 200, QColor(50, 80, 240));
+    return cover;
+}
+
+bool near(double a, double b) { return std::abs(a - b) < 1e-9; }
+
+}
+
+class TestPlayerGlow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { Motion::setAnimationsOff(false); }
+
+    void pose_data()
+    {
+        QTest::addColumn<double>("drift");
+        QTest::addColumn<double>("playing");
+        QTest::addColumn<QList<double>>("alphas");
+        QTest::addColumn<QList<double>>("cover");
+        QTest::addColumn<QList<double>>("spots");
+        const double w = 700, h = 300;
+        // alphas: wash ends; cover: scale x, scale y, angle, opacity;
+        // spots: one x, y, opacity, two x, y, opacity.
+        QTest::newRow("playing, drifted") << 1.0 << 1.0 << QList<double>{0.34, 0.26}
+                                          << QList<double>{w / 96 * 1.75, h / 96 * 2.3, 7, 0.62}
+                                          << QList<double>{w * 0.32, -10, 0.5, w * -0.34, 26, 0.3};
+        QTest::newRow("playing, resting") << 0.0 << 1.0 << QList<double>{0.34, 0.26}
+                                          << QList<double>{w / 96 * 1.55, h / 96 * 2.0, -7, 0.4}
+                                          << QList<double>{w * -0.30, 24, 0.28, w * 0.26, -6, 0.48};
+        QTest::newRow("paused, drifted") << 1.0 << 0.0 << QList<double>{0.16, 0.12}
+                                         << QList<double>{w / 96 * 1.75, h / 96 * 2.3, 7, 0.22}
+                                         << QList<double>{w * 0.32, -10, 0.12, w * -0.34, 26, 0.1};
+        QTest::newRow("paused, resting") << 0.0 << 0.0 << QList<double>{0.16, 0.12}
+                                         << QList<double>{w / 96 * 1.55, h / 96 * 2.0, -7, 0.22}
+                                         << QList<double>{w * -0.30, 24, 0.12, w * 0.26, -6, 0.1};
+        QTest::newRow("half way both") << 0.5 << 0.5 << QList<double>{0.25, 0.19}
+                                       << QList<double>{w / 96 * 1.65, h / 96 * 2.15, 0, 0.365}
+                                       << QList<double>{w * 0.01, 7, 0.255, w * -0.04, 10, 0.245};
+    }
+    void pose()
+    {
+        QFETCH(double, drift);
+        QFETCH(double, playing);
+        QFETCH(QList<double>, alphas);
+        QFETCH(QList<double>, cover);
+        QFETCH(QList<double>, spots);
+        const PlayerGlow::Pose p = PlayerGlow::pose(drift, playing, QSizeF(700, 300));
+        const QList<double> got{p.firstAlpha, p.secondAlpha, p.coverScale.width(), p.coverScale.height(),
+            p.coverAngle, p.coverOpacity, p.spotOneOffset.x(), p.spotOneOffset.y(), p.spotOneOpacity,
+            p.spotTwoOffset.x(), p.spotTwoOffset.y(), p.spotTwoOpacity};
+        const QList<double> want = alphas + cover + spots;
+        for (int i = 0; i < want.size(); ++i)
+            QVERIFY2(near(got[i], want[i]), qPrintable(QString("%1: %2 vs %3").arg(i).arg(got[i]).arg(want[i])));
+        QCOMPARE(p.spotOneDiameter, 450.0);
+        QCOMPARE(p.spotTwoDiameter, 360.0);
+    }
+
+    void tints_data()
+    {
+        QTest::addColumn<QList<QColor>>("colors");
+        QTest::addColumn<QColor>("first");
+        QTest::addColumn<QColor>("second");
+        QTest::addColumn<QColor>("spotOne");
+        QTest::addColumn<QColor>("spotTwo");
+        const QColor a(Qt::red), b(Qt::blue), none;
+        QTest::newRow("none: clear wash, white spots") << QList<QColor>{} << none << none << QColor(Qt::white)
+                                                       << QColor(Qt::white);
+        QTest::newRow("one serves both") << QList<QColor>{a} << a << a << a << a;
+        QTest::newRow("two") << QList<QColor>{a, b} << a << b << a << b;
+        QTest::newRow("a third is left out") << QList<QColor>{a, b, QColor(Qt::green)} << a << b << a << b;
+    }
+    void tints()
+    {
+        QFETCH(QList<QColor>, colors);
+        QFETCH(QColor, first);
+        QFETCH(QColor, second);
+        QFETCH(QColor, spotOne);
+        QFETCH(QColor, spotTwo);
+        const PlayerGlow::Tints t = PlayerGlow::tints(colors);
+        QCOMPARE(t.first.value_or(QColor()), first);
+        QCOMPARE(t.second.value_or(QColor()), second);
+        QCOMPARE(t.spotOne, spotOne);
+        QCOMPARE(t.spotTwo, spotTwo);
+    }
+
+    // The drift begins when the glow shows, swings for as long as it stays, stops when hidden
+    // and starts from its resting pose when shown again.
+    void driftRunsWhileShown()
+    {
+        VirtualFrames frames;
+        QWidget window;
+        window.resize(700, 300);
+        auto* glow = new PlayerGlow(stripes(), {Qt::red, Qt::blue}, true, &window);
+        glow->resize(700, 300);
+        QCOMPARE(glow->drift(), 0.0);
+        window.show();
+        QCOMPARE(glow->drift(), 0.0);
+        QCOMPARE(frames.runningCount(), 1);
+        frames.advance(PlayerGlow::driftDuration / 2);
+        QVERIFY(std::abs(glow->drift() - 0.5) < 0.01);
+        frames.advance(PlayerGlow::driftDuration / 2);
+        QVERIFY(glow->drift() > 0.99);
+        frames.advance(PlayerGlow::driftDuration * 11);
+        QVERIFY(glow->drift() < 0.01);
+        QCOMPARE(frames.runningCount(), 1);
+        glow->hide();
+        QCOMPARE(glow->drift(), 0.0);
+        frames.advance(0.1);
+        QCOMPARE(frames.runningCount(), 0);
+        glow->show();
+        QCOMPARE(glow->drift(), 0.0);
+        frames.advance(0.5);
+        QVERIFY(glow->drift() > 0);
+    }
+
+    // Pausing fades the strengths over 0.9 s while the drift goes on.
+    void pausingFadesOverItsDuration()
+    {
+        VirtualFrames frames;
+        QWidget window;
+        auto* glow = new PlayerGlow(QImage(), {}, true, &window);
+        window.show();
+        glow->setPlaying(false);
+        QCOMPARE(glow->playingShare(), 1.0);
+        frames.advance(PlayerGlow::playingDuration / 2);
+        QVERIFY(std::abs(glow->playingShare() - 0.5) < 0.05);
+        const double midDrift = glow->drift();
+        frames.advance(PlayerGlow::playingDuration / 2 + 0.02);
+        QCOMPARE(glow->playingShare(), 0.0);
+        QVERIFY(glow->drift() > midDrift);
+    }
+
+    // Pictures for a person to look at: with a cover and its colours, playing and paused, and
+    // with neither cover nor colours.
+    void renders_data()
+    {
+        QTest::addColumn<bool>("cover");
+        QTest::addColumn<QList<QColor>>("colors");
+        QTest::addColumn<bool>("playing");
+        QTest::newRow("player-glow-playing") << true << QList<QColor>{QColor(240, 60, 40), QColor(50, 80, 240)} << true;
+        QTest::newRow("player-glow-paused") << true << QList<QColor>{QColor(240, 60, 40), QColor(50, 80, 240)} << false;
+        QTest::newRow("player-glow-bare") << false << QList<QColor>{} << true;
+    }
+    void renders()
+    {
+        QFETCH(bool, cover);
+        QFETCH(QList<QColor>, colors);
+        QFETCH(bool, playing);
+        Motion::setAnimationsOff(true);
+        QWidget island;
+        island.resize(700, 300);
+        island.setStyleSheet(QStringLiteral("background: black"));
+        auto* glow = new PlayerGlow(cover ? stripes() : QImage(), colors, playing, &island);
+        glow->resize(island.size());
+        island.show();
+        const QImage image = Render::toImage(island);
+        QVERIFY(!Render::savePng(image, QString::fromLatin1(QTest::currentDataTag())).isEmpty());
+        // Even without colours the first (white) spot lifts its middle above the black; with
+        // animations off the glow stands in its drifted pose.
+        const PlayerGlow::Pose pose = PlayerGlow::pose(1, 1, island.size());
+        const QPointF spot = QRectF(island.rect()).center() + pose.spotOneOffset;
+        const QColor lifted = image.pixelColor((spot * 2).toPoint());
+        QVERIFY2(lifted.red() + lifted.green() + lifted.blue() > 60, qPrintable(lifted.name()));
+    }
+};
+
+QTEST_MAIN(TestPlayerGlow)
+#include "tst_playerGlow.moc"

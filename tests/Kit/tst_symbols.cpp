@@ -1,0 +1,180 @@
+#include "Kit/Symbols.h"
+#include "Model/Font.h"
+
+#include "fakes/Render.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+QStringList namesUsedByTheViews()
+{
+    QFile file(qEnvironmentVariable("QUILLMERE_TEST_DATA") + QStringLiteral("/symbol-names.txt"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList names;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (!line.trimmed().isEmpty())
+            names.append(QString::fromUtf8(line.trimmed()));
+    }
+    return names;
+}
+
+// One symbol drawn on a transparent 96 × 96 image (device pixel ratio 2, so 48 logical).
+QImage drawn(const QString& name, const QColor& color, const Symbols::Look& look = {})
+{
+    QImage image(96, 96, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    Symbols::paint(painter, name, QRectF(0, 0, 48, 48), color, look);
+    return image;
+}
+
+// The colour at a point of the symbol's 24-unit grid.
+QColor at(const QImage& image, double x, double y)
+{
+    return image.pixelColor(int(x * 4), int(y * 4));
+}
+
+double inkArea(const QImage& image)
+{
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += qAlpha(image.pixel(x, y)) / 255.0;
+    return sum;
+}
+
+}
+
+class TestSymbols : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // The committed list holds every symbol name the views use: each has a real glyph, and the
+    // table holds nothing else.
+    void everyNameHasAGlyph()
+    {
+        const QStringList names = namesUsedByTheViews();
+        QVERIFY(names.size() > 100);
+        for (const QString& name : names) {
+            QVERIFY2(Symbols::has(name), qPrintable(name));
+            QVERIFY2(Symbols::drawable(name), qPrintable(name));
+        }
+        QStringList sorted = names;
+        sorted.sort();
+        QCOMPARE(Symbols::names(), sorted);
+    }
+
+    void unknownNameDrawsACrossedBox()
+    {
+        QVERIFY(!Symbols::has(QStringLiteral("no.such.symbol")));
+        QVERIFY(!Symbols::drawable(QStringLiteral("no.such.symbol")));
+        const QImage image = drawn(QStringLiteral("no.such.symbol"), Qt::white);
+        // The crossing of the diagonals, the box's corners and the middle of its sides.
+        for (const QPointF& point : {QPointF(12, 12), QPointF(4, 4), QPointF(20, 20), QPointF(12, 4), QPointF(4, 12)})
+            QVERIFY2(at(image, point.x(), point.y()).alpha() > 200, qPrintable(QString::number(point.x())));
+        // Between a diagonal and the box: empty.
+        QCOMPARE(at(image, 12, 7).alpha(), 0);
+    }
+
+    void drawsInTheGivenColour()
+    {
+        const QImage image = drawn(QStringLiteral("stop.nothing"), QColor(255, 0, 0));
+        QCOMPARE(at(image, 12, 12), QColor(255, 0, 0));
+        const QImage play = drawn(QStringLiteral("play.fill"), QColor(0, 0, 255, 128));
+        QCOMPARE(at(play, 11, 12).blue(), 255);
+        QVERIFY(std::abs(at(play, 11, 12).alpha() - 128) <= 1);
+    }
+
+    // speaker.wave.3.fill follows its variable value: wave k of 3 lights once the value passes
+    // (k - 1) / 3; an unlit wave is a faint trace, not gone.
+    void wavesFollowTheValue_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("wave");
+        QTest::addColumn<bool>("lit");
+        QTest::newRow("0: first unlit") << 0.0 << 1 << false;
+        QTest::newRow("0.1: first lit") << 0.1 << 1 << true;
+        QTest::newRow("0.1: second unlit") << 0.1 << 2 << false;
+        QTest::newRow("0.5: second lit") << 0.5 << 2 << true;
+        QTest::newRow("0.5: third unlit") << 0.5 << 3 << false;
+        QTest::newRow("1: third lit") << 1.0 << 3 << true;
+        QTest::newRow("above 1: third lit") << 1.4 << 3 << true;
+    }
+    void wavesFollowTheValue()
+    {
+        QFETCH(double, value);
+        QFETCH(int, wave);
+        QFETCH(bool, lit);
+        const QImage image = drawn(QStringLiteral("speaker.wave.3.fill"), Qt::white, {.variableValue = value});
+        // The waves cross the speaker's axis (y 12) at x 10.5 + 2.6 + 3.2 k.
+        const int alpha = at(image, 10.5 + 2.6 + 3.2 * wave, 12).alpha();
+        if (lit)
+            QVERIFY2(alpha > 240, qPrintable(QString::number(alpha)));
+        else
+            QVERIFY2(alpha > 40 && alpha < 80, qPrintable(QString::number(alpha)));
+    }
+
+    void multicolourKeepsTheSunYellow()
+    {
+        const QImage mono = drawn(QStringLiteral("sun.max.fill"), Qt::white);
+        QCOMPARE(at(mono, 12, 12), QColor(Qt::white));
+        const QImage colour = drawn(QStringLiteral("sun.max.fill"), Qt::white, {.multicolor = true});
+        QCOMPARE(at(colour, 12, 12), QColor::fromRgbF(1.0, 0.8, 0.0));
+        // The cloud in front of the sun takes the caller's colour.
+        const QImage cloudy = drawn(QStringLiteral("cloud.sun.fill"), Qt::white, {.multicolor = true});
+        QCOMPARE(at(cloudy, 9, 17), QColor(Qt::white));
+    }
+
+    void heavierWeightsThicken()
+    {
+        const double regular = inkArea(drawn(QStringLiteral("xmark"), Qt::white));
+        const double semibold = inkArea(drawn(QStringLiteral("xmark"), Qt::white, {.weight = QFont::DemiBold}));
+        const double heavy = inkArea(drawn(QStringLiteral("xmark"), Qt::white, {.weight = QFont::Black}));
+        QVERIFY(regular < semibold);
+        QVERIFY(semibold < heavy);
+    }
+
+    void pixmapHasTheDevicePixels()
+    {
+        const QPixmap pixmap = Symbols::pixmap(QStringLiteral("bolt.fill"), 15, Qt::white, 2);
+        QCOMPARE(pixmap.size(), QSize(30, 30));
+        QCOMPARE(pixmap.devicePixelRatio(), 2.0);
+        QVERIFY(inkArea(pixmap.toImage()) > 20);
+    }
+
+    // The contact sheet: every symbol by name, white on black (weather in colour), with the
+    // unknown-name box last, for a person to check that each looks like what its name says.
+    void contactSheet()
+    {
+        QStringList names = Symbols::names();
+        names.append(QStringLiteral("no.such.symbol"));
+        const int columns = 8;
+        const QSizeF cell(150, 74);
+        const int rows = int(std::ceil(names.size() / double(columns)));
+        QImage sheet(int(cell.width() * columns * 2), int(cell.height() * rows * 2), QImage::Format_ARGB32_Premultiplied);
+        sheet.setDevicePixelRatio(2);
+        sheet.fill(Qt::black);
+        QPainter painter(&sheet);
+        painter.setFont(Font::inter(10, QFont::Medium));
+        for (int i = 0; i < names.size(); ++i) {
+            const QPointF origin((i % columns) * cell.width(), (i / columns) * cell.height());
+            const bool weather = names[i].startsWith(QLatin1String("cloud")) || names[i].startsWith(QLatin1String("sun"))
+                || names[i].startsWith(QLatin1String("moon"));
+            Symbols::paint(painter, names[i], QRectF(origin + QPointF(51, 4), QSizeF(48, 48)), Qt::white,
+                {.variableValue = names[i] == QLatin1String("speaker.wave.3.fill") ? 0.5 : 1.0, .multicolor = weather});
+            painter.setPen(QColor(255, 255, 255, 160));
+            painter.drawText(QRectF(origin + QPointF(0, 54), QSizeF(cell.width(), 16)), Qt::AlignCenter, names[i]);
+        }
+        painter.end();
+        QVERIFY(!Render::savePng(sheet, QStringLiteral("symbols")).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestSymbols)
+#include "tst_symbols.moc"

@@ -1,0 +1,224 @@
+#include "Motion/Animated.h"
+#include "fakes/VirtualFrames.h"
+
+#include <QtTest>
+
+class TestAnimated : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { Motion::setAnimationsOff(false); }
+
+    void changesSnapOutsideAnimation()
+    {
+        VirtualFrames frames;
+        QWidget window;
+        Animated<double> height(&window, 32);
+        height.set(200);
+        QVERIFY(!height.moving());
+        QCOMPARE(height.value(), 200.0);
+        QCOMPARE(frames.runningCount(), 0);
+    }
+
+    void changesInsideAnimationTakeItsCurve()
+    {
+        VirtualFrames frames;
+        QWidget window;
+        Animated<double> height(&window, 32);
+        withAnimation(Motion::soft, [&] { height.set(200); });
+        QVERIFY(height.moving());
+        QCOMPARE(height.value(), 32.0);
+        QCOMPARE(height.target(), 200.0);
+        frames.advance(0.1);
+        const double start = FrameClock::now() - 0.1;
+        QCOMPARE(height.value(), 200.0 + Motion::soft.sample({-168, 0}, FrameClock::now() - start).offset);
+        QVERIFY(height.value() > 32 && height.value() < 200);
+        frames.advance(2);
+        QVERIFY(!height.moving());
+        QCOMPARE(height.value(), 200.0);
+    }
+
+    void innermostTransactionWins()
+    {
+        VirtualFrames frames;
+        QWidget window;
+        Animated<double> a(&window), b(&window), c(&window);
+        withAnimation(Motion::soft, [&] {
+            withoutAnimation([&] { a.set(1); });
+            withAnimation(Motion::quick, [&] { b.set(1); });
+            c.set(1);
+        });
+        QVERIFY(!a.moving());
+        QVERIFY(b.moving());
+        QVERIFY(c.moving());
+        frames.advance(0.1);
+        // quick is the faster spring, so it has covered more of the way.
+        QVERIFY(b.value() > c.value());
+        QVERIFY(!Transaction::current());
+    }
+
+    void retargetKeepsPositionAndVelocity_data()
+    {
+        QTest::addColumn<double>("flight");
+        QTest::newRow("early") << 0.05;
+        QTest::newRow("mid") << 0.15;
+        QTest::newRow("overshooting") << 0.3;
+    }
+    void retargetKeepsPositionAndVelocity()
+    {
+        QFETCH(double, flight);
+        VirtualFrames frames(1.0 / 120);
+        QWidget window;
+        Animated<double> x(&window, 0);
+        x.set(100, Motion::pop);
+        frames.advance(flight);
+        const double t = FrameClock::now();
+        const double h = 1e-6;
+        const double before = x.valueAt(t);
+        const double velocityBefore = (x.valueAt(t) - x.valueAt(t - h)) / h;
+        x.set(-50, Motion::pane);
+        const double after = x.valueAt(t);
+        const double velocityAfter = (x.valueAt(t + h) - x.valueAt(t)) / h;
+        QVERIFY2(std::abs(after - before) < 1e-9, qPrintable(QString("%1 vs %2").arg(before).arg(after)));
+        QVERIFY2(std::abs(velocityAfter - velocityBefore) < 0.05 * std::max(1.0, std::abs(velocityBefore)),
+            qPrintable(QString("%1 vs %2").arg(velocityBefore).arg(velocityAfter)));
+        frames.advance(3);
+        QCOMPARE(x.value(), -50.0);
+    }
+
+    void sameTargetKeepsGoing()
+    {
+        VirtualFrames frames;
+        QWidget window;
+        Animated<double> x(&window, 0);
+        x.set(100, Motion::soft);
+        frames.advance(0.1);
+        const double here = x.value();
+        x.set(100, Motion::quick);
+        QCOMPARE(x.value(), here);
+        frames.advance(0.05);
+        QCOMPARE(x.value(), 100 + Motion::soft.sample({-100, 0}, 0.15).offset);
+    }
+
+    void tickerRunsOnlyWhileSomethingMoves()
+    {
+        VirtualFrames frames;
+        QWidget window;
+        QWidget child(&window);
+        Animated<double> a(&window), b(&child);
+        QCOMPARE(frames.runningCount(), 0);
+        a.set(1, Motion::quick);
+        b.set(1, Motion::soft);
+        QCOMPARE(frames.runningCount(), 1);
+        QVERIFY(&Ticker::of(&child) == &Ticker::of(&window));
+        frames.advance(1.0);
+        QVERIFY(!a.moving());
+        QVERIFY(b.moving() || frames.runningCount() == 0);
+        frames.advance(2.0);
+        QVERIFY(!b.moving());
+        QCOMPARE(frames.runningCount(), 0);
+        QVERIFY(!Ticker::of(&window).running());
+    }
+
+    void eachWindowHasItsTicker()
+    {
+        VirtualFrames frames;
+        QWidget first, second;
+        Animated<double> a(&first), b(&second);
+        a.set(1, Motion::soft);
+        b.set(1, Motion::soft);
+        QVERIFY(&Ticker::of(&first) != &Ticker::of(&second));
+        QCOMPARE(frames.runningCount(), 2);
+    }
+
+    void destroyedMidFlightLeavesTheTicker()
+    {
+        VirtualFrames frames;
+        QWidget window;
+        {
+            Animated<double> x(&window);
+            x.set(1, Motion::soft);
+        }
+        frames.advance(0.1);
+        QCOMPARE(frames.runningCount(), 0);
+    }
+
+    void animationsOffFinishesEverythingAtOnce()
+    {
+        VirtualFrames frames;
+        QWidget window, other;
+        Animated<QRectF> rect(&window, QRectF(0, 0, 10, 10));
+        Animated<QColor> colour(&other, Qt::black);
+        int changes = 0;
+        colour.onChange([&] { ++changes; });
+        rect.set(QRectF(5, 5, 100, 40), Motion::soft);
+        colour.set(Qt::white, Motion::live);
+        frames.advance(0.05);
+        Motion::setAnimationsOff(true);
+        QVERIFY(!rect.moving());
+        QVERIFY(!colour.moving());
+        QCOMPARE(rect.value(), QRectF(5, 5, 100, 40));
+        QCOMPARE(colour.value(), QColor(Qt::white));
+        QVERIFY(changes > 0);
+        QCOMPARE(frames.runningCount(), 0);
+        withAnimation(Motion::soft, [&] { rect.set(QRectF()); });
+        QVERIFY(!rect.moving());
+        QCOMPARE(rect.value(), QRectF());
+    }
+
+    void valueTypesMoveEveryPart_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("point") << 0;
+        QTest::newRow("size") << 1;
+        QTest::newRow("colour") << 2;
+    }
+    void valueTypesMoveEveryPart()
+    {
+        QFETCH(int, kind);
+        VirtualFrames frames;
+        QWidget window;
+        Animated<QPointF> point(&window, QPointF(0, 0));
+        Animated<QSizeF> size(&window, QSizeF(10, 10));
+        Animated<QColor> colour(&window, QColor(0, 0, 0, 0));
+        const double share = 1 + Motion::soft.sample({-1, 0}, 0.1).offset;
+        switch (kind) {
+        case 0:
+            point.set(QPointF(100, -50), Motion::soft);
+            frames.advance(0.1);
+            QVERIFY(std::abs(point.value().x() - 100 * share) < 1e-9);
+            QVERIFY(std::abs(point.value().y() + 50 * share) < 1e-9);
+            break;
+        case 1:
+            size.set(QSizeF(110, 10), Motion::soft);
+            frames.advance(0.1);
+            QVERIFY(std::abs(size.value().width() - (10 + 100 * share)) < 1e-9);
+            QCOMPARE(size.value().height(), 10.0);
+            break;
+        default:
+            colour.set(QColor(255, 0, 0, 255), Motion::soft);
+            frames.advance(0.1);
+            QVERIFY(std::abs(colour.value().redF() - share) < 1e-3);
+            QVERIFY(std::abs(colour.value().alphaF() - share) < 1e-3);
+            QCOMPARE(colour.value().greenF(), 0.0f);
+            break;
+        }
+        frames.advance(3);
+        QVERIFY(!point.moving() && !size.moving() && !colour.moving());
+    }
+
+    void overshootingColourStaysInRange()
+    {
+        VirtualFrames frames;
+        QWidget window;
+        Animated<QColor> colour(&window, QColor(0, 0, 0));
+        colour.set(QColor(255, 255, 255), Motion::pop);
+        for (int i = 0; i < 60; ++i) {
+            frames.advance(1.0 / 60);
+            QVERIFY(colour.value().isValid());
+            QVERIFY(colour.value().redF() <= 1.0f);
+        }
+    }
+};
+
+QTEST_MAIN(TestAnimated)
+#include "tst_animated.moc"

@@ -1,0 +1,162 @@
+#include "Motion/Motion.h"
+#include "Motion/TransitionLayer.h"
+#include "fakes/VirtualFrames.h"
+
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+
+class Card final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(255, 160, 40));
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(10, 10, -10, -10), 16, 16);
+        painter.setPen(Qt::black);
+        QFont font = painter.font();
+        font.setPixelSize(28);
+        painter.setFont(font);
+        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Now Playing"));
+    }
+};
+
+struct Stage {
+    Stage() : card(&window)
+    {
+        window.resize(300, 200);
+        window.setStyleSheet("background: transparent");
+        card.setGeometry(20, 20, 260, 160);
+        window.show();
+    }
+    QImage shot()
+    {
+        QImage image(window.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        window.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    }
+    TransitionLayer* layer() const { return window.findChild<TransitionLayer*>(); }
+    QWidget window;
+    Card card;
+};
+
+int alphaAt(const QImage& image, QPoint point) { return qAlpha(image.pixel(point * 2)); }
+
+void dropDeleted() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+} // namespace
+
+class TestTransition : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { Motion::setAnimationsOff(false); }
+
+    void insertionWaitsThenGrowsInFromTheTop()
+    {
+        VirtualFrames frames;
+        Stage stage;
+        stage.card.hide();
+        Motion::focus().insert(&stage.card);
+        QVERIFY(!stage.card.isVisible());
+        QVERIFY(stage.layer());
+        frames.advance(0.06);
+        QCOMPARE(alphaAt(stage.shot(), QPoint(150, 100)), 0);
+        frames.advance(0.12);
+        const QImage during = stage.shot();
+        QVERIFY(alphaAt(during, QPoint(150, 100)) > 0);
+        QVERIFY(alphaAt(during, QPoint(150, 100)) < 255);
+        during.save(QDir::temp().filePath("quillmere-focus-insertion.png"));
+        frames.advance(2);
+        dropDeleted();
+        QVERIFY(stage.card.isVisible());
+        QVERIFY(!stage.layer());
+        QCOMPARE(alphaAt(stage.shot(), QPoint(150, 100)), 255);
+    }
+
+    void removalIsGoneAfterItsDuration()
+    {
+        VirtualFrames frames;
+        Stage stage;
+        Motion::focus().remove(&stage.card);
+        QVERIFY(!stage.card.isVisible());
+        frames.advance(0.05);
+        const int partway = alphaAt(stage.shot(), QPoint(150, 100));
+        QVERIFY(partway > 0 && partway < 255);
+        frames.advance(0.07);
+        dropDeleted();
+        QVERIFY(!stage.layer());
+        QCOMPARE(alphaAt(stage.shot(), QPoint(150, 100)), 0);
+        QVERIFY(!stage.card.isVisible());
+    }
+
+    void reinsertingReplacesTheLeavingPicture()
+    {
+        VirtualFrames frames;
+        Stage stage;
+        Motion::focus().remove(&stage.card);
+        frames.advance(0.03);
+        Motion::focus().insert(&stage.card);
+        QCOMPARE(stage.window.findChildren<TransitionLayer*>().size(), 1);
+        frames.advance(2);
+        dropDeleted();
+        QVERIFY(stage.card.isVisible());
+        QVERIFY(!stage.layer());
+    }
+
+    void animationsOffShowsAndHidesAtOnce()
+    {
+        VirtualFrames frames;
+        Stage stage;
+        Motion::focus().remove(&stage.card);
+        Motion::setAnimationsOff(true);
+        dropDeleted();
+        QVERIFY(!stage.layer());
+        Motion::focus().insert(&stage.card);
+        QVERIFY(stage.card.isVisible());
+        QVERIFY(!stage.layer());
+    }
+
+    void identityDrawsThePictureUnchanged()
+    {
+        Stage stage;
+        const QImage picture = TransitionLayer::picture(&stage.card);
+        QImage plain(picture.size(), QImage::Format_ARGB32_Premultiplied), drawn = plain;
+        plain.fill(Qt::transparent);
+        drawn.fill(Qt::transparent);
+        QPainter(&plain).drawImage(0, 0, picture);
+        QPainter painter(&drawn);
+        BlurFade::identity().draw(painter, QRectF(0, 0, picture.width(), picture.height()), picture);
+        painter.end();
+        QCOMPARE(drawn, plain);
+    }
+
+    void scaleIsAnchoredAtTheTop_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QRectF>("expected");
+        QTest::newRow("inserting") << 0.86 << QRectF(114, 20, 172, 86);
+        QTest::newRow("removing") << 1.04 << QRectF(96, 20, 208, 104);
+        QTest::newRow("identity") << 1.0 << QRectF(100, 20, 200, 100);
+    }
+    void scaleIsAnchoredAtTheTop()
+    {
+        QFETCH(double, scale);
+        QFETCH(QRectF, expected);
+        const QRectF scaled = BlurFade{0, 1, scale}.scaledRect(QRectF(100, 20, 200, 100));
+        QVERIFY(std::abs(scaled.left() - expected.left()) < 1e-9);
+        QVERIFY(std::abs(scaled.top() - expected.top()) < 1e-9);
+        QVERIFY(std::abs(scaled.width() - expected.width()) < 1e-9);
+        QVERIFY(std::abs(scaled.height() - expected.height()) < 1e-9);
+    }
+};
+
+QTEST_MAIN(TestTransition)
+#include "tst_transition.moc"
