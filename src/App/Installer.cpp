@@ -86,8 +86,12 @@ void Installer::later()
 void Installer::move()
 {
     const auto target = copyInto(image_, applications_);
-    if (!target || !launch(*target)) {
+    if (!target) {
         fail();
+        return;
+    }
+    if (!launch(*target)) {
+        notStarted(*target);
         return;
     }
     QCoreApplication::quit();
@@ -102,4 +106,18 @@ void Installer::fail()
     alert->setInformativeText(L("Drag it into the Applications folder yourself.", "Перетащите его в папку «Программы» вручную."));
     alert->open();
     Q_EMIT moveFailed();
+}
+
+void Installer::notStarted(const QString& target)
+{
+    // The copy is in place, so the offer has done its part; this instance keeps running rather
+    // than leave the user with no island at all.
+    if (window_)
+        window_->close();
+    auto* alert = new QMessageBox;
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setText(L("Quillmere was copied but could not be started", "Quillmere скопирован, но не запустился"));
+    alert->setInformativeText(L("The copy is at %1. Start it from there.", "Копия лежит здесь: %1. Запустите её оттуда.").arg(target));
+    alert->open();
+    Q_EMIT launchFailed(target);
 }

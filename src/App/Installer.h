@@ -34,10 +34,14 @@ public:
     std::function<bool(const QString& program)> launch;
 
 Q_SIGNALS:
+    // The copy could not be made: the offer stays open.
     void moveFailed();
+    // The copy at `target` was made but could not be started.
+    void launchFailed(const QString& target);
 
 private:
     void fail();
+    void notStarted(const QString& target);
 
     QString image_;
     QString applications_;

@@ -5,8 +5,13 @@
 #include "Settings/SettingsWindow.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QMenu>
 #include <QSystemTrayIcon>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -14,11 +19,32 @@ QIcon trayIcon()
 {
     QIcon icon;
     for (const int side : {16, 22, 24, 32, 48, 64})
-        icon.addPixmap(Symbols::pixmap("rectangle.topthird.inset.filled", side, Qt::white, 1));
+        icon.addPixmap(QPixmap::fromImage(MenuBarItem::iconImage(side)));
     return icon;
 }
 
 } // namespace
+
+// Panels are light or dark, and the tray tells nobody which: a white symbol with a dark rim
+// reads on both. The rim is the symbol drawn dark around a circle of offsets beneath the white
+// one, inside the same square.
+QImage MenuBarItem::iconImage(int side)
+{
+    const double rim = std::max(1.0, side / 16.0);
+    const QRectF box(rim, rim, side - 2 * rim, side - 2 * rim);
+    const QString symbol = QStringLiteral("rectangle.topthird.inset.filled");
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    const QColor dark = QColor::fromRgbF(0, 0, 0, 0.85);
+    constexpr int steps = 16;
+    for (int i = 0; i < steps; ++i) {
+        const double angle = 2 * M_PI * i / steps;
+        Symbols::paint(painter, symbol, box.translated(rim * std::cos(angle), rim * std::sin(angle)), dark);
+    }
+    Symbols::paint(painter, symbol, box, Qt::white);
+    return image;
+}
 
 MenuBarItem& MenuBarItem::shared()
 {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QImage;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -11,6 +12,9 @@ class MenuBarItem : public QObject {
     Q_OBJECT
 public:
     static MenuBarItem& shared();
+
+    // The tray symbol at `side` pixels, seen on light and dark panels alike.
+    static QImage iconImage(int side);
 
     void install();
     QSystemTrayIcon* item() const { return item_; }

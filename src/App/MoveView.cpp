@@ -5,6 +5,8 @@
 #include "Motion/Swing.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +14,7 @@
 #include <QStyle>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -50,6 +53,42 @@ void paintButton(QPainter& painter, const QRectF& frame, const QColor& fill, con
     painter.drawText(frame, Qt::AlignCenter, text);
 }
 
+// The chevron's ink inside its square: the gaps of the row are measured from the ink, as the
+// system's symbols hug theirs.
+struct Ink {
+    double left = 0;
+    double width = 0;
+};
+
+const double chevronSide = Symbols::side(15);
+
+Ink chevronInk()
+{
+    static const Ink ink = [] {
+        // Measured at four times the size, to a quarter of a pixel.
+        constexpr int scale = 4;
+        const int side = int(std::ceil(chevronSide * scale));
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            Symbols::paint(painter, "chevron.right", QRectF(0, 0, side, side), Qt::black, {QFont::Bold});
+        }
+        int left = side;
+        int right = -1;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                if (qAlpha(image.pixel(x, y)) > 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        if (right < left)
+            return Ink{0, chevronSide};
+        return Ink{double(left) / scale, double(right - left + 1) / scale};
+    }();
+    return ink;
+}
+
 } // namespace
 
 MoveView::MoveView(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
@@ -59,8 +98,36 @@ MoveView::MoveView(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowSta
     connect(&frames_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
-QRectF MoveView::laterButton() const { return QRectF(width() / 2.0 - 5 - 130, height() - 24 - 34, 130, 34); }
-QRectF MoveView::moveButton() const { return QRectF(width() / 2.0 + 5, height() - 24 - 34, 150, 34); }
+// The stack of the offer from the bottom up, so that the buttons keep their margin and the
+// free height goes between the notch and the row, as in a stack with a flexible space.
+MoveView::Layout MoveView::layout() const
+{
+    Layout result;
+    const double w = width();
+    const double buttonsTop = height() - 24 - 34;
+    const double buttonsLeft = (w - (130 + 10 + 150)) / 2;
+    result.later = QRectF(buttonsLeft, buttonsTop, 130, 34);
+    result.move = QRectF(buttonsLeft + 130 + 10, buttonsTop, 150, 34);
+    const double explanationHeight = QFontMetricsF(systemFont(12, QFont::Normal)).height();
+    result.explanation = QRectF(0, buttonsTop - 20 - explanationHeight, w, explanationHeight);
+    const double titleHeight = QFontMetricsF(systemFont(17, QFont::DemiBold)).height();
+    result.title = QRectF(0, result.explanation.top() - 4 - titleHeight, w, titleHeight);
+
+    const Ink ink = chevronInk();
+    const double chevrons = 3 * ink.width + 2 * 5;
+    const double rowWidth = 96 + 26 + chevrons + 26 + 96;
+    const double rowLeft = (w - rowWidth) / 2;
+    const double rowTop = result.title.top() - 18 - 96;
+    result.icon = QRectF(rowLeft, rowTop, 96, 96);
+    for (int i = 0; i < 3; ++i)
+        result.chevrons[i] = QRectF(rowLeft + 96 + 26 + i * (ink.width + 5) - ink.left, rowTop + 48 - chevronSide / 2,
+                                    chevronSide, chevronSide);
+    result.folder = QRectF(rowLeft + rowWidth - 96, rowTop, 96, 96);
+    return result;
+}
+
+QRectF MoveView::laterButton() const { return layout().later; }
+QRectF MoveView::moveButton() const { return layout().move; }
 
 void MoveView::showEvent(QShowEvent*)
 {
@@ -101,32 +168,29 @@ void MoveView::paintEvent(QPaintEvent*)
     notch.addRoundedRect(notchBox, 13, 13);
     painter.fillPath(notch, Qt::black);
 
+    const Layout at = layout();
     const double seconds = clock_.isValid() ? clock_.elapsed() / 1000.0 : 0;
-    const double slide = Swing::at(seconds, period);
-    const double rowWidth = 96 + 26 + 3 * 12 + 2 * 5 + 26 + 96;
-    const double rowLeft = (width() - rowWidth) / 2;
-    const double rowTop = 58;
-    paintAppIcon(painter, QRectF(rowLeft + 14 * slide, rowTop, 96, 96));
+    paintAppIcon(painter, at.icon.translated(14 * Swing::at(seconds, period), 0));
     for (int i = 0; i < 3; ++i) {
         const double lit = Swing::at(seconds - i * 0.18, period);
         QColor ink = Qt::black;
         ink.setAlphaF(0.18 + (0.75 - 0.18) * lit);
-        Symbols::paint(painter, "chevron.right", QRectF(rowLeft + 96 + 20 + i * 15, rowTop + 48 - 12, 24, 24), ink, {QFont::Bold});
+        Symbols::paint(painter, "chevron.right", at.chevrons[i], ink, {QFont::Bold});
     }
     const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
-    folder.paint(&painter, QRect(int(rowLeft + rowWidth - 96), int(rowTop), 96, 96));
+    folder.paint(&painter, at.folder.toRect());
 
     painter.setPen(QColor::fromRgbF(0, 0, 0, 0.88));
     painter.setFont(systemFont(17, QFont::DemiBold));
-    painter.drawText(QRectF(0, rowTop + 96 + 18, width(), 24), Qt::AlignHCenter | Qt::AlignTop,
+    painter.drawText(at.title, Qt::AlignHCenter | Qt::AlignTop,
                      L("Move Quillmere to Applications", "Переместите Quillmere в «Программы»"));
     painter.setPen(QColor::fromRgbF(0, 0, 0, 0.5));
     painter.setFont(systemFont(12, QFont::Normal));
-    painter.drawText(QRectF(0, rowTop + 96 + 18 + 26, width(), 18), Qt::AlignHCenter | Qt::AlignTop,
+    painter.drawText(at.explanation, Qt::AlignHCenter | Qt::AlignTop,
                      L("So it stays in place and opens at login.", "Так он останется на месте и сможет запускаться при входе."));
 
-    paintButton(painter, laterButton(), QColor::fromRgbF(0, 0, 0, 0.07), QColor::fromRgbF(0, 0, 0, 0.7),
+    paintButton(painter, at.later, QColor::fromRgbF(0, 0, 0, 0.07), QColor::fromRgbF(0, 0, 0, 0.7),
                 systemFont(13, QFont::Medium), L("Not now", "Не сейчас"));
-    paintButton(painter, moveButton(), Qt::black, Qt::white, systemFont(13, QFont::DemiBold),
+    paintButton(painter, at.move, Qt::black, Qt::white, systemFont(13, QFont::DemiBold),
                 busy_ ? L("Moving…", "Перемещаю…") : L("Move", "Переместить"));
 }

@@ -11,8 +11,19 @@ class MoveView : public QWidget {
 public:
     explicit MoveView(QWidget* parent = nullptr);
 
+    // Where each part of the offer goes; the icon at rest, before it slides.
+    struct Layout {
+        QRectF icon;
+        QRectF chevrons[3];
+        QRectF folder;
+        QRectF title;
+        QRectF explanation;
+        QRectF later;
+        QRectF move;
+    };
     bool busy() const { return busy_; }
 
+    Layout layout() const;
     QRectF laterButton() const;
     QRectF moveButton() const;
 

@@ -1,5 +1,6 @@
 #include "App/ActivationPolicy.h"
 #include "App/AppDelegate.h"
+#include "Model/AppLanguage.h"
 #include "Model/Showcase.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/UnixSignals.h"
@@ -9,25 +10,71 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <cstdio>
+#include <optional>
+
 namespace {
 
-// Islands are X11 windows; a Wayland session runs them through XWayland. Without any display
-// only the demo can run, off screen.
-void choosePlatform()
+void print(FILE* stream, const QString& text) { std::fputs(qPrintable(text + '\n'), stream); }
+
+QString demoHint()
+{
+    return L("To render the demo without a display: QUILLMERE_SHOWCASE=<folder> quillmere",
+             "Чтобы записать демонстрацию без дисплея: QUILLMERE_SHOWCASE=<папка> quillmere");
+}
+
+// Answers --help and --version before anything starts, so they work without a display.
+std::optional<int> answerOptions(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView argument(argv[i]);
+        if (argument == "--version" || argument == "-v") {
+            print(stdout, QStringLiteral("Quillmere " QUILLMERE_VERSION));
+            return 0;
+        }
+        if (argument == "--help" || argument == "-h") {
+            print(stdout, L("Usage: quillmere [--help] [--version]\n\n"
+                            "Draws the island at the top centre of every screen. Needs an X11 display "
+                            "(or XWayland on a Wayland session).",
+                            "Запуск: quillmere [--help] [--version]\n\n"
+                            "Рисует остров вверху посередине каждого экрана. Нужен дисплей X11 "
+                            "(или XWayland в сеансе Wayland).")
+                              + '\n' + demoHint());
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
+// Islands are X11 windows; a Wayland session runs them through XWayland. Without an X11 display
+// only the demo can run, off screen. False when there is nothing to run on.
+bool choosePlatform()
 {
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        return;
-    if (qEnvironmentVariableIsSet("DISPLAY"))
+        return true;
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
-    else if (Showcase::folder())
+        return true;
+    }
+    if (Showcase::folder()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        return true;
+    }
+    return false;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    choosePlatform();
+    if (const auto answered = answerOptions(argc, argv))
+        return *answered;
+    if (!choosePlatform()) {
+        print(stderr, L("Quillmere needs an X11 display (or XWayland on a Wayland session), and DISPLAY is not set.",
+                        "Quillmere нужен дисплей X11 (или XWayland в сеансе Wayland), а DISPLAY не задан.")
+                          + '\n' + demoHint());
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quillmere");
     QApplication::setDesktopFileName("quillmere");

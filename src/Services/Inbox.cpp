@@ -40,14 +40,23 @@ Inbox::~Inbox() { queue_.waitForDone(); }
 
 const QList<Inbox::Source>& Inbox::sources()
 {
+    // After the identifiers of the original table come the desktop-file ids the same
+    // applications notify under on Linux: the distribution package, Flatpak and Snap ones, and
+    // the WhatsApp clients (WhatsApp ships none of its own there).
     static const QList<Source> table{
-        {"telegram", "Telegram", {"ru.keepcoder.Telegram", "com.tdesktop.Telegram", "org.telegram.desktop"}},
-        {"whatsapp", "WhatsApp", {"net.whatsapp.WhatsApp", "WhatsApp"}},
+        {"telegram", "Telegram",
+         {"ru.keepcoder.Telegram", "com.tdesktop.Telegram", "org.telegram.desktop", "telegramdesktop",
+          "telegram-desktop_telegram-desktop"}},
+        {"whatsapp", "WhatsApp",
+         {"net.whatsapp.WhatsApp", "WhatsApp", "com.github.eneshecan.WhatsAppForLinux", "com.github.xeco23.WasIstLos",
+          "com.rtosta.zapzap", "com.ktechpit.whatsie"}},
         {"messages", L("Messages", "Сообщения"), {"com.apple.MobileSMS", "com.apple.iChat"}},
         {"calls", L("Calls and FaceTime", "Звонки и FaceTime"),
          {"com.apple.FaceTime", "com.apple.TelephonyUtilities", "com.apple.mobilephone"}},
-        {"discord", "Discord", {"com.hnc.Discord"}},
-        {"mail", L("Mail", "Почта"), {"com.apple.mail"}},
+        {"discord", "Discord", {"com.hnc.Discord", "discord", "com.discordapp.Discord", "discord_discord"}},
+        {"mail", L("Mail", "Почта"),
+         {"com.apple.mail", "thunderbird", "org.mozilla.Thunderbird", "thunderbird_thunderbird", "org.gnome.Evolution",
+          "org.gnome.Geary", "org.kde.kmail2"}},
     };
     return table;
 }

@@ -1,6 +1,7 @@
 #include "App/Installer.h"
 #include "App/MoveView.h"
 #include "Platform/Defaults.h"
+#include "fakes/Render.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -74,26 +75,91 @@ private Q_SLOTS:
         QCOMPARE(QDir(applications).entryList(QDir::Files | QDir::Hidden), QStringList{"Quillmere.AppImage"});
     }
 
-    void failedLaunchShowsAlertAndKeepsRunning()
+    // A copy that cannot be made leaves the offer open, its Move button disabled.
+    void failedCopyShowsAlertAndKeepsTheOffer()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("Downloads/Q.AppImage"), "image");
+        writeFile(dir.filePath("file"), "in the way");
+        Installer installer(dir.filePath("Downloads/Q.AppImage"), dir.filePath("file/Applications"));
+        installer.offerIfNeeded();
+        auto* view = qobject_cast<MoveView*>(installer.window());
+        QVERIFY(view && view->isVisible());
+        int launched = 0;
+        installer.launch = [&](const QString&) { ++launched; return true; };
+        QSignalSpy failed(&installer, &Installer::moveFailed);
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->moveButton().center().toPoint());
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(launched, 0);
+        QVERIFY(view->busy());
+        QVERIFY(view->isVisible());
+        auto* alert = view->findChild<QMessageBox*>();
+        QVERIFY(alert);
+        QCOMPARE(alert->text(), QString("Quillmere could not be moved"));
+        // A second press while busy does nothing.
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->moveButton().center().toPoint());
+        QCOMPARE(failed.count(), 1);
+    }
+
+    // The copy was made but would not start: say so, where it is, and keep this one running.
+    void failedLaunchSaysTheCopyWasMade()
     {
         QTemporaryDir dir;
         writeFile(dir.filePath("Downloads/Q.AppImage"), "image");
         Installer installer(dir.filePath("Downloads/Q.AppImage"), dir.filePath("Applications"));
         installer.offerIfNeeded();
         auto* view = qobject_cast<MoveView*>(installer.window());
-        QVERIFY(view && view->isVisible());
+        QVERIFY(view);
+        const QString target = dir.filePath("Applications/Quillmere.AppImage");
         QStringList launched;
         installer.launch = [&](const QString& program) { launched.append(program); return false; };
-        QSignalSpy failed(&installer, &Installer::moveFailed);
+        QSignalSpy moveFailed(&installer, &Installer::moveFailed);
+        QSignalSpy launchFailed(&installer, &Installer::launchFailed);
         QTest::mouseClick(view, Qt::LeftButton, {}, view->moveButton().center().toPoint());
-        QCOMPARE(failed.count(), 1);
-        QCOMPARE(launched, QStringList{dir.filePath("Applications/Quillmere.AppImage")});
-        QVERIFY(view->busy());
-        QVERIFY(view->isVisible());
-        QVERIFY(view->findChild<QMessageBox*>());
-        // A second press while busy does nothing.
-        QTest::mouseClick(view, Qt::LeftButton, {}, view->moveButton().center().toPoint());
-        QCOMPARE(failed.count(), 1);
+        QCOMPARE(launched, QStringList{target});
+        QCOMPARE(moveFailed.count(), 0);
+        QCOMPARE(launchFailed.count(), 1);
+        QCOMPARE(readFile(target), QByteArray("image"));
+        QVERIFY(!view->isVisible());
+        QMessageBox* alert = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+                alert = box;
+        QVERIFY(alert);
+        QCOMPARE(alert->text(), QString("Quillmere was copied but could not be started"));
+        QVERIFY(alert->informativeText().contains(target));
+        alert->close();
+    }
+
+    // The row of the picture keeps 26 points between the icon, the chevrons' ink and the
+    // folder, and the two buttons sit 10 points apart in the middle; checked on the picture.
+    void offerLayout()
+    {
+        MoveView view;
+        const MoveView::Layout at = view.layout();
+        QCOMPARE(view.moveButton().left() - view.laterButton().right(), 10.0);
+        QCOMPARE(view.laterButton().left() + view.moveButton().right(), double(view.width()));
+
+        const QImage picture = Render::toImage(view, 2);
+        Render::savePng(picture, "moveView");
+        const QRgb background = picture.pixel(int(2 * (at.icon.right() + 4)), int(2 * at.icon.top()));
+        auto inkAt = [&](int x) {
+            for (int y = int(2 * at.chevrons[0].top()); y < int(2 * at.chevrons[0].bottom()); ++y)
+                if (qGray(background) - qGray(picture.pixel(x, y)) > 24)
+                    return true;
+            return false;
+        };
+        int first = -1;
+        int last = -1;
+        for (int x = int(2 * at.icon.right()) + 1; x < int(2 * at.folder.left()); ++x)
+            if (inkAt(x)) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        QVERIFY(first > 0);
+        QVERIFY2(std::abs(first / 2.0 - at.icon.right() - 26) <= 1, qPrintable(QString::number(first / 2.0 - at.icon.right())));
+        QVERIFY2(std::abs(at.folder.left() - (last + 1) / 2.0 - 26) <= 1, qPrintable(QString::number(at.folder.left() - (last + 1) / 2.0)));
+        QCOMPARE(at.icon.center().x() + at.folder.center().x(), double(view.width()));
     }
 
     void notNowStoresTheChoice()

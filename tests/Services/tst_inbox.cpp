@@ -141,6 +141,32 @@ private Q_SLOTS:
         QCOMPARE(Inbox::wanted(app, front, QSet<QString>(muted.begin(), muted.end())), shown);
     }
 
+    // Linux applications notify under their desktop-file ids; each belongs to its source's
+    // switch, not to "others".
+    void linuxDesktopIdsFollowTheirSource_data()
+    {
+        QTest::addColumn<QString>("app");
+        QTest::addColumn<QString>("source");
+        const QList<std::pair<const char*, const char*>> ids{
+            {"org.telegram.desktop", "telegram"}, {"telegramdesktop", "telegram"},
+            {"telegram-desktop_telegram-desktop", "telegram"},
+            {"com.github.eneshecan.WhatsAppForLinux", "whatsapp"}, {"com.github.xeco23.WasIstLos", "whatsapp"},
+            {"com.rtosta.zapzap", "whatsapp"}, {"com.ktechpit.whatsie", "whatsapp"},
+            {"discord", "discord"}, {"com.discordapp.Discord", "discord"}, {"discord_discord", "discord"},
+            {"thunderbird", "mail"}, {"org.mozilla.Thunderbird", "mail"}, {"thunderbird_thunderbird", "mail"},
+            {"org.gnome.Evolution", "mail"}, {"org.gnome.Geary", "mail"}, {"org.kde.kmail2", "mail"},
+        };
+        for (const auto& [app, source] : ids)
+            QTest::newRow(app) << app << source;
+    }
+    void linuxDesktopIdsFollowTheirSource()
+    {
+        QFETCH(QString, app);
+        QFETCH(QString, source);
+        QVERIFY(Inbox::wanted(app, "", {"others"}));
+        QVERIFY(!Inbox::wanted(app, "", {source}));
+    }
+
     void nextLast_data()
     {
         QTest::addColumn<qint64>("after");

@@ -1,0 +1,72 @@
+#include "App/MenuBarItem.h"
+#include "fakes/Render.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+// The icon as a panel of `panel` colour shows it.
+QImage onPanel(const QImage& icon, const QColor& panel)
+{
+    QImage shown(icon.size(), QImage::Format_RGB32);
+    shown.fill(panel);
+    QPainter painter(&shown);
+    painter.drawImage(0, 0, icon);
+    return shown;
+}
+
+} // namespace
+
+class TestMenuBarItem : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void iconReadsOnLightAndDarkPanels_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QColor>("panel");
+        for (const int side : {16, 22, 32, 64}) {
+            QTest::addRow("%d on white", side) << side << QColor(Qt::white);
+            QTest::addRow("%d on light grey", side) << side << QColor(0xf6, 0xf5, 0xf4);
+            QTest::addRow("%d on dark grey", side) << side << QColor(0x30, 0x30, 0x30);
+            QTest::addRow("%d on black", side) << side << QColor(Qt::black);
+        }
+    }
+    // A tenth of the square at least must stand well apart from the panel, or the symbol is lost.
+    void iconReadsOnLightAndDarkPanels()
+    {
+        QFETCH(int, side);
+        QFETCH(QColor, panel);
+        const QImage shown = onPanel(MenuBarItem::iconImage(side), panel);
+        int apart = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                if (std::abs(qGray(shown.pixel(x, y)) - qGray(panel.rgb())) > 100)
+                    ++apart;
+        QVERIFY2(apart * 10 >= side * side, qPrintable(QString("%1 of %2 pixels").arg(apart).arg(side * side)));
+    }
+
+    // A contact sheet for a person to look at: every size on the four panels.
+    void contactSheet()
+    {
+        const QList<QColor> panels{Qt::white, QColor(0xf6, 0xf5, 0xf4), QColor(0x30, 0x30, 0x30), Qt::black};
+        QImage sheet(4 * 80, 4 * 80, QImage::Format_RGB32);
+        QPainter painter(&sheet);
+        for (int row = 0; row < panels.size(); ++row) {
+            painter.fillRect(0, row * 80, sheet.width(), 80, panels[row]);
+            int x = 8;
+            for (const int side : {16, 22, 32, 64}) {
+                painter.drawImage(x, row * 80 + (80 - side) / 2, MenuBarItem::iconImage(side));
+                x += side + 12;
+            }
+        }
+        painter.end();
+        QVERIFY(!Render::savePng(sheet, "menuBarItem-icon").isEmpty());
+    }
+};
+
+QTEST_MAIN(TestMenuBarItem)
+#include "tst_menuBarItem.moc"
