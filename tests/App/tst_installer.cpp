@@ -99,6 +99,7 @@ private Q_SLOTS:
         // A second press while busy does nothing.
         QTest::mouseClick(view, Qt::LeftButton, {}, view->moveButton().center().toPoint());
         QCOMPARE(failed.count(), 1);
+        alert->close();
     }
 
     // The copy was made but would not start: say so, where it is, and keep this one running.
@@ -123,7 +124,7 @@ private Q_SLOTS:
         QVERIFY(!view->isVisible());
         QMessageBox* alert = nullptr;
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible() && !box->parent())
                 alert = box;
         QVERIFY(alert);
         QCOMPARE(alert->text(), QString("Quillmere was copied but could not be started"));
