@@ -6,8 +6,8 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QPainter>
 #include <QMenu>
+#include <QPainter>
 #include <QSystemTrayIcon>
 
 #include <algorithm>
@@ -36,13 +36,13 @@ QImage MenuBarItem::iconImage(int side)
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    const QColor dark = QColor::fromRgbF(0, 0, 0, 0.85);
     constexpr int steps = 16;
     for (int i = 0; i < steps; ++i) {
         const double angle = 2 * M_PI * i / steps;
-        Symbols::paint(painter, symbol, box.translated(rim * std::cos(angle), rim * std::sin(angle)), dark);
+        Symbols::paint(painter, symbol, box.translated(rim * std::cos(angle), rim * std::sin(angle)), Qt::black);
     }
     Symbols::paint(painter, symbol, box, Qt::white);
+    painter.end();
     return image;
 }
 
