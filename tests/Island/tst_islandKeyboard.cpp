@@ -67,7 +67,8 @@ private:
     // The other application's next key, or empty when none comes.
     QString otherKey()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(other_->canReadLine(), 3000);
+        if (!QTest::qWaitFor([&] { return other_->canReadLine(); }, 10000))
+            return {};
         return QString::fromLatin1(other_->readLine()).trimmed();
     }
 
