@@ -18,7 +18,10 @@ std::vector<IslandWindow*>& windows()
 } // namespace
 
 IslandWindow::IslandWindow(int level)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+    // A window manager would frame the window, and a frame takes the pointer even where the
+    // window lets it through; island windows stack and take the keyboard by themselves.
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+                           | Qt::X11BypassWindowManagerHint),
       level_(level)
 {
     setAttribute(Qt::WA_TranslucentBackground);

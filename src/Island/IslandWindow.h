@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-// A window of an island: frameless, above ordinary windows, without a taskbar entry, never
-// activated by being shown, on every desktop. Island windows keep a numbered level among
+// A window of an island: frameless and outside the window manager's care, above ordinary
+// windows, without a taskbar entry, never activated by being shown, on every desktop. Island windows keep a numbered level among
 // themselves; whenever one is shown they are all raised in level order, so a higher level
 // always lies above a lower one.
 class IslandWindow : public QWidget {

@@ -302,8 +302,7 @@ void NotchController::close()
         return;
     grace_.reset();
     armed_ = !contains(pointer());
-    if (QWidget* focus = panel_->focusWidget())
-        focus->clearFocus();
+    panel_->resignKey();
     if (state_->editing())
         endEditing();
     withAnimation(closeCurve(config_.speed()), [this] {

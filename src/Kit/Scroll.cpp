@@ -46,6 +46,8 @@ Scroll::Scroll(Qt::Orientations axis, QWidget* content, QWidget* parent)
     } else {
         area_ = new QScrollArea(this);
         area_->setFrameShape(QFrame::NoFrame);
+        // A click into a list is not a request for the island's keyboard.
+        area_->setFocusPolicy(Qt::NoFocus);
         area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         area_->setWidgetResizable(false);

@@ -1,4 +1,5 @@
 #include "fakes/Render.h"
+#include "helpers/HelperProcess.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -11,20 +12,6 @@
 namespace {
 
 const QColor backdrop(0xc0, 0x30, 0x60);
-
-// A helper program of the tests, started and waited for until it says "ready".
-std::unique_ptr<QProcess> helper(const QString& name, const QStringList& arguments)
-{
-    auto process = std::make_unique<QProcess>();
-    process->start(qEnvironmentVariable("QUILLMERE_BUILD") + "/tests/" + name, arguments);
-    process->waitForStarted();
-    QElapsedTimer waited;
-    waited.start();
-    while (!process->canReadLine() && waited.elapsed() < 10000)
-        process->waitForReadyRead(100);
-    process->readLine();
-    return process;
-}
 
 void xdotool(const QStringList& arguments) { QProcess::execute("xdotool", arguments); }
 
@@ -43,7 +30,21 @@ QColor pixel(int x, int y)
 // Open, the island covers the backdrop well below the notch; closed, the backdrop shows there.
 bool islandOpen() { return pixel(960, 100) != backdrop; }
 
-void shoot(const QString& name) { Render::savePng(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), name); }
+QImage screenPicture() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+
+// Waits until the island's animation has come to rest: two pictures a frame apart agree.
+bool atRest()
+{
+    QImage before = screenPicture();
+    QTest::qWait(20);
+    return screenPicture() == before;
+}
+
+void shoot(const QString& name)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(atRest(), 3000);
+    Render::savePng(screenPicture(), name);
+}
 
 } // namespace
 
@@ -63,8 +64,9 @@ private Q_SLOTS:
         QDir().mkpath(home_.filePath("runtime"));
         QFile::setPermissions(home_.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         pointTo(300, 900);
-        below_ = helper("clickTarget", {"400", "0", "1120", "400"});
-        QTRY_COMPARE_WITH_TIMEOUT(pixel(960, 100), backdrop, 10000);
+        below_ = startHelper("clickTarget", {"400", "0", "1120", "400"});
+        QVERIFY(below_);
+        QCOMPARE(pixel(960, 100), backdrop);
 
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", home_.filePath("config"));
@@ -92,7 +94,6 @@ private Q_SLOTS:
     {
         pointTo(960, 6);
         QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 3000);
-        QTest::qWait(600);
         shoot("island-open");
         pointTo(960, 700);
         QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
@@ -118,8 +119,7 @@ private Q_SLOTS:
         below_->readAll();
         pointTo(500, 300);
         xdotool({"click", "1"});
-        QTRY_VERIFY_WITH_TIMEOUT(below_->canReadLine() || below_->waitForReadyRead(50), 3000);
-        QCOMPARE(QString::fromLatin1(below_->readLine()).trimmed(), QString("click 500 300"));
+        QCOMPARE(nextLine(*below_), QString("click 500 300"));
         QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
     }
 
@@ -129,7 +129,6 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
         xdotool({"key", "ctrl+super+3"});
         QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 3000);
-        QTest::qWait(400);
         shoot("island-hotkey");
         xdotool({"key", "ctrl+super+3"});
         QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
@@ -141,20 +140,20 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("numbers");
         file.close();
-        auto source = helper("dragSource", {file.fileName(), "100", "600"});
+        auto source = startHelper("dragSource", {file.fileName(), "100", "600"});
+        QVERIFY(source);
         pointTo(150, 640);
         xdotool({"mousedown", "1"});
-        for (const QPoint& step : {QPoint(200, 600), QPoint(500, 300), QPoint(850, 40), QPoint(900, 30)}) {
-            QTest::qWait(150);
-            pointTo(step.x(), step.y());
-        }
+        pointTo(200, 600);
+        QCOMPARE(nextLine(*source), QString("dragging"));
+        pointTo(500, 300);
+        pointTo(850, 40);
+        pointTo(900, 30);
         QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 3000);
         pointTo(900, 60);
-        QTest::qWait(600);
         shoot("island-drop");
         xdotool({"mouseup", "1"});
-        QTRY_VERIFY_WITH_TIMEOUT(source->canReadLine() || source->waitForReadyRead(50), 5000);
-        QCOMPARE(QString::fromLatin1(source->readLine()).trimmed(), QString("dropped 1"));
+        QCOMPARE(nextLine(*source), QString("dropped 1"));
         QVERIFY(islandOpen());
         source->kill();
         source->waitForFinished();

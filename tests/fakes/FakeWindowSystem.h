@@ -14,6 +14,8 @@ public:
     void showOnAllDesktops(QWidget* window) override { sticky.append(window); }
     bool compositing() const override { return compositor; }
     std::optional<QRect> fullscreenWindow() const override { return fullscreen; }
+    quint64 keyboardWindow() const override { return keyboard; }
+    void giveKeyboard(quint64 window) override { keyboard = window; }
 
     void change(bool compositorRuns, std::optional<QRect> full)
     {
@@ -25,4 +27,5 @@ public:
     bool compositor = true;
     std::optional<QRect> fullscreen;
     QList<QWidget*> sticky;
+    quint64 keyboard = 0;
 };

@@ -1,7 +1,10 @@
-// A plain window that reports each click: `clickTarget X Y W H`. Prints "ready" once shown and
-// "click X Y" (global position) for every button press.
+// A plain window that reports each click and key: `clickTarget X Y W H`. Prints "ready" once
+// its first picture is on the screen, "click X Y" (global position) for every button press and
+// "key TEXT" for every key press that carries text.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -14,11 +17,27 @@ protected:
         std::printf("click %d %d\n", at.x(), at.y());
         std::fflush(stdout);
     }
-    void showEvent(QShowEvent*) override
+    void keyPressEvent(QKeyEvent* event) override
     {
-        std::printf("ready\n");
+        if (event->text().isEmpty())
+            return;
+        std::printf("key %s\n", qPrintable(event->text()));
         std::fflush(stdout);
     }
+    void paintEvent(QPaintEvent* event) override
+    {
+        QWidget::paintEvent(event);
+        // The painted picture is flushed to the window after this returns.
+        if (!painted_)
+            QTimer::singleShot(0, [] {
+                std::printf("ready\n");
+                std::fflush(stdout);
+            });
+        painted_ = true;
+    }
+
+private:
+    bool painted_ = false;
 };
 
 int main(int argc, char** argv)

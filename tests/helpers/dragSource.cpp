@@ -1,13 +1,25 @@
 // A small window that starts a file drag when pressed and moved: `dragSource FILE X Y`.
-// Prints "ready" once shown and "dropped N" when the drag ends (N: the action taken).
+// Prints "ready" once its first picture is on the screen, "dragging" when the drag has begun
+// and "dropped N" when it ends (N: the action taken).
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
 #include <cstdio>
+
+namespace {
+
+void say(const char* line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+} // namespace
 
 class Source : public QWidget {
 public:
@@ -24,19 +36,24 @@ protected:
         auto* data = new QMimeData;
         data->setUrls({QUrl::fromLocalFile(file_)});
         drag->setMimeData(data);
+        // Runs inside the drag's own loop, once the drag has taken the pointer.
+        QTimer::singleShot(0, [] { say("dragging"); });
         const Qt::DropAction action = drag->exec(Qt::CopyAction);
         std::printf("dropped %d\n", int(action));
         std::fflush(stdout);
     }
-    void showEvent(QShowEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
-        std::printf("ready\n");
-        std::fflush(stdout);
+        QWidget::paintEvent(event);
+        if (!painted_)
+            QTimer::singleShot(0, [] { say("ready"); });
+        painted_ = true;
     }
 
 private:
     QString file_;
     bool pressed_ = false;
+    bool painted_ = false;
 };
 
 int main(int argc, char** argv)

@@ -50,6 +50,33 @@ void X11WindowSystem::showOnAllDesktops(QWidget* window)
     x_->settle();
 }
 
+quint64 X11WindowSystem::keyboardWindow() const
+{
+    if (!x_)
+        return 0;
+    xcb_connection_t* c = x_->get();
+    X11Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return focus ? focus->focus : 0;
+}
+
+void X11WindowSystem::giveKeyboard(quint64 window)
+{
+    if (!x_)
+        return;
+    xcb_connection_t* c = x_->get();
+    auto to = xcb_window_t(window);
+    X11Reply<xcb_get_window_attributes_reply_t> attributes(
+        to > XCB_INPUT_FOCUS_POINTER_ROOT
+            ? xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, to), nullptr)
+            : nullptr);
+    // Focus on a window that is not viewable is an error; the pointer root lets the window
+    // manager, or the pointer on a bare server, choose instead.
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+        to = XCB_INPUT_FOCUS_POINTER_ROOT;
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, to, XCB_CURRENT_TIME);
+    x_->settle();
+}
+
 void X11WindowSystem::clientMessage(xcb_window_t window, const QString& type, quint32 a, quint32 b, quint32 c)
 {
     xcb_client_message_event_t message{};

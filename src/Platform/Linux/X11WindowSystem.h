@@ -16,6 +16,8 @@ public:
     void showOnAllDesktops(QWidget* window) override;
     bool compositing() const override { return compositing_; }
     std::optional<QRect> fullscreenWindow() const override { return fullscreen_; }
+    quint64 keyboardWindow() const override;
+    void giveKeyboard(quint64 window) override;
 
 private:
     void handle(const xcb_generic_event_t* event);

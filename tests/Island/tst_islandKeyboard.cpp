@@ -1,0 +1,163 @@
+#include "Island/NotchController.h"
+#include "Island/NotchManager.h"
+#include "Island/NotchPanel.h"
+#include "Island/NotchState.h"
+#include "Island/SectionViews.h"
+#include "helpers/HelperProcess.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A section view with a notes field, as the island's text-taking sections have.
+class NotesView : public QWidget {
+public:
+    explicit NotesView(QWidget* parent) : QWidget(parent), field(new QLineEdit(this))
+    {
+        field->setGeometry(10, 10, 160, 28);
+    }
+    QLineEdit* field;
+};
+
+QPointer<NotesView> notes;
+
+void xdotool(const QStringList& arguments) { QProcess::execute("xdotool", arguments); }
+
+// Raw pointer events come from devices; a warp alone is not one, so every move ends with a
+// one-point device step.
+void pointTo(QPoint at)
+{
+    xdotool({"mousemove", QString::number(at.x()), QString::number(at.y() - 1), "mousemove_relative", "0", "1"});
+}
+
+void clickAt(QPoint at)
+{
+    pointTo(at);
+    xdotool({"click", "1"});
+}
+
+bool windowManagerRuns()
+{
+    QProcess xprop;
+    xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+    xprop.waitForFinished();
+    return xprop.readAll().contains("window id");
+}
+
+} // namespace
+
+// The island's keyboard on a real X server, bare or with a window manager (the environment's
+// QUILLMERE_TEST_WM names one to start), while another application's window has the keyboard:
+// hovering and plain clicks leave it there; a click into a text field inside the island takes
+// it, typed text and Escape reach the island, and closing gives it back.
+class TestIslandKeyboard : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir home_;
+    QProcess windowManager_;
+    std::unique_ptr<QProcess> other_;
+    NotchController* island_ = nullptr;
+
+    // The other application's next key, or empty when none comes.
+    QString otherKey()
+    {
+        if (!QTest::qWaitFor([&] { return other_->canReadLine(); }, 10000))
+            return {};
+        return QString::fromLatin1(other_->readLine()).trimmed();
+    }
+
+    void openByHover()
+    {
+        pointTo(QPoint(960, 6));
+        QTRY_VERIFY_WITH_TIMEOUT(island_->state().isOpen() && notes && notes->isVisible(), 3000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(qEnvironmentVariableIsSet("DISPLAY"));
+        for (const char* folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            qputenv(folder, home_.filePath(folder).toUtf8());
+        const QString wm = qEnvironmentVariable("QUILLMERE_TEST_WM");
+        if (!wm.isEmpty()) {
+            QVERIFY(!windowManagerRuns());
+            windowManager_.start(wm, {});
+            QVERIFY(windowManager_.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(windowManagerRuns(), 10000);
+        }
+        SectionViews::install([](std::optional<Pane> pane, NotchState&, QWidget* parent) -> QWidget* {
+            if (!pane)
+                return nullptr;
+            notes = new NotesView(parent);
+            return notes.data();
+        });
+        pointTo(QPoint(300, 900));
+        NotchManager::shared().start();
+        QVERIFY(!NotchManager::shared().controllers().isEmpty());
+        island_ = NotchManager::shared().controllers().front();
+        QTRY_VERIFY_WITH_TIMEOUT(island_->panel().isVisible(), 5000);
+
+        other_ = startHelper("clickTarget", {"100", "500", "500", "300"});
+        QVERIFY(other_);
+        // The window manager hands the keyboard over on a click; a bare server lets it follow
+        // the pointer, which stays over the other window while nothing else is tested.
+        clickAt(QPoint(300, 650));
+        QCOMPARE(otherKey(), QString("click 300 650"));
+        xdotool({"type", "a"});
+        QCOMPARE(otherKey(), QString("key a"));
+    }
+
+    void cleanupTestCase()
+    {
+        other_.reset();
+        if (windowManager_.state() != QProcess::NotRunning) {
+            windowManager_.terminate();
+            QVERIFY(windowManager_.waitForFinished(3000));
+        }
+    }
+
+    void hoveringAndAPlainClickLeaveTheKeyboard()
+    {
+        openByHover();
+        QVERIFY(!island_->panel().isActiveWindow());
+        const QRect view(notes->mapToGlobal(QPoint(0, 0)), notes->size());
+        const QPoint blank = view.bottomRight() - QPoint(20, 10);
+        QVERIFY(!QRect(notes->field->mapToGlobal(QPoint(0, 0)), notes->field->size()).contains(blank));
+        clickAt(blank);
+        xdotool({"type", "b"});
+        if (windowManagerRuns())
+            QCOMPARE(otherKey(), QString("key b"));
+        QVERIFY(island_->state().isOpen());
+        QVERIFY(!island_->panel().isActiveWindow());
+        QVERIFY(notes->field->text().isEmpty());
+        pointTo(QPoint(300, 650));
+        QTRY_VERIFY_WITH_TIMEOUT(!island_->state().isOpen(), 3000);
+        other_->readAll();
+    }
+
+    void aClickIntoAFieldTakesTheKeyboardUntilEscapeGivesItBack()
+    {
+        openByHover();
+        clickAt(notes->field->mapToGlobal(notes->field->rect().center()));
+        QTRY_VERIFY_WITH_TIMEOUT(island_->panel().isActiveWindow() && notes->field->hasFocus(), 3000);
+        xdotool({"type", "hello"});
+        QTRY_COMPARE_WITH_TIMEOUT(notes->field->text(), QString("hello"), 3000);
+        QVERIFY(!other_->canReadLine());
+
+        xdotool({"key", "Escape"});
+        QTRY_VERIFY_WITH_TIMEOUT(!island_->state().isOpen(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!island_->panel().isActiveWindow(), 3000);
+        pointTo(QPoint(300, 650));
+        xdotool({"type", "z"});
+        QCOMPARE(otherKey(), QString("key z"));
+    }
+};
+
+QTEST_MAIN(TestIslandKeyboard)
+#include "tst_islandKeyboard.moc"
