@@ -348,6 +348,7 @@ private Q_SLOTS:
         frames.advance(2);
         QCOMPARE(card.rim().width, 1.6);
         QCOMPARE(card.rim().color, QColor::fromRgbF(1, 0.32f, 0.30f, 0.9f));
+        Render::savePng(Render::toImage(card), "carried-removing");
         card.setRemoving(false);
         frames.advance(0.05);
         QVERIFY(card.rim().width < 1.6 && card.rim().width > 1);
