@@ -27,7 +27,7 @@ AlarmRow::AlarmRow(IslandFeed::Period ended, const QColor& orange, QWidget* pare
     setAttribute(Qt::WA_TranslucentBackground);
     start_ = new PillButton(texts_.start, Font::inter(11.5, QFont::Bold), Qt::black, orange_,
         [this] { Q_EMIT startRequested(); }, this);
-    close_ = new SymbolButton({QStringLiteral("xmark"), 9.5, QFont::Black, 0.8, 0.13}, 28, QString(),
+    close_ = new SymbolButton({QStringLiteral("xmark"), 9.5, QFont::ExtraBold, 0.8, 0.13}, 28, QString(),
         [this] { Q_EMIT closeRequested(); }, this);
 }
 

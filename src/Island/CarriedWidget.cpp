@@ -1,6 +1,7 @@
 #include "Island/CarriedWidget.h"
 
 #include "Kit/Sign.h"
+#include "Kit/SmoothCorners.h"
 #include "Model/HomeLayout.h"
 
 #include <QPainter>
@@ -39,6 +40,13 @@ CarriedWidget::Look CarriedWidget::look(double lifted, double removing)
     };
 }
 
+CarriedWidget::Rim CarriedWidget::rim(double removing)
+{
+    const double share = std::clamp(removing, 0.0, 1.0);
+    const auto mix = [share](double from, double to) { return from + (to - from) * share; };
+    return {mix(1, 1.6), QColor::fromRgbF(1, float(mix(1, 0.32)), float(mix(1, 0.30)), float(mix(0.22, 0.9)))};
+}
+
 void CarriedWidget::setRemoving(bool removing)
 {
     removing_ = removing;
@@ -62,8 +70,7 @@ void CarriedWidget::paintEvent(QPaintEvent*)
     const Look l = look(lifted_.value(), removing);
     const QSizeF card = cardSize(widget_);
     const QRectF box(QPointF(room, room), card);
-    QPainterPath shape;
-    shape.addRoundedRect(box, 22, 22);
+    const QPainterPath shape = SmoothCorners::path(box, radius);
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -76,12 +83,12 @@ void CarriedWidget::paintEvent(QPaintEvent*)
         QPointF(0, l.shadowDrop));
     painter.fillPath(shape, QColor::fromRgbF(0.13f, 0.13f, 0.13f));
     // The widget's own contents come with the Home section; the card carries its frame.
-    const double rim = removing_ ? 1.6 : 1;
-    const QColor rimColor = removing_ ? QColor::fromRgbF(1.0f, 0.32f, 0.30f, 0.9f) : QColor::fromRgbF(1, 1, 1, 0.22f);
-    const QRectF inner = box.adjusted(rim / 2, rim / 2, -rim / 2, -rim / 2);
-    painter.setPen(QPen(rimColor, rim));
+    // The rim turns red and thicker along the removal's own spring.
+    const Rim edge = rim(removing);
+    const double inset = edge.width / 2;
+    painter.setPen(QPen(edge.color, edge.width));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(inner, 22 - rim / 2, 22 - rim / 2);
+    painter.drawPath(SmoothCorners::path(box.adjusted(inset, inset, -inset, -inset), radius - inset));
     if (removing > 0.01) {
         const double badge = std::clamp(removing, 0.0, 1.2);
         // Over the top right corner, 8 out each way, beyond the card's edge.

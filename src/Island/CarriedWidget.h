@@ -4,6 +4,7 @@
 #include "Model/Choices.h"
 #include "Motion/Animated.h"
 
+#include <QColor>
 #include <QWidget>
 
 // The copy of a Home widget carried with the pointer while the row is rearranged: a card
@@ -34,6 +35,18 @@ public:
         double shadowDrop;
     };
     static Look look(double lifted, double removing);
+
+    // The rim for how far the card is being removed (0...1): 1 wide in faint white at rest,
+    // 1.6 wide in red when removing.
+    struct Rim {
+        double width;
+        QColor color;
+    };
+    static Rim rim(double removing);
+    // The rim as drawn now.
+    Rim rim() const { return rim(removingShare_.value()); }
+    // The card's corner radius; its corners are continuous.
+    static constexpr double radius = 22;
 
     // Room round the card for its shadow, enlargement, tilt and badge.
     static constexpr double room = 44;

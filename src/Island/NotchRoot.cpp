@@ -52,7 +52,19 @@ void followLayers(QWidget* parent)
             layer->setGeometry(layer->target()->geometry());
 }
 
+// Room round the outline for the rim's outer half and its glow.
+constexpr int edgeRoom = 4;
+
 } // namespace
+
+QRegion NotchRoot::clipRegion(const QPainterPath& outline)
+{
+    const QRegion inside(outline.toFillPolygon().toPolygon());
+    QRegion region = inside;
+    for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
+        region += inside.translated(step);
+    return region;
+}
 
 NotchRoot::NotchRoot(NotchState& state, QWidget* parent) : NotchRoot(state, Config::shared(), parent) {}
 
@@ -60,10 +72,12 @@ NotchRoot::NotchRoot(NotchState& state, Config& config, QWidget* parent)
     : QWidget(parent), state_(state), config_(config)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // The rim lies over the clipped content, so it stays visible over what the sections draw.
     edgeLook_ = new GlassEdge(QPainterPath(), this);
     edgeLook_->hide();
-    for (auto* value : {&shadow_, &fill_, &glass_, &edge_})
+    for (auto* value : {&shadow_, &fill_, &glass_})
         value->onChange([this] { update(); });
+    edge_.onChange([this] { showEdge(); });
     size_.onChange([this] { layOut(); });
     shape_.onChange([this] { layOut(); });
     glowOpacity_.onChange([this] {
@@ -221,6 +235,7 @@ void NotchRoot::build()
     content_ = new QWidget(this);
     content_->setAttribute(Qt::WA_TranslucentBackground);
     content_->lower();
+    edgeLook_->raise();
     glow_ = new PlayerGlow(QImage(), {}, false, content_);
     glow_->hide();
     closed_ = nullptr;
@@ -374,14 +389,21 @@ void NotchRoot::layOut()
     const QSizeF size = size_.value();
     const double centre = state_.centerX();
     content_->setGeometry(rect());
-    // Content is clipped to the outline only while the outline moves: at rest it lies inside
-    // anyway, and a curved clip region makes every child's painting slower.
-    if (size_.moving() || shape_.moving())
-        content_->setMask(QRegion(outline().toFillPolygon().toPolygon()));
-    else if (!content_->mask().isEmpty())
-        content_->clearMask();
-    if (glow_)
-        glow_->setGeometry(body.toAlignedRect());
+    const QPainterPath shape = outline();
+    const bool moving = size_.moving() || shape_.moving();
+    // Everything inside is cut to the outline, at rest too: the glow fills the whole body and
+    // would spill over the ears and the rounded bottom corners. A mask is whole pixels, so it
+    // reaches a pixel past the outline; the glow, which does reach the edge, cuts itself
+    // smoothly to the outline.
+    content_->setMask(clipRegion(shape));
+    if (glow_) {
+        const QRect area = body.toAlignedRect();
+        glow_->setGeometry(area);
+        glow_->setClip(shape.translated(-area.topLeft()));
+    }
+    const QRect edgeArea = shape.boundingRect().adjusted(-edgeRoom, -edgeRoom, edgeRoom, edgeRoom).toAlignedRect();
+    edgeLook_->setGeometry(edgeArea);
+    edgeLook_->setShape(shape.translated(-edgeArea.topLeft()), moving);
     if (closed_)
         closed_->setGeometry(QRectF(centre - size.width() / 2, 0, size.width(), size.height()).toAlignedRect());
     if (open_) {
@@ -418,7 +440,7 @@ void NotchRoot::contextMenuEvent(QContextMenuEvent* event)
     IslandHands::menu(state_, this)->popup(event->globalPos());
 }
 
-void NotchRoot::paintLayers(QPainter& painter, bool moving)
+void NotchRoot::paintLayers(QPainter& painter)
 {
     const QPainterPath shape = outline();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -436,28 +458,26 @@ void NotchRoot::paintLayers(QPainter& painter, bool moving)
     const double fill = std::clamp(fill_.value(), 0.0, 1.0);
     if (fill > 0.001)
         painter.fillPath(shape, QColor::fromRgbF(0, 0, 0, float(fill)));
+}
+
+void NotchRoot::showEdge()
+{
     const double edge = std::clamp(edge_.value(), 0.0, 1.0);
-    if (edge > 0.001) {
-        painter.save();
-        edgeLook_->setShape(shape);
-        painter.setOpacity(edge);
-        edgeLook_->paint(painter, moving);
-        painter.restore();
-    }
+    edgeLook_->setOpacity(edge);
+    edgeLook_->setVisible(edge > 0.001);
 }
 
 void NotchRoot::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const bool moving = size_.moving() || shape_.moving() || shadow_.moving() || fill_.moving() || glass_.moving()
-        || edge_.moving();
+    const bool moving = size_.moving() || shape_.moving() || shadow_.moving() || fill_.moving() || glass_.moving();
     if (moving) {
-        paintLayers(painter, true);
+        paintLayers(painter);
         return;
     }
     // At rest the island's layers are drawn once into a picture and the picture is reused.
     const double ratio = painter.device()->devicePixelRatioF();
-    const Layers key{outline(), shadow_.value(), fill_.value(), glass_.value(), edge_.value(), config_.glassLevel(), ratio};
+    const Layers key{outline(), shadow_.value(), fill_.value(), glass_.value(), config_.glassLevel(), ratio};
     if (!(key == layersKey_)) {
         layersKey_ = key;
         // Room for the shadow's reach below and beside the island.
@@ -467,7 +487,7 @@ void NotchRoot::paintEvent(QPaintEvent*)
         layers_.fill(Qt::transparent);
         QPainter picture(&layers_);
         picture.translate(-layersArea_.topLeft());
-        paintLayers(picture, false);
+        paintLayers(picture);
     }
     painter.drawImage(layersArea_.topLeft(), layers_);
 }

@@ -62,6 +62,10 @@ public:
     static double earOf(bool open, Live live);
     // How far below the island's top edge the corner buttons sit.
     static double cornerTop(bool hasNotch, double notchHeight);
+    // The whole pixels the content is cut to for an outline: those it covers, and a pixel
+    // beyond so that a smooth edge inside is not cut into steps.
+    static QRegion clipRegion(const QPainterPath& outline);
+    GlassEdge* edgeLook() const { return edgeLook_; }
 
     // The values whose change picks an animation, in the order they are tried.
     struct Keys {
@@ -112,7 +116,8 @@ private:
     QRectF bodyRect() const;
     bool glassOpen() const;
     bool glowShown() const;
-    void paintLayers(QPainter& painter, bool moving);
+    void paintLayers(QPainter& painter);
+    void showEdge();
 
     NotchState& state_;
     Config& config_;
@@ -140,13 +145,12 @@ private:
     GlassEdge* edgeLook_ = nullptr;
     Shadow shadowLook_;
 
-    // The shadow, glass, fill and rim as last drawn at rest, and what they were drawn for.
+    // The shadow, glass and fill as last drawn at rest, and what they were drawn for.
     struct Layers {
         QPainterPath shape;
         double shadow = -1;
         double fill = -1;
         double glass = -1;
-        double edge = -1;
         double level = -1;
         double ratio = 0;
         bool operator==(const Layers&) const = default;

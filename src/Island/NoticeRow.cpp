@@ -7,6 +7,7 @@
 #include "Model/AppLanguage.h"
 #include "Model/Font.h"
 #include "Platform/Workspace.h"
+#include "Services/AppIcons.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -41,6 +42,8 @@ NoticeRow::Picture NoticeRow::picture(const Activity::Notice& notice)
 {
     if (!notice.file.isEmpty())
         return Picture::file;
+    if (!AppIcons::icon(notice.app).isNull())
+        return Picture::app;
     if (!notice.symbol.isEmpty())
         return Picture::symbol;
     return notice.warning ? Picture::warning : Picture::done;
@@ -135,6 +138,10 @@ void NoticeRow::paintEvent(QPaintEvent*)
             painter.drawPixmap(box.toRect(), icon);
         }
         painter.restore();
+        break;
+    }
+    case Picture::app: {
+        painter.drawPixmap(box.toRect(), AppIcons::icon(notice_.app).pixmap(box.size().toSize(), devicePixelRatioF()));
         break;
     }
     case Picture::symbol: {

@@ -10,7 +10,8 @@
 
 
 // The card of one notice under the closed island, 42 high: a picture (the file's icon, the
-// notice's symbol on a faint disc, or a green check / orange warning), the title and detail on
+// source application's icon, the notice's symbol on a faint disc, or a green check / orange
+// warning), the title and detail on
 // one line each, and at the end the loading bar of a notice still loading, "Open the app" for a
 // notice from an application, or "Show in Finder" for a notice about a file. Either button
 // dismisses the notice after its action. The whole card can be dragged, carrying the file when
@@ -28,7 +29,7 @@ public:
     SymbolButton* openButton() const { return open_; }
     SymbolButton* revealButton() const { return reveal_; }
 
-    enum class Picture { file, symbol, warning, done };
+    enum class Picture { file, app, symbol, warning, done };
     static Picture picture(const Activity::Notice& notice);
 
     static constexpr double cardHeight = 42;

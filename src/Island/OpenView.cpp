@@ -33,7 +33,13 @@ OpenView::OpenView(NotchState& state, Config& config, QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     withoutAnimation([&] { sync(); });
     connect(&state_, &NotchState::changed, this, &OpenView::sync);
-    connect(&config_, &Config::changed, this, &OpenView::sync);
+    connect(&config_, &Config::changed, this, [this](Config::Key key) {
+        // The in-island bar comes and goes with a change of menu style along the soft curve.
+        if (key == Config::Key::menuStyle)
+            withAnimation(Motion::soft, [&] { sync(); });
+        else
+            sync();
+    });
 }
 
 std::optional<OpenView::Hint> OpenView::hint(double openWidth, double notchWidth, bool hasNotch, double extraWidth,

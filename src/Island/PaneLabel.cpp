@@ -30,6 +30,12 @@ void PaneLabel::setSelected(bool selected)
     update();
 }
 
+void PaneLabel::setTitled(bool titled)
+{
+    titled_ = titled;
+    setSelected(selected_);
+}
+
 void PaneLabel::setTrayCount(int count)
 {
     if (pane_ == Pane::tray)
@@ -69,5 +75,5 @@ void PaneLabel::paintEvent(QPaintEvent*)
         painter.drawText(QRectF(0, -box.height() / 2, titleWidth_ + 2, box.height()), Qt::AlignLeft | Qt::AlignVCenter, title_);
     }
     painter.restore();
-    badge_.paint(painter, box, QFont::Black, 0.28);
+    badge_.paint(painter, box, QFont::ExtraBold, 0.28);
 }

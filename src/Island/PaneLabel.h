@@ -17,6 +17,8 @@ public:
     bool selected() const { return selected_; }
     // Along the enclosing animation.
     void setSelected(bool selected);
+    // Whether the selected label shows its title (the compact style); along the enclosing animation.
+    void setTitled(bool titled);
     void setTrayCount(int count);
 
     QSizeF frameSize() const override { return {width(titleShare_.value()), frameHeight}; }

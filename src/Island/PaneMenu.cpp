@@ -5,6 +5,7 @@
 #include "Island/PaneLabel.h"
 #include "Kit/Frosted.h"
 #include "Model/Config.h"
+#include "Motion/TransitionLayer.h"
 #include "Platform/Clock.h"
 
 #include <QPainter>
@@ -13,10 +14,15 @@ PaneMenu::PaneMenu(NotchState& state, Config& config, QWidget* parent)
     : QWidget(parent), state_(state), config_(config), style_(config.menuStyle())
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    labels_.snap(dots() ? 0 : 1);
+    swap_.onChange([this] { layOut(); });
+    labels_.onChange([this] { update(); });
     withoutAnimation([&] { rebuild(); });
     connect(&config_, &Config::changed, this, [this] {
-        if (config_.menuStyle() != style_ || config_.panes() != panes_)
+        if (config_.panes() != panes_)
             withoutAnimation([&] { rebuild(); });
+        else if (config_.menuStyle() != style_)
+            withAnimation(Motion::soft, [&] { restyle(); });
         update();
     });
     connect(&state_, &NotchState::changed, this, [this] { withAnimation(Motion::soft, [&] { select(); }); });
@@ -47,6 +53,44 @@ void PaneMenu::rebuild()
     items_.clear();
     style_ = config_.menuStyle();
     panes_ = config_.panes();
+    makeItems();
+    select();
+}
+
+void PaneMenu::restyle()
+{
+    const bool wereDots = dots();
+    style_ = config_.menuStyle();
+    if (!wereDots && !dots()) {
+        // Labels stay labels: only the selected one's title comes or goes.
+        for (IslandButton* item : items_)
+            static_cast<PaneLabel*>(item)->setTitled(style_ == MenuStyle::compact);
+        select();
+        return;
+    }
+    // The items change kind: the old ones fade where they stand, the new ones fade in, and the
+    // capsule moves from the old size to the new.
+    const Transition::Move fade{BlurFade{0, 0, 1}, Transaction::current().value_or(Motion::soft)};
+    swapFrom_ = capsuleSize_;
+    for (IslandButton* item : std::as_const(items_)) {
+        disconnect(item, nullptr, this, nullptr);
+        TransitionLayer::dismiss(item, fade);
+    }
+    items_.clear();
+    makeItems();
+    for (IslandButton* item : std::as_const(items_)) {
+        item->hide();
+        TransitionLayer::play(item, fade, true);
+    }
+    highlight_.snap(QRectF());
+    labels_.set(dots() ? 0 : 1);
+    swap_.snap(0);
+    swap_.set(1);
+    select();
+}
+
+void PaneMenu::makeItems()
+{
     for (Pane pane : panes_) {
         IslandButton* item;
         if (dots()) {
@@ -61,7 +105,6 @@ void PaneMenu::rebuild()
         item->show();
         items_ << item;
     }
-    select();
 }
 
 void PaneMenu::select()
@@ -102,13 +145,17 @@ void PaneMenu::layOut()
         resting << item->restingFrameSize();
     }
     const double height = itemHeight();
-    const QPointF origin(shadowRoom.left() + padding(), shadowRoom.top() + 3);
-    const QList<QRectF> frames = row(now, spacing(), origin, height);
     double width = 2 * padding();
     for (const QSizeF& size : now)
         width += size.width();
     width += spacing() * std::max<qsizetype>(0, now.size() - 1);
-    capsuleSize_ = QSizeF(width, height + 6);
+    const QSizeF natural(width, height + 6);
+    // While the style changes the capsule moves between the two sizes, the items centred in it.
+    const double share = swap_.value();
+    capsuleSize_ = swap_.moving() ? swapFrom_ + (natural - swapFrom_) * share : natural;
+    const QPointF centring((capsuleSize_.width() - natural.width()) / 2, (capsuleSize_.height() - natural.height()) / 2);
+    const QPointF origin = QPointF(shadowRoom.left() + padding(), shadowRoom.top() + 3) + centring;
+    const QList<QRectF> frames = row(now, spacing(), origin, height);
 
     for (qsizetype i = 0; i < items_.size(); ++i)
         items_[i]->setGeometry(frames[i].marginsAdded(items_[i]->room()).toAlignedRect());
@@ -162,8 +209,10 @@ void PaneMenu::paintEvent(QPaintEvent*)
         paintCapsule(picture, capsule());
     }
     painter.drawImage(QPointF(0, 0), capsule_);
-    if (!dots() && !items_.isEmpty()) {
+    const double shown = std::clamp(labels_.value(), 0.0, 1.0);
+    if (!dots() && !items_.isEmpty() && shown > 0.001) {
         const QRectF lit = highlight_.value();
+        painter.setOpacity(shown);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.2f));

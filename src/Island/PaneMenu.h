@@ -53,6 +53,8 @@ private:
     double padding() const { return dots() ? 8 : 3; }
     double itemHeight() const;
     void rebuild();
+    void restyle();
+    void makeItems();
     void select();
     void layOut();
     void paintCapsule(QPainter& painter, const QRectF& box);
@@ -67,6 +69,11 @@ private:
     double top_ = 0;
     QSizeF capsuleSize_;
     Animated<QRectF> highlight_{this, QRectF()};
+    // How far a change of style has come (1 at rest), from a capsule of `swapFrom_`.
+    Animated<double> swap_{this, 1.0};
+    QSizeF swapFrom_;
+    // How strongly the sliding highlight shows: 1 in the label styles, 0 with dots.
+    Animated<double> labels_{this, 1.0};
     Shadow shadow_;
     struct Capsule {
         QSizeF size;

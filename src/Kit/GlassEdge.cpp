@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -23,11 +24,20 @@ GlassEdge::GlassEdge(const QPainterPath& shape, QWidget* parent) : QWidget(paren
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void GlassEdge::setShape(const QPainterPath& shape)
+void GlassEdge::setShape(const QPainterPath& shape, bool moving)
 {
-    if (shape_ == shape)
+    if (shape_ == shape && moving_ == moving)
         return;
     shape_ = shape;
+    moving_ = moving;
+    update();
+}
+
+void GlassEdge::setOpacity(double opacity)
+{
+    if (opacity_ == opacity)
+        return;
+    opacity_ = opacity;
     update();
 }
 
@@ -51,13 +61,18 @@ const QImage& GlassEdge::glow(double ratio)
     }
     glow_ = BoxBlur::blurred(layer, glowBlur * ratio);
     {
-        // Only the inner half shows: the blurred stroke is cut to the outline.
+        // Only the inner half shows: the blurred stroke is cut to the outline. A composition
+        // acts only where something is drawn, so what lies outside the outline is cleared.
         QPainter painter(&glow_);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
         painter.scale(ratio, ratio);
         painter.translate(-area.topLeft());
-        painter.fillPath(shape_, Qt::black);
+        QPainterPath outside;
+        outside.setFillRule(Qt::OddEvenFill);
+        outside.addRect(area);
+        outside.addPath(shape_);
+        painter.fillPath(outside, Qt::black);
     }
     glow_.setDevicePixelRatio(ratio);
     glowShape_ = shape_;
@@ -89,6 +104,10 @@ void GlassEdge::paint(QPainter& painter, bool moving)
 
 void GlassEdge::paintEvent(QPaintEvent*)
 {
+    const double opacity = std::clamp(opacity_, 0.0, 1.0);
+    if (opacity <= 0.001)
+        return;
     QPainter painter(this);
-    paint(painter);
+    painter.setOpacity(opacity);
+    paint(painter, moving_);
 }

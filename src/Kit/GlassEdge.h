@@ -10,16 +10,20 @@ class QPainter;
 // stroke that brightens towards the bottom, and inside the lower half a soft glow of a wider,
 // blurred stroke. Takes no pointer events.
 //
-// The root view may host the widget over the island or call paint() from its own painter; the
-// blurred glow is kept for the last outline and device pixel ratio, so only a changing
-// outline (the island resizing) blurs again.
+// The root view hosts the widget over the island's clipped content; paint() draws into any
+// painter. The blurred glow is kept for the last outline and device pixel ratio, so only a
+// changing outline (the island resizing) blurs again.
 class GlassEdge final : public QWidget {
     Q_OBJECT
 public:
     explicit GlassEdge(const QPainterPath& shape = {}, QWidget* parent = nullptr);
 
     const QPainterPath& shape() const { return shape_; }
-    void setShape(const QPainterPath& shape);
+    // In widget coordinates. While the outline is `moving` the widget draws the last blurred
+    // glow stretched over it (see paint()).
+    void setShape(const QPainterPath& shape, bool moving = false);
+    double opacity() const { return opacity_; }
+    void setOpacity(double opacity);
 
     static constexpr double rimWidth = 1.2;
     static constexpr double glowWidth = 5;
@@ -36,6 +40,8 @@ private:
     const QImage& glow(double devicePixelRatio);
 
     QPainterPath shape_;
+    bool moving_ = false;
+    double opacity_ = 1;
     QImage glow_;
     QPainterPath glowShape_;
 };

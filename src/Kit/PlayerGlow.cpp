@@ -208,10 +208,22 @@ void PlayerGlow::setOpacity(double opacity)
     update();
 }
 
+void PlayerGlow::setClip(const QPainterPath& clip)
+{
+    if (clip_ == clip)
+        return;
+    clip_ = clip;
+    update();
+}
+
 void PlayerGlow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setOpacity(std::clamp(opacity_, 0.0, 1.0));
+    if (!clip_.isEmpty()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipPath(clip_);
+    }
     paint(painter, rect());
 }
 

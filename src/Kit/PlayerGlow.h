@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QPainterPath>
 #include <QWidget>
 
 #include <optional>
@@ -31,6 +32,9 @@ public:
     void setPlaying(bool playing);
     // How strongly the widget shows the glow (the island dims it under glass).
     void setOpacity(double opacity);
+    // The outline the glow shows inside, in widget coordinates, cut with smooth edges; empty
+    // shows the whole rectangle.
+    void setClip(const QPainterPath& clip);
 
     static constexpr double driftDuration = 3.4;
     static constexpr double playingDuration = 0.9;
@@ -86,6 +90,7 @@ private:
     const QImage& spot(int which, const QColor& color);
 
     double opacity_ = 1;
+    QPainterPath clip_;
     QImage image_;
     QList<QColor> colors_;
     Animated<double> playing_;

@@ -38,8 +38,15 @@ struct Layer {
 };
 
 struct Symbol {
+    Symbol() = default;
+    Symbol(std::vector<Layer> glyphs, int levels = 0) : layers(std::move(glyphs)), waves(levels) {}
+
     std::vector<Layer> layers;
     int waves = 0;                   // speaker waves drawn in levels after the layers
+    // Drawn by us on the 24-unit grid, for symbols the font has only in another form: lines
+    // stroked at the symbol's weight, and shapes filled.
+    QPainterPath lines;
+    QPainterPath shape;
 };
 
 // Material Icons code points.
@@ -51,7 +58,7 @@ enum : char16_t {
     chevronLeft = 0xe5cb, chevronRight = 0xe5cc, circle = 0xef4a, close = 0xe5cd,
     closeFullscreen = 0xf1cf, cloud = 0xe2bd, coffee = 0xefef, contentPaste = 0xe14f,
     cropOriginal = 0xe3c4, developerBoard = 0xe30d, earbuds = 0xf003, email = 0xe0be,
-    emergency = 0xe1eb, expandMore = 0xe5cf, filterNone = 0xe3e0, flare = 0xe3e4, foggy = 0xe818,
+    emergency = 0xe1eb, expandMore = 0xe5cf, filterNone = 0xe3e0, foggy = 0xe818,
     folder = 0xe2c7, formatAlignLeft = 0xe236, graphicEq = 0xe1b8, gridView = 0xe9b0,
     headphones = 0xf01f, hive = 0xeaa6, home = 0xe88a, image = 0xe3f4, inbox = 0xe156, info = 0xe88e,
     insertDriveFile = 0xe24d, keyboardCommandKey = 0xeae7, laptop = 0xe31e, link = 0xe157,
@@ -70,6 +77,66 @@ enum : char16_t {
 Symbol one(char16_t glyph)
 {
     return {{{glyph}}};
+}
+
+Symbol drawn(QPainterPath lines, QPainterPath shape = {})
+{
+    Symbol symbol;
+    symbol.lines = std::move(lines);
+    symbol.shape = std::move(shape);
+    return symbol;
+}
+
+// The outlined house: roof, walls and door (the font has only the filled one).
+QPainterPath houseLines()
+{
+    QPainterPath path;
+    path.moveTo(2.8, 11.2);
+    path.lineTo(12, 3.4);
+    path.lineTo(21.2, 11.2);
+    path.moveTo(5.4, 9.2);
+    path.lineTo(5.4, 20);
+    path.lineTo(18.6, 20);
+    path.lineTo(18.6, 9.2);
+    path.moveTo(9.9, 20);
+    path.lineTo(9.9, 14.2);
+    path.lineTo(14.1, 14.2);
+    path.lineTo(14.1, 20);
+    return path;
+}
+
+// The open tray: a box with slanted upper sides and the dip of its mouth across.
+QPainterPath trayLines()
+{
+    QPainterPath path;
+    path.moveTo(7, 5);
+    path.lineTo(17, 5);
+    path.lineTo(20.8, 12.6);
+    path.lineTo(20.8, 17.4);
+    path.quadTo(20.8, 19.2, 19, 19.2);
+    path.lineTo(5, 19.2);
+    path.quadTo(3.2, 19.2, 3.2, 17.4);
+    path.lineTo(3.2, 12.6);
+    path.closeSubpath();
+    path.moveTo(3.2, 12.6);
+    path.lineTo(8.4, 12.6);
+    path.cubicTo(8.4, 14.7, 10, 16, 12, 16);
+    path.cubicTo(14, 16, 15.6, 14.7, 15.6, 12.6);
+    path.lineTo(20.8, 12.6);
+    return path;
+}
+
+// Four points with the sides drawn in between them.
+QPainterPath sparkleShape()
+{
+    QPainterPath path;
+    path.moveTo(12, 2);
+    path.quadTo(13, 11, 22, 12);
+    path.quadTo(13, 13, 12, 22);
+    path.quadTo(11, 13, 2, 12);
+    path.quadTo(11, 11, 12, 2);
+    path.closeSubpath();
+    return path;
 }
 
 // A cloud over the lower part of the grid with something falling from it.
@@ -149,7 +216,7 @@ const QHash<QString, Symbol>& table()
         {"gearshape.fill", one(settings)},
         {"headphones", one(headphones)},
         {"hifispeaker.fill", one(speaker)},
-        {"house", one(home)},
+        {"house", drawn(houseLines())},
         {"house.fill", one(home)},
         {"info", one(info)},
         {"internaldrive.fill", one(storage)},
@@ -179,7 +246,7 @@ const QHash<QString, Symbol>& table()
         {"play.fill", one(playArrow)},
         {"plus", one(add)},
         {"rectangle.topthird.inset.filled", one(webAsset)},
-        {"sparkle", one(flare)},
+        {"sparkle", drawn({}, sparkleShape())},
         {"sparkles", one(autoAwesome)},
         {"speaker.slash.fill", one(volumeOff)},
         {"speaker.wave.2.fill", {{{volumeMute, {-4, 0, 24, 24}}}, 2}},
@@ -194,7 +261,7 @@ const QHash<QString, Symbol>& table()
         {"terminal.fill", one(terminal)},
         {"text.alignleft", one(formatAlignLeft)},
         {"timer", one(timer)},
-        {"tray", one(inbox)},
+        {"tray", drawn(trayLines())},
         {"tray.and.arrow.down.fill", one(moveToInbox)},
         {"tray.fill", one(inbox)},
         {"tray.full.fill", one(allInbox)},
@@ -355,6 +422,11 @@ std::vector<Piece> build(const Symbol& symbol, QFont::Weight weight)
         if (layer.mode != Mode::hole)
             pieces.push_back({shape, layer.tint});
     }
+    const QTransform onGrid = QTransform::fromScale(unit, unit);
+    if (!symbol.shape.isEmpty())
+        pieces.push_back({widened(onGrid.map(symbol.shape), by)});
+    if (!symbol.lines.isEmpty())
+        pieces.push_back({stroked(onGrid.map(symbol.lines), 1.7 + 2 * by)});
     for (int level = 1; level <= symbol.waves; ++level)
         pieces.push_back({wave(level, by), Tint::primary, level});
     return pieces;

@@ -1,5 +1,6 @@
 quill_sources(quillmere_core
   Activity.cpp Activity.h
+  AppIcons.cpp AppIcons.h
   Battery.cpp Battery.h
   ByteCount.cpp ByteCount.h
   Downloads.cpp Downloads.h

@@ -8,6 +8,10 @@
 #include "Island/OpenView.h"
 #include "Island/SectionViews.h"
 #include "Island/PaneMenu.h"
+#include "Island/InsideBar.h"
+#include "Island/PeekButton.h"
+#include "Kit/IslandButton.h"
+#include "Motion/TransitionLayer.h"
 #include "Island/TrayBadge.h"
 #include "Kit/LevelMeter.h"
 #include "Kit/LoadingBar.h"
@@ -15,10 +19,13 @@
 #include "Motion/Motion.h"
 #include "fakes/FakePowerSources.h"
 #include "fakes/FakeWorkspace.h"
+#include "fakes/Render.h"
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualFrames.h"
 #include "fakes/VirtualTime.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -28,10 +35,37 @@ Q_DECLARE_METATYPE(ClosedView::Mark)
 Q_DECLARE_METATYPE(NotchRoot::Row)
 Q_DECLARE_METATYPE(NoticeRow::Picture)
 
+Q_DECLARE_METATYPE(MenuStyle)
+
+namespace {
+
+const QString chatApp = QStringLiteral("quill.views.chat");
+
+} // namespace
+
 class TestIslandViews : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        // An installed application whose icon is a red image.
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+        QVERIFY(QDir().mkpath(folder));
+        QImage red(64, 64, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(folder + "/" + chatApp + ".png"));
+        QFile entry(folder + "/" + chatApp + ".desktop");
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Chat\nExec=chat\nIcon=" + folder.toUtf8() + "/" + chatApp.toUtf8()
+            + ".png\n");
+    }
+    void cleanupTestCase()
+    {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+        QFile::remove(folder + "/" + chatApp + ".desktop");
+        QFile::remove(folder + "/" + chatApp + ".png");
+    }
     void cleanup() { setAppLanguage("en"); }
 
     void keyedAnimation_data()
@@ -237,26 +271,151 @@ private Q_SLOTS:
     void noticePicture_data()
     {
         QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("app");
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<bool>("warning");
         QTest::addColumn<NoticeRow::Picture>("picture");
         using P = NoticeRow::Picture;
-        QTest::newRow("file wins") << "/tmp/a.pdf" << "arrow.down" << true << P::file;
-        QTest::newRow("symbol over the warning") << "" << "arrow.down" << true << P::symbol;
-        QTest::newRow("warning") << "" << "" << true << P::warning;
-        QTest::newRow("done") << "" << "" << false << P::done;
+        QTest::newRow("file wins") << "/tmp/a.pdf" << chatApp << "arrow.down" << true << P::file;
+        QTest::newRow("application's icon over the symbol") << "" << chatApp << "arrow.down" << false << P::app;
+        QTest::newRow("unknown application: symbol") << "" << "no.such.app" << "arrow.down" << true << P::symbol;
+        QTest::newRow("symbol over the warning") << "" << "" << "arrow.down" << true << P::symbol;
+        QTest::newRow("unknown application: warning") << "" << "no.such.app" << "" << true << P::warning;
+        QTest::newRow("done") << "" << "" << "" << false << P::done;
     }
     void noticePicture()
     {
         QFETCH(QString, file);
+        QFETCH(QString, app);
         QFETCH(QString, symbol);
         QFETCH(bool, warning);
         QFETCH(NoticeRow::Picture, picture);
         Activity::Notice notice;
         notice.file = file.isEmpty() ? QUrl() : QUrl::fromLocalFile(file);
+        notice.app = app;
         notice.symbol = symbol;
         notice.warning = warning;
         QCOMPARE(NoticeRow::picture(notice), picture);
+    }
+
+    void noticeShowsTheApplicationsIcon()
+    {
+        Activity::Notice notice{QUuid::createUuid(), "Anna", "See you at six", {}, false, {}, chatApp, false};
+        NoticeRow card(notice);
+        card.resize(380, 42);
+        const QImage image = Render::toImage(card);
+        Render::savePng(image, "notice-app-icon");
+        // The icon is solid red over the whole 32 × 32 picture, 14 in from the left.
+        QCOMPARE(image.pixelColor(2 * (14 + 16), 2 * 21), QColor(Qt::red));
+        QCOMPARE(image.pixelColor(2 * 14 + 1, 2 * 5 + 1), QColor(Qt::red));
+        QVERIFY(card.openButton());
+    }
+
+    // The whole 24 × 22 frame answers the pointer, its corners too.
+    void peekButtonHitsItsWholeFrame_data()
+    {
+        QTest::addColumn<QPoint>("point");
+        QTest::newRow("top left") << QPoint(0, 0);
+        QTest::newRow("top right") << QPoint(23, 0);
+        QTest::newRow("bottom left") << QPoint(0, 21);
+        QTest::newRow("bottom right") << QPoint(23, 21);
+        QTest::newRow("middle") << QPoint(12, 11);
+    }
+    void peekButtonHitsItsWholeFrame()
+    {
+        QFETCH(QPoint, point);
+        int clicks = 0;
+        PeekButton button(true, [&] { ++clicks; });
+        button.show();
+        QCOMPARE(button.QWidget::size(), QSize(24, 22));
+        QTest::mouseClick(&button, Qt::LeftButton, {}, point);
+        QCOMPARE(clicks, 1);
+    }
+
+    // The rim turns red and thick along the removal's spring, and back.
+    void carriedRimFollowsTheRemoval()
+    {
+        VirtualFrames frames;
+        CarriedWidget card(Widget::notes, false, false);
+        card.show();
+        frames.advance(2);
+        QCOMPARE(card.rim().width, 1.0);
+        card.setRemoving(true);
+        frames.advance(0.05);
+        const CarriedWidget::Rim moving = card.rim();
+        QVERIFY(moving.width > 1 && moving.width < 1.6);
+        QVERIFY(moving.color.greenF() < 0.99 && moving.color.greenF() > 0.33);
+        frames.advance(2);
+        QCOMPARE(card.rim().width, 1.6);
+        QCOMPARE(card.rim().color, QColor::fromRgbF(1, 0.32f, 0.30f, 0.9f));
+        Render::savePng(Render::toImage(card), "carried-removing");
+        card.setRemoving(false);
+        frames.advance(0.05);
+        QVERIFY(card.rim().width < 1.6 && card.rim().width > 1);
+    }
+
+    void alarmCloseIsHeavy()
+    {
+        AlarmRow row(IslandFeed::Period::focus, QColor(255, 158, 51));
+        QCOMPARE(row.closeButton()->look().weight, QFont::ExtraBold);
+    }
+
+    // A change of menu style moves along the soft curve: the capsule changes size gradually,
+    // the new items fade in, and the in-island bar fades.
+    void menuStyleChangeAnimates_data()
+    {
+        QTest::addColumn<MenuStyle>("from");
+        QTest::addColumn<MenuStyle>("to");
+        QTest::newRow("labels to dots") << MenuStyle::compact << MenuStyle::dots;
+        QTest::newRow("dots to labels") << MenuStyle::dots << MenuStyle::icons;
+        QTest::newRow("title goes") << MenuStyle::compact << MenuStyle::icons;
+    }
+    void menuStyleChangeAnimates()
+    {
+        QFETCH(MenuStyle, from);
+        QFETCH(MenuStyle, to);
+        VirtualFrames frames;
+        TempConfig settings;
+        settings.config.setMenuStyle(from);
+        NotchState state(settings.config, settings.store);
+        state.setOpen(true);
+        QWidget window;
+        window.resize(600, 200);
+        PaneMenu menu(state, settings.config, &window);
+        window.show();
+        frames.advance(2);
+        const double before = menu.capsule().width();
+
+        settings.config.setMenuStyle(to);
+        frames.advance(0.05);
+        const double moving = menu.capsule().width();
+        QCOMPARE(menu.style(), to);
+        frames.advance(2);
+        const double after = menu.capsule().width();
+        QVERIFY2(std::min(before, after) < moving && moving < std::max(before, after),
+            qPrintable(QString("%1 %2 %3").arg(before).arg(moving).arg(after)));
+        const bool dots = to == MenuStyle::dots;
+        for (IslandButton* item : menu.items())
+            QCOMPARE(qobject_cast<DotLabel*>(item) != nullptr, dots);
+    }
+
+    void insideBarFadesWithTheStyle()
+    {
+        VirtualFrames frames;
+        TempConfig settings;
+        settings.config.setMenuStyle(MenuStyle::compact);
+        NotchState state(settings.config, settings.store);
+        state.setOpen(true);
+        OpenView view(state, settings.config);
+        view.resize(state.openSize().toSize());
+        view.show();
+        settings.config.setMenuStyle(MenuStyle::notch);
+        QVERIFY(view.bar());
+        // Its picture fades in first; the bar itself shows at the end.
+        QVERIFY(!view.bar()->isVisible());
+        QVERIFY(!view.findChildren<TransitionLayer*>().isEmpty());
+        frames.advance(2);
+        QVERIFY(view.bar()->isVisible());
     }
 
     void noticeButtons()

@@ -81,6 +81,12 @@ private Q_SLOTS:
         QVERIFY(alphaAt(image, {150, 118}) > 0.02);
         QCOMPARE(alphaAt(image, {150, 60}), 0.0);
         QVERIFY(alphaAt(image, {150, 115}) > 0.005);
+        // Past the outline only the rim's outer half shows, never the glow.
+        GlassEdge inset(NotchShape{12, 30}.path(body.translated(10, 10)));
+        inset.resize(body.size().toSize() + QSize(20, 20));
+        const QImage around = Render::toImage(inset);
+        for (const QPointF& outside : {QPointF(160, 131.5), QPointF(160, 133), QPointF(160, 135)})
+            QCOMPARE(alphaAt(around, outside), 0.0);
         GlassEdge empty;
         empty.resize(40, 40);
         QCOMPARE(Render::toImage(empty).pixel(20, 20), 0u);

@@ -70,6 +70,33 @@ private Q_SLOTS:
         QCOMPARE(Symbols::names(), sorted);
     }
 
+    // Symbols the font has only filled or in another shape are drawn by us: the house and the
+    // tray outlined (empty where their filled forms have ink), the sparkle with four points.
+    void drawnForms_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QList<QPointF>>("ink");
+        QTest::addColumn<QList<QPointF>>("empty");
+        QTest::newRow("house") << "house" << QList<QPointF>{{12, 3.6}, {5.4, 16}, {18.6, 16}, {12, 20}}
+                               << QList<QPointF>{{12, 11}, {8, 17}, {12, 17.5}};
+        QTest::newRow("tray") << "tray" << QList<QPointF>{{12, 5}, {3.2, 15}, {12, 19.2}, {12, 16}}
+                              << QList<QPointF>{{12, 9}, {6, 17.5}, {18, 17.5}};
+        QTest::newRow("sparkle") << "sparkle" << QList<QPointF>{{12, 12}, {12, 3.5}, {20.5, 12}, {12, 20.5}, {3.5, 12}}
+                                 << QList<QPointF>{{5.5, 5.5}, {18.5, 5.5}, {5.5, 18.5}, {18.5, 18.5}};
+    }
+    void drawnForms()
+    {
+        QFETCH(QString, name);
+        QFETCH(QList<QPointF>, ink);
+        QFETCH(QList<QPointF>, empty);
+        const QImage image = drawn(name, Qt::white, {QFont::Bold});
+        Render::savePng(image, "symbol-" + name);
+        for (const QPointF& point : ink)
+            QVERIFY2(at(image, point.x(), point.y()).alpha() > 160, qPrintable(QString("%1,%2").arg(point.x()).arg(point.y())));
+        for (const QPointF& point : empty)
+            QVERIFY2(at(image, point.x(), point.y()).alpha() < 40, qPrintable(QString("%1,%2").arg(point.x()).arg(point.y())));
+    }
+
     void unknownNameDrawsACrossedBox()
     {
         QVERIFY(!Symbols::has(QStringLiteral("no.such.symbol")));

@@ -1,0 +1,200 @@
+#include "Island/NotchRoot.h"
+#include "Island/NotchState.h"
+#include "Island/OpenView.h"
+#include "Island/PaneMenu.h"
+#include "Kit/GlassEdge.h"
+#include "Motion/Motion.h"
+#include "Services/Activity.h"
+#include "fakes/FakePowerSources.h"
+#include "fakes/Render.h"
+#include "fakes/TempConfig.h"
+#include "fakes/VirtualTime.h"
+
+#include <QPainter>
+#include <QPainterPathStroker>
+#include <QStandardPaths>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(Live)
+Q_DECLARE_METATYPE(MenuStyle)
+Q_DECLARE_METATYPE(NotchStyle)
+
+namespace {
+
+constexpr double centre = 400;
+
+struct Island : TempConfig {
+    Island()
+    {
+        state.setCenterX(centre);
+        state.setScreenWidth(800);
+        state.setHasNotch(true);
+        state.setNotch(QSizeF(200, 32));
+        root.resize(800, 360);
+        root.show();
+    }
+    NotchState state{config, store};
+    NotchRoot root{state, config};
+};
+
+// A feed for `live`, with a bright cover and palette so that any light that escapes shows.
+IslandFeed feedFor(Live live)
+{
+    IslandFeed feed;
+    feed.palette = {QColor(255, 60, 200), QColor(60, 255, 120)};
+    feed.artwork = QImage(64, 64, QImage::Format_ARGB32);
+    feed.artwork.fill(QColor(255, 200, 0));
+    feed.track = IslandFeed::Track{"Instant Crush", "Daft Punk", true};
+    feed.active = live == Live::music;
+    switch (live) {
+    case Live::none:
+    case Live::music:
+    case Live::song:
+        break;
+    case Live::charging:
+        Activity::shared().pluggedIn();
+        break;
+    case Live::timer:
+        feed.timerRunning = true;
+        feed.timerText = "24:59";
+        break;
+    case Live::notice:
+        Activity::shared().show("Invoice.pdf", "Downloads · 248 KB", {}, false, "arrow.down", QString(), 6);
+        break;
+    case Live::alarm:
+        feed.finished = IslandFeed::Period::focus;
+        break;
+    case Live::volume:
+        Activity::shared().volumeChanged(0.626);
+        break;
+    case Live::event:
+        feed.eventSoon = true;
+        feed.soon = IslandFeed::Soon{QColor(80, 160, 255), 12};
+        break;
+    case Live::siri:
+        Activity::shared().setSiri(true);
+        break;
+    }
+    return feed;
+}
+
+// Device pixels that are not plain black (a shadow) outside the outline, the rim's outer half
+// round it, and the section menu's capsule.
+int strayPixels(const QImage& image, const NotchRoot& root)
+{
+    QImage allowed(image.size(), QImage::Format_ARGB32_Premultiplied);
+    allowed.fill(Qt::transparent);
+    {
+        QPainter painter(&allowed);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(2, 2);
+        const QPainterPath outline = root.outline();
+        painter.fillPath(outline, Qt::white);
+        painter.strokePath(outline, QPen(Qt::white, 3));
+        if (root.menu())
+            painter.fillRect(root.menu()->capsule().translated(root.menu()->pos()).adjusted(-1.5, -1.5, 1.5, 1.5), Qt::white);
+    }
+    int stray = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const auto* room = reinterpret_cast<const QRgb*>(allowed.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(room[x]) == 0 && (qRed(pixels[x]) > 3 || qGreen(pixels[x]) > 3 || qBlue(pixels[x]) > 3))
+                ++stray;
+    }
+    return stray;
+}
+
+} // namespace
+
+class TestIslandClip : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        PowerSources::install(&power_);
+        power_.change(QList<PowerSource>{{true, 85, 100, true, true, 40}});
+        Motion::setAnimationsOff(true);
+    }
+    void cleanup()
+    {
+        Activity::shared().setSiri(false);
+        Activity::shared().dismissNotice();
+        time_.advance(60);
+    }
+
+    // Nothing but the shadow lies outside the island's outline, whatever it shows.
+    void closedStaysInsideTheOutline_data()
+    {
+        QTest::addColumn<Live>("live");
+        for (Live live : {Live::none, Live::music, Live::song, Live::charging, Live::timer, Live::notice, Live::alarm,
+                          Live::volume, Live::event, Live::siri})
+            QTest::newRow(qPrintable(QString::number(int(live)))) << live;
+    }
+    void closedStaysInsideTheOutline()
+    {
+        QFETCH(Live, live);
+        Island island;
+        if (live == Live::song)
+            island.state.setPeek(Peek::title);
+        island.root.setFeed(feedFor(live));
+        QCOMPARE(island.root.live(), live);
+        const QImage image = Render::toImage(island.root);
+        QCOMPARE(strayPixels(image, island.root), 0);
+    }
+
+    void openStaysInsideTheOutline_data()
+    {
+        QTest::addColumn<MenuStyle>("menu");
+        QTest::addColumn<NotchStyle>("look");
+        for (MenuStyle menu : allCases<MenuStyle>())
+            for (NotchStyle look : allCases<NotchStyle>())
+                QTest::newRow(qPrintable(rawValue(menu) + "-" + rawValue(look))) << menu << look;
+    }
+    void openStaysInsideTheOutline()
+    {
+        QFETCH(MenuStyle, menu);
+        QFETCH(NotchStyle, look);
+        Island island;
+        island.config.setMenuStyle(menu);
+        island.config.setStyle(look);
+        island.root.setFeed(feedFor(Live::music));
+        island.state.setPane(Pane::music);
+        island.state.setOpen(true);
+        QVERIFY(island.root.glow() && island.root.glow()->isVisible());
+        const QImage image = Render::toImage(island.root);
+        Render::savePng(image, "clip-open-" + rawValue(menu) + "-" + rawValue(look));
+        QCOMPARE(strayPixels(image, island.root), 0);
+    }
+
+    // The glass rim lies over what the sections draw, not under it.
+    void rimLiesOverTheContent()
+    {
+        Island island;
+        island.config.setStyle(NotchStyle::glass);
+        island.state.setOpen(true);
+        auto* cover = new QWidget(island.root.openView());
+        QPalette red;
+        red.setColor(QPalette::Window, Qt::red);
+        cover->setPalette(red);
+        cover->setAutoFillBackground(true);
+        cover->setGeometry(island.root.openView()->rect());
+        cover->show();
+        QVERIFY(island.root.edgeLook()->isVisible());
+        const QImage image = Render::toImage(island.root);
+        // The last row of pixels inside the bottom edge, where the rim is brightest.
+        const QColor edge = image.pixelColor(int(centre * 2), int(island.state.openSize().height() * 2) - 1);
+        QVERIFY2(edge.green() > 40 && edge.blue() > 40, qPrintable(edge.name()));
+
+        island.config.setStyle(NotchStyle::classic);
+        QVERIFY(!island.root.edgeLook()->isVisible());
+    }
+
+private:
+    VirtualTime time_;
+    FakePowerSources power_;
+};
+
+QTEST_MAIN(TestIslandClip)
+#include "tst_islandClip.moc"
