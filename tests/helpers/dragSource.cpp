@@ -1,4 +1,5 @@
-// A small window that starts a file drag when pressed and moved: `dragSource FILE X Y`.
+// A small window that starts a drag when pressed and moved: `dragSource ITEM X Y`, where ITEM is
+// a file, a web link, or "text:" and the words to drag.
 // Prints "ready" once shown and "dropped N" when the drag ends (N: the action taken).
 #include <QApplication>
 #include <QDrag>
@@ -22,7 +23,10 @@ protected:
         pressed_ = false;
         auto* drag = new QDrag(this);
         auto* data = new QMimeData;
-        data->setUrls({QUrl::fromLocalFile(file_)});
+        if (file_.startsWith("text:"))
+            data->setText(file_.mid(5));
+        else
+            data->setUrls({QUrl::fromUserInput(file_)});
         drag->setMimeData(data);
         const Qt::DropAction action = drag->exec(Qt::CopyAction);
         std::printf("dropped %d\n", int(action));
