@@ -135,31 +135,6 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
     }
 
-    void aFileDraggedToTheNotchOpensItForTheDrop()
-    {
-        QFile file(home_.filePath("report.txt"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("numbers");
-        file.close();
-        auto source = helper("dragSource", {file.fileName(), "100", "600"});
-        pointTo(150, 640);
-        xdotool({"mousedown", "1"});
-        for (const QPoint& step : {QPoint(200, 600), QPoint(500, 300), QPoint(850, 40), QPoint(900, 30)}) {
-            QTest::qWait(150);
-            pointTo(step.x(), step.y());
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 3000);
-        pointTo(900, 60);
-        QTest::qWait(600);
-        shoot("island-drop");
-        xdotool({"mouseup", "1"});
-        QTRY_VERIFY_WITH_TIMEOUT(source->canReadLine() || source->waitForReadyRead(50), 5000);
-        QCOMPARE(QString::fromLatin1(source->readLine()).trimmed(), QString("dropped 1"));
-        QVERIFY(islandOpen());
-        source->kill();
-        source->waitForFinished();
-    }
-
     // The drop catcher beside the closed island lets clicks through to the window below.
     void clicksBesideTheNotchReachTheWindowBelow_data()
     {
@@ -212,20 +187,47 @@ private Q_SLOTS:
         source->waitForFinished();
     }
 
-    // Wheel notches add up: one does nothing, three in quick succession close the open island.
+    // Wheel notches add up: one does nothing, three in quick succession close the island open
+    // on Home (its first key).
     void oneWheelNotchDoesNothing()
     {
         pointTo(300, 900);
         QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
-        pointTo(960, 6);
-        QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 3000);
         pointTo(960, 60);
+        xdotool({"key", "ctrl+super+1"});
+        QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 3000);
         xdotool({"click", "5"});
         QTest::qWait(600);
         QVERIFY(islandOpen());
         xdotool({"click", "--repeat", "3", "--delay", "40", "5"});
         QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
     }
+
+    void aFileDraggedToTheNotchOpensItForTheDrop()
+    {
+        QFile file(home_.filePath("report.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("numbers");
+        file.close();
+        auto source = helper("dragSource", {file.fileName(), "100", "600"});
+        pointTo(150, 640);
+        xdotool({"mousedown", "1"});
+        for (const QPoint& step : {QPoint(200, 600), QPoint(500, 300), QPoint(850, 40), QPoint(900, 30)}) {
+            QTest::qWait(150);
+            pointTo(step.x(), step.y());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 3000);
+        pointTo(900, 60);
+        QTest::qWait(600);
+        shoot("island-drop");
+        xdotool({"mouseup", "1"});
+        QTRY_VERIFY_WITH_TIMEOUT(source->canReadLine() || source->waitForReadyRead(50), 5000);
+        QCOMPARE(QString::fromLatin1(source->readLine()).trimmed(), QString("dropped 1"));
+        QVERIFY(islandOpen());
+        source->kill();
+        source->waitForFinished();
+    }
+
 };
 
 QTEST_MAIN(TestIslandProcess)
