@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 
+#include <algorithm>
+
 namespace DragKinds {
 
 namespace {
@@ -39,13 +41,17 @@ QString suggestedName(const QMimeData& data)
 
 } // namespace
 
-bool carriesFiles(const QStringList& types)
+bool carriesFiles(const QStringList& types, const QList<QUrl>& urls)
 {
     for (const QString& type : types)
-        if (type == fileList || type.startsWith(QLatin1String("image/")))
+        if (type.startsWith(QLatin1String("image/")))
             return true;
-    return false;
+    if (!types.contains(fileList))
+        return false;
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
 }
+
+bool carriesFiles(const QMimeData& data) { return !files(data).isEmpty() || receivable(data); }
 
 QList<QUrl> files(const QMimeData& data)
 {

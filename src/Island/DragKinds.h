@@ -18,8 +18,11 @@ namespace DragKinds {
 // The type a drag of files offers.
 inline const QString fileList = QStringLiteral("text/uri-list");
 
-// Whether a drag offering `types` brings files: a file list, or an image that becomes one.
-bool carriesFiles(const QStringList& types);
+// Whether a drag seen from afar brings files: an image that becomes one, or a URL list read as
+// `urls` with a local file among them (web links alone do not count).
+bool carriesFiles(const QStringList& types, const QList<QUrl>& urls);
+// Whether a drag reaching our window brings local files or an image that becomes one.
+bool carriesFiles(const QMimeData& data);
 
 // The local files among the drag's URLs, in order; remote URLs are left out.
 QList<QUrl> files(const QMimeData& data);

@@ -6,10 +6,20 @@
 #include <QMimeData>
 #include <QPointer>
 
-DropCatcher::DropCatcher() : IslandWindow(catcherLevel) { setAcceptDrops(true); }
+DropCatcher::DropCatcher() : IslandWindow(catcherLevel)
+{
+    setAcceptDrops(true);
+    // Clicks beside the island belong to the windows below; the controller opens the catcher
+    // to the pointer only while a drag is under way.
+    setPassThrough(true);
+}
 
 void DropCatcher::dragEnterEvent(QDragEnterEvent* event)
 {
+    if (!DragKinds::carriesFiles(*event->mimeData())) {
+        event->ignore();
+        return;
+    }
     if (onDrag)
         onDrag();
     event->setDropAction(Qt::CopyAction);

@@ -8,7 +8,8 @@
 #include <functional>
 
 // An invisible window over the closed notch that notices a file drag arriving and takes a drop
-// made right there.
+// made right there. Drags without files pass it by, and so does the pointer while no drag is
+// under way.
 class DropCatcher final : public IslandWindow {
     Q_OBJECT
 public:

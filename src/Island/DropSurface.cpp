@@ -22,7 +22,14 @@ void DropSurface::moved(QDropEvent* event)
     event->accept();
 }
 
-void DropSurface::dragEnterEvent(QDragEnterEvent* event) { moved(event); }
+void DropSurface::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DragKinds::carriesFiles(*event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    moved(event);
+}
 
 void DropSurface::dragMoveEvent(QDragMoveEvent* event) { moved(event); }
 

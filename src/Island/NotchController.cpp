@@ -368,10 +368,8 @@ void NotchController::scroll(const ScrollEvent& event)
 {
     if (!config_.gestures() || state_->editing() || state_->dropping())
         return;
-    // A new gesture starts from nothing even when it begins off the island; a step without a
-    // phase (a wheel) is a gesture of its own everywhere but on the Calendar.
-    const bool calendar = state_->isOpen() && state_->activePane() == Pane::calendar;
-    if (event.phase == ScrollPhase::began || (event.phase == ScrollPhase::none && !calendar)) {
+    // A new gesture starts from nothing even when it begins off the island.
+    if (event.phase == ScrollPhase::began) {
         swipe_ = QSizeF(0, 0);
         swiped_ = false;
     }
@@ -381,11 +379,12 @@ void NotchController::scroll(const ScrollEvent& event)
     const double dx = event.delta.x();
     const double dy = event.delta.y();
 
-    if (calendar) {
+    if (state_->isOpen() && state_->activePane() == Pane::calendar) {
         if (at.x() >= anchorX_ - 30 || event.phase == ScrollPhase::momentum)
             return;
+        // Each notch of a wheel steps a week on its own, at most one step per 0.2 s.
         double sum = dy;
-        if (event.phase == ScrollPhase::none) {
+        if (event.wheel) {
             if (std::abs(dy) <= 0.4 || Clock::secondsUntil(lastWheel_) >= -0.2)
                 return;
             lastWheel_ = Clock::now();
@@ -441,6 +440,8 @@ void NotchController::beginDrop()
     passThrough(pointer());
     showSurface();
 }
+
+void NotchController::catchDrags(bool on) { catcher_->setPassThrough(!on); }
 
 QRectF NotchController::surfaceFrame() const { return grown(hitRect(), 6, 0); }
 

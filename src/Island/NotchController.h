@@ -59,6 +59,9 @@ public:
     void show(Pane pane);
     void beginDrop();
     void hideSurface();
+    // The drop catcher takes the pointer only while a drag is under way (`on`), so that clicks
+    // beside the island reach the windows below.
+    void catchDrags(bool on);
 
     // Whether `point` counts as on the island: a margin round it, the grace area while open,
     // the wake zone while closed.

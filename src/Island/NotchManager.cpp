@@ -136,6 +136,9 @@ void NotchManager::pointerEvent(PointerEvent event)
         dragTimer_.cancel();
         if (event == PointerEvent::leftDown)
             dragTimer_ = Scheduler::shared().every(0.12, [this] { lookForDrag(); });
+        else
+            for (NotchController* controller : controllers())
+                controller->catchDrags(false);
     }
     const QPointF at = input_.pointer();
     for (NotchController* controller : controllers())
@@ -153,7 +156,12 @@ void NotchManager::lookForDrag()
         restCount_ = count;
         return;
     }
-    if (count == restCount_ || !DragKinds::carriesFiles(input_.dragTypes()))
+    if (count == restCount_)
+        return;
+    // The catchers look at the drag themselves and pass by one without files.
+    for (NotchController* controller : controllers())
+        controller->catchDrags(true);
+    if (!DragKinds::carriesFiles(input_.dragTypes(), input_.dragUrls()))
         return;
     const QPointF at = input_.pointer();
     for (NotchController* controller : controllers()) {

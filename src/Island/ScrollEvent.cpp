@@ -4,8 +4,7 @@ ScrollEvent ScrollEvent::from(QPoint angle, QPoint pixels, Qt::ScrollPhase phase
 {
     ScrollEvent event;
     // Qt's deltas are positive when the content should move down or right, as ours are.
-    const bool smooth = !pixels.isNull() || angle.x() % 120 != 0 || angle.y() % 120 != 0;
-    event.delta = !pixels.isNull() ? QPointF(pixels) : QPointF(angle) * (pointsPerStep / 120.0);
+    event.delta = !pixels.isNull() ? QPointF(pixels) : QPointF(angle) * (pointsPerNotch / 120.0);
     switch (phase) {
     case Qt::ScrollBegin:
         event.phase = ScrollPhase::began;
@@ -18,8 +17,8 @@ ScrollEvent ScrollEvent::from(QPoint angle, QPoint pixels, Qt::ScrollPhase phase
         event.phase = ScrollPhase::momentum;
         break;
     case Qt::NoScrollPhase:
-        if (smooth)
-            event.phase = secondsSincePrevious >= gestureGap ? ScrollPhase::began : ScrollPhase::changed;
+        event.wheel = pixels.isNull() && angle.x() % 120 == 0 && angle.y() % 120 == 0;
+        event.phase = secondsSincePrevious >= gestureGap ? ScrollPhase::began : ScrollPhase::changed;
         break;
     }
     return event;

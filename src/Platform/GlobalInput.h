@@ -4,7 +4,9 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QList>
 #include <QStringList>
+#include <QUrl>
 
 // The pointer events the islands follow, wherever they happen.
 enum class PointerEvent { leftDown, leftUp, moved, leftDragged };
@@ -24,6 +26,9 @@ public:
     virtual int dragCount() const = 0;
     // The MIME types the current drag offers; empty while they are not known yet.
     virtual QStringList dragTypes() const = 0;
+    // The URLs of the current drag's text/uri-list, asked of its source once per drag; empty
+    // while the answer is awaited, when none comes within 150 ms, or when the drag offers none.
+    virtual QList<QUrl> dragUrls() const = 0;
 
 Q_SIGNALS:
     void pointerEvent(PointerEvent event);

@@ -18,17 +18,26 @@ private Q_SLOTS:
     void carriesFiles_data()
     {
         QTest::addColumn<QStringList>("types");
+        QTest::addColumn<QList<QUrl>>("urls");
         QTest::addColumn<bool>("files");
-        QTest::newRow("file list") << QStringList{"text/plain", "text/uri-list"} << true;
-        QTest::newRow("image data") << QStringList{"text/html", "image/jpeg"} << true;
-        QTest::newRow("text") << QStringList{"text/plain", "UTF8_STRING"} << false;
-        QTest::newRow("no types") << QStringList() << false;
+        const QStringList list{"text/plain", "text/uri-list"};
+        const QUrl local = QUrl::fromLocalFile("/tmp/b.txt");
+        const QUrl web("https://example.org/a.png");
+        QTest::newRow("a local file") << list << QList<QUrl>{local} << true;
+        QTest::newRow("a file after a link") << list << QList<QUrl>{web, local} << true;
+        QTest::newRow("web links only") << list << QList<QUrl>{web, QUrl("ftp://example.org/b")} << false;
+        QTest::newRow("list not read") << list << QList<QUrl>() << false;
+        QTest::newRow("files not offered") << QStringList{"text/plain"} << QList<QUrl>{local} << false;
+        QTest::newRow("image data") << QStringList{"text/html", "image/jpeg"} << QList<QUrl>{web} << true;
+        QTest::newRow("text") << QStringList{"text/plain", "UTF8_STRING"} << QList<QUrl>() << false;
+        QTest::newRow("no types") << QStringList() << QList<QUrl>() << false;
     }
     void carriesFiles()
     {
         QFETCH(QStringList, types);
+        QFETCH(QList<QUrl>, urls);
         QFETCH(bool, files);
-        QCOMPARE(DragKinds::carriesFiles(types), files);
+        QCOMPARE(DragKinds::carriesFiles(types, urls), files);
     }
 
     void onlyLocalFilesAreDropped()

@@ -134,6 +134,74 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
     }
 
+    // The drop catcher beside the closed island lets clicks through to the window below.
+    void clicksBesideTheNotchReachTheWindowBelow_data()
+    {
+        QTest::addColumn<QPoint>("point");
+        QTest::newRow("left of the island") << QPoint(835, 20);
+        QTest::newRow("right of the island") << QPoint(1085, 3);
+    }
+    void clicksBesideTheNotchReachTheWindowBelow()
+    {
+        QFETCH(QPoint, point);
+        pointTo(300, 900);
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
+        below_->readAll();
+        pointTo(point.x(), point.y());
+        xdotool({"click", "1"});
+        QCOMPARE(nextLine(*below_), QString("click %1 %2").arg(point.x()).arg(point.y()));
+        QVERIFY(!islandOpen());
+    }
+
+    // Text and web links dragged over the notch are not files: the island stays closed and
+    // nothing takes the drop.
+    void dragsWithoutFilesLeaveItClosed_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("text") << "text:just words";
+        QTest::newRow("a web link") << "https://example.org/page";
+    }
+    void dragsWithoutFilesLeaveItClosed()
+    {
+        QFETCH(QString, item);
+        pointTo(300, 900);
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
+        auto source = startHelper("dragSource", {item, "100", "600"});
+        QVERIFY(source);
+        pointTo(150, 640);
+        xdotool({"mousedown", "1"});
+        pointTo(200, 600);
+        QCOMPARE(nextLine(*source), QString("dragging"));
+        // The last step rests over the drop catcher only, beside the closed island.
+        for (const QPoint& step : {QPoint(500, 300), QPoint(850, 40), QPoint(850, 12)}) {
+            QTest::qWait(150);
+            pointTo(step.x(), step.y());
+        }
+        // Long enough for several looks of the drag watch and the wait for the drag's list.
+        QTest::qWait(800);
+        QVERIFY(!islandOpen());
+        xdotool({"mouseup", "1"});
+        QCOMPARE(nextLine(*source), QString("dropped 0"));
+        source->kill();
+        source->waitForFinished();
+    }
+
+    // Wheel notches add up: one does nothing, three in quick succession close the island open
+    // on Home (its first key).
+    void oneWheelNotchDoesNothing()
+    {
+        pointTo(300, 900);
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
+        pointTo(960, 60);
+        xdotool({"key", "ctrl+super+1"});
+        QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 3000);
+        xdotool({"click", "5"});
+        QTest::qWait(600);
+        QVERIFY(islandOpen());
+        xdotool({"click", "--repeat", "3", "--delay", "40", "5"});
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
+    }
+
     void aFileDraggedToTheNotchOpensItForTheDrop()
     {
         QFile file(home_.filePath("report.txt"));
@@ -158,6 +226,7 @@ private Q_SLOTS:
         source->kill();
         source->waitForFinished();
     }
+
 };
 
 QTEST_MAIN(TestIslandProcess)

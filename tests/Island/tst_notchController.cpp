@@ -5,6 +5,10 @@
 #include "Services/Activity.h"
 #include "fakes/IslandRig.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QImage>
+#include <QMimeData>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -26,6 +30,11 @@ private:
     void scroll(IslandRig& rig, double dx, double dy, ScrollPhase phase)
     {
         rig.controller->scroll(ScrollEvent{QPointF(dx, dy), phase});
+    }
+    // Wheel notches as Qt reports them: positive rolls the wheel away from the user.
+    void wheel(IslandRig& rig, int notches, double since)
+    {
+        rig.controller->scroll(ScrollEvent::from(QPoint(0, 120 * notches), QPoint(), Qt::NoScrollPhase, since));
     }
 
 private Q_SLOTS:
@@ -271,18 +280,39 @@ private Q_SLOTS:
         QVERIFY(rig.state.isOpen());
     }
 
-    // A wheel step is a gesture of its own: it opens the island every time, not once only.
-    void wheelStepsStayAlive()
+    // Wheel notches add up like a swipe: about three in quick succession open or close the
+    // island, one alone does nothing, a pause ends the gesture, and a gesture acts once.
+    void wheelNotchesAddUp_data()
     {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QList<int>>("notches");
+        QTest::addColumn<QList<double>>("gaps");
+        QTest::addColumn<bool>("openAfter");
+
+        QTest::newRow("one notch") << false << QList<int>{1} << QList<double>{5} << false;
+        QTest::newRow("two notches") << false << QList<int>{1, 1} << QList<double>{5, 0.05} << false;
+        QTest::newRow("three notches") << false << QList<int>{1, 1, 1} << QList<double>{5, 0.05, 0.29} << true;
+        QTest::newRow("three with a pause") << false << QList<int>{1, 1, 1} << QList<double>{5, 0.05, 0.3} << false;
+        QTest::newRow("three towards the user") << false << QList<int>{-1, -1, -1} << QList<double>{5, 0.05, 0.05}
+                                                << false;
+        QTest::newRow("one notch on the open island") << true << QList<int>{-1} << QList<double>{5} << true;
+        QTest::newRow("three close it") << true << QList<int>{-1, -1, -1} << QList<double>{5, 0.05, 0.05} << false;
+        QTest::newRow("rolling back in one gesture") << false << QList<int>{1, 1, 1, -1, -1, -1, -1}
+                                                     << QList<double>{5, 0.05, 0.05, 0.05, 0.05, 0.05, 0.05} << true;
+    }
+    void wheelNotchesAddUp()
+    {
+        QFETCH(bool, open);
+        QFETCH(QList<int>, notches);
+        QFETCH(QList<double>, gaps);
+        QFETCH(bool, openAfter);
         IslandRig rig;
+        if (open)
+            rig.controller->show(Pane::home);
         rig.input.at = onNotch;
-        scroll(rig, 0, 40, ScrollPhase::none);
-        QVERIFY(rig.state.isOpen());
-        rig.controller->close();
-        scroll(rig, 0, 40, ScrollPhase::none);
-        QVERIFY(rig.state.isOpen());
-        scroll(rig, 0, -40, ScrollPhase::none);
-        QVERIFY(!rig.state.isOpen());
+        for (qsizetype i = 0; i < notches.size(); ++i)
+            wheel(rig, notches[i], gaps[i]);
+        QCOMPARE(rig.state.isOpen(), openAfter);
     }
 
     // What a gesture gathered off the island does not carry into the next one.
@@ -307,17 +337,17 @@ private Q_SLOTS:
         scroll(rig, 0, -20, ScrollPhase::changed);
         scroll(rig, 0, -200, ScrollPhase::changed);
         QCOMPARE(rig.state.monthOffset(), 1);
-        scroll(rig, 0, 40, ScrollPhase::none);
+        wheel(rig, 1, 5);
         QCOMPARE(rig.state.monthOffset(), 0);
         rig.time.advance(0.1);
-        scroll(rig, 0, 40, ScrollPhase::none);
+        wheel(rig, 1, 0.1);
         QCOMPARE(rig.state.monthOffset(), 0);
         rig.time.advance(0.15);
-        scroll(rig, 0, 40, ScrollPhase::none);
+        wheel(rig, 1, 0.15);
         QCOMPARE(rig.state.monthOffset(), -1);
         rig.input.at = QPointF(931, 60);
         rig.time.advance(1);
-        scroll(rig, 0, 40, ScrollPhase::none);
+        wheel(rig, 1, 1);
         QCOMPARE(rig.state.monthOffset(), -1);
         QVERIFY(rig.state.isOpen());
     }
@@ -344,6 +374,45 @@ private Q_SLOTS:
         QVERIFY(rig.state.isOpen());
         QVERIFY(!rig.controller->surfaceUp());
         QCOMPARE(Clock::secondsUntil(rig.state.holdUntil), 1.2);
+    }
+
+    // The catcher and the surface look at what a drag carries before they take it: local files
+    // or an image they can save, never text or web links alone.
+    void dragWindowsTakeOnlyFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("a local file") << "file" << true;
+        QTest::newRow("an image") << "image" << true;
+        QTest::newRow("a web link") << "link" << false;
+        QTest::newRow("text") << "text" << false;
+    }
+    void dragWindowsTakeOnlyFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, taken);
+        QMimeData data;
+        if (kind == "file")
+            data.setUrls({QUrl::fromLocalFile("/tmp/b.txt")});
+        else if (kind == "image")
+            data.setImageData(QImage(4, 4, QImage::Format_ARGB32));
+        else if (kind == "link")
+            data.setUrls({QUrl("https://example.org/a.png")});
+        else
+            data.setText("/tmp/b.txt");
+
+        IslandRig rig;
+        rig.input.pressed = Qt::LeftButton;
+        QDragEnterEvent overCatcher(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&rig.controller->catcher(), &overCatcher);
+        QCOMPARE(overCatcher.isAccepted(), taken);
+        QCOMPARE(rig.state.dropping(), taken);
+
+        rig.controller->beginDrop();
+        QDragEnterEvent overSurface(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&rig.controller->surface(), &overSurface);
+        QCOMPARE(overSurface.isAccepted(), taken);
+        QCOMPARE(rig.state.dropHover, taken);
     }
 
     void aDropEndedWithThePointerAwayClosesAfterItsHold()

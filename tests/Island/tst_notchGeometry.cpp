@@ -113,29 +113,32 @@ private Q_SLOTS:
         QTest::addColumn<double>("since");
         QTest::addColumn<QPointF>("delta");
         QTest::addColumn<ScrollPhase>("phase");
+        QTest::addColumn<bool>("wheel");
 
         QTest::newRow("wheel away: content down") << QPoint(0, 120) << QPoint() << Qt::NoScrollPhase << 5.0
-                                                  << QPointF(0, 40) << ScrollPhase::none;
+                                                  << QPointF(0, 15) << ScrollPhase::began << true;
         QTest::newRow("wheel towards: content up") << QPoint(0, -120) << QPoint() << Qt::NoScrollPhase << 5.0
-                                                   << QPointF(0, -40) << ScrollPhase::none;
-        QTest::newRow("quick wheel steps stay phaseless") << QPoint(0, 240) << QPoint() << Qt::NoScrollPhase << 0.01
-                                                          << QPointF(0, 80) << ScrollPhase::none;
+                                                   << QPointF(0, -15) << ScrollPhase::began << true;
+        QTest::newRow("quick wheel notches continue") << QPoint(0, 240) << QPoint() << Qt::NoScrollPhase << 0.01
+                                                      << QPointF(0, 30) << ScrollPhase::changed << true;
+        QTest::newRow("a wheel notch at the gap begins") << QPoint(0, 120) << QPoint() << Qt::NoScrollPhase << 0.3
+                                                         << QPointF(0, 15) << ScrollPhase::began << true;
         QTest::newRow("tilt left: content right") << QPoint(120, 0) << QPoint() << Qt::NoScrollPhase << 5.0
-                                                  << QPointF(40, 0) << ScrollPhase::none;
+                                                  << QPointF(15, 0) << ScrollPhase::began << true;
         QTest::newRow("touchpad after quiet begins") << QPoint(0, 21) << QPoint(0, 7) << Qt::NoScrollPhase << 1.0
-                                                     << QPointF(0, 7) << ScrollPhase::began;
+                                                     << QPointF(0, 7) << ScrollPhase::began << false;
         QTest::newRow("touchpad at the gap begins") << QPoint(0, 21) << QPoint(-3, 7) << Qt::NoScrollPhase << 0.3
-                                                    << QPointF(-3, 7) << ScrollPhase::began;
+                                                    << QPointF(-3, 7) << ScrollPhase::began << false;
         QTest::newRow("touchpad continues") << QPoint(0, 21) << QPoint(0, -7) << Qt::NoScrollPhase << 0.05
-                                            << QPointF(0, -7) << ScrollPhase::changed;
+                                            << QPointF(0, -7) << ScrollPhase::changed << false;
         QTest::newRow("fine steps without pixels") << QPoint(0, 36) << QPoint() << Qt::NoScrollPhase << 2.0
-                                                   << QPointF(0, 12) << ScrollPhase::began;
+                                                   << QPointF(0, 4.5) << ScrollPhase::began << false;
         QTest::newRow("system begin") << QPoint(0, 30) << QPoint(0, 10) << Qt::ScrollBegin << 0.0 << QPointF(0, 10)
-                                      << ScrollPhase::began;
+                                      << ScrollPhase::began << false;
         QTest::newRow("system update") << QPoint(0, 30) << QPoint(0, 10) << Qt::ScrollUpdate << 9.0 << QPointF(0, 10)
-                                       << ScrollPhase::changed;
+                                       << ScrollPhase::changed << false;
         QTest::newRow("system momentum") << QPoint(0, 30) << QPoint(0, 10) << Qt::ScrollMomentum << 0.0
-                                         << QPointF(0, 10) << ScrollPhase::momentum;
+                                         << QPointF(0, 10) << ScrollPhase::momentum << false;
     }
     void scroll()
     {
@@ -145,9 +148,11 @@ private Q_SLOTS:
         QFETCH(double, since);
         QFETCH(QPointF, delta);
         QFETCH(ScrollPhase, phase);
+        QFETCH(bool, wheel);
         const ScrollEvent event = ScrollEvent::from(angle, pixels, qtPhase, since);
         QCOMPARE(event.delta, delta);
         QCOMPARE(event.phase, phase);
+        QCOMPARE(event.wheel, wheel);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "Island/DropCatcher.h"
 #include "Island/EditBackdrop.h"
 #include "Island/NotchManager.h"
 #include "Island/NotchPanel.h"
@@ -173,46 +174,80 @@ private Q_SLOTS:
     void dragWatch_data()
     {
         QTest::addColumn<QStringList>("types");
+        QTest::addColumn<QList<QUrl>>("urls");
         QTest::addColumn<QPointF>("point");
         QTest::addColumn<bool>("leftOver");
         QTest::addColumn<bool>("drop");
 
         // The closed island's wake zone is x 880...1040, y 0...24; enlarged 40 and 14.
         const QStringList files{"text/uri-list", "text/plain"};
-        QTest::newRow("files near the notch") << files << QPointF(841, 37) << false << true;
-        QTest::newRow("files beside the zone") << files << QPointF(839, 20) << false << false;
-        QTest::newRow("files below the zone") << files << QPointF(960, 39) << false << false;
-        QTest::newRow("an image") << QStringList{"image/png"} << QPointF(960, 5) << false << true;
-        QTest::newRow("text only") << QStringList{"text/plain"} << QPointF(960, 5) << false << false;
-        QTest::newRow("types not known yet") << QStringList() << QPointF(960, 5) << false << false;
-        QTest::newRow("an earlier drag's data") << files << QPointF(960, 5) << true << false;
+        const QList<QUrl> file{QUrl::fromLocalFile("/tmp/report.txt")};
+        QTest::newRow("files near the notch") << files << file << QPointF(841, 37) << false << true;
+        QTest::newRow("files beside the zone") << files << file << QPointF(839, 20) << false << false;
+        QTest::newRow("files below the zone") << files << file << QPointF(960, 39) << false << false;
+        QTest::newRow("web links") << files << QList<QUrl>{QUrl("https://example.org/")} << QPointF(960, 5) << false
+                                   << false;
+        QTest::newRow("list not read yet") << files << QList<QUrl>() << QPointF(960, 5) << false << false;
+        QTest::newRow("an image") << QStringList{"image/png"} << QList<QUrl>() << QPointF(960, 5) << false << true;
+        QTest::newRow("text only") << QStringList{"text/plain"} << QList<QUrl>() << QPointF(960, 5) << false << false;
+        QTest::newRow("types not known yet") << QStringList() << QList<QUrl>() << QPointF(960, 5) << false << false;
+        QTest::newRow("an earlier drag's data") << files << file << QPointF(960, 5) << true << false;
     }
     void dragWatch()
     {
         QFETCH(QStringList, types);
+        QFETCH(QList<QUrl>, urls);
         QFETCH(QPointF, point);
         QFETCH(bool, leftOver);
         QFETCH(bool, drop);
         Desk desk;
         if (leftOver) {
             // A drag that ended before this press left its data behind.
-            desk.input.startDrag(point, types);
+            desk.input.startDrag(point, types, urls);
             desk.input.send(PointerEvent::leftUp, point);
             desk.input.send(PointerEvent::leftDown, point);
         } else {
             desk.input.send(PointerEvent::leftDown, point);
-            desk.input.startDrag(point, types);
+            desk.input.startDrag(point, types, urls);
         }
         desk.time.advance(0.12);
         QCOMPARE(desk.state(0).dropping(), drop);
         QVERIFY(!desk.state(1).dropping());
     }
 
+    // The catchers beside the notches take the pointer only from a drag's start to the release:
+    // a click or a press held without a drag goes to the windows below.
+    void catchersWaitForADrag()
+    {
+        Desk desk;
+        const auto through = [&] {
+            return desk.island(0).catcher().passesThrough() && desk.island(1).catcher().passesThrough();
+        };
+        const auto catching = [&] {
+            return !desk.island(0).catcher().passesThrough() && !desk.island(1).catcher().passesThrough();
+        };
+        QVERIFY(through());
+        desk.input.send(PointerEvent::leftDown, QPointF(835, 20));
+        desk.input.send(PointerEvent::leftDragged, QPointF(836, 20));
+        desk.time.advance(0.5);
+        QVERIFY(through());
+        desk.input.send(PointerEvent::leftUp, QPointF(836, 20));
+
+        desk.input.send(PointerEvent::leftDown, QPointF(300, 600));
+        desk.input.startDrag(QPointF(310, 600), {"text/plain"});
+        desk.input.send(PointerEvent::leftDragged, QPointF(320, 590));
+        QVERIFY(catching());
+        desk.input.send(PointerEvent::leftUp, QPointF(835, 20));
+        QVERIFY(through());
+        desk.time.advance(0.5);
+        QVERIFY(through());
+    }
+
     void dragIntoTheOpenIsland()
     {
         Desk desk;
         desk.island(0).show(Pane::music);
-        desk.input.startDrag(QPointF(1100, 100), {"text/uri-list"});
+        desk.input.startDrag(QPointF(1100, 100), {"text/uri-list"}, {QUrl::fromLocalFile("/tmp/report.txt")});
         desk.input.send(PointerEvent::leftDragged, QPointF(1100, 100));
         QVERIFY(desk.state(0).dropping());
     }

@@ -13,6 +13,7 @@ public:
     Qt::MouseButtons buttons() const override { return pressed; }
     int dragCount() const override { return count; }
     QStringList dragTypes() const override { return types; }
+    QList<QUrl> dragUrls() const override { return urls; }
 
     void send(PointerEvent event, QPointF point)
     {
@@ -23,17 +24,20 @@ public:
             pressed &= ~Qt::MouseButtons(Qt::LeftButton);
         Q_EMIT pointerEvent(event);
     }
-    // A new drag of `offered` begins with the button down at `point`.
-    void startDrag(QPointF point, QStringList offered)
+    // A new drag of `offered` begins with the button down at `point`; `listed` is what its
+    // URL list reads as.
+    void startDrag(QPointF point, QStringList offered, QList<QUrl> listed = {})
     {
         at = point;
         pressed |= Qt::LeftButton;
         ++count;
         types = std::move(offered);
+        urls = std::move(listed);
     }
 
     QPointF at{500, 500};
     Qt::MouseButtons pressed;
     int count = 0;
     QStringList types;
+    QList<QUrl> urls;
 };

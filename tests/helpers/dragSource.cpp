@@ -1,4 +1,5 @@
-// A small window that starts a file drag when pressed and moved: `dragSource FILE X Y`.
+// A small window that starts a drag when pressed and moved: `dragSource ITEM X Y`, where ITEM is
+// a file, a web link, or "text:" and the words to drag.
 // Prints "ready" once its first picture is on the screen, "dragging" when the drag has begun
 // and "dropped N" when it ends (N: the action taken).
 #include <QApplication>
@@ -34,7 +35,10 @@ protected:
         pressed_ = false;
         auto* drag = new QDrag(this);
         auto* data = new QMimeData;
-        data->setUrls({QUrl::fromLocalFile(file_)});
+        if (file_.startsWith("text:"))
+            data->setText(file_.mid(5));
+        else
+            data->setUrls({QUrl::fromUserInput(file_)});
         drag->setMimeData(data);
         // Runs inside the drag's own loop, once the drag has taken the pointer.
         QTimer::singleShot(0, [] { say("dragging"); });

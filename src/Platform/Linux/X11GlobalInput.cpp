@@ -3,6 +3,7 @@
 #include "Platform/Linux/X11Connection.h"
 
 #include <QCursor>
+#include <QMimeData>
 
 #include <xcb/xfixes.h>
 #include <xcb/xinput.h>
@@ -11,6 +12,9 @@ namespace {
 
 const QString dragSelection = QStringLiteral("XdndSelection");
 const QString probeProperty = QStringLiteral("QUILLMERE_DRAG_PROBE");
+const QString uriList = QStringLiteral("text/uri-list");
+// How long the drag's source may take to give its URL list.
+constexpr double listWait = 0.15;
 
 // The names of the atoms a property holds; empty when it holds no atoms.
 QStringList atomNames(X11Connection& x, const xcb_get_property_reply_t* property)
@@ -155,7 +159,9 @@ void X11GlobalInput::dragStarted(xcb_window_t owner, xcb_timestamp_t time)
 {
     ++dragCount_;
     dragTypes_.clear();
+    dragUrls_.clear();
     probes_.clear();
+    listWait_.cancel();
     if (owner == XCB_NONE)
         return;
     dragTime_ = time;
@@ -167,9 +173,12 @@ void X11GlobalInput::dragStarted(xcb_window_t owner, xcb_timestamp_t time)
     if (dragTypes_.isEmpty()) {
         // Otherwise ask the source: for its list of types, else whether it gives the types that
         // matter here (Qt's sources answer only these, and only for the drag's own time).
-        probes_ = {QStringLiteral("TARGETS"), QStringLiteral("text/uri-list"), QStringLiteral("image/png")};
-        probeNext();
+        probes_ = {QStringLiteral("TARGETS"), uriList, QStringLiteral("image/png")};
+    } else if (dragTypes_.contains(uriList)) {
+        // Whether a list holds files or only web links is known from the list itself.
+        probes_ = {uriList};
     }
+    probeNext();
     x_->settle();
 }
 
@@ -177,6 +186,12 @@ void X11GlobalInput::probeNext()
 {
     if (probes_.isEmpty())
         return;
+    if (probes_.first() == uriList && !listWait_.pending()) {
+        listWait_ = Scheduler::shared().after(listWait, [this] {
+            if (probes_.startsWith(uriList))
+                probes_.clear();
+        });
+    }
     xcb_convert_selection(x_->get(), x_->window(), x_->atom(dragSelection), x_->atom(probes_.first()),
                           x_->atom(probeProperty), dragTime_);
     x_->settle();
@@ -192,10 +207,27 @@ void X11GlobalInput::probeAnswered(xcb_atom_t property, xcb_timestamp_t time)
         return;
     }
     xcb_connection_t* c = x_->get();
+    // The first 64 KiB of a URL list are plenty to see whether it holds a file.
     X11Reply<xcb_get_property_reply_t> answer(
-        xcb_get_property_reply(c, xcb_get_property(c, 1, x_->window(), property, XCB_ATOM_ANY, 0, 1024), nullptr));
+        xcb_get_property_reply(c, xcb_get_property(c, 1, x_->window(), property, XCB_ATOM_ANY, 0, 16384), nullptr));
     probes_.clear();
-    dragTypes_ = asked == QLatin1String("TARGETS") ? atomNames(*x_, answer.get()) : QStringList{asked};
+    if (asked == QLatin1String("TARGETS")) {
+        dragTypes_ = atomNames(*x_, answer.get());
+        if (dragTypes_.contains(uriList))
+            probes_ = {uriList};
+        probeNext();
+    } else {
+        if (dragTypes_.isEmpty())
+            dragTypes_ = {asked};
+        // A list too long for one answer comes in pieces (INCR), which are not asked for.
+        if (asked == uriList && answer && answer->format == 8 && answer->type != x_->atom("INCR")) {
+            QMimeData data;
+            data.setData(uriList, QByteArray(static_cast<const char*>(xcb_get_property_value(answer.get())),
+                                             xcb_get_property_value_length(answer.get())));
+            dragUrls_ = data.urls();
+        }
+        listWait_.cancel();
+    }
     x_->settle();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/GlobalInput.h"
+#include "Platform/Scheduler.h"
 
 #include <xcb/xcb.h>
 
@@ -8,7 +9,8 @@ class X11Connection;
 
 // Desktop-wide input on X11: XInput2 raw motion and button events from the root window, and
 // XFixes notices when a drag-and-drop takes the XdndSelection. Moves are handed on once per batch
-// of events read together, so a fast pointer costs one position read per batch.
+// of events read together, so a fast pointer costs one position read per batch. A drag's types
+// and URL list are asked of its source without waiting for the answers.
 class X11GlobalInput final : public GlobalInput {
     Q_OBJECT
 public:
@@ -18,6 +20,7 @@ public:
     Qt::MouseButtons buttons() const override { return buttons_; }
     int dragCount() const override { return dragCount_; }
     QStringList dragTypes() const override { return dragTypes_; }
+    QList<QUrl> dragUrls() const override { return dragUrls_; }
 
 private:
     void handle(const xcb_generic_event_t* event);
@@ -34,7 +37,10 @@ private:
     bool motionPending_ = false;
     int dragCount_ = 0;
     QStringList dragTypes_;
+    QList<QUrl> dragUrls_;
     // The types still to ask the drag's owner about, and the time its drag began.
     QStringList probes_;
     xcb_timestamp_t dragTime_ = 0;
+    // Ends the wait for the drag's URL list.
+    Scheduler::Handle listWait_;
 };
