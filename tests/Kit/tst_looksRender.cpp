@@ -99,7 +99,11 @@ private:
 class TestLooksRender : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanupTestCase() { setAppLanguage(QStringLiteral("en")); }
+    void cleanup()
+    {
+        setAppLanguage(QStringLiteral("en"));
+        Motion::setAnimationsOff(false);
+    }
 
     void renders_data()
     {
@@ -132,12 +136,21 @@ private Q_SLOTS:
                 ink += image.pixelColor(x, y).lightness() > 140;
         QVERIFY2(ink > 200, qPrintable(QString::number(ink)));
 
-        // The glass rim over the whole sheet.
-        GlassEdge edge(NotchShape{12, 32}.path(sheet.rect()), &sheet);
+        // The glass rim over the whole sheet lights its outline and leaves the middle alone.
+        const QPainterPath outline = NotchShape{12, 32}.path(sheet.rect());
+        GlassEdge edge(outline, &sheet);
         edge.resize(sheet.size());
         edge.show();
-        QVERIFY(!Render::savePng(Render::toImage(sheet), QStringLiteral("looks-rim-") + language).isEmpty());
-        Motion::setAnimationsOff(false);
+        const QImage rimmed = Render::toImage(sheet);
+        QVERIFY(!Render::savePng(rimmed, QStringLiteral("looks-rim-") + language).isEmpty());
+        int lit = 0;
+        for (int i = 0; i < 40; ++i) {
+            const QPoint at = (outline.pointAtPercent((i + 0.5) / 40) * 2).toPoint();
+            const QPoint inward = at + (QPoint(700, 300) - at) / 300;
+            lit += rimmed.pixelColor(inward).lightness() > image.pixelColor(inward).lightness();
+        }
+        QVERIFY2(lit >= 36, qPrintable(QString::number(lit)));
+        QCOMPARE(rimmed.pixel(700, 300), image.pixel(700, 300));
     }
 };
 
