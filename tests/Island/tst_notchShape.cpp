@@ -125,10 +125,10 @@ private Q_SLOTS:
         painter.end();
         QVERIFY(!Render::savePng(image, "notch-shape").isEmpty());
         const auto at = [&](double x, double y) { return image.pixelColor(QPointF(x * 2, y * 2).toPoint()); };
-        for (const QPointF inside : {QPointF(160, 40), QPointF(21, 0.5), QPointF(299, 0.5), QPointF(33, 40),
+        for (const QPointF inside : {QPointF(160, 40), QPointF(28, 0.5), QPointF(292, 0.5), QPointF(33, 40),
                                      QPointF(287, 40), QPointF(160, 79)})
             QVERIFY2(at(inside.x(), inside.y()) == QColor(Qt::black), qPrintable(QString("%1,%2").arg(inside.x()).arg(inside.y())));
-        for (const QPointF outside : {QPointF(19, 1), QPointF(23, 40), QPointF(297, 40), QPointF(34, 78),
+        for (const QPointF outside : {QPointF(19, 1), QPointF(21, 3), QPointF(299, 3), QPointF(23, 40), QPointF(297, 40), QPointF(34, 78),
                                       QPointF(286, 78), QPointF(160, 81)})
             QVERIFY2(at(outside.x(), outside.y()) == backdrop, qPrintable(QString("%1,%2").arg(outside.x()).arg(outside.y())));
     }

@@ -144,12 +144,24 @@ private Q_SLOTS:
         const QImage rimmed = Render::toImage(sheet);
         QVERIFY(!Render::savePng(rimmed, QStringLiteral("looks-rim-") + language).isEmpty());
         int lit = 0;
+        int sampled = 0;
         for (int i = 0; i < 40; ++i) {
-            const QPoint at = (outline.pointAtPercent((i + 0.5) / 40) * 2).toPoint();
-            const QPoint inward = at + (QPoint(700, 300) - at) / 300;
-            lit += rimmed.pixelColor(inward).lightness() > image.pixelColor(inward).lightness();
+            const QPointF point = outline.pointAtPercent((i + 0.5) / 40);
+            // The sides and the bottom; the top edge and the ears lie against the screen's top.
+            if (point.y() < 16)
+                continue;
+            ++sampled;
+            bool lighter = false;
+            const QPoint at = (point * 2).toPoint();
+            for (int dx = -2; dx <= 2; ++dx)
+                for (int dy = -2; dy <= 2; ++dy) {
+                    const QPoint near = at + QPoint(dx, dy);
+                    if (rimmed.rect().contains(near))
+                        lighter |= rimmed.pixelColor(near).lightness() > image.pixelColor(near).lightness();
+                }
+            lit += lighter;
         }
-        QVERIFY2(lit >= 36, qPrintable(QString::number(lit)));
+        QVERIFY2(sampled >= 20 && lit == sampled, qPrintable(QString("%1 of %2").arg(lit).arg(sampled)));
         QCOMPARE(rimmed.pixel(700, 300), image.pixel(700, 300));
     }
 };
