@@ -11,17 +11,17 @@ namespace {
 // Typed reads: an absent value, or one the typed reader cannot give, falls back to `fallback`.
 bool read(const Defaults& store, const QString& key, bool fallback)
 {
-    return store.has(key) ? store.boolValue(key) : fallback;
+    return store.holds(key, Defaults::Kind::boolean) ? store.boolValue(key) : fallback;
 }
 
 double read(const Defaults& store, const QString& key, double fallback)
 {
-    return store.has(key) ? store.real(key) : fallback;
+    return store.holds(key, Defaults::Kind::real) ? store.real(key) : fallback;
 }
 
 int read(const Defaults& store, const QString& key, int fallback)
 {
-    if (!store.has(key))
+    if (!store.holds(key, Defaults::Kind::integer))
         return fallback;
     return int(std::clamp<qint64>(store.integer(key), INT_MIN, INT_MAX));
 }
@@ -107,7 +107,7 @@ Config::Config(Defaults& store, LoginItem& loginItem, QObject* parent)
 QString Config::keyName(Key key)
 {
     static const char* const names[] = {
-#define QUILLMERE_NAME(type, name, setter, initial, resets) #name,
+#define QUILLMERE_NAME(type, name, setter, initial) #name,
         QUILLMERE_SETTINGS(QUILLMERE_NAME)
 #undef QUILLMERE_NAME
         "launchAtLogin"};
@@ -128,7 +128,7 @@ void Config::migrate()
 
 void Config::load()
 {
-#define QUILLMERE_LOAD(type, name, setter, initial, resets) name##_ = read(store_, #name, type(initial));
+#define QUILLMERE_LOAD(type, name, setter, initial) name##_ = read(store_, #name, type(initial));
     QUILLMERE_SETTINGS(QUILLMERE_LOAD)
 #undef QUILLMERE_LOAD
 
@@ -151,13 +151,14 @@ template <typename T>
 void Config::assign(T& field, const T& value, Key key)
 {
     field = value;
-    Q_EMIT changed(key);
-    write(store_, keyName(key), field);
+    // Observers rebuild their texts on this change, so the language has to be in place first.
     if (key == Key::language)
         setAppLanguage(language_);
+    Q_EMIT changed(key);
+    write(store_, keyName(key), field);
 }
 
-#define QUILLMERE_SETTER(type, name, setter, initial, resets) \
+#define QUILLMERE_SETTER(type, name, setter, initial) \
     void Config::setter(const type& value) { assign(name##_, value, Key::name); }
 QUILLMERE_SETTINGS(QUILLMERE_SETTER)
 #undef QUILLMERE_SETTER
@@ -210,12 +211,32 @@ QList<Pane> Config::panes() const
     return list;
 }
 
+void Config::restore(Key key)
+{
+    switch (key) {
+#define QUILLMERE_RESTORE(type, name, setter, initial) \
+    case Key::name: setter(type(initial)); break;
+        QUILLMERE_SETTINGS(QUILLMERE_RESTORE)
+#undef QUILLMERE_RESTORE
+    case Key::launchAtLogin: break;
+    }
+}
+
 void Config::reset()
 {
+    // Not the declaration order: liquidGlass comes before lockScreen and liveSiri, and observers
+    // see the changes in this order.
+    static constexpr Key order[] = {
+        Key::style, Key::glassLevel, Key::speed, Key::menuStyle, Key::menuTitle, Key::openOnHover,
+        Key::haptics, Key::stayOpen, Key::liveMusic, Key::songChange, Key::liveCharging, Key::liveTimer,
+        Key::widgets, Key::showAgents, Key::showTerminal, Key::liquidGlass, Key::lockScreen, Key::liveSiri,
+        Key::extraWidth, Key::extraHeight, Key::hotkeys, Key::liveVolume, Key::liveDevices, Key::liveCalendar,
+        Key::liveDownloads, Key::liveMessages, Key::gestures, Key::clipCompact, Key::clipStrip,
+        Key::clipStripHides, Key::pocket, Key::noticeSeconds, Key::mutedApps, Key::focusMinutes,
+        Key::breakMinutes, Key::showMusic, Key::showCalendar, Key::showTray, Key::playerExtended,
+        Key::homeBigPlayer, Key::showClipboard, Key::playerGlow, Key::timerSound, Key::hiddenDisplays,
+        Key::showMarker, Key::markerWidth, Key::markerHeight};
     Defaults::Batch batch(store_);
-#define QUILLMERE_RESET(type, name, setter, initial, resets) \
-    if (resets)                                             \
-        setter(type(initial));
-    QUILLMERE_SETTINGS(QUILLMERE_RESET)
-#undef QUILLMERE_RESET
+    for (const Key key : order)
+        restore(key);
 }

@@ -5,31 +5,22 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLocale>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QVariant>
 
 #include <cmath>
 #include <limits>
 
 namespace {
 
-// The single (kind, value) pair of an entry, or an empty kind for a malformed entry.
-std::pair<QString, QJsonValue> unpack(const QJsonValue& entry)
+std::optional<double> numberOf(const QJsonValue& value)
 {
-    if (!entry.isObject() || entry.toObject().size() != 1)
-        return {};
-    const auto object = entry.toObject();
-    return {object.begin().key(), object.begin().value()};
-}
-
-std::optional<double> numberOf(const QString& kind, const QJsonValue& value)
-{
-    if ((kind == "int" || kind == "double") && value.isDouble())
+    if (value.isDouble())
         return value.toDouble();
-    if (kind == "bool" && value.isBool())
+    if (value.isBool())
         return value.toBool() ? 1.0 : 0.0;
-    if (kind == "string" && value.isString()) {
+    if (value.isString()) {
         bool ok = false;
         const double parsed = value.toString().trimmed().toDouble(&ok);
         if (ok && std::isfinite(parsed))
@@ -48,6 +39,64 @@ qint64 saturate(double value)
     if (value <= -top)
         return std::numeric_limits<qint64>::min();
     return qint64(value);
+}
+
+std::optional<qint64> integerOf(const QJsonValue& value)
+{
+    // Whole numbers keep all their digits; fractions are cut toward zero.
+    if (value.toVariant().typeId() == QMetaType::LongLong)
+        return value.toInteger();
+    const auto number = numberOf(value);
+    return number ? std::optional<qint64>(saturate(*number)) : std::nullopt;
+}
+
+std::optional<bool> boolOf(const QJsonValue& value)
+{
+    if (value.isString()) {
+        const QString text = value.toString().trimmed().toLower();
+        if (text == QLatin1String("yes") || text == QLatin1String("true"))
+            return true;
+        if (text == QLatin1String("no") || text == QLatin1String("false"))
+            return false;
+    }
+    const auto number = numberOf(value);
+    return number ? std::optional<bool>(saturate(*number) != 0) : std::nullopt;
+}
+
+std::optional<QStringList> stringsOf(const QJsonValue& value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    QStringList list;
+    for (const auto& item : value.toArray()) {
+        if (!item.isString())
+            return std::nullopt;
+        list.append(item.toString());
+    }
+    return list;
+}
+
+std::optional<QByteArray> dataOf(const QJsonValue& value)
+{
+    const QJsonObject object = value.toObject();
+    if (!value.isObject() || object.size() != 1 || !object.value(QLatin1String("data")).isString())
+        return std::nullopt;
+    auto decoded = QByteArray::fromBase64Encoding(object.value(QLatin1String("data")).toString().toLatin1(),
+                                                   QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+// An entry in the tagged form of earlier files, {"int": 2}, as its plain value; anything else
+// as it is. Data keeps its object, which is also the plain form.
+QJsonValue untagged(const QJsonValue& entry)
+{
+    static const QStringList tags{"bool", "int", "double", "string", "strings"};
+    const QJsonObject object = entry.toObject();
+    if (entry.isObject() && object.size() == 1 && tags.contains(object.begin().key()))
+        return object.begin().value();
+    return entry;
 }
 
 } // namespace
@@ -79,7 +128,9 @@ void Defaults::load()
     QJsonParseError error;
     const auto document = QJsonDocument::fromJson(bytes, &error);
     if (error.error == QJsonParseError::NoError && document.isObject()) {
-        entries_ = document.object();
+        const QJsonObject stored = document.object();
+        for (auto entry = stored.begin(); entry != stored.end(); ++entry)
+            entries_.insert(entry.key(), untagged(entry.value()));
         return;
     }
     // Keep the unreadable file for the user instead of overwriting it with the next change.
@@ -98,79 +149,40 @@ void Defaults::save()
         && file.commit();
 }
 
-bool Defaults::has(const QString& key) const
-{
-    return !unpack(entries_.value(key)).first.isEmpty();
-}
+bool Defaults::has(const QString& key) const { return entries_.contains(key); }
 
-bool Defaults::boolValue(const QString& key) const
+bool Defaults::holds(const QString& key, Kind kind) const
 {
-    const auto [kind, value] = unpack(entries_.value(key));
-    if (kind == "string") {
-        const QString text = value.toString().trimmed().toLower();
-        if (text == "yes" || text == "true")
-            return true;
+    if (!entries_.contains(key))
+        return false;
+    const QJsonValue value = entries_.value(key);
+    switch (kind) {
+    case Kind::boolean: return boolOf(value).has_value();
+    case Kind::integer: return integerOf(value).has_value();
+    case Kind::real: return numberOf(value).has_value();
+    case Kind::string: return value.isString();
+    case Kind::strings: return stringsOf(value).has_value();
+    case Kind::data: return dataOf(value).has_value();
     }
-    const auto number = numberOf(kind, value);
-    return number && saturate(*number) != 0;
+    return false;
 }
 
-qint64 Defaults::integer(const QString& key) const
-{
-    const auto [kind, value] = unpack(entries_.value(key));
-    const auto number = numberOf(kind, value);
-    return number ? saturate(*number) : 0;
-}
-
-double Defaults::real(const QString& key) const
-{
-    const auto [kind, value] = unpack(entries_.value(key));
-    return numberOf(kind, value).value_or(0.0);
-}
+bool Defaults::boolValue(const QString& key) const { return boolOf(entries_.value(key)).value_or(false); }
+qint64 Defaults::integer(const QString& key) const { return integerOf(entries_.value(key)).value_or(0); }
+double Defaults::real(const QString& key) const { return numberOf(entries_.value(key)).value_or(0.0); }
 
 std::optional<QString> Defaults::string(const QString& key) const
 {
-    const auto [kind, value] = unpack(entries_.value(key));
-    if (kind == "string" && value.isString())
-        return value.toString();
-    if (kind == "int" && value.isDouble())
-        return QString::number(saturate(value.toDouble()));
-    if (kind == "double" && value.isDouble())
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    if (kind == "bool" && value.isBool())
-        return QString(value.toBool() ? "1" : "0");
-    return std::nullopt;
+    const QJsonValue value = entries_.value(key);
+    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
 }
 
-std::optional<QStringList> Defaults::stringArray(const QString& key) const
-{
-    const auto [kind, value] = unpack(entries_.value(key));
-    if (kind != "strings" || !value.isArray())
-        return std::nullopt;
-    QStringList list;
-    for (const auto& item : value.toArray()) {
-        if (!item.isString())
-            return std::nullopt;
-        list.append(item.toString());
-    }
-    return list;
-}
+std::optional<QStringList> Defaults::stringArray(const QString& key) const { return stringsOf(entries_.value(key)); }
+std::optional<QByteArray> Defaults::data(const QString& key) const { return dataOf(entries_.value(key)); }
 
-std::optional<QByteArray> Defaults::data(const QString& key) const
+void Defaults::put(const QString& key, const QJsonValue& value)
 {
-    const auto [kind, value] = unpack(entries_.value(key));
-    if (kind != "data" || !value.isString())
-        return std::nullopt;
-    auto decoded = QByteArray::fromBase64Encoding(value.toString().toLatin1(),
-                                                   QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return std::nullopt;
-    return *decoded;
-}
-
-void Defaults::put(const QString& key, const char* kind, const QJsonValue& value)
-{
-    entries_.insert(key, QJsonObject{{QString::fromLatin1(kind), value}});
+    entries_.insert(key, value);
     if (batchDepth_ > 0)
         dirty_ = true;
     else
@@ -178,19 +190,19 @@ void Defaults::put(const QString& key, const char* kind, const QJsonValue& value
     Q_EMIT changed(key);
 }
 
-void Defaults::setBool(const QString& key, bool value) { put(key, "bool", value); }
-void Defaults::setInteger(const QString& key, qint64 value) { put(key, "int", double(value)); }
-void Defaults::setDouble(const QString& key, double value) { put(key, "double", value); }
-void Defaults::setString(const QString& key, const QString& value) { put(key, "string", value); }
+void Defaults::setBool(const QString& key, bool value) { put(key, value); }
+void Defaults::setInteger(const QString& key, qint64 value) { put(key, value); }
+void Defaults::setDouble(const QString& key, double value) { put(key, value); }
+void Defaults::setString(const QString& key, const QString& value) { put(key, value); }
 
 void Defaults::setStringArray(const QString& key, const QStringList& value)
 {
-    put(key, "strings", QJsonArray::fromStringList(value));
+    put(key, QJsonArray::fromStringList(value));
 }
 
 void Defaults::setData(const QString& key, const QByteArray& value)
 {
-    put(key, "data", QString::fromLatin1(value.toBase64()));
+    put(key, QJsonObject{{QStringLiteral("data"), QString::fromLatin1(value.toBase64())}});
 }
 
 void Defaults::remove(const QString& key)

@@ -6,18 +6,23 @@
 
 #include <optional>
 
-// The per-user defaults: a typed JSON object file written atomically on every change.
+// The per-user defaults: a JSON object file of plain values, written atomically on every change.
 //
-// Each entry is a one-member object naming its kind, so that kinds stay apart on disk:
-//   {"look": {"int": 2}, "glassLevel": {"double": 0.65}, "style": {"string": "glass"},
-//    "hotkeys": {"bool": true}, "widgets": {"strings": ["player"]}, "tasks": {"data": "W10="}}
-// The typed readers coerce a value of another kind the way the settings model expects:
-// numbers and booleans convert into each other, a numeric string reads as its number, a number
-// reads as its text, and a string-array reader gives nothing for anything but strings.
-// Entries this program does not understand are kept as they are.
+//   {"look": 2, "glassLevel": 0.65, "style": "glass", "hotkeys": true,
+//    "widgets": ["player", "pulse"], "tasks": {"data": "W10="}}
+//
+// People edit this file by hand, so the file names no kinds: the reader asks for the kind it
+// wants. Numbers and booleans read as each other, and a string that spells a number or a yes/no
+// reads as one; any other value of the wrong kind reads as nothing, so that one bad entry
+// leaves the others alone. Binary data is the only object, `{"data": "<base64>"}`. Files written
+// before by this program tag every entry with its kind (`{"look": {"int": 2}}`); they load as
+// the same plain values and are written plain from the next change on. Entries this program
+// does not understand are kept as they are.
 class Defaults : public QObject {
     Q_OBJECT
 public:
+    enum class Kind { boolean, integer, real, string, strings, data };
+
     static Defaults& shared();
     // The file lives at `path`; a file that is not valid JSON is moved aside to
     // `path + ".unreadable"` and reading starts empty.
@@ -26,7 +31,11 @@ public:
     static QString standardPath();
     QString path() const { return path_; }
 
+    // Whether any entry is stored under `key`, readable or not.
     bool has(const QString& key) const;
+    // Whether the entry under `key` reads as `kind`.
+    bool holds(const QString& key, Kind kind) const;
+    // The typed readers give false and 0 for an absent or unreadable entry.
     bool boolValue(const QString& key) const;
     qint64 integer(const QString& key) const;
     double real(const QString& key) const;
@@ -65,7 +74,7 @@ Q_SIGNALS:
     void changed(const QString& key);
 
 private:
-    void put(const QString& key, const char* kind, const QJsonValue& value);
+    void put(const QString& key, const QJsonValue& value);
     void load();
     void save();
 

@@ -44,6 +44,9 @@ public:
     Inbox(Config& config, Activity& activity, NotificationLog& log, FrontApp& front, QObject* parent = nullptr);
     // Waits for a database read that is under way.
     ~Inbox() override;
+    // Waits for the database reads under way; their results arrive on the next turn of the
+    // event loop.
+    void waitForReads() { queue_.waitForDone(); }
 
     // The sources with a switch of their own, in settings order; every other application is
     // the source "others".

@@ -4,23 +4,37 @@
 #include <QApplication>
 #include <QtTest>
 
+namespace {
+
+QStringList names(const std::vector<AppDelegate::Step>& steps)
+{
+    QStringList list;
+    for (const auto& step : steps)
+        list.append(QString::fromLatin1(step.name));
+    return list;
+}
+
+} // namespace
+
 // The start-up order, and what the demo leaves out.
 class TestAppDelegate : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { qunsetenv("QUILLMERE_SHOWCASE"); }
+
+    // Every step by name, so that a dropped or moved step fails. The services not built yet
+    // take their places in the full order when they land.
     void launchOrder()
     {
-        // The full order; the steps present must keep it.
         const QStringList order{"battery", "media", "clipboard", "notchManager", "audioOutput",
                                 "hotkeyHandler", "hotkeys", "agenda", "downloads", "inbox", "siriWatch",
                                 "pocket", "lockWatch", "menuBarItem", "installer"};
-        int last = -1;
-        for (const auto& step : AppDelegate::launchSteps(false)) {
-            const int at = order.indexOf(step.name);
-            QVERIFY2(at > last, step.name);
-            last = at;
-        }
-        QCOMPARE(QString(AppDelegate::launchSteps(false).back().name), QString("installer"));
+        const QStringList notBuiltYet{"media", "clipboard", "audioOutput", "agenda", "pocket"};
+        QStringList expected = order;
+        for (const auto& step : notBuiltYet)
+            expected.removeAll(step);
+        QCOMPARE(names(AppDelegate::launchSteps(false)), expected);
+        QCOMPARE(names(AppDelegate::launchSteps(true)), QStringList{"notchManager"});
     }
 
     void demoInstallsNoMenuBarItem()
@@ -29,8 +43,6 @@ private Q_SLOTS:
         AppDelegate delegate;
         delegate.applicationDidFinishLaunching();
         QCOMPARE(MenuBarItem::shared().item(), nullptr);
-        for (const auto& step : AppDelegate::launchSteps(true))
-            QVERIFY(QString(step.name) != "menuBarItem");
     }
 };
 

@@ -60,12 +60,15 @@ private Q_SLOTS:
         first.start(program(), QStringList());
         QVERIFY(first.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(defaults().contains("clipCompact"), 10000);
+        // Plain values, as a person editing the file expects them.
         const QJsonObject stored = defaults();
-        QCOMPARE(stored.value("look").toObject().value("int").toInt(), 2);
-        QCOMPARE(stored.value("style").toObject().value("string").toString(), QString("glass"));
-        QCOMPARE(stored.value("menuStyle").toObject().value("string").toString(), QString("notch"));
-        QCOMPARE(stored.value("playerExtended").toObject().value("bool").toBool(), true);
-        QCOMPARE(stored.value("clipCompact").toObject().value("bool").toBool(), false);
+        const QJsonObject expected{
+            {"look", 2}, {"style", "glass"}, {"menuStyle", "notch"}, {"playerExtended", true}, {"clipCompact", false}};
+        for (auto entry = expected.begin(); entry != expected.end(); ++entry)
+            QCOMPARE(stored.value(entry.key()), entry.value());
+        QFile file(home_.filePath("config/Quillmere/defaults.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("\"look\": 2,"));
         QCOMPARE(settingsWindows(first.processId()), 0);
 
         for (int launch = 0; launch < 2; ++launch) {

@@ -66,12 +66,6 @@ bool dark(const QImage& image, QPointF point)
 
 bool clear(const QImage& image, QPointF point) { return image.pixelColor((point * 2).toPoint()).alpha() < 16; }
 
-void useLanguage(Island& island, const char* code)
-{
-    setAppLanguage(code);
-    island.config.setLanguage(code);
-}
-
 } // namespace
 
 class TestIslandPictures : public QObject {
@@ -108,7 +102,7 @@ private Q_SLOTS:
         QFETCH(Live, live);
         QFETCH(QString, language);
         Island island;
-        useLanguage(island, qPrintable(language));
+        island.config.setLanguage(language);
         IslandFeed feed;
         feed.palette = {QColor(255, 120, 80)};
         switch (live) {
@@ -180,7 +174,7 @@ private Q_SLOTS:
         QFETCH(QString, language);
         QFETCH(bool, notched);
         Island island(notched);
-        useLanguage(island, qPrintable(language));
+        island.config.setLanguage(language);
         island.config.setMenuStyle(style);
         // Glass under a notch, classic without one.
         island.config.setStyle(notched ? NotchStyle::glass : NotchStyle::classic);
@@ -220,6 +214,26 @@ private Q_SLOTS:
             IslandButton* selected = menu->items().at(2);
             QCOMPARE(menu->highlight(), selected->frame().translated(selected->pos()));
         }
+    }
+
+    // The island rebuilt on a change of language shows the new one: the compact menu takes the
+    // width of its Russian titles.
+    void languageSwitchRebuildsInTheNewLanguage()
+    {
+        Island island;
+        island.config.setMenuStyle(MenuStyle::compact);
+        island.state.setOpen(true);
+        QVERIFY(island.root.menu());
+        const double english = island.root.menu()->capsule().width();
+        island.config.setLanguage("ru");
+        QCOMPARE(appLanguage(), QString("ru"));
+        Island russian;
+        russian.config.setMenuStyle(MenuStyle::compact);
+        russian.state.setOpen(true);
+        const double width = russian.root.menu()->capsule().width();
+        QVERIFY2(width > english, qPrintable(QString("%1 vs %2").arg(width).arg(english)));
+        QCOMPARE(island.root.menu()->capsule().width(), width);
+        island.picture("open-compact-switched-to-ru", island.state.openSize().height() + 60);
     }
 
 private:

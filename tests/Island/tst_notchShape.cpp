@@ -1,5 +1,6 @@
 #include "Island/NotchShape.h"
 #include "Motion/Animated.h"
+#include "fakes/Render.h"
 #include "fakes/VirtualFrames.h"
 
 #include <QPainter>
@@ -110,16 +111,26 @@ private Q_SLOTS:
         QCOMPARE(shape.value().radius, 24.0);
     }
 
+    // The outline filled black over a backdrop: the ears reach the rectangle's top corners and
+    // curve in to the body, whose bottom corners are round.
     void picture()
     {
+        const QColor backdrop(90, 110, 140);
         QImage image(QSize(320, 90) * 2, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(2);
-        image.fill(QColor(90, 110, 140));
+        image.fill(backdrop);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(NotchShape{12, 24}.path(QRectF(20, 0, 280, 80)), Qt::black);
         painter.end();
-        QVERIFY(image.save(QDir::temp().filePath("quillmere-notch-shape.png")));
+        QVERIFY(!Render::savePng(image, "notch-shape").isEmpty());
+        const auto at = [&](double x, double y) { return image.pixelColor(QPointF(x * 2, y * 2).toPoint()); };
+        for (const QPointF inside : {QPointF(160, 40), QPointF(28, 0.5), QPointF(292, 0.5), QPointF(33, 40),
+                                     QPointF(287, 40), QPointF(160, 79)})
+            QVERIFY2(at(inside.x(), inside.y()) == QColor(Qt::black), qPrintable(QString("%1,%2").arg(inside.x()).arg(inside.y())));
+        for (const QPointF outside : {QPointF(19, 1), QPointF(21, 3), QPointF(299, 3), QPointF(23, 40), QPointF(297, 40), QPointF(34, 78),
+                                      QPointF(286, 78), QPointF(160, 81)})
+            QVERIFY2(at(outside.x(), outside.y()) == backdrop, qPrintable(QString("%1,%2").arg(outside.x()).arg(outside.y())));
     }
 };
 

@@ -99,7 +99,11 @@ private:
 class TestLooksRender : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanupTestCase() { setAppLanguage(QStringLiteral("en")); }
+    void cleanup()
+    {
+        setAppLanguage(QStringLiteral("en"));
+        Motion::setAnimationsOff(false);
+    }
 
     void renders_data()
     {
@@ -132,12 +136,33 @@ private Q_SLOTS:
                 ink += image.pixelColor(x, y).lightness() > 140;
         QVERIFY2(ink > 200, qPrintable(QString::number(ink)));
 
-        // The glass rim over the whole sheet.
-        GlassEdge edge(NotchShape{12, 32}.path(sheet.rect()), &sheet);
+        // The glass rim over the whole sheet lights its outline and leaves the middle alone.
+        const QPainterPath outline = NotchShape{12, 32}.path(sheet.rect());
+        GlassEdge edge(outline, &sheet);
         edge.resize(sheet.size());
         edge.show();
-        QVERIFY(!Render::savePng(Render::toImage(sheet), QStringLiteral("looks-rim-") + language).isEmpty());
-        Motion::setAnimationsOff(false);
+        const QImage rimmed = Render::toImage(sheet);
+        QVERIFY(!Render::savePng(rimmed, QStringLiteral("looks-rim-") + language).isEmpty());
+        int lit = 0;
+        int sampled = 0;
+        for (int i = 0; i < 40; ++i) {
+            const QPointF point = outline.pointAtPercent((i + 0.5) / 40);
+            // The sides and the bottom; the top edge and the ears lie against the screen's top.
+            if (point.y() < 16)
+                continue;
+            ++sampled;
+            bool lighter = false;
+            const QPoint at = (point * 2).toPoint();
+            for (int dx = -2; dx <= 2; ++dx)
+                for (int dy = -2; dy <= 2; ++dy) {
+                    const QPoint near = at + QPoint(dx, dy);
+                    if (rimmed.rect().contains(near))
+                        lighter |= rimmed.pixelColor(near).lightness() > image.pixelColor(near).lightness();
+                }
+            lit += lighter;
+        }
+        QVERIFY2(sampled >= 20 && lit == sampled, qPrintable(QString("%1 of %2").arg(lit).arg(sampled)));
+        QCOMPARE(rimmed.pixel(700, 300), image.pixel(700, 300));
     }
 };
 

@@ -36,6 +36,8 @@ private Q_SLOTS:
         QCOMPARE(fromRaw<MotionSpeed>("slowest"), MotionSpeed::slowest);
     }
 
+    void cleanup() { setAppLanguage("en"); }
+
     void titlesFollowTheLanguage()
     {
         setAppLanguage("ru");

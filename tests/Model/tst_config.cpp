@@ -56,19 +56,18 @@ private Q_SLOTS:
         QFile::remove(path());
         login_ = FakeLoginItem();
     }
+    void cleanup() { setAppLanguage("en"); }
 
     void firstLaunchWritesExactlyTheMigrationKeys()
     {
         Defaults store(path());
         Config config(store, login_);
         const QJsonObject expected{
-            {"look", QJsonObject{{"int", 2}}},
-            {"style", QJsonObject{{"string", "glass"}}},
-            {"menuStyle", QJsonObject{{"string", "notch"}}},
-            {"playerExtended", QJsonObject{{"bool", true}}},
-            {"clipCompact", QJsonObject{{"bool", false}}},
-        };
+            {"look", 2}, {"style", "glass"}, {"menuStyle", "notch"}, {"playerExtended", true}, {"clipCompact", false}};
         QCOMPARE(fileObject(), expected);
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("\"look\": 2,"));
         QCOMPARE(config.widgets(), Config::defaultWidgets());
         QCOMPARE(config.mutedApps(), QSet<QString>{"others"});
         QCOMPARE(config.language(), QString("en"));
@@ -105,28 +104,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QByteArray>("entry");
         QTest::addColumn<QString>("loaded");
-        QTest::newRow("style classic") << "style" << QByteArray(R"({"string":"classic"})") << "classic";
-        QTest::newRow("style Classic") << "style" << QByteArray(R"({"string":"Classic"})") << "glass";
-        QTest::newRow("speed unknown") << "speed" << QByteArray(R"({"string":"fast"})") << "normal";
-        QTest::newRow("menu icons") << "menuStyle" << QByteArray(R"({"string":"icons"})") << "icons";
-        QTest::newRow("language uk") << "language" << QByteArray(R"({"string":"uk"})") << "ru";
-        QTest::newRow("language ru") << "language" << QByteArray(R"({"string":"ru"})") << "ru";
-        QTest::newRow("language de") << "language" << QByteArray(R"({"string":"de"})") << "en";
-        QTest::newRow("noticeSeconds 2") << "noticeSeconds" << QByteArray(R"({"int":2})") << "3";
-        QTest::newRow("noticeSeconds 9") << "noticeSeconds" << QByteArray(R"({"int":9})") << "9";
-        QTest::newRow("focusMinutes 0") << "focusMinutes" << QByteArray(R"({"int":0})") << "1";
-        QTest::newRow("breakMinutes -4") << "breakMinutes" << QByteArray(R"({"int":-4})") << "1";
-        QTest::newRow("markerWidth 300") << "markerWidth" << QByteArray(R"({"double":300})") << "260";
-        QTest::newRow("markerWidth 10") << "markerWidth" << QByteArray(R"({"double":10})") << "90";
-        QTest::newRow("markerHeight 30") << "markerHeight" << QByteArray(R"({"double":30})") << "22";
-        QTest::newRow("glassLevel unclamped") << "glassLevel" << QByteArray(R"({"double":4})") << "4";
-        QTest::newRow("extraWidth unclamped") << "extraWidth" << QByteArray(R"({"double":-20})") << "-20";
-        QTest::newRow("bool from string") << "hotkeys" << QByteArray(R"({"string":"no"})") << "0";
-        QTest::newRow("int from double") << "noticeSeconds" << QByteArray(R"({"double":7.9})") << "7";
-        QTest::newRow("widgets") << "widgets" << QByteArray(R"({"strings":["timer","clock","timer","week"]})") << "timer,timer,week";
-        QTest::newRow("widgets empty") << "widgets" << QByteArray(R"({"strings":[]})") << "";
-        QTest::newRow("widgets not strings") << "widgets" << QByteArray(R"({"strings":["timer",3]})") << "player,pulse,week";
-        QTest::newRow("muted repeats") << "mutedApps" << QByteArray(R"({"strings":["a","a"]})") << "a";
+        QTest::newRow("style classic") << "style" << QByteArray(R"("classic")") << "classic";
+        QTest::newRow("style Classic") << "style" << QByteArray(R"("Classic")") << "glass";
+        QTest::newRow("speed unknown") << "speed" << QByteArray(R"("fast")") << "normal";
+        QTest::newRow("menu icons") << "menuStyle" << QByteArray(R"("icons")") << "icons";
+        QTest::newRow("language uk") << "language" << QByteArray(R"("uk")") << "ru";
+        QTest::newRow("language ru") << "language" << QByteArray(R"("ru")") << "ru";
+        QTest::newRow("language de") << "language" << QByteArray(R"("de")") << "en";
+        QTest::newRow("noticeSeconds 2") << "noticeSeconds" << QByteArray("2") << "3";
+        QTest::newRow("noticeSeconds 9") << "noticeSeconds" << QByteArray("9") << "9";
+        QTest::newRow("focusMinutes 0") << "focusMinutes" << QByteArray("0") << "1";
+        QTest::newRow("breakMinutes -4") << "breakMinutes" << QByteArray("-4") << "1";
+        QTest::newRow("markerWidth 300") << "markerWidth" << QByteArray("300") << "260";
+        QTest::newRow("markerWidth 10") << "markerWidth" << QByteArray("10") << "90";
+        QTest::newRow("markerHeight 30") << "markerHeight" << QByteArray("30.5") << "22";
+        QTest::newRow("glassLevel unclamped") << "glassLevel" << QByteArray("4") << "4";
+        QTest::newRow("extraWidth unclamped") << "extraWidth" << QByteArray("-20") << "-20";
+        QTest::newRow("bool from no") << "hotkeys" << QByteArray(R"("no")") << "0";
+        QTest::newRow("bool from 0") << "hotkeys" << QByteArray("0") << "0";
+        QTest::newRow("int from fraction") << "noticeSeconds" << QByteArray("7.9") << "7";
+        QTest::newRow("widgets") << "widgets" << QByteArray(R"(["timer","clock","timer","week"])") << "timer,timer,week";
+        QTest::newRow("widgets empty") << "widgets" << QByteArray("[]") << "";
+        QTest::newRow("muted repeats") << "mutedApps" << QByteArray(R"(["a","a"])") << "a";
+        // A hand-edited value of the wrong kind leaves that setting at its default.
+        QTest::newRow("bool from a word") << "hotkeys" << QByteArray(R"("often")") << "1";
+        QTest::newRow("int from a word") << "noticeSeconds" << QByteArray(R"("ten")") << "6";
+        QTest::newRow("double from a list") << "glassLevel" << QByteArray("[0.3]") << "0.65";
+        QTest::newRow("choice from a number") << "menuStyle" << QByteArray("2") << "notch";
+        QTest::newRow("language from a number") << "language" << QByteArray("1") << "en";
+        QTest::newRow("widgets not strings") << "widgets" << QByteArray(R"(["timer",3])") << "player,pulse,week";
+        QTest::newRow("widgets as one string") << "widgets" << QByteArray(R"("timer")") << "player,pulse,week";
+        QTest::newRow("null") << "markerWidth" << QByteArray("null") << "150";
+        // Files of the tagged form load as before.
+        QTest::newRow("tagged style") << "style" << QByteArray(R"({"string":"classic"})") << "classic";
+        QTest::newRow("tagged int") << "focusMinutes" << QByteArray(R"({"int":40})") << "40";
+        QTest::newRow("tagged widgets") << "widgets" << QByteArray(R"({"strings":["notes"]})") << "notes";
     }
     void loadRules()
     {
@@ -135,7 +147,7 @@ private Q_SLOTS:
         QFETCH(QString, loaded);
         QFile file(path());
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("{\"look\": {\"int\": 2}, \"" + key.toUtf8() + "\": " + entry + "}");
+        file.write("{\"look\": 2, \"" + key.toUtf8() + "\": " + entry + "}");
         file.close();
         Defaults store(path());
         Config config(store, login_);
@@ -179,6 +191,8 @@ private Q_SLOTS:
         QCOMPARE(Config(store, login_).markerWidth(), 260.0);
     }
 
+    // Views rebuild their texts when the language changes, so the change is told in the new
+    // language.
     void languageWriteUpdatesAppLanguage()
     {
         {
@@ -190,10 +204,16 @@ private Q_SLOTS:
         Config config(store, login_);
         QCOMPARE(config.language(), QString("ru"));
         QCOMPARE(title(Pane::home), QString("Home"));
+        QStringList toldIn;
+        connect(&config, &Config::changed, this, [&](Config::Key key) {
+            if (key == Config::Key::language)
+                toldIn.append(title(Pane::home));
+        });
         config.setLanguage("ru");
-        QCOMPARE(appLanguage(), QString("ru"));
-        QCOMPARE(title(Pane::home), QString("Главная"));
-        setAppLanguage("en");
+        config.setLanguage("en");
+        QCOMPARE(toldIn, (QStringList{"Главная", "Home"}));
+        QCOMPARE(appLanguage(), QString("en"));
+        QCOMPARE(store.string("language"), QString("en"));
     }
 
     void setWidget_data()
@@ -291,11 +311,33 @@ private Q_SLOTS:
         QCOMPARE(config.style(), NotchStyle::glass);
         QCOMPARE(config.widgets(), Config::defaultWidgets());
         QCOMPARE(config.markerWidth(), 150.0);
-        setAppLanguage("en");
         // Everything reset reached the file.
         Defaults reread(path());
         QCOMPARE(reread.string("style"), QString("glass"));
         QCOMPARE(reread.stringArray("mutedApps"), QStringList{"others"});
+    }
+
+    // Observers see the restored settings one by one, in this order.
+    void resetWritesInItsOrder()
+    {
+        Defaults store(path());
+        Config config(store, login_);
+        QStringList seen;
+        connect(&config, &Config::changed, this, [&](Config::Key key) { seen.append(Config::keyName(key)); });
+        QSignalSpy writes(&store, &Defaults::changed);
+        config.reset();
+        const QStringList order{"style", "glassLevel", "speed", "menuStyle", "menuTitle", "openOnHover", "haptics",
+            "stayOpen", "liveMusic", "songChange", "liveCharging", "liveTimer", "widgets", "showAgents",
+            "showTerminal", "liquidGlass", "lockScreen", "liveSiri", "extraWidth", "extraHeight", "hotkeys",
+            "liveVolume", "liveDevices", "liveCalendar", "liveDownloads", "liveMessages", "gestures", "clipCompact",
+            "clipStrip", "clipStripHides", "pocket", "noticeSeconds", "mutedApps", "focusMinutes", "breakMinutes",
+            "showMusic", "showCalendar", "showTray", "playerExtended", "homeBigPlayer", "showClipboard", "playerGlow",
+            "timerSound", "hiddenDisplays", "showMarker", "markerWidth", "markerHeight"};
+        QCOMPARE(seen, order);
+        QStringList stored;
+        for (const auto& write : writes)
+            stored.append(write.at(0).toString());
+        QCOMPARE(stored, order);
     }
 
     void launchAtLoginFollowsTheLoginItem()

@@ -1,5 +1,6 @@
 #include "Motion/Motion.h"
 #include "Motion/TransitionLayer.h"
+#include "fakes/Render.h"
 #include "fakes/VirtualFrames.h"
 
 #include <QPainter>
@@ -73,7 +74,7 @@ private Q_SLOTS:
         const QImage during = stage.shot();
         QVERIFY(alphaAt(during, QPoint(150, 100)) > 0);
         QVERIFY(alphaAt(during, QPoint(150, 100)) < 255);
-        during.save(QDir::temp().filePath("quillmere-focus-insertion.png"));
+        Render::savePng(during, "focus-insertion");
         frames.advance(2);
         dropDeleted();
         QVERIFY(stage.card.isVisible());

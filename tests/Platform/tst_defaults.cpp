@@ -1,5 +1,6 @@
 #include "Platform/Defaults.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -17,72 +18,142 @@ private:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
+    QByteArray readFile() const
+    {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
 private Q_SLOTS:
     void init() { QFile::remove(path()); QFile::remove(path() + ".unreadable"); }
 
-    void valuesSurviveReloadWithTheirKinds()
+    // What people see when they open the file: plain values, data alone in an object.
+    void fileHoldsPlainValues()
     {
         {
             Defaults store(path());
-            store.setBool("b", true);
+            store.setInteger("look", 2);
+            store.setDouble("glassLevel", 0.65);
+            store.setDouble("markerWidth", 150);
+            store.setString("style", "glass");
+            store.setBool("hotkeys", true);
+            store.setStringArray("widgets", {"player", "pulse"});
+            store.setStringArray("hiddenDisplays", {});
+            store.setData("tasks", QByteArray("[]\0x", 4));
+        }
+        const QByteArray text = readFile();
+        for (const char* line : {"\"look\": 2,", "\"glassLevel\": 0.65,", "\"markerWidth\": 150,", "\"style\": \"glass\"",
+                                 "\"hotkeys\": true,", "\"hiddenDisplays\": [\n    ],", "\"tasks\": {\n        \"data\": \"W10AeA==\"\n    }"})
+            QVERIFY2(text.contains(line), line);
+        const QJsonObject object = QJsonDocument::fromJson(text).object();
+        QCOMPARE(object.value("widgets").toArray(), (QJsonArray{"player", "pulse"}));
+        QCOMPARE(object.size(), 8);
+    }
+
+    // The reader names the kind, so whole numbers and fractions stay apart without tags.
+    void valuesSurviveReloadWithTheirKinds()
+    {
+        const qint64 big = (qint64(1) << 53) + 1;
+        {
+            Defaults store(path());
             store.setInteger("i", 2);
-            store.setDouble("d", 2.0);
-            store.setString("s", "glass");
+            store.setInteger("big", big);
+            store.setDouble("whole", 2.0);
+            store.setDouble("d", 0.1);
+            store.setString("numeric", "42");
             store.setStringArray("empty", {});
-            store.setStringArray("list", {"a", "b"});
             store.setData("blob", QByteArray("[]\0x", 4));
         }
         Defaults store(path());
-        QCOMPARE(store.boolValue("b"), true);
         QCOMPARE(store.integer("i"), 2);
-        QCOMPARE(store.string("i"), QString("2"));
-        QCOMPARE(store.real("d"), 2.0);
-        QCOMPARE(store.string("s"), QString("glass"));
+        QCOMPARE(store.integer("big"), big);
+        QCOMPARE(store.real("whole"), 2.0);
+        QCOMPARE(store.real("d"), 0.1);
+        QCOMPARE(store.string("numeric"), QString("42"));
         QCOMPARE(store.stringArray("empty"), QStringList());
-        QVERIFY(store.has("empty"));
-        QCOMPARE(store.stringArray("list"), QStringList({"a", "b"}));
         QCOMPARE(store.data("blob"), QByteArray("[]\0x", 4));
         QVERIFY(!store.has("missing"));
+        QVERIFY(!store.holds("missing", Defaults::Kind::boolean));
         QCOMPARE(store.stringArray("missing"), std::nullopt);
     }
 
-    // A value of another kind reads the way the typed readers coerce it.
-    void readersCoerceOtherKinds_data()
+    // What each reader makes of a value, hand-written or not; "-" where it reads nothing.
+    void readersByKind_data()
     {
         QTest::addColumn<QByteArray>("entry");
-        QTest::addColumn<bool>("asBool");
-        QTest::addColumn<qint64>("asInteger");
-        QTest::addColumn<double>("asDouble");
-        QTest::addColumn<QString>("asString"); // "<none>" for no string
-        QTest::addColumn<bool>("hasArray");
-        QTest::newRow("int") << QByteArray(R"({"int": 3})") << true << qint64(3) << 3.0 << "3" << false;
-        QTest::newRow("double") << QByteArray(R"({"double": 2.75})") << true << qint64(2) << 2.75 << "2.75" << false;
-        QTest::newRow("bool") << QByteArray(R"({"bool": true})") << true << qint64(1) << 1.0 << "1" << false;
-        QTest::newRow("numeric string") << QByteArray(R"({"string": " 7 "})") << true << qint64(7) << 7.0 << " 7 " << false;
-        QTest::newRow("yes string") << QByteArray(R"({"string": "YES"})") << true << qint64(0) << 0.0 << "YES" << false;
-        QTest::newRow("word string") << QByteArray(R"({"string": "glass"})") << false << qint64(0) << 0.0 << "glass" << false;
-        QTest::newRow("strings") << QByteArray(R"({"strings": ["a"]})") << false << qint64(0) << 0.0 << "<none>" << true;
-        QTest::newRow("mixed array") << QByteArray(R"({"strings": ["a", 1]})") << false << qint64(0) << 0.0 << "<none>" << false;
-        QTest::newRow("unknown kind") << QByteArray(R"({"date": "2026"})") << false << qint64(0) << 0.0 << "<none>" << false;
-        QTest::newRow("bare value") << QByteArray("42") << false << qint64(0) << 0.0 << "<none>" << false;
-        QTest::newRow("huge") << QByteArray(R"({"double": 1e300})") << true << std::numeric_limits<qint64>::max() << 1e300 << "1e+300" << false;
+        QTest::addColumn<QString>("asBool");
+        QTest::addColumn<QString>("asInteger");
+        QTest::addColumn<QString>("asReal");
+        QTest::addColumn<QString>("asString");
+        QTest::addColumn<QString>("asStrings");
+        QTest::addColumn<QString>("asData");
+        QTest::newRow("true") << QByteArray("true") << "1" << "1" << "1" << "-" << "-" << "-";
+        QTest::newRow("whole number") << QByteArray("3") << "1" << "3" << "3" << "-" << "-" << "-";
+        QTest::newRow("zero") << QByteArray("0") << "0" << "0" << "0" << "-" << "-" << "-";
+        QTest::newRow("fraction") << QByteArray("2.75") << "1" << "2" << "2.75" << "-" << "-" << "-";
+        QTest::newRow("negative fraction") << QByteArray("-2.75") << "1" << "-2" << "-2.75" << "-" << "-" << "-";
+        QTest::newRow("huge") << QByteArray("1e300") << "1" << "9223372036854775807" << "1e+300" << "-" << "-" << "-";
+        QTest::newRow("beyond doubles") << QByteArray("9007199254740993") << "1" << "9007199254740993" << "9.0072e+15" << "-" << "-" << "-";
+        QTest::newRow("numeric string") << QByteArray("\" 7 \"") << "1" << "7" << "7" << " 7 " << "-" << "-";
+        QTest::newRow("yes") << QByteArray("\"YES\"") << "1" << "-" << "-" << "YES" << "-" << "-";
+        QTest::newRow("false string") << QByteArray("\"false\"") << "0" << "-" << "-" << "false" << "-" << "-";
+        QTest::newRow("word") << QByteArray("\"glass\"") << "-" << "-" << "-" << "glass" << "-" << "-";
+        QTest::newRow("strings") << QByteArray("[\"a\", \"b\"]") << "-" << "-" << "-" << "-" << "a|b" << "-";
+        QTest::newRow("empty array") << QByteArray("[]") << "-" << "-" << "-" << "-" << "" << "-";
+        QTest::newRow("mixed array") << QByteArray("[\"a\", 1]") << "-" << "-" << "-" << "-" << "-" << "-";
+        QTest::newRow("data") << QByteArray(R"({"data": "eA=="})") << "-" << "-" << "-" << "-" << "-" << "x";
+        QTest::newRow("bad base64") << QByteArray(R"({"data": "e!=="})") << "-" << "-" << "-" << "-" << "-" << "-";
+        QTest::newRow("data and more") << QByteArray(R"({"data": "eA==", "x": 1})") << "-" << "-" << "-" << "-" << "-" << "-";
+        QTest::newRow("null") << QByteArray("null") << "-" << "-" << "-" << "-" << "-" << "-";
+        QTest::newRow("unknown object") << QByteArray(R"({"date": "2026"})") << "-" << "-" << "-" << "-" << "-" << "-";
+        // Files written before kept a tag on every entry.
+        QTest::newRow("tagged int") << QByteArray(R"({"int": 2})") << "1" << "2" << "2" << "-" << "-" << "-";
+        QTest::newRow("tagged double") << QByteArray(R"({"double": 0.65})") << "0" << "0" << "0.65" << "-" << "-" << "-";
+        QTest::newRow("tagged bool") << QByteArray(R"({"bool": false})") << "0" << "0" << "0" << "-" << "-" << "-";
+        QTest::newRow("tagged string") << QByteArray(R"({"string": "glass"})") << "-" << "-" << "-" << "glass" << "-" << "-";
+        QTest::newRow("tagged strings") << QByteArray(R"({"strings": ["a"]})") << "-" << "-" << "-" << "-" << "a" << "-";
     }
-    void readersCoerceOtherKinds()
+    void readersByKind()
     {
         QFETCH(QByteArray, entry);
-        QFETCH(bool, asBool);
-        QFETCH(qint64, asInteger);
-        QFETCH(double, asDouble);
+        QFETCH(QString, asBool);
+        QFETCH(QString, asInteger);
+        QFETCH(QString, asReal);
         QFETCH(QString, asString);
-        QFETCH(bool, hasArray);
+        QFETCH(QString, asStrings);
+        QFETCH(QString, asData);
         writeFile("{\"k\": " + entry + "}");
         Defaults store(path());
-        QCOMPARE(store.boolValue("k"), asBool);
-        QCOMPARE(store.integer("k"), asInteger);
-        QCOMPARE(store.real("k"), asDouble);
-        QCOMPARE(store.string("k").value_or("<none>"), asString);
-        QCOMPARE(store.stringArray("k").has_value(), hasArray);
+        QVERIFY(store.has("k"));
+        using Kind = Defaults::Kind;
+        const auto read = [&](Kind kind, const QString& value) { return store.holds("k", kind) ? value : QString("-"); };
+        QCOMPARE(read(Kind::boolean, QString::number(store.boolValue("k"))), asBool);
+        QCOMPARE(read(Kind::integer, QString::number(store.integer("k"))), asInteger);
+        QCOMPARE(read(Kind::real, QString::number(store.real("k"))), asReal);
+        QCOMPARE(store.string("k").value_or("-"), asString);
+        QCOMPARE(store.holds("k", Kind::string), asString != "-");
+        QCOMPARE(store.stringArray("k").has_value() ? store.stringArray("k")->join('|') : QString("-"), asStrings);
+        QCOMPARE(store.holds("k", Kind::strings), asStrings != "-");
+        QCOMPARE(store.data("k").has_value() ? QString::fromLatin1(*store.data("k")) : QString("-"), asData);
+        QCOMPARE(store.holds("k", Kind::data), asData != "-");
+        // The plain readers give false and 0 for what they cannot read.
+        if (asBool == "-")
+            QCOMPARE(store.boolValue("k"), false);
+        if (asInteger == "-")
+            QCOMPARE(store.integer("k"), 0);
+    }
+
+    // A file of the tagged form loads, and the next write leaves every entry plain.
+    void taggedFileIsWrittenPlainOnTheNextChange()
+    {
+        writeFile(R"({"look": {"int": 2}, "glassLevel": {"double": 0.5}, "style": {"string": "classic"},
+                      "hotkeys": {"bool": false}, "widgets": {"strings": ["notes"]}, "tasks": {"data": "W10="}})");
+        Defaults store(path());
+        store.setBool("stayPut", true);
+        const QJsonObject expected{{"look", 2}, {"glassLevel", 0.5}, {"style", "classic"}, {"hotkeys", false},
+            {"widgets", QJsonArray{"notes"}}, {"tasks", QJsonObject{{"data", "W10="}}}, {"stayPut", true}};
+        QCOMPARE(QJsonDocument::fromJson(readFile()).object(), expected);
+        QVERIFY(readFile().contains("\"look\": 2,"));
     }
 
     void unreadableFileIsMovedAsideAndNotOverwritten()
@@ -102,9 +173,7 @@ private Q_SLOTS:
         writeFile(R"({"future": {"date": "2026-12-14"}, "odd": 5})");
         Defaults store(path());
         store.setInteger("look", 2);
-        QFile file(path());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const auto object = QJsonDocument::fromJson(file.readAll()).object();
+        const auto object = QJsonDocument::fromJson(readFile()).object();
         QCOMPARE(object.value("future").toObject().value("date").toString(), QString("2026-12-14"));
         QCOMPARE(object.value("odd").toInt(), 5);
     }

@@ -45,6 +45,8 @@ struct Folder : TempConfig {
 class TestDownloads : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup() { setAppLanguage("en"); }
+
     void byteCount_data()
     {
         QTest::addColumn<QString>("language");
@@ -77,7 +79,6 @@ private Q_SLOTS:
         QFETCH(QString, text);
         setAppLanguage(language);
         QCOMPARE(byteCountText(bytes), text);
-        setAppLanguage("en");
     }
 
     void renamedDownloadFinishes()

@@ -390,6 +390,8 @@ private Q_SLOTS:
         QVERIFY(!r.log.recording);
         fixture.message("org.telegram.desktop", "while off");
         r.time.advance(10);
+        // A poll left running would have read the new record by now.
+        r.inbox.waitForReads();
         QCoreApplication::processEvents();
         QCOMPARE(r.inbox.last(), 0);
         QVERIFY(!r.activity.notice());
