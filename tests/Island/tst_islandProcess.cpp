@@ -214,9 +214,11 @@ private Q_SLOTS:
         xdotool({"mousedown", "1"});
         pointTo(200, 600);
         QCOMPARE(nextLine(*source), QString("dragging"));
-        pointTo(500, 300);
-        pointTo(850, 40);
-        pointTo(900, 30);
+        // A step at a time, as a hand moves: the drag watch follows the pointer between steps.
+        for (const QPoint& step : {QPoint(500, 300), QPoint(850, 40), QPoint(900, 30)}) {
+            QTest::qWait(150);
+            pointTo(step.x(), step.y());
+        }
         QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 3000);
         pointTo(900, 60);
         shoot("island-drop");

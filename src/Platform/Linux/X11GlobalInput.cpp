@@ -15,6 +15,10 @@ const QString probeProperty = QStringLiteral("QUILLMERE_DRAG_PROBE");
 const QString uriList = QStringLiteral("text/uri-list");
 // How long the drag's source may take to give its URL list.
 constexpr double listWait = 0.15;
+// A source that refuses every type is asked again this often, at most this many times.
+constexpr double retryAfter = 0.1;
+constexpr int maxRetries = 10;
+const QStringList unknownTypes{QStringLiteral("TARGETS"), uriList, QStringLiteral("image/png")};
 
 // The names of the atoms a property holds; empty when it holds no atoms.
 QStringList atomNames(X11Connection& x, const xcb_get_property_reply_t* property)
@@ -112,6 +116,7 @@ void X11GlobalInput::handle(const xcb_generic_event_t* event)
         switch (generic->event_type) {
         case XCB_INPUT_RAW_MOTION:
             motionPending_ = true;
+            lastEventTime_ = raw->time;
             break;
         case XCB_INPUT_RAW_BUTTON_PRESS:
             rawButton(raw->detail, true);
@@ -162,9 +167,12 @@ void X11GlobalInput::dragStarted(xcb_window_t owner, xcb_timestamp_t time)
     dragUrls_.clear();
     probes_.clear();
     listWait_.cancel();
+    retry_.cancel();
+    retries_ = 0;
     if (owner == XCB_NONE)
         return;
     dragTime_ = time;
+    askTime_ = time;
     xcb_connection_t* c = x_->get();
     // A source with more than three types lists them on its window.
     X11Reply<xcb_get_property_reply_t> list(xcb_get_property_reply(
@@ -172,8 +180,8 @@ void X11GlobalInput::dragStarted(xcb_window_t owner, xcb_timestamp_t time)
     dragTypes_ = atomNames(*x_, list.get());
     if (dragTypes_.isEmpty()) {
         // Otherwise ask the source: for its list of types, else whether it gives the types that
-        // matter here (Qt's sources answer only these, and only for the drag's own time).
-        probes_ = {QStringLiteral("TARGETS"), uriList, QStringLiteral("image/png")};
+        // matter here (Qt's sources answer only these).
+        probes_ = unknownTypes;
     } else if (dragTypes_.contains(uriList)) {
         // Whether a list holds files or only web links is known from the list itself.
         probes_ = {uriList};
@@ -193,16 +201,27 @@ void X11GlobalInput::probeNext()
         });
     }
     xcb_convert_selection(x_->get(), x_->window(), x_->atom(dragSelection), x_->atom(probes_.first()),
-                          x_->atom(probeProperty), dragTime_);
+                          x_->atom(probeProperty), askTime_);
     x_->settle();
 }
 
 void X11GlobalInput::probeAnswered(xcb_atom_t property, xcb_timestamp_t time)
 {
-    if (probes_.isEmpty() || time != dragTime_)
+    if (probes_.isEmpty() || time != askTime_)
         return;
     const QString asked = probes_.takeFirst();
     if (property == XCB_NONE) {
+        const bool unanswered = dragTypes_.isEmpty() || (dragTypes_.contains(uriList) && dragUrls_.isEmpty());
+        if (probes_.isEmpty() && unanswered && retries_ < maxRetries) {
+            retry_ = Scheduler::shared().after(retryAfter, [this] {
+                ++retries_;
+                const xcb_timestamp_t times[] = {dragTime_, XCB_CURRENT_TIME, lastEventTime_};
+                askTime_ = times[retries_ % 3];
+                probes_ = dragTypes_.isEmpty() ? unknownTypes : QStringList{uriList};
+                probeNext();
+            });
+            return;
+        }
         probeNext();
         return;
     }

@@ -43,4 +43,11 @@ private:
     xcb_timestamp_t dragTime_ = 0;
     // Ends the wait for the drag's URL list.
     Scheduler::Handle listWait_;
+    // Asks again a source that refused every type. Sources serve only requests stamped with
+    // the time they expect: the selection's, none at all, or (Qt's) that of the last move they
+    // reported to a target, which is the pointer's latest device event.
+    Scheduler::Handle retry_;
+    int retries_ = 0;
+    xcb_timestamp_t askTime_ = 0;
+    xcb_timestamp_t lastEventTime_ = 0;
 };
