@@ -85,7 +85,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         island_.terminate();
-        island_.waitForFinished(5000);
+        QVERIFY2(island_.waitForFinished(1500), "the program did not end promptly on SIGTERM");
         below_->kill();
         below_->waitForFinished();
     }
@@ -225,6 +225,11 @@ private Q_SLOTS:
         xdotool({"mouseup", "1"});
         QCOMPARE(nextLine(*source), QString("dropped 1"));
         QVERIFY(islandOpen());
+        // The source says "dropped" before the island has read the files from it; gone too
+        // early, it would leave the island waiting for them. The island closes only once the
+        // drop is read.
+        pointTo(960, 700);
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 8000);
         source->kill();
         source->waitForFinished();
     }
