@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -19,8 +20,12 @@ Kind kindOf(const QString& url);
 // empty or larger than `limit`.
 std::optional<QByteArray> decodeData(const QString& url, qsizetype limit = largestCover);
 
+// Whether `head`, the first bytes of a file, start an image: PNG, JPEG, GIF, WebP, BMP or TIFF.
+bool isImage(QByteArrayView head);
+
 // The bytes of a "file:" address; nothing unless it names a regular file of at most `limit`
-// bytes (a device or a pipe would never end).
+// bytes (a device or a pipe would never end) that starts as an image does, so that a player
+// cannot have any other file of the user's read out.
 std::optional<QByteArray> readFile(const QString& url, qsizetype limit = largestCover);
 
 } // namespace ArtUrl

@@ -36,6 +36,7 @@ QByteArray ArtworkFetcher::cover(const QString& url)
     }
     key_ = key;
     bytes_.clear();
+    incoming_.clear();
     switch (ArtUrl::kindOf(url)) {
     case ArtUrl::Kind::File:
         bytes_ = ArtUrl::readFile(url).value_or(QByteArray());
@@ -58,15 +59,30 @@ void ArtworkFetcher::download(const QString& url)
         network_ = new QNetworkAccessManager(this);
     QNetworkReply* reply = network_->get(QNetworkRequest(QUrl(url)));
     reply_ = reply;
+    // The body is taken as it comes and the network waits while this much is untaken, so that a
+    // fast endless body cannot pile up in memory before the cap is seen.
+    reply->setReadBufferSize(readBufferBytes);
     // A whole-download limit: a server that trickles bytes must not hold a snapshot forever.
     QTimer::singleShot(timeoutMillis, reply, &QNetworkReply::abort);
-    // Stop as soon as the cover is known to be too large, before its bytes pile up.
-    const auto tooLarge = [reply](qint64 received, qint64 total) {
-        if (received > ArtUrl::largestCover || total > ArtUrl::largestCover)
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > ArtUrl::largestCover)
             reply->abort();
-    };
-    connect(reply, &QNetworkReply::downloadProgress, this, tooLarge);
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { take(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+}
+
+void ArtworkFetcher::take(QNetworkReply* reply)
+{
+    if (reply != reply_)
+        return;
+    // One byte past the cap is enough to know the cover is too large.
+    incoming_ += reply->read(ArtUrl::largestCover + 1 - incoming_.size());
+    if (incoming_.size() > ArtUrl::largestCover) {
+        incoming_.clear();
+        reply->abort();
+    }
 }
 
 void ArtworkFetcher::finish(QNetworkReply* reply)
@@ -76,9 +92,10 @@ void ArtworkFetcher::finish(QNetworkReply* reply)
         return;
     reply_.clear();
     if (reply->error() == QNetworkReply::NoError) {
-        const QByteArray bytes = reply->read(ArtUrl::largestCover + 1);
-        if (bytes.size() <= ArtUrl::largestCover)
-            bytes_ = bytes;
+        incoming_ += reply->read(ArtUrl::largestCover + 1 - incoming_.size());
+        if (incoming_.size() <= ArtUrl::largestCover)
+            bytes_ = incoming_;
     }
+    incoming_.clear();
     Q_EMIT arrived();
 }

@@ -14,6 +14,8 @@ class ArtworkFetcher : public QObject {
     Q_OBJECT
 public:
     static constexpr int timeoutMillis = 5000;
+    // What the network may hold for a download before it waits for the fetcher to take it.
+    static constexpr qint64 readBufferBytes = 64 * 1024;
 
     explicit ArtworkFetcher(QObject* parent = nullptr);
 
@@ -27,10 +29,13 @@ Q_SIGNALS:
 
 private:
     void download(const QString& url);
+    void take(QNetworkReply* reply);
     void finish(QNetworkReply* reply);
 
     QNetworkAccessManager* network_ = nullptr;
     QPointer<QNetworkReply> reply_;
     QString key_;
     QByteArray bytes_;
+    // The download's bytes so far; the cover only once it has ended within the cap.
+    QByteArray incoming_;
 };

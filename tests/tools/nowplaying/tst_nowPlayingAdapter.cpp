@@ -1,3 +1,4 @@
+#include "fakes/FakeCoverServer.h"
 #include "fakes/FakeMprisPlayer.h"
 
 #include <QJsonArray>
@@ -5,12 +6,17 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <memory>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -65,30 +71,52 @@ private:
     QByteArrayList lines_;
 };
 
-// Serves `body` to every request; a stalling server promises more than it sends and never ends.
-class CoverServer : public QTcpServer {
-public:
-    CoverServer(QByteArray body, bool stalls) : body_(std::move(body))
-    {
-        connect(this, &QTcpServer::newConnection, this, [this, stalls] {
-            while (QTcpSocket* socket = nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, stalls] {
-                    socket->readAll();
-                    const qsizetype promised = body_.size() + (stalls ? 1000 : 0);
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: "
-                                  + QByteArray::number(promised) + "\r\n\r\n" + body_);
-                    if (!stalls)
-                        socket->disconnectFromHost();
-                });
-            }
-        });
-        listen(QHostAddress::LocalHost);
-    }
-    QString url() const { return u"http://127.0.0.1:" % QString::number(serverPort()) % u"/cover.png"; }
-
-private:
-    QByteArray body_;
+// A run of the adapter to its end with its peak resident memory, spawned and reaped here
+// rather than by QProcess: wait4 hands back the kernel's high-water mark of the run (the VmHWM it
+// had just before it exited), which no look at /proc can catch in time for a run that ends at once.
+struct MeasuredRun {
+    bool ended = false;
+    int exitCode = -1;
+    long peakKilobytes = 0;
+    QByteArray output;
 };
+
+MeasuredRun runMeasured(const QStringList& arguments)
+{
+    MeasuredRun run;
+    QTemporaryFile output;
+    if (!output.open())
+        return run;
+    QByteArrayList words{QFile::encodeName(adapterPath())};
+    for (const QString& argument : arguments)
+        words << argument.toLocal8Bit();
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output.handle(), STDOUT_FILENO);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return run;
+    int status = 0;
+    rusage usage{};
+    // The fakes live in this process: the wait spins the event loop so that they answer.
+    run.ended = QTest::qWaitFor([&] { return ::wait4(pid, &status, WNOHANG, &usage) == pid; }, 10000);
+    if (!run.ended) {
+        ::kill(pid, SIGKILL);
+        ::wait4(pid, &status, 0, &usage);
+        return run;
+    }
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakKilobytes = usage.ru_maxrss;
+    output.seek(0);
+    run.output = output.readAll();
+    return run;
+}
 
 } // namespace
 
@@ -102,6 +130,7 @@ private Q_SLOTS:
     void getPrintsTheCurrentTrackOrNull();
     void remoteCoverIsFetchedWithinItsCap_data();
     void remoteCoverIsFetchedWithinItsCap();
+    void endlessCoverKeepsMemoryLow();
     void commandsReachTheCurrentPlayer_data();
     void commandsReachTheCurrentPlayer();
     void seekWithoutTrackIdJumpsByTheDifference();
@@ -119,7 +148,7 @@ void TestNowPlayingAdapter::initTestCase()
 {
     QVERIFY(QFileInfo(adapterPath()).isExecutable());
     QVERIFY(dir_.isValid());
-    cover_ = QByteArrayLiteral("\x89PNG\r\n\x1a\n not really an image, the adapter passes bytes on");
+    cover_ = QByteArrayLiteral("\x89PNG\r\n\x1a\n a signature without an image: the adapter looks no further");
     QFile file(dir_.filePath(QStringLiteral("cover.png")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(cover_);
@@ -220,7 +249,7 @@ void TestNowPlayingAdapter::coverFileRewrittenForANewTrackIsSentAgain()
 {
     QFile file(dir_.filePath(QStringLiteral("current-cover.png")));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("first cover");
+    file.write("GIF89a first cover");
     file.close();
     const QString url = QUrl::fromLocalFile(file.fileName()).toString();
     FakeMprisPlayer player(QStringLiteral("fakesamefile"));
@@ -228,16 +257,16 @@ void TestNowPlayingAdapter::coverFileRewrittenForANewTrackIsSentAgain()
     AdapterRun stream({QStringLiteral("stream"), QStringLiteral("--micros"), QStringLiteral("--debounce=50")});
     QVERIFY(stream.waitForLines(1));
     QCOMPARE(stream.payload(0).value(QStringLiteral("artworkData")).toString(),
-             QString::fromLatin1(QByteArray("first cover").toBase64()));
+             QString::fromLatin1(QByteArray("GIF89a first cover").toBase64()));
 
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("the second track's cover");
+    file.write("GIF89a the second track's cover");
     file.close();
     player.setMetadata(FakeMprisPlayer::track(QStringLiteral("2"), QStringLiteral("B"), {}, {}, 0, url));
     QVERIFY(stream.waitForLines(2));
     QCOMPARE(stream.payload(1).value(QStringLiteral("title")).toString(), QStringLiteral("B"));
     QCOMPARE(stream.payload(1).value(QStringLiteral("artworkData")).toString(),
-             QString::fromLatin1(QByteArray("the second track's cover").toBase64()));
+             QString::fromLatin1(QByteArray("GIF89a the second track's cover").toBase64()));
 }
 
 void TestNowPlayingAdapter::getPrintsTheCurrentTrackOrNull()
@@ -263,19 +292,19 @@ void TestNowPlayingAdapter::getPrintsTheCurrentTrackOrNull()
 void TestNowPlayingAdapter::remoteCoverIsFetchedWithinItsCap_data()
 {
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<bool>("stalls");
+    QTest::addColumn<qint64>("declared");
     QTest::addColumn<bool>("taken");
-    QTest::newRow("small") << QByteArray(3000, 'c') << false << true;
-    QTest::newRow("over the cap") << QByteArray(5 * 1024 * 1024, 'c') << false << false;
-    QTest::newRow("never ends") << QByteArray(3000, 'c') << true << false;
+    QTest::newRow("small") << QByteArray(3000, 'c') << qint64(3000) << true;
+    QTest::newRow("over the cap") << QByteArray(5 * 1024 * 1024, 'c') << qint64(5 * 1024 * 1024) << false;
+    QTest::newRow("never ends") << QByteArray(3000, 'c') << qint64(4000) << false;
 }
 
 void TestNowPlayingAdapter::remoteCoverIsFetchedWithinItsCap()
 {
     QFETCH(QByteArray, body);
-    QFETCH(bool, stalls);
+    QFETCH(qint64, declared);
     QFETCH(bool, taken);
-    CoverServer server(body, stalls);
+    FakeCoverServer server(body, declared);
     QVERIFY(server.isListening());
     FakeMprisPlayer player(QStringLiteral("fakeremote"));
     player.setMetadata(FakeMprisPlayer::track(QStringLiteral("1"), QStringLiteral("Far"), {}, {}, 0, server.url()));
@@ -288,6 +317,25 @@ void TestNowPlayingAdapter::remoteCoverIsFetchedWithinItsCap()
         QCOMPARE(QByteArray::fromBase64(artwork.toString().toLatin1()), body);
     else
         QVERIFY(artwork.isUndefined());
+}
+
+void TestNowPlayingAdapter::endlessCoverKeepsMemoryLow()
+{
+    FakeCoverServer server(std::nullopt, std::nullopt);
+    QVERIFY(server.isListening());
+    FakeMprisPlayer player(QStringLiteral("fakeendless"));
+    player.setMetadata(FakeMprisPlayer::track(QStringLiteral("1"), QStringLiteral("Endless"), {}, {}, 0, server.url()));
+    const MeasuredRun get = runMeasured({QStringLiteral("get"), QStringLiteral("--micros")});
+    QVERIFY(get.ended);
+    QCOMPARE(get.exitCode, 0);
+    const QJsonObject snapshot = QJsonDocument::fromJson(get.output).object();
+    QCOMPARE(snapshot.value(QStringLiteral("title")).toString(), QStringLiteral("Endless"));
+    QVERIFY(!snapshot.contains(QStringLiteral("artworkData")));
+    QVERIFY2(server.sent() > 4 * 1024 * 1024, "the body never passed the cap");
+    // Taken in before the adapter hung up: the cap, its read buffer and the kernel's socket
+    // buffers. A reply that buffers without bound takes in what a fast server pours, hundreds of MB.
+    QVERIFY2(server.sent() < 32 * 1024 * 1024, qPrintable(QString::number(server.sent()) + u" bytes taken in"));
+    QVERIFY2(get.peakKilobytes < 30 * 1024, qPrintable(QString::number(get.peakKilobytes) + u" kB at the peak"));
 }
 
 void TestNowPlayingAdapter::commandsReachTheCurrentPlayer_data()

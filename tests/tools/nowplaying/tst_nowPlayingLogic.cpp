@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <sys/stat.h>
 
 namespace {
 
@@ -42,7 +43,9 @@ private Q_SLOTS:
     void namesPlayers();
     void decodesDataAddresses_data();
     void decodesDataAddresses();
-    void readsOnlyRegularFilesWithinTheCap();
+    void tellsAddressKinds();
+    void readsOnlyImageFilesWithinTheCap_data();
+    void readsOnlyImageFilesWithinTheCap();
     void findsTheTrackToSeekIn_data();
     void findsTheTrackToSeekIn();
     void writesOneLinePerMessage();
@@ -338,24 +341,69 @@ void TestNowPlayingLogic::decodesDataAddresses()
     QCOMPARE(ArtUrl::decodeData(url, limit).value_or(QByteArray()), bytes);
 }
 
-void TestNowPlayingLogic::readsOnlyRegularFilesWithinTheCap()
+void TestNowPlayingLogic::tellsAddressKinds()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QFile file(dir.filePath(QStringLiteral("cover.jpg")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("0123456789");
-    file.close();
-    const QString url = QUrl::fromLocalFile(file.fileName()).toString();
-    QCOMPARE(ArtUrl::kindOf(url), ArtUrl::Kind::File);
-    QCOMPARE(ArtUrl::readFile(url, 10).value_or(QByteArray()), QByteArray("0123456789"));
-    QVERIFY(!ArtUrl::readFile(url, 9));
-    QVERIFY(!ArtUrl::readFile(QUrl::fromLocalFile(dir.path()).toString()));
-    QVERIFY(!ArtUrl::readFile(QStringLiteral("file:///dev/zero")));
-    QVERIFY(!ArtUrl::readFile(QUrl::fromLocalFile(dir.filePath(QStringLiteral("missing.jpg"))).toString()));
+    QCOMPARE(ArtUrl::kindOf(QStringLiteral("file:///tmp/a.jpg")), ArtUrl::Kind::File);
     QCOMPARE(ArtUrl::kindOf(QStringLiteral("https://example.org/a.jpg")), ArtUrl::Kind::Remote);
     QCOMPARE(ArtUrl::kindOf(QStringLiteral("ftp://example.org/a.jpg")), ArtUrl::Kind::Ignored);
     QCOMPARE(ArtUrl::kindOf(QStringLiteral("/tmp/a.jpg")), ArtUrl::Kind::Ignored);
+}
+
+void TestNowPlayingLogic::readsOnlyImageFilesWithinTheCap_data()
+{
+    const QByteArray rest = "0123456789abcdef0123456789abcdef";
+    const QByteArray bmp = "BM" + QByteArray(12, '\0') + QByteArray::fromHex("28000000") + rest;
+    QTest::addColumn<QString>("kind"); // what the address names: file, fifo, directory, device, missing
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qsizetype>("limit");
+    QTest::addColumn<bool>("taken");
+    const qsizetype cap = ArtUrl::largestCover;
+    QTest::newRow("png") << QStringLiteral("file") << QByteArray::fromHex("89504e470d0a1a0a") + rest << cap << true;
+    QTest::newRow("jpeg") << QStringLiteral("file") << QByteArray::fromHex("ffd8ffe0") + rest << cap << true;
+    QTest::newRow("gif87a") << QStringLiteral("file") << "GIF87a" + rest << cap << true;
+    QTest::newRow("gif89a") << QStringLiteral("file") << "GIF89a" + rest << cap << true;
+    QTest::newRow("webp") << QStringLiteral("file") << QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16) + rest << cap << true;
+    QTest::newRow("bmp") << QStringLiteral("file") << bmp << cap << true;
+    QTest::newRow("tiff, little-endian") << QStringLiteral("file") << QByteArray("II*\0", 4) + rest << cap << true;
+    QTest::newRow("tiff, big-endian") << QStringLiteral("file") << QByteArray("MM\0*", 4) + rest << cap << true;
+    QTest::newRow("png at the cap") << QStringLiteral("file") << QByteArray::fromHex("89504e470d0a1a0a") + rest << qsizetype(40)
+                                    << true;
+    QTest::newRow("png over the cap") << QStringLiteral("file") << QByteArray::fromHex("89504e470d0a1a0a") + rest
+                                      << qsizetype(39) << false;
+    QTest::newRow("text") << QStringLiteral("file") << QByteArray("user:secret\n") << cap << false;
+    QTest::newRow("text starting BM") << QStringLiteral("file") << "BMW club minutes: " + rest << cap << false;
+    QTest::newRow("riff, not webp") << QStringLiteral("file") << QByteArray("RIFF\x10\0\0\0WAVEfmt ", 16) + rest << cap << false;
+    QTest::newRow("png signature cut short") << QStringLiteral("file") << QByteArray::fromHex("89504e47") << cap << false;
+    QTest::newRow("empty") << QStringLiteral("file") << QByteArray() << cap << false;
+    QTest::newRow("fifo") << QStringLiteral("fifo") << QByteArray() << cap << false;
+    QTest::newRow("directory") << QStringLiteral("directory") << QByteArray() << cap << false;
+    QTest::newRow("device") << QStringLiteral("device") << QByteArray() << cap << false;
+    QTest::newRow("missing") << QStringLiteral("missing") << QByteArray() << cap << false;
+}
+
+void TestNowPlayingLogic::readsOnlyImageFilesWithinTheCap()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, content);
+    QFETCH(qsizetype, limit);
+    QFETCH(bool, taken);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path = dir.filePath(QStringLiteral("cover"));
+    if (kind == u"file") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    } else if (kind == u"fifo") {
+        // Nobody writes to it: opening it for reading in the usual way would wait for ever.
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == u"directory") {
+        path = dir.path();
+    } else if (kind == u"device") {
+        path = QStringLiteral("/dev/zero");
+    }
+    QCOMPARE(ArtUrl::readFile(QUrl::fromLocalFile(path).toString(), limit).value_or(QByteArray()),
+             taken ? content : QByteArray());
 }
 
 void TestNowPlayingLogic::findsTheTrackToSeekIn_data()

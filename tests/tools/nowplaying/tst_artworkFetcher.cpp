@@ -1,0 +1,63 @@
+#include "ArtworkFetcher.h"
+#include "fakes/FakeCoverServer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// A body whose every byte depends on its place, so that a cut or a reordering shows.
+QByteArray pattern(qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char(i * 7 % 251);
+    return bytes;
+}
+
+} // namespace
+
+class TestArtworkFetcher : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void downloadIsTakenOnlyWithinTheCap_data();
+    void downloadIsTakenOnlyWithinTheCap();
+};
+
+void TestArtworkFetcher::downloadIsTakenOnlyWithinTheCap_data()
+{
+    constexpr qint64 cap = ArtUrl::largestCover;
+    QTest::addColumn<qint64>("bodyBytes"); // -1: an endless body
+    QTest::addColumn<qint64>("declared");  // -1: none, the end of the connection ends the body
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("small") << qint64(3000) << qint64(3000) << true;
+    QTest::newRow("at the cap") << cap << cap << true;
+    QTest::newRow("at the cap, undeclared") << cap << qint64(-1) << true;
+    QTest::newRow("one byte over") << cap + 1 << cap + 1 << false;
+    QTest::newRow("one byte over, undeclared") << cap + 1 << qint64(-1) << false;
+    QTest::newRow("endless") << qint64(-1) << qint64(-1) << false;
+    QTest::newRow("100 GB declared, nothing sent") << qint64(0) << qint64(100'000'000'000) << false;
+}
+
+void TestArtworkFetcher::downloadIsTakenOnlyWithinTheCap()
+{
+    QFETCH(qint64, bodyBytes);
+    QFETCH(qint64, declared);
+    QFETCH(bool, taken);
+    const QByteArray body = pattern(qMax(bodyBytes, qint64(0)));
+    FakeCoverServer server(bodyBytes < 0 ? std::nullopt : std::optional(body),
+                           declared < 0 ? std::nullopt : std::optional(declared));
+    QVERIFY(server.isListening());
+    ArtworkFetcher fetcher;
+    QSignalSpy arrived(&fetcher, &ArtworkFetcher::arrived);
+    QCOMPARE(fetcher.cover(server.url()), QByteArray());
+    QVERIFY(fetcher.pending());
+    // Well before the download's time limit: a refusal comes from the size, not from the clock.
+    QVERIFY(arrived.wait(ArtworkFetcher::timeoutMillis / 2));
+    QVERIFY(!fetcher.pending());
+    QCOMPARE(fetcher.cover(server.url()), taken ? body : QByteArray());
+    QCOMPARE(arrived.size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestArtworkFetcher)
+#include "tst_artworkFetcher.moc"
