@@ -64,6 +64,7 @@ void ArtworkFetcher::download(const QString& url)
     reply->setReadBufferSize(readBufferBytes);
     // A whole-download limit: a server that trickles bytes must not hold a snapshot forever.
     QTimer::singleShot(timeoutMillis, reply, &QNetworkReply::abort);
+    // A declared length above the cap is refused at the headers, before any of the body comes.
     connect(reply, &QNetworkReply::metaDataChanged, this, [reply] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > ArtUrl::largestCover)
