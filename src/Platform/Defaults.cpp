@@ -141,7 +141,7 @@ void Defaults::load()
 // replace the first; only the oldest beyond `keptAside` is dropped.
 void Defaults::setAside()
 {
-    const auto aside = [this](int age) {
+    const auto aside = [this](int age) -> QString {
         return path_ + QStringLiteral(".unreadable") + (age == 0 ? QString() : QStringLiteral(".%1").arg(age));
     };
     QFile::remove(aside(keptAside - 1));
