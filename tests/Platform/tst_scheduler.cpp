@@ -44,6 +44,8 @@ private Q_SLOTS:
     void hugeDelaysStayPendingOnTheEventLoop()
     {
         QFETCH(double, seconds);
+        // A timer refused for its interval only warns, and still reads as active.
+        QTest::failOnWarning(QRegularExpression("."));
         bool ran = false;
         const Scheduler::Handle once = Scheduler::shared().after(seconds, [&] { ran = true; });
         const Scheduler::Handle repeating = Scheduler::shared().every(seconds, [&] { ran = true; });
