@@ -166,8 +166,8 @@ NotchRoot::Keys NotchRoot::keys() const
     k.menuStyle = config_.menuStyle();
     k.outputs = feed_.outputs;
     k.apps = feed_.apps;
-    k.extraWidth = config_.extraWidth();
-    k.extraHeight = config_.extraHeight();
+    k.extraWidth = config_.usedExtraWidth();
+    k.extraHeight = config_.usedExtraHeight();
     k.notch = state_.notch();
     k.panes = config_.panes();
     k.widgets = config_.widgets();
@@ -452,7 +452,7 @@ void NotchRoot::paintLayers(QPainter& painter)
         painter.save();
         painter.setClipPath(shape);
         painter.setOpacity(glass);
-        GlassSurface::paint(painter, bodyRect(), config_.glassLevel());
+        GlassSurface::paint(painter, bodyRect(), config_.usedGlassLevel());
         painter.restore();
     }
     const double fill = std::clamp(fill_.value(), 0.0, 1.0);
@@ -477,7 +477,7 @@ void NotchRoot::paintEvent(QPaintEvent*)
     }
     // At rest the island's layers are drawn once into a picture and the picture is reused.
     const double ratio = painter.device()->devicePixelRatioF();
-    const Layers key{outline(), shadow_.value(), fill_.value(), glass_.value(), config_.glassLevel(), ratio};
+    const Layers key{outline(), shadow_.value(), fill_.value(), glass_.value(), config_.usedGlassLevel(), ratio};
     if (!(key == layersKey_)) {
         layersKey_ = key;
         // Room for the shadow's reach below and beside the island.

@@ -38,7 +38,7 @@ void NotchState::setSoundPanel(bool on)
     Q_EMIT changed();
 }
 
-double NotchState::margin() const { return 2 * (config_.extraWidth() + 22); }
+double NotchState::margin() const { return 2 * (config_.usedExtraWidth() + 22); }
 
 int NotchState::paneCount() const { return int(config_.panes().size()); }
 
@@ -118,7 +118,7 @@ QSizeF NotchState::openSize() const
 {
     const QSizeF content = contentSize();
     return {std::max(barWidth(), content.width() + margin()),
-            content.height() + topInset() + config_.extraHeight() + 20};
+            content.height() + topInset() + config_.usedExtraHeight() + 20};
 }
 
 QSizeF NotchState::closedSize(Live live) const

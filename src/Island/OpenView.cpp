@@ -105,7 +105,7 @@ void OpenView::sync()
         fade(bar_, state_.showsBar());
     }
     const auto hinted = hint(state_.openSize().width(), state_.notch().width(), state_.hasNotch(),
-        config_.extraWidth(), state_.editing(), state_.homeWidgets().size());
+        config_.usedExtraWidth(), state_.editing(), state_.homeWidgets().size());
     hintShown_.set(hinted ? 1.0 : 0.0);
     layOut();
 }
@@ -131,7 +131,7 @@ void OpenView::paintEvent(QPaintEvent*)
     const double shown = std::clamp(hintShown_.value(), 0.0, 1.0);
     if (shown <= 0.001)
         return;
-    const auto hinted = hint(width(), state_.notch().width(), state_.hasNotch(), config_.extraWidth(), true, 2);
+    const auto hinted = hint(width(), state_.notch().width(), state_.hasNotch(), config_.usedExtraWidth(), true, 2);
     if (!hinted)
         return;
     const double height = state_.hasNotch() ? state_.notch().height() : 30;

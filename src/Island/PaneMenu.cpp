@@ -184,7 +184,7 @@ void PaneMenu::paintCapsule(QPainter& painter, const QRectF& box)
     shadow_.paint(painter, shape, QColor::fromRgbF(0, 0, 0, 0.35f), 10, QPointF(0, 6));
     if (config_.style() == NotchStyle::glass) {
         Frosted::paint(painter, shape);
-        painter.fillPath(shape, QColor::fromRgbF(0, 0, 0, float(std::clamp(0.8 - 0.5 * config_.glassLevel(), 0.0, 1.0))));
+        painter.fillPath(shape, QColor::fromRgbF(0, 0, 0, float(std::clamp(0.8 - 0.5 * config_.usedGlassLevel(), 0.0, 1.0))));
     } else {
         painter.fillPath(shape, Qt::black);
     }
@@ -199,7 +199,7 @@ void PaneMenu::paintEvent(QPaintEvent*)
     QPainter painter(this);
     // The capsule with its shadow changes only with its width and the look: drawn once, reused.
     const double ratio = painter.device()->devicePixelRatioF();
-    const Capsule key{capsuleSize_, config_.style(), config_.glassLevel(), ratio};
+    const Capsule key{capsuleSize_, config_.style(), config_.usedGlassLevel(), ratio};
     if (!(key == capsuleKey_)) {
         capsuleKey_ = key;
         capsule_ = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);

@@ -5,6 +5,7 @@
 #include "Platform/LoginItem.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -197,6 +198,11 @@ void Config::place(Widget widget, int index)
     list.insert(std::clamp<qsizetype>(index, 0, list.size()), widget);
     if (list != widgets_)
         setWidgets(list);
+}
+
+double Config::within(double value, double low, double high, double fallback)
+{
+    return std::isfinite(value) ? std::clamp(value, low, high) : fallback;
 }
 
 QList<Pane> Config::panes() const

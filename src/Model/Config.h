@@ -94,6 +94,15 @@ public:
     bool launchAtLogin() const { return launchAtLogin_; }
     void setLaunchAtLogin(bool on);
 
+    // The island's extra size and glass level as they are used. They load as stored, but a
+    // hand-edited file may hold anything, so users take them within the ranges the settings
+    // pages offer (width 0...40, height 0...30, glass 0...1); a value that is not a finite
+    // number counts as the default.
+    double usedExtraWidth() const { return within(extraWidth_, 0, 40, 0); }
+    double usedExtraHeight() const { return within(extraHeight_, 0, 30, 0); }
+    double usedGlassLevel() const { return within(glassLevel_, 0, 1, 0.65); }
+    static double within(double value, double low, double high, double fallback);
+
     bool isOn(Widget widget) const { return widgets_.contains(widget); }
     void set(Widget widget, bool on);
     void place(Widget widget, int index);

@@ -133,10 +133,21 @@ void Defaults::load()
             entries_.insert(entry.key(), untagged(entry.value()));
         return;
     }
-    // Keep the unreadable file for the user instead of overwriting it with the next change.
-    const QString aside = path_ + ".unreadable";
-    QFile::remove(aside);
-    QFile::rename(path_, aside);
+    setAside();
+}
+
+// Keeps the unreadable file for the user instead of overwriting it with the next change. Earlier
+// copies move one number up (`.unreadable` to `.unreadable.1`, ...), so a second bad file does not
+// replace the first; only the oldest beyond `keptAside` is dropped.
+void Defaults::setAside()
+{
+    const auto aside = [this](int age) -> QString {
+        return path_ + QStringLiteral(".unreadable") + (age == 0 ? QString() : QStringLiteral(".%1").arg(age));
+    };
+    QFile::remove(aside(keptAside - 1));
+    for (int age = keptAside - 2; age >= 0; --age)
+        QFile::rename(aside(age), aside(age + 1));
+    QFile::rename(path_, aside(0));
 }
 
 void Defaults::save()

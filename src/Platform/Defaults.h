@@ -25,7 +25,9 @@ public:
 
     static Defaults& shared();
     // The file lives at `path`; a file that is not valid JSON is moved aside to
-    // `path + ".unreadable"` and reading starts empty.
+    // `path + ".unreadable"` and reading starts empty. Earlier copies are kept as
+    // `.unreadable.1` (the one before) up to `.unreadable.4`; older ones are dropped.
+    static constexpr int keptAside = 5;
     explicit Defaults(QString path, QObject* parent = nullptr);
 
     static QString standardPath();
@@ -76,6 +78,7 @@ Q_SIGNALS:
 private:
     void put(const QString& key, const QJsonValue& value);
     void load();
+    void setAside();
     void save();
 
     QString path_;

@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -12,7 +13,7 @@ public:
     {
         timer_->setSingleShot(!repeating);
         timer_->setTimerType(Qt::PreciseTimer);
-        timer_->setInterval(int(std::lround(std::max(0.0, seconds) * 1000.0)));
+        timer_->setInterval(Scheduler::milliseconds(seconds));
         QObject::connect(timer_, &QTimer::timeout, timer_, std::move(work));
         timer_->start();
     }
@@ -42,6 +43,17 @@ public:
 };
 
 } // namespace
+
+int Scheduler::milliseconds(double seconds)
+{
+    constexpr int longest = std::numeric_limits<int>::max();
+    if (std::isnan(seconds))
+        return longest;
+    const double ms = std::round(seconds * 1000.0);
+    if (ms <= 0)
+        return 0;
+    return ms >= double(longest) ? longest : int(ms);
+}
 
 Scheduler& Scheduler::system()
 {

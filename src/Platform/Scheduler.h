@@ -48,6 +48,11 @@ public:
     virtual Handle after(double seconds, std::function<void()> work) = 0;
     virtual Handle every(double seconds, std::function<void()> work) = 0;
 
+    // A delay in whole milliseconds as a timer takes it. A negative delay is due at once; one
+    // longer than a timer can hold (about 24.8 days), infinite or not a number waits that
+    // longest interval, so work asked for "never" never runs early and never runs in a loop.
+    static int milliseconds(double seconds);
+
 private:
     friend class Installable<Scheduler>;
     static Scheduler& system();

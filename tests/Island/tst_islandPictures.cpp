@@ -20,6 +20,9 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 Q_DECLARE_METATYPE(Live)
 Q_DECLARE_METATYPE(MenuStyle)
 
@@ -214,6 +217,40 @@ private Q_SLOTS:
             IslandButton* selected = menu->items().at(2);
             QCOMPARE(menu->highlight(), selected->frame().translated(selected->pos()));
         }
+    }
+
+    // Whatever a hand-edited file holds, the open glass island and its menu are drawn as with the
+    // nearest value the settings pages offer.
+    void extremeLooksDrawAsTheirLimits_data()
+    {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<double>("extra");
+        QTest::addColumn<double>("glass");
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("1e308") << 1e308 << 40.0 << 1.0;
+        QTest::newRow("-1e308") << -1e308 << 0.0 << 0.0;
+        QTest::newRow("infinity") << inf << 0.0 << 0.65;
+        QTest::newRow("not a number") << std::nan("") << 0.0 << 0.65;
+    }
+    void extremeLooksDrawAsTheirLimits()
+    {
+        QFETCH(double, stored);
+        QFETCH(double, extra);
+        QFETCH(double, glass);
+        const auto draw = [](double extra, double glass) {
+            Island island;
+            island.config.setMenuStyle(MenuStyle::compact);
+            island.config.setExtraWidth(extra);
+            island.config.setExtraHeight(extra);
+            island.config.setGlassLevel(glass);
+            island.state.setPane(Pane::calendar);
+            island.state.setOpen(true);
+            return std::pair(island.root.bodySize(), Render::toImage(island.root));
+        };
+        const auto [size, image] = draw(stored, stored);
+        const auto [expectedSize, expected] = draw(extra, glass);
+        QCOMPARE(size, expectedSize);
+        QVERIFY(image == expected);
     }
 
     // The island rebuilt on a change of language shows the new one: the compact menu takes the

@@ -6,6 +6,9 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 Q_DECLARE_METATYPE(Live)
 Q_DECLARE_METATYPE(MenuStyle)
 Q_DECLARE_METATYPE(Pane)
@@ -236,9 +239,36 @@ private Q_SLOTS:
         island.state.setScreenWidth(300);
         QCOMPARE(island.state.maxContent(), 300.0);
         QCOMPARE(island.state.paneWidth(), 300.0);
-        island.state.setScreenWidth(1240);
-        island.config.setExtraWidth(1000);
+        island.state.setScreenWidth(400);
+        island.config.setExtraWidth(40);
         QCOMPARE(island.state.maxContent(), 300.0);
+    }
+
+    // A hand-edited file may hold any size; the island uses it within 0...40 wide and 0...30
+    // high, and ignores one that is no finite number.
+    void extremeExtraSizes_data()
+    {
+        QTest::addColumn<double>("extra");
+        QTest::addColumn<QSizeF>("open");
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        // The calendar at rest is 736 × 118 in a 780 × 180 island.
+        QTest::newRow("1e308") << 1e308 << QSizeF(860, 210);
+        QTest::newRow("-1e308") << -1e308 << QSizeF(780, 180);
+        QTest::newRow("infinity") << inf << QSizeF(780, 180);
+        QTest::newRow("minus infinity") << -inf << QSizeF(780, 180);
+        QTest::newRow("not a number") << std::nan("") << QSizeF(780, 180);
+    }
+    void extremeExtraSizes()
+    {
+        QFETCH(double, extra);
+        QFETCH(QSizeF, open);
+        Island island;
+        island.state.setPane(Pane::calendar);
+        island.config.setExtraWidth(extra);
+        island.config.setExtraHeight(extra);
+        QCOMPARE(island.state.contentSize(), QSizeF(736, 118));
+        QCOMPARE(island.state.openSize(), open);
+        QCOMPARE(island.state.maxContent(), std::isfinite(extra) && extra > 0 ? 1064.0 : 1144.0);
     }
 
     void pendingWidgetInsertion_data()

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 
 namespace {
 
@@ -189,6 +192,40 @@ private Q_SLOTS:
         }
         Defaults store(path());
         QCOMPARE(Config(store, login_).markerWidth(), 260.0);
+    }
+
+    // Sizes and the glass level stay as written, but are used within the settings pages' ranges.
+    void usedSizesAndGlass_data()
+    {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<double>("glass");
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("inside") << 0.5 << 0.5 << 0.5 << 0.5;
+        QTest::newRow("between the tops") << 35.0 << 35.0 << 30.0 << 1.0;
+        QTest::newRow("largest") << 1e308 << 40.0 << 30.0 << 1.0;
+        QTest::newRow("most negative") << -1e308 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("infinity") << inf << 0.0 << 0.0 << 0.65;
+        QTest::newRow("minus infinity") << -inf << 0.0 << 0.0 << 0.65;
+        QTest::newRow("not a number") << std::nan("") << 0.0 << 0.0 << 0.65;
+    }
+    void usedSizesAndGlass()
+    {
+        QFETCH(double, stored);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(double, glass);
+        Defaults store(path());
+        Config config(store, login_);
+        config.setExtraWidth(stored);
+        config.setExtraHeight(stored);
+        config.setGlassLevel(stored);
+        QCOMPARE(config.usedExtraWidth(), width);
+        QCOMPARE(config.usedExtraHeight(), height);
+        QCOMPARE(config.usedGlassLevel(), glass);
+        if (std::isfinite(stored))
+            QCOMPARE(config.extraWidth(), stored);
     }
 
     // Views rebuild their texts when the language changes, so the change is told in the new

@@ -25,7 +25,12 @@ private:
     }
 
 private Q_SLOTS:
-    void init() { QFile::remove(path()); QFile::remove(path() + ".unreadable"); }
+    void init()
+    {
+        QDir folder(dir_.filePath("Quillmere"));
+        for (const QString& name : folder.entryList(QDir::Files))
+            folder.remove(name);
+    }
 
     // What people see when they open the file: plain values, data alone in an object.
     void fileHoldsPlainValues()
@@ -166,6 +171,24 @@ private Q_SLOTS:
         QCOMPARE(aside.readAll(), QByteArray("{not json"));
         store.setBool("k", true);
         QVERIFY(Defaults(path()).boolValue("k"));
+    }
+
+    // Each bad file pushes the earlier copies one number up; the five newest stay.
+    void unreadableFilesKeepTheFiveNewest()
+    {
+        for (int n = 1; n <= 7; ++n) {
+            writeFile("{bad " + QByteArray::number(n));
+            Defaults store(path());
+            QVERIFY(!QFile::exists(path()));
+        }
+        const QStringList kept{"defaults.json.unreadable", "defaults.json.unreadable.1", "defaults.json.unreadable.2",
+                               "defaults.json.unreadable.3", "defaults.json.unreadable.4"};
+        QCOMPARE(QDir(dir_.filePath("Quillmere")).entryList(QDir::Files, QDir::Name), kept);
+        for (int age = 0; age < kept.size(); ++age) {
+            QFile copy(dir_.filePath("Quillmere/" + kept[age]));
+            QVERIFY(copy.open(QIODevice::ReadOnly));
+            QCOMPARE(copy.readAll(), "{bad " + QByteArray::number(7 - age));
+        }
     }
 
     void unknownEntriesAreKeptOnWrite()

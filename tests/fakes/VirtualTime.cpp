@@ -47,7 +47,7 @@ Scheduler::Handle VirtualTime::every(double seconds, std::function<void()> work)
 Scheduler::Handle VirtualTime::schedule(double seconds, bool repeating, std::function<void()> work)
 {
     auto entry = std::make_shared<Entry>();
-    entry->intervalMs = std::max<qint64>(repeating ? 1 : 0, std::llround(seconds * 1000.0));
+    entry->intervalMs = std::max<qint64>(repeating ? 1 : 0, Scheduler::milliseconds(seconds));
     entry->repeating = repeating;
     entry->work = std::move(work);
     queue_[{now_.toMSecsSinceEpoch() + entry->intervalMs, sequence_++}] = entry;
