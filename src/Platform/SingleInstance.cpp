@@ -51,7 +51,7 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds patience)
     // The folder, not only the socket, keeps other users out.
     QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // Close-on-exec: a program started from here must not keep the lock after this copy ends.
-    lock_ = ::open(QFile::encodeName(folder_ + "/lock").constData(), O_RDWR | O_CREAT, 0600);
+    lock_ = ::open(QFile::encodeName(folder_ + "/lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lock_ < 0) {
         qWarning("Cannot open the lock in %s; later launches will start copies of their own", qPrintable(folder_));
         return Claim::first;
