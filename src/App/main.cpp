@@ -83,9 +83,19 @@ int main(int argc, char** argv)
 
     SingleInstance instance;
     if (!Showcase::folder()) {
-        if (instance.askRunningToReopen())
+        switch (instance.claim()) {
+        case SingleInstance::Claim::first:
+            break;
+        case SingleInstance::Claim::reopened:
             return 0;
-        instance.listen();
+        case SingleInstance::Claim::unanswered:
+            print(stderr, L("Quillmere is already running but did not answer within %1 seconds, so no second copy "
+                            "starts. If it stays stuck, end it and start Quillmere again.",
+                            "Quillmere уже запущен, но не ответил за %1 секунд, поэтому вторая копия не "
+                            "запускается. Если он завис, завершите его и запустите Quillmere снова.")
+                              .arg(SingleInstance::patience.count()));
+            return 1;
+        }
     }
 
     AppDelegate delegate;

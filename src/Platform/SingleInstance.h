@@ -2,30 +2,46 @@
 
 #include <QObject>
 
+#include <chrono>
+
+class QDeadlineTimer;
 class QLocalServer;
 
-// One running copy per user. The first copy listens on a socket in a folder only the user can
-// enter; a later launch asks it to reopen and then exits.
+// One running copy per user. The running copy holds a lock file for its whole life and listens on
+// a socket beside it, in a folder only the user can enter; a later launch asks it to reopen and
+// then exits. Only the holder of the lock ever listens, so two launches at once, or a launch
+// beside a copy that is busy or stopped, never make a second copy.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
+    enum class Claim {
+        first,      // this is the running copy now
+        reopened,   // the running copy took the request to reopen
+        unanswered, // a copy runs but did not answer within the patience given
+    };
+
+    // How long a launch keeps trying to reach a running copy that is busy.
+    static constexpr std::chrono::seconds patience{5};
+
     // `folder` is created with mode 0700 when missing.
     explicit SingleInstance(QString folder = standardFolder(), QObject* parent = nullptr);
     ~SingleInstance() override;
     static QString standardFolder();
 
-    // Asks a running copy to reopen; true when one answered.
-    bool askRunningToReopen();
-    // Starts listening; false when the socket cannot be made.
-    bool listen();
+    // Becomes the running copy when none lives, or asks the live one to reopen. When the folder
+    // or its lock file cannot be made there is nothing to share, and this copy runs on its own.
+    Claim claim(std::chrono::milliseconds patience = SingleInstance::patience);
 
 Q_SIGNALS:
     void reopenRequested();
 
 private:
+    bool askRunningToReopen(const QDeadlineTimer& deadline);
+    bool listen();
     void accept();
     QString socketPath() const;
 
     QString folder_;
     QLocalServer* server_ = nullptr;
+    int lock_ = -1;
 };

@@ -86,6 +86,27 @@ private Q_SLOTS:
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);
         QCOMPARE(first.exitCode(), 0);
     }
+
+    // A running copy that does not answer (here stopped) is not replaced: the launch says why it
+    // does not start and fails.
+    void stuckCopyIsNotReplaced()
+    {
+        QProcess stuck;
+        stuck.setProcessEnvironment(environment());
+        stuck.start(qEnvironmentVariable("QUILLMERE_BUILD") + "/tests/singleInstance", QStringList());
+        QVERIFY(stuck.waitForReadyRead(10000));
+        QCOMPARE(stuck.readLine().trimmed(), "first");
+        ::kill(pid_t(stuck.processId()), SIGSTOP);
+        QProcess launch;
+        launch.setProcessEnvironment(environment());
+        launch.start(program(), QStringList());
+        QVERIFY(launch.waitForFinished(15000));
+        ::kill(pid_t(stuck.processId()), SIGCONT);
+        stuck.kill();
+        stuck.waitForFinished();
+        QCOMPARE(launch.exitCode(), 1);
+        QVERIFY(launch.readAllStandardError().contains("Quillmere is already running but did not answer within 5 seconds"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAppProcess)

@@ -1,10 +1,48 @@
 #include "Platform/SingleInstance.h"
 
+#include <QElapsedTimer>
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtConcurrent>
 #include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A launch of tests/helpers/singleInstance, which claims the running copy as the program does,
+// under its own runtime folder.
+std::unique_ptr<QProcess> launch(const QString& runtime)
+{
+    auto process = std::make_unique<QProcess>();
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    process->setProcessEnvironment(env);
+    process->start(qEnvironmentVariable("QUILLMERE_BUILD") + "/tests/singleInstance", QStringList());
+    return process;
+}
+
+QStringList lines(QProcess& process)
+{
+    return QString::fromLatin1(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+// Waits for the running copy to say it is first; false when it says something else or nothing.
+bool becameFirst(QProcess& process)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!process.canReadLine() && waited.elapsed() < 10000)
+        process.waitForReadyRead(50);
+    return process.readLine().trimmed() == "first";
+}
+
+} // namespace
 
 class TestSingleInstance : public QObject {
     Q_OBJECT
@@ -14,13 +52,13 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString folder = dir.filePath("quillmere");
         SingleInstance first(folder);
-        QVERIFY(first.listen());
+        QCOMPARE(first.claim(), SingleInstance::Claim::first);
         QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), QFile::Permissions());
         QSignalSpy reopened(&first, &SingleInstance::reopenRequested);
         // The second copy blocks while it waits for the answer, so it asks from another thread.
-        auto answer = QtConcurrent::run([folder] { return SingleInstance(folder).askRunningToReopen(); });
+        auto answer = QtConcurrent::run([folder] { return SingleInstance(folder).claim(); });
         QTRY_VERIFY(answer.isFinished());
-        QVERIFY(answer.result());
+        QCOMPARE(answer.result(), SingleInstance::Claim::reopened);
         QCOMPARE(reopened.count(), 1);
     }
 
@@ -28,7 +66,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         SingleInstance first(dir.filePath("q"));
-        QVERIFY(first.listen());
+        QCOMPARE(first.claim(), SingleInstance::Claim::first);
         QSignalSpy reopened(&first, &SingleInstance::reopenRequested);
         QLocalSocket socket;
         socket.connectToServer(dir.filePath("q/reopen"));
@@ -44,14 +82,100 @@ private Q_SLOTS:
         const QString folder = dir.filePath("q");
         {
             SingleInstance dead(folder);
-            QVERIFY(dead.listen());
+            QCOMPARE(dead.claim(), SingleInstance::Claim::first);
         }
         QFile leftover(folder + "/reopen");
         QVERIFY(leftover.open(QIODevice::WriteOnly));
         leftover.close();
         SingleInstance next(folder);
-        QVERIFY(!next.askRunningToReopen());
-        QVERIFY(next.listen());
+        QCOMPARE(next.claim(), SingleInstance::Claim::first);
+    }
+
+    // Whoever listens on the socket is alive, so the socket stays theirs even to the lock's holder.
+    void liveListenerIsNotTakenOver()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("q");
+        QVERIFY(QDir().mkpath(folder));
+        QLocalServer other;
+        QVERIFY(other.listen(folder + "/reopen"));
+        SingleInstance next(folder);
+        QCOMPARE(next.claim(std::chrono::milliseconds(300)), SingleInstance::Claim::unanswered);
+    }
+
+    // A program the running copy starts does not keep the lock once the copy has ended.
+    void childrenDoNotKeepTheLock()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("q");
+        QProcess child;
+        {
+            SingleInstance ended(folder);
+            QCOMPARE(ended.claim(), SingleInstance::Claim::first);
+            child.start("sleep", {"30"});
+            QVERIFY(child.waitForStarted());
+        }
+        SingleInstance next(folder);
+        QCOMPARE(next.claim(std::chrono::milliseconds(300)), SingleInstance::Claim::first);
+        child.kill();
+        child.waitForFinished();
+    }
+
+    // Launched together over a socket left by a copy that was killed, exactly one copy stays and
+    // every other launch reaches it.
+    void simultaneousLaunchesLeaveOne()
+    {
+        QTemporaryDir runtime;
+        for (int round = 0; round < 20; ++round) {
+            std::vector<std::unique_ptr<QProcess>> launches;
+            for (int i = 0; i < 10; ++i)
+                launches.push_back(launch(runtime.path()));
+            const auto finished = [&] {
+                return std::count_if(launches.begin(), launches.end(),
+                                     [](const auto& p) { return p->state() == QProcess::NotRunning; });
+            };
+            QTRY_COMPARE_WITH_TIMEOUT(finished(), 9, 15000);
+            QProcess* first = nullptr;
+            for (const auto& process : launches) {
+                if (process->state() != QProcess::NotRunning) {
+                    first = process.get();
+                    continue;
+                }
+                QCOMPARE(process->exitCode(), 0);
+                QCOMPARE(lines(*process), QStringList{"reopened"});
+            }
+            QStringList heard;
+            QTRY_COMPARE_WITH_TIMEOUT((heard += lines(*first), heard.count("reopen")), 9, 5000);
+            QCOMPARE(heard.value(0), "first");
+            // Killed outright, it leaves its socket behind for the next round.
+            first->kill();
+            QVERIFY(first->waitForFinished());
+        }
+    }
+
+    // A copy that is stopped keeps its place: a new launch gives up within its patience instead
+    // of starting a second copy, and once the first runs again it is reached as before.
+    void stoppedCopyIsNotReplaced()
+    {
+        QTemporaryDir runtime;
+        const auto first = launch(runtime.path());
+        QVERIFY(becameFirst(*first));
+        ::kill(pid_t(first->processId()), SIGSTOP);
+        QElapsedTimer waited;
+        waited.start();
+        const auto second = launch(runtime.path());
+        QVERIFY(second->waitForFinished(15000));
+        QCOMPARE(second->exitCode(), 1);
+        QVERIFY(waited.elapsed() < 10000);
+        QCOMPARE(lines(*second), QStringList());
+
+        ::kill(pid_t(first->processId()), SIGCONT);
+        const auto third = launch(runtime.path());
+        QVERIFY(third->waitForFinished(10000));
+        QCOMPARE(third->exitCode(), 0);
+        QCOMPARE(lines(*third), QStringList{"reopened"});
+        first->kill();
+        QVERIFY(first->waitForFinished());
     }
 };
 

@@ -1,0 +1,30 @@
+// Claims the one running copy exactly as the program does, and says how it went: "first" (then
+// "reopen" for every request it takes), "reopened", or nothing and status 1 when the running copy
+// does not answer.
+#include "Platform/SingleInstance.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    SingleInstance instance;
+    switch (instance.claim()) {
+    case SingleInstance::Claim::first:
+        break;
+    case SingleInstance::Claim::reopened:
+        std::puts("reopened");
+        return 0;
+    case SingleInstance::Claim::unanswered:
+        return 1;
+    }
+    QObject::connect(&instance, &SingleInstance::reopenRequested, [] {
+        std::puts("reopen");
+        std::fflush(stdout);
+    });
+    std::puts("first");
+    std::fflush(stdout);
+    return app.exec();
+}
