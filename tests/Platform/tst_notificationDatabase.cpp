@@ -48,6 +48,14 @@ QVariantMap requestOf(const NotificationDatabase::Record& record)
     return BinaryPropertyList::parse(record.data).value_or(QVariant()).toMap().value("req").toMap();
 }
 
+// Ten thousand notifications each wait for the disk: on a memory file system when there is one.
+std::unique_ptr<QTemporaryDir> scratchDir()
+{
+    if (QFileInfo("/dev/shm").isWritable())
+        return std::make_unique<QTemporaryDir>("/dev/shm/quill-notifications-XXXXXX");
+    return std::make_unique<QTemporaryDir>();
+}
+
 } // namespace
 
 class TestNotificationDatabase : public QObject {
@@ -56,8 +64,9 @@ private Q_SLOTS:
     // A sender whose name changes with every notification used to add a row per name for ever.
     void manySendersKeepTheFileSmall()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("notifications.db");
+        const auto dir = scratchDir();
+        QVERIFY(dir->isValid());
+        const QString path = dir->filePath("notifications.db");
         QVERIFY(NotificationDatabase::create(path));
         for (int i = 0; i < 10'000; ++i)
             QVERIFY(NotificationDatabase::append(path, senderName(i), "Title", "Body"));
