@@ -6,6 +6,7 @@
 #include "Kit/Symbols.h"
 #include "Model/AppLanguage.h"
 #include "Model/Font.h"
+#include "Platform/NoticeText.h"
 #include "Platform/Workspace.h"
 #include "Services/AppIcons.h"
 
@@ -30,9 +31,18 @@ const QColor orange = QColor::fromRgbF(1.0f, 0.62f, 0.04f);
 QFont titleFont() { return Font::inter(12.5, QFont::Bold); }
 QFont detailFont() { return Font::inter(10.5, QFont::Medium); }
 
+// Texts come from other programs in any length; eliding a huge one would take seconds on every
+// paint.
+Activity::Notice shown(Activity::Notice notice)
+{
+    notice.title = NoticeText::cut(notice.title);
+    notice.detail = NoticeText::cut(notice.detail);
+    return notice;
+}
+
 } // namespace
 
-NoticeRow::NoticeRow(const Activity::Notice& notice, QWidget* parent) : QWidget(parent), notice_(notice)
+NoticeRow::NoticeRow(const Activity::Notice& notice, QWidget* parent) : QWidget(parent), notice_(shown(notice))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     rebuild();
@@ -51,9 +61,10 @@ NoticeRow::Picture NoticeRow::picture(const Activity::Notice& notice)
 
 void NoticeRow::setNotice(const Activity::Notice& notice)
 {
-    if (notice == notice_)
+    const Activity::Notice cut = shown(notice);
+    if (cut == notice_)
         return;
-    notice_ = notice;
+    notice_ = cut;
     rebuild();
 }
 

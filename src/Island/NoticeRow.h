@@ -21,6 +21,7 @@ class NoticeRow final : public QWidget {
 public:
     explicit NoticeRow(const Activity::Notice& notice, QWidget* parent = nullptr);
 
+    // The notice as the card shows it: its title and detail cut to what a card can show.
     const Activity::Notice& notice() const { return notice_; }
     // The same notice with new texts or loading state: the card stays, its contents change.
     void setNotice(const Activity::Notice& notice);

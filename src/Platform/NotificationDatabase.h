@@ -10,10 +10,15 @@
 // The record of delivered notifications that Linux itself does not keep, in the layout the
 // notification reader expects: table `app` (app_id, identifier) and table `record` (rec_id
 // growing with each notification, app_id, data: a binary property list {"app": identifier,
-// "req": {"titl": title, "body": body}}). Only the newest `keep` records stay.
+// "req": {"titl": title, "body": body}}). Only the newest `keep` records stay, with the
+// applications they name, and the file is rewritten smaller when the recorder starts on a file
+// with free pages or when it passes `vacuumAbove` bytes: `keep` records of texts cut to what a
+// card shows fill at most about 2 MB.
 namespace NotificationDatabase {
 
 inline constexpr int keep = 500;
+inline constexpr int maxAppLength = 255;
+inline constexpr qint64 vacuumAbove = 4 * 1024 * 1024;
 
 // One stored notification: its application's identifier and its data.
 struct Record {
@@ -32,10 +37,12 @@ struct Read {
 // below the highest id.
 Read read(const QStringList& paths, qint64 after);
 
-// Makes the database with its tables when it is missing; false when it cannot.
+// Makes the database with its tables when it is missing, and tidies one that exists; false when
+// it cannot.
 bool create(const QString& path);
-// Adds one notification, creating the database (readable by its owner only) when needed.
-// False when it could not be written.
+// Adds one notification, creating the database (readable by its owner only) when needed. The
+// texts are cut to what can be shown, an application identifier to `maxAppLength`. False when it
+// could not be written.
 bool append(const QString& path, const QString& app, const QString& title, const QString& body);
 
 } // namespace NotificationDatabase

@@ -11,6 +11,7 @@ quill_sources(quillmere_platform
   Haptics.cpp Haptics.h
   Installable.h
   LoginItem.cpp LoginItem.h
+  NoticeText.cpp NoticeText.h
   NotificationDatabase.h
   NotificationLog.h
   PowerSources.h

@@ -4,6 +4,7 @@
 #include "Model/Config.h"
 #include "Platform/BinaryPropertyList.h"
 #include "Platform/FrontApp.h"
+#include "Platform/NoticeText.h"
 #include "Platform/NotificationDatabase.h"
 #include "Platform/NotificationLog.h"
 #include "Services/Activity.h"
@@ -15,10 +16,11 @@
 
 namespace {
 
+// The value cut to what a card can show: another program may have written any length.
 QString stringIn(const QVariantMap& map, const char* key)
 {
     const QVariant value = map.value(QLatin1String(key));
-    return value.typeId() == QMetaType::QString ? value.toString() : QString();
+    return value.typeId() == QMetaType::QString ? NoticeText::cut(value.toString()) : QString();
 }
 
 } // namespace
@@ -74,14 +76,14 @@ std::optional<Inbox::Entry> Inbox::entryOf(const QString& app, QByteArrayView da
     QString subtitle = stringIn(req, "subt");
     const QString body = stringIn(req, "body");
     if (title.isEmpty()) {
-        title = subtitle.isEmpty() ? app : subtitle;
+        title = subtitle.isEmpty() ? NoticeText::cut(app) : subtitle;
         subtitle.clear();
     }
     QStringList parts;
     for (const QString& part : {subtitle, body})
         if (!part.isEmpty())
             parts.append(part);
-    const QString detail = parts.isEmpty() ? L("New notification", "Новое уведомление") : parts.join(": ");
+    const QString detail = parts.isEmpty() ? L("New notification", "Новое уведомление") : NoticeText::cut(parts.join(": "));
     return Entry{app, title, detail};
 }
 

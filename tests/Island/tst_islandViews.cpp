@@ -311,6 +311,26 @@ private Q_SLOTS:
         QVERIFY(card.openButton());
     }
 
+    // Eliding a 5 MB text took seconds on every paint: the card keeps what it can show.
+    void noticeCutsHugeTexts()
+    {
+        Activity::Notice notice{QUuid::createUuid(), QString(5'000'000, u't'), QStringLiteral("line\n").repeated(1'000'000),
+            {}, false, {}, chatApp, false};
+        NoticeRow card(notice);
+        QCOMPARE(card.notice().title, QString(299, u't') + u'…');
+        QCOMPARE(card.notice().detail, QString("line\nline\nline\nline…"));
+        Activity::Notice longer = notice;
+        longer.title += u'x';
+        card.setNotice(longer);
+        QCOMPARE(card.notice().title, QString(299, u't') + u'…');
+        card.resize(380, 42);
+        Render::savePng(Render::toImage(card), "notice-huge-texts");
+
+        longer.detail = "Short";
+        card.setNotice(longer);
+        QCOMPARE(card.notice().detail, QString("Short"));
+    }
+
     // The whole 24 × 22 frame answers the pointer, its corners too.
     void peekButtonHitsItsWholeFrame_data()
     {

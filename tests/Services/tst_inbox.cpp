@@ -101,6 +101,42 @@ private Q_SLOTS:
         QCOMPARE(*entry, (Inbox::Entry{"org.example.App", title, body}));
     }
 
+    // Another program's huge texts reach no text layout: each is cut to the first lines and a
+    // few hundred characters as it is read.
+    void hugeTextsAreCut_data()
+    {
+        const QString lines = QStringLiteral("line\n").repeated(1'000'000);
+        const QString shownLines = "line\nline\nline\nline…";
+        const QString longLine(5'000'000, u't');
+        const QString shownLine = QString(299, u't') + u'…';
+        QTest::addColumn<QString>("app");
+        QTest::addColumn<QVariantMap>("request");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("title and body") << "org.example.App" << QVariantMap{{"titl", longLine}, {"body", lines}}
+                                        << shownLine << shownLines;
+        QTest::newRow("subtitle becomes title") << "org.example.App" << QVariantMap{{"subt", longLine}, {"body", "Hi"}}
+                                                << shownLine << "Hi";
+        QTest::newRow("subtitle and body joined")
+            << "org.example.App" << QVariantMap{{"titl", "Anna"}, {"subt", "Book club"}, {"body", longLine}} << "Anna"
+            << "Book club: " + QString(288, u't') + u'…';
+        QTest::newRow("identifier as title") << longLine << QVariantMap{} << shownLine << "New notification";
+    }
+    void hugeTextsAreCut()
+    {
+        QFETCH(QString, app);
+        QFETCH(QVariantMap, request);
+        QFETCH(QString, title);
+        QFETCH(QString, body);
+        QTemporaryDir dir;
+        Fixture fixture(dir.filePath("db"));
+        fixture.add(app, payload(request));
+        const auto read = Inbox::read({dir.filePath("db")}, 0);
+        QCOMPARE(read.entries->size(), 1);
+        QCOMPARE(read.entries->first().title, title);
+        QCOMPARE(read.entries->first().body, body);
+    }
+
     void entryOfRefuses_data()
     {
         QTest::addColumn<QByteArray>("data");

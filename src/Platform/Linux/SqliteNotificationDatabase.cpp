@@ -2,6 +2,7 @@
 
 #include "Platform/BinaryPropertyList.h"
 #include "Platform/Linux/Sqlite.h"
+#include "Platform/NoticeText.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -26,12 +27,26 @@ bool bindText(sqlite3_stmt* statement, int index, const QString& text)
     return sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
 }
 
+// Applications that no kept record names; without this the table grows with every new sender
+// name while the records stay at `keep`.
+constexpr const char* pruneApps = "DELETE FROM app WHERE app_id NOT IN (SELECT app_id FROM record)";
+
+// Desktop-file ids are file names: a longer identifier is no application's, and kept whole it
+// would make the kept records unbounded in size.
+QString appIdentifier(const QString& app)
+{
+    qsizetype length = std::min(app.size(), qsizetype(NotificationDatabase::maxAppLength));
+    if (length < app.size() && app.at(length - 1).isHighSurrogate())
+        --length;
+    return app.left(length);
+}
+
 bool insert(sqlite3* database, const QString& app, const QString& title, const QString& body)
 {
     SqliteStatement addApp = prepareSqlite(database, "INSERT OR IGNORE INTO app (identifier) VALUES (?)");
     if (!addApp || !bindText(addApp.get(), 1, app) || sqlite3_step(addApp.get()) != SQLITE_DONE)
         return false;
-    const QVariantMap request{{"titl", title}, {"body", body}};
+    const QVariantMap request{{"titl", NoticeText::cut(title)}, {"body", NoticeText::cut(body)}};
     const QByteArray data = BinaryPropertyList::write(QVariantMap{{"app", app}, {"req", request}});
     SqliteStatement add = prepareSqlite(database, "INSERT INTO record (app_id, data, delivered_date)"
                                                   " SELECT app_id, ?, ? FROM app WHERE identifier = ?");
@@ -42,7 +57,17 @@ bool insert(sqlite3* database, const QString& app, const QString& title, const Q
     SqliteStatement prune = prepareSqlite(
         database, "DELETE FROM record WHERE rec_id NOT IN (SELECT rec_id FROM record ORDER BY rec_id DESC LIMIT ?)");
     return prune && sqlite3_bind_int(prune.get(), 1, NotificationDatabase::keep) == SQLITE_OK
-           && sqlite3_step(prune.get()) == SQLITE_DONE;
+           && sqlite3_step(prune.get()) == SQLITE_DONE && run(database, pruneApps);
+}
+
+// Deleted rows leave their pages in the file, which never shrinks by itself; rewriting it gives
+// them back. It fails while a reader holds the file, and is tried again at the next occasion.
+void vacuum(sqlite3* database) { run(database, "VACUUM"); }
+
+qint64 pragma(sqlite3* database, const char* sql)
+{
+    SqliteStatement statement = prepareSqlite(database, sql);
+    return statement && sqlite3_step(statement.get()) == SQLITE_ROW ? sqlite3_column_int64(statement.get(), 0) : 0;
 }
 
 } // namespace
@@ -110,16 +135,30 @@ NotificationDatabase::Read NotificationDatabase::read(const QStringList& paths, 
     return result;
 }
 
-bool NotificationDatabase::create(const QString& path) { return openWritable(path) != nullptr; }
+bool NotificationDatabase::create(const QString& path)
+{
+    SqliteDatabase database = openWritable(path);
+    if (!database)
+        return false;
+    // A file from an earlier version may hold every sender ever seen, or the pages they took.
+    run(database.get(), pruneApps);
+    if (pragma(database.get(), "PRAGMA freelist_count") > 0)
+        vacuum(database.get());
+    return true;
+}
 
 bool NotificationDatabase::append(const QString& path, const QString& app, const QString& title, const QString& body)
 {
     SqliteDatabase database = openWritable(path);
     if (!database || !run(database.get(), "BEGIN IMMEDIATE"))
         return false;
-    if (!insert(database.get(), app, title, body)) {
+    if (!insert(database.get(), appIdentifier(app), title, body)) {
         run(database.get(), "ROLLBACK");
         return false;
     }
-    return run(database.get(), "COMMIT");
+    if (!run(database.get(), "COMMIT"))
+        return false;
+    if (QFileInfo(path).size() > vacuumAbove)
+        vacuum(database.get());
+    return true;
 }

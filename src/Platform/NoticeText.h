@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// How much of another program's notification text is ever kept or shown. A notice card shows
+// one line of title and one of detail, so a few hundred characters of the first lines are all
+// anyone sees; cutting before any storage or text layout keeps a huge text from costing seconds.
+namespace NoticeText {
+
+inline constexpr int characters = 300;
+inline constexpr int lines = 4;
+
+// `text` up to its `lines`-th line and at most `characters` long (a character pair is never
+// split); when something was left out, trailing blanks go and "…" ends the text, within the
+// limit, so cutting again changes nothing.
+QString cut(const QString& text);
+
+} // namespace NoticeText
