@@ -50,9 +50,14 @@ NoticeRow::NoticeRow(const Activity::Notice& notice, QWidget* parent) : QWidget(
 
 NoticeRow::Picture NoticeRow::picture(const Activity::Notice& notice)
 {
+    return pictureOf(notice, !AppIcons::icon(notice.app).isNull());
+}
+
+NoticeRow::Picture NoticeRow::pictureOf(const Activity::Notice& notice, bool appIcon)
+{
     if (!notice.file.isEmpty())
         return Picture::file;
-    if (!AppIcons::icon(notice.app).isNull())
+    if (appIcon)
         return Picture::app;
     if (!notice.symbol.isEmpty())
         return Picture::symbol;
@@ -74,6 +79,8 @@ void NoticeRow::rebuild()
     delete open_;
     delete reveal_;
     fileIcon_ = QIcon();
+    appIcon_ = notice_.file.isEmpty() ? AppIcons::icon(notice_.app) : QIcon();
+    picture_ = pictureOf(notice_, !appIcon_.isNull());
     if (notice_.file.isLocalFile()) {
         // The file's own thumbnail comes with the tray's thumbnailer; until then its type's icon.
         const QMimeType type = QMimeDatabase().mimeTypeForFile(notice_.file.toLocalFile());
@@ -135,7 +142,7 @@ void NoticeRow::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(padding, (height() - side) / 2, side, side);
-    switch (picture(notice_)) {
+    switch (picture_) {
     case Picture::file: {
         QPainterPath corners;
         corners.addRoundedRect(box, 0.18 * side, 0.18 * side);
@@ -152,7 +159,7 @@ void NoticeRow::paintEvent(QPaintEvent*)
         break;
     }
     case Picture::app: {
-        painter.drawPixmap(box.toRect(), AppIcons::icon(notice_.app).pixmap(box.size().toSize(), devicePixelRatioF()));
+        painter.drawPixmap(box.toRect(), appIcon_.pixmap(box.size().toSize(), devicePixelRatioF()));
         break;
     }
     case Picture::symbol: {
@@ -166,7 +173,7 @@ void NoticeRow::paintEvent(QPaintEvent*)
     }
     case Picture::warning:
     case Picture::done: {
-        const bool warning = picture(notice_) == Picture::warning;
+        const bool warning = picture_ == Picture::warning;
         const double s = Symbols::side(20);
         Symbols::paint(painter,
             warning ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("checkmark.circle.fill"),

@@ -43,12 +43,17 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    static Picture pictureOf(const Activity::Notice& notice, bool appIcon);
     void rebuild();
     void layOut();
     double textRight() const;
 
     Activity::Notice notice_;
     QIcon fileIcon_;
+    // Looked up when the notice is set, never while painting: a lookup that misses reads the
+    // application folders.
+    QIcon appIcon_;
+    Picture picture_ = Picture::done;
     QPointer<LoadingBar> loading_;
     QPointer<SymbolButton> open_;
     QPointer<SymbolButton> reveal_;
