@@ -32,12 +32,16 @@ bool islandOpen() { return pixel(960, 100) != backdrop; }
 
 QImage screenPicture() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
+// The band at the top where the island and its menu draw; grabbing only it keeps the check
+// light on a busy machine.
+QImage islandBand() { return QGuiApplication::primaryScreen()->grabWindow(0, 360, 0, 1200, 420).toImage(); }
+
 // Waits until the island's animation has come to rest: two pictures a frame apart agree.
 bool atRest()
 {
-    QImage before = screenPicture();
+    const QImage before = islandBand();
     QTest::qWait(20);
-    return screenPicture() == before;
+    return islandBand() == before;
 }
 
 void shoot(const QString& name)
