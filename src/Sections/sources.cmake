@@ -1,0 +1,2 @@
+# One line a section folder; each folder lists its own sources.
+include(${CMAKE_CURRENT_LIST_DIR}/Terminal/sources.cmake)
