@@ -3,8 +3,10 @@
 #include "App/Hotkeys.h"
 #include "App/Installer.h"
 #include "App/MenuBarItem.h"
+#include "App/SectionMaker.h"
 #include "Island/LockWatch.h"
 #include "Island/NotchManager.h"
+#include "Island/SectionViews.h"
 #include "Island/SiriWatch.h"
 #include "Model/Config.h"
 #include "Model/Showcase.h"
@@ -17,6 +19,7 @@ namespace {
 
 void startIslands()
 {
+    SectionViews::install(SectionMaker::make);
     NotchManager& islands = NotchManager::shared();
     QObject::connect(&islands, &NotchManager::settingsRequested, [] { SettingsWindow::shared().show(); });
     islands.start();

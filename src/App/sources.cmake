@@ -5,4 +5,5 @@ quill_sources(quillmere_core
   Installer.cpp Installer.h
   MenuBarItem.cpp MenuBarItem.h
   MoveView.cpp MoveView.h
+  SectionMaker.cpp SectionMaker.h
 )

@@ -1,0 +1,28 @@
+#include "App/SectionMaker.h"
+
+#include <QtGlobal>
+
+QWidget* SectionMaker::make(std::optional<Pane> pane, NotchState& state, QWidget* parent)
+{
+    Q_UNUSED(state);
+    Q_UNUSED(parent);
+    if (!pane)
+        return nullptr;
+    switch (*pane) {
+    case Pane::home:
+        return nullptr;
+    case Pane::music:
+        return nullptr;
+    case Pane::calendar:
+        return nullptr;
+    case Pane::tray:
+        return nullptr;
+    case Pane::clipboard:
+        return nullptr;
+    case Pane::agents:
+        return nullptr;
+    case Pane::terminal:
+        return nullptr;
+    }
+    return nullptr;
+}
