@@ -13,6 +13,7 @@
 #include "Services/Battery.h"
 #include "Services/Downloads.h"
 #include "Services/Inbox.h"
+#include "Services/Media.h"
 #include "Settings/SettingsWindow.h"
 
 namespace {
@@ -33,6 +34,7 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
         return {{"notchManager", startIslands}};
     return {
         {"battery", [] { Battery::shared(); }},
+        {"media", [] { Media::shared().start(); }},
         {"notchManager", startIslands},
         {"hotkeyHandler",
          [] {
@@ -64,6 +66,15 @@ void AppDelegate::applicationDidFinishLaunching()
         step.run();
 }
 
-void AppDelegate::applicationWillTerminate() {}
+std::vector<AppDelegate::Step> AppDelegate::terminateSteps()
+{
+    return {{"media", [] { Media::shared().stop(); }}};
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    for (const auto& step : terminateSteps())
+        step.run();
+}
 
 void AppDelegate::applicationShouldHandleReopen() { SettingsWindow::shared().show(); }

@@ -15,6 +15,8 @@ public:
     };
     // The start-up in its fixed order. The demo starts only the islands and the demo itself.
     static std::vector<Step> launchSteps(bool demo);
+    // The shut-down, the same in the demo.
+    static std::vector<Step> terminateSteps();
 
     void applicationDidFinishLaunching();
     void applicationWillTerminate();

@@ -101,7 +101,7 @@ ClosedView::Below ClosedView::belowFor(Live live, bool ended, bool notice, bool 
 double ClosedView::coverSide(double notchHeight) { return std::min(std::max(notchHeight - 9, 14.0), 22.0); }
 
 std::optional<QString> ClosedView::songLine(const std::optional<Activity::Song>& song,
-    const std::optional<IslandFeed::Track>& track)
+    const std::optional<Media::Track>& track)
 {
     QString title;
     QString artist;
@@ -132,7 +132,7 @@ void ClosedView::show(Live live, const IslandFeed& feed)
     feed_ = feed;
     const auto [lead, trail] = marks(live, state_.peek());
     const Activity& activity = Activity::shared();
-    const auto line = songLine(activity.song(), feed.track);
+    const auto line = songLine(activity.song(), Media::shared().track());
     const Below kind = belowFor(live, feed.finished.has_value(), activity.notice().has_value(), line.has_value());
 
     if (leading_.mark != lead) {
@@ -164,7 +164,7 @@ QWidget* ClosedView::make(Mark mark)
         return nullptr;
     case Mark::cover: {
         const double side = coverSide(rowHeight());
-        return new Artwork(feed_.artwork, side, 0.27 * side, this);
+        return new Artwork(Media::shared().artwork(), side, 0.27 * side, this);
     }
     case Mark::bolt:
         return new SymbolLabel(QStringLiteral("bolt.fill"), 11, green, 0, {QFont::Bold}, this);
@@ -177,8 +177,7 @@ QWidget* ClosedView::make(Mark mark)
     case Mark::orb:
         return new SiriOrb(this);
     case Mark::peek: {
-        auto* button = new PeekButton(false, [this] { Q_EMIT playPauseRequested(); }, this);
-        return button;
+        return new PeekButton(false, [] { Media::shared().togglePlayPause(); }, this);
     }
     case Mark::bars:
         return new Bars(false, Qt::white, this);
@@ -234,18 +233,19 @@ void ClosedView::refresh(Slot& slot)
     if (!widget)
         return;
     const Activity& activity = Activity::shared();
-    const bool playing = feed_.track && feed_.track->playing;
+    const Media& media = Media::shared();
+    const bool playing = media.track() && media.track()->playing;
     if (slot.side == Side::below) {
         if (auto* row = qobject_cast<NoticeRow*>(widget); row && activity.notice())
             row->setNotice(*activity.notice());
         else if (auto* line = qobject_cast<Marquee*>(widget))
-            line->setText(songLine(activity.song(), feed_.track).value_or(QString()));
+            line->setText(songLine(activity.song(), media.track()).value_or(QString()));
         return;
     }
     const double volume = activity.volume().value_or(0);
     switch (slot.mark) {
     case Mark::cover:
-        static_cast<Artwork*>(widget)->setImage(feed_.artwork);
+        static_cast<Artwork*>(widget)->setImage(media.artwork());
         break;
     case Mark::timer:
         static_cast<SymbolLabel*>(widget)->setName(
@@ -266,7 +266,7 @@ void ClosedView::refresh(Slot& slot)
     case Mark::bars: {
         auto* bars = static_cast<Bars*>(widget);
         bars->setPlaying(playing);
-        bars->setColor(feed_.tint());
+        bars->setColor(media.tint());
         break;
     }
     case Mark::battery:

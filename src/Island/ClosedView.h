@@ -3,6 +3,7 @@
 #include "Island/IslandFeed.h"
 #include "Island/Live.h"
 #include "Services/Activity.h"
+#include "Services/Media.h"
 
 #include <QList>
 #include <QPointer>
@@ -21,7 +22,7 @@ class ClosedView final : public QWidget {
 public:
     explicit ClosedView(NotchState& state, QWidget* parent = nullptr);
 
-    // Shows `live` with the values of `feed` and of the activity hub and battery.
+    // Shows `live` with the values of `feed` and of the player, the activity hub and battery.
     void show(Live live, const IslandFeed& feed);
 
     enum class Mark { none, cover, bolt, timer, calendar, speaker, orb, peek, bars, battery, timeLeft, minutes, meter, siri };
@@ -43,7 +44,7 @@ public:
     // The line of a new track: the announced song, else the playing track; "artist - title", or
     // the title alone without an artist.
     static std::optional<QString> songLine(const std::optional<Activity::Song>& song,
-        const std::optional<IslandFeed::Track>& track);
+        const std::optional<Media::Track>& track);
     // "12 min" / "12 мин".
     static QString minutesText(int minutes);
     // The volume symbol and how many of its waves are lit.
@@ -54,7 +55,6 @@ public:
     static const QColor orange;
 
 Q_SIGNALS:
-    void playPauseRequested();
     // From the alarm card.
     void startRequested();
     void closeRequested();

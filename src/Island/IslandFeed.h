@@ -3,36 +3,20 @@
 #include "Island/Live.h"
 
 #include <QColor>
-#include <QImage>
-#include <QList>
 #include <QString>
 
 #include <optional>
 
-// What the island draws of the player, the focus timer, the calendar, the sound devices and
-// the tray.
+// What the island draws of the focus timer, the calendar, the sound devices and the tray.
 // Those services publish nothing yet, so the island is handed these values as they are (the
 // demo mode and the tests fill them); an empty feed adds no live activity.
 struct IslandFeed {
-    struct Track {
-        QString title;
-        QString artist;
-        bool playing = false;
-        bool operator==(const Track&) const = default;
-    };
     enum class Period { focus, rest };
     struct Soon {
         QColor color;
         int minutes = 0;
         bool operator==(const Soon&) const = default;
     };
-
-    std::optional<Track> track;
-    // The track plays, or paused only a moment ago.
-    bool active = false;
-    QImage artwork;
-    // At most three colours of the cover.
-    QList<QColor> palette;
 
     Period period = Period::focus;
     bool timerRunning = false;
@@ -51,15 +35,10 @@ struct IslandFeed {
     // Files in the tray.
     int trayFiles = 0;
 
-    // The colour the bars take: the cover's first colour, white without one.
-    QColor tint() const { return palette.isEmpty() ? QColor(Qt::white) : palette.first(); }
-
     // `snapshot` with this feed's part of the live-activity choice filled in.
     LiveSnapshot into(LiveSnapshot snapshot) const
     {
         snapshot.alarm = finished.has_value();
-        snapshot.track = track.has_value();
-        snapshot.active = active;
         snapshot.timerRunning = timerRunning;
         snapshot.eventSoon = eventSoon;
         return snapshot;
@@ -67,8 +46,7 @@ struct IslandFeed {
 
     bool operator==(const IslandFeed& other) const
     {
-        return track == other.track && active == other.active && artwork.cacheKey() == other.artwork.cacheKey()
-            && palette == other.palette && period == other.period && timerRunning == other.timerRunning
+        return period == other.period && timerRunning == other.timerRunning
             && finished == other.finished && timerText == other.timerText && eventSoon == other.eventSoon
             && soon == other.soon && outputs == other.outputs && apps == other.apps
             && trayFiles == other.trayFiles;

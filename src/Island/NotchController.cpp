@@ -8,6 +8,7 @@
 #include "Island/NotchRoot.h"
 #include "Island/NotchState.h"
 #include "Model/Config.h"
+#include "Model/HomeLayout.h"
 #include "Model/Showcase.h"
 #include "Motion/Motion.h"
 #include "Motion/Transaction.h"
@@ -15,6 +16,7 @@
 #include "Platform/Haptics.h"
 #include "Platform/WindowSystem.h"
 #include "Services/Activity.h"
+#include "Services/Media.h"
 
 #include <QPointer>
 
@@ -107,6 +109,7 @@ NotchController::NotchController(quint32 displayID, Config& config, Defaults& de
     // tested on the next turn, against the new size.
     const auto changed = [this] { passThroughSoon(); };
     connect(state_.get(), &NotchState::changed, this, changed);
+    connect(&Media::shared(), &Media::changed, this, changed);
     connect(&Activity::shared(), &Activity::changed, this, changed);
     connect(&config_, &Config::changed, this, [this, changed](Config::Key key) {
         changed();
@@ -287,6 +290,7 @@ void NotchController::open()
         state_->setPeek(Peek::none);
         state_->setOpen(true);
     });
+    Media::shared().resync(0, false);
     if (config_.haptics())
         Haptics::shared().perform(HapticPattern::alignment);
     passThrough(pointer());
@@ -417,7 +421,24 @@ void NotchController::scroll(const ScrollEvent& event)
             close();
         }
     }
-    // A horizontal swipe skips tracks; with no player feeding the island there is never a track.
+    if (std::abs(w) > 44 && std::abs(w) > 1.5 * std::abs(h)) {
+        Media& media = Media::shared();
+        if (!media.track())
+            return;
+        if (state_->isOpen() && state_->activePane() != Pane::music && state_->activePane() != Pane::home)
+            return;
+        // A Home row wider than its room scrolls sideways instead.
+        if (state_->isOpen() && state_->activePane() == Pane::home
+            && HomeLayout::width(state_->homeWidgets()) > state_->maxContent())
+            return;
+        swiped_ = true;
+        if (w < 0)
+            media.next();
+        else
+            media.previous();
+        if (config_.haptics())
+            Haptics::shared().perform(HapticPattern::levelChange);
+    }
 }
 
 void NotchController::beginDrop()

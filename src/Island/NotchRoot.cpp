@@ -14,6 +14,7 @@
 #include "Motion/TransitionLayer.h"
 #include "Services/Activity.h"
 #include "Services/Battery.h"
+#include "Services/Media.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -92,6 +93,7 @@ NotchRoot::NotchRoot(NotchState& state, Config& config, QWidget* parent)
     connect(&state_, &NotchState::changed, this, &NotchRoot::changed);
     connect(&Activity::shared(), &Activity::changed, this, &NotchRoot::changed);
     connect(&Battery::shared(), &Battery::changed, this, &NotchRoot::changed);
+    connect(&Media::shared(), &Media::changed, this, &NotchRoot::changed);
     connect(&config_, &Config::changed, this, [this](Config::Key key) {
         if (key == Config::Key::language)
             withoutAnimation([&] { build(); });
@@ -206,7 +208,7 @@ bool NotchRoot::glassOpen() const { return config_.style() == NotchStyle::glass 
 bool NotchRoot::glowShown() const
 {
     return state_.isOpen() && !state_.dropping() && state_.activePane() == Pane::music && config_.playerGlow()
-        && feed_.track.has_value();
+        && Media::shared().track().has_value();
 }
 
 QRectF NotchRoot::bodyRect() const
@@ -267,9 +269,10 @@ void NotchRoot::apply()
 
     const double glow = glowShown() ? (glassOpen() ? 0.5 : 1) : 0;
     if (glow_) {
-        glow_->setImage(feed_.artwork);
-        glow_->setColors(feed_.palette);
-        glow_->setPlaying(feed_.track && feed_.track->playing);
+        const Media& media = Media::shared();
+        glow_->setImage(media.artwork());
+        glow_->setColors(media.palette());
+        glow_->setPlaying(media.track() && media.track()->playing);
         if ((glow > 0) != (glowOpacity_.target() > 0) && Transaction::current())
             glowOpacity_.set(glow, Curve::easeInOut(0.5));
         else
@@ -313,7 +316,6 @@ void NotchRoot::swapContent(bool open)
     }
     open_ = nullptr;
     closed_ = new ClosedView(state_, content_);
-    connect(closed_, &ClosedView::playPauseRequested, this, &NotchRoot::playPauseRequested);
     withoutAnimation([&] { closed_->show(live(), feed_); });
     layOut();
     enter(closed_, {BlurFade{0, 0, 1}, Curve::easeOut(0.14).delayed(0.1)});

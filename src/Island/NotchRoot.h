@@ -97,8 +97,6 @@ public:
 Q_SIGNALS:
     // The drawn outline moved (every frame of a motion).
     void outlineChanged();
-    // The peek button beside the notch was clicked.
-    void playPauseRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,4 +1,6 @@
 quill_sources(quillmere_platform
+  AppIds.cpp AppIds.h
+  AudioWatch.cpp AudioWatch.h
   BinaryPropertyList.cpp BinaryPropertyList.h
   ChildExitWatch.cpp ChildExitWatch.h
   Clock.cpp Clock.h
@@ -19,6 +21,7 @@ quill_sources(quillmere_platform
   ScreenInfo.cpp ScreenInfo.h
   ScreenLock.h
   SingleInstance.cpp SingleInstance.h
+  SleepWatch.h
   TerminalEngine.h
   TerminalProcess.cpp TerminalProcess.h
   UnixSignals.cpp UnixSignals.h

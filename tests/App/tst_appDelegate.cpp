@@ -29,12 +29,20 @@ private Q_SLOTS:
         const QStringList order{"battery", "media", "clipboard", "notchManager", "audioOutput",
                                 "hotkeyHandler", "hotkeys", "agenda", "downloads", "inbox", "siriWatch",
                                 "pocket", "lockWatch", "menuBarItem", "installer"};
-        const QStringList notBuiltYet{"media", "clipboard", "audioOutput", "agenda", "pocket"};
+        const QStringList notBuiltYet{"clipboard", "audioOutput", "agenda", "pocket"};
         QStringList expected = order;
         for (const auto& step : notBuiltYet)
             expected.removeAll(step);
         QCOMPARE(names(AppDelegate::launchSteps(false)), expected);
         QCOMPARE(names(AppDelegate::launchSteps(true)), QStringList{"notchManager"});
+    }
+
+    void terminateOrder()
+    {
+        const QStringList order{"media", "mixer"};
+        QStringList expected = order;
+        expected.removeAll("mixer");
+        QCOMPARE(names(AppDelegate::terminateSteps()), expected);
     }
 
     void demoInstallsNoMenuBarItem()

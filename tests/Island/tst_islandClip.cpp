@@ -5,10 +5,12 @@
 #include "Kit/GlassEdge.h"
 #include "Motion/Motion.h"
 #include "Services/Activity.h"
+#include "Services/Media.h"
 #include "fakes/FakePowerSources.h"
 #include "fakes/Render.h"
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualTime.h"
+#include "fakes/Tracks.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -41,11 +43,12 @@ struct Island : TempConfig {
 IslandFeed feedFor(Live live)
 {
     IslandFeed feed;
-    feed.palette = {QColor(255, 60, 200), QColor(60, 255, 120)};
-    feed.artwork = QImage(64, 64, QImage::Format_ARGB32);
-    feed.artwork.fill(QColor(255, 200, 0));
-    feed.track = IslandFeed::Track{"Instant Crush", "Daft Punk", true};
-    feed.active = live == Live::music;
+    QImage cover(64, 64, QImage::Format_ARGB32);
+    cover.fill(QColor(255, 200, 0));
+    std::optional<Media::Track> track;
+    if (live == Live::music || live == Live::song)
+        track = playingTrack("Instant Crush", "Daft Punk");
+    Media::shared().setShowcase(track, cover, {QColor(255, 60, 200), QColor(60, 255, 120)});
     switch (live) {
     case Live::none:
     case Live::music:
@@ -121,6 +124,7 @@ private Q_SLOTS:
     {
         Activity::shared().setSiri(false);
         Activity::shared().dismissNotice();
+        Media::shared().setShowcase(std::nullopt, {}, {});
         time_.advance(60);
     }
 

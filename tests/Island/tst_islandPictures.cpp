@@ -11,10 +11,12 @@
 #include "Motion/Motion.h"
 #include "Services/Activity.h"
 #include "Services/Battery.h"
+#include "Services/Media.h"
 #include "fakes/FakePowerSources.h"
 #include "fakes/Render.h"
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualTime.h"
+#include "fakes/Tracks.h"
 
 #include <QPainter>
 #include <QStandardPaths>
@@ -107,14 +109,15 @@ private Q_SLOTS:
         Island island;
         island.config.setLanguage(language);
         IslandFeed feed;
-        feed.palette = {QColor(255, 120, 80)};
+        const QList<QColor> palette{QColor(255, 120, 80)};
+        Media::shared().setShowcase(std::nullopt, {}, palette);
         switch (live) {
         case Live::music:
-            feed.track = IslandFeed::Track{"Instant Crush", "Daft Punk", true};
-            feed.active = true;
+            Media::shared().setShowcase(playingTrack("Instant Crush", "Daft Punk"), {}, palette);
             break;
         case Live::song:
-            feed.track = IslandFeed::Track{"Instant Crush (feat. Julian Casablancas)", "Daft Punk", true};
+            Media::shared().setShowcase(
+                playingTrack("Instant Crush (feat. Julian Casablancas)", "Daft Punk"), {}, palette);
             island.state.setPeek(Peek::title);
             break;
         case Live::charging:

@@ -23,6 +23,7 @@
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualFrames.h"
 #include "fakes/VirtualTime.h"
+#include "fakes/Tracks.h"
 
 #include <QDir>
 #include <QFile>
@@ -159,8 +160,8 @@ private Q_SLOTS:
         QCOMPARE(LevelMeter::number(0.626), QString("63"));
         QCOMPARE(LevelMeter::number(0.005), QString("1"));
         QCOMPARE(LevelMeter::number(0), QString("0"));
-        QCOMPARE(ClosedView::songLine(std::nullopt, IslandFeed::Track{"Song", "", true}), QString("Song"));
-        QCOMPARE(ClosedView::songLine(Activity::Song{{}, "New", "Band"}, IslandFeed::Track{"Old", "X", true}),
+        QCOMPARE(ClosedView::songLine(std::nullopt, playingTrack("Song", "")), QString("Song"));
+        QCOMPARE(ClosedView::songLine(Activity::Song{{}, "New", "Band"}, playingTrack("Old", "X")),
             QString("Band - New"));
         QCOMPARE(ClosedView::songLine(std::nullopt, std::nullopt), std::nullopt);
         QCOMPARE(ClosedView::minutesText(12), QString("12 min"));

@@ -3,16 +3,20 @@
 #include "Island/EditBackdrop.h"
 #include "Island/NotchPanel.h"
 #include "Services/Activity.h"
+#include "Services/Media.h"
 #include "fakes/IslandRig.h"
+#include "fakes/Tracks.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QImage>
 #include <QMimeData>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(MotionSpeed)
+Q_DECLARE_METATYPE(std::optional<Pane>)
 
 namespace {
 
@@ -278,6 +282,72 @@ private Q_SLOTS:
         rig.input.at = QPointF(960, 50);
         scroll(rig, 0, -50, ScrollPhase::began);
         QVERIFY(rig.state.isOpen());
+    }
+
+    // A sideways swipe skips tracks where the island lets it, with a tick of the trackpad.
+    void sidewaysSwipesSkipTracks_data()
+    {
+        QTest::addColumn<bool>("track");
+        QTest::addColumn<std::optional<Pane>>("open");
+        QTest::addColumn<double>("dx");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("closed, to the left: next") << true << std::optional<Pane>() << -45.0 << "send 4";
+        QTest::newRow("closed, to the right: previous") << true << std::optional<Pane>() << 45.0 << "send 5";
+        QTest::newRow("not past 44 points") << true << std::optional<Pane>() << -44.0 << "";
+        QTest::newRow("no track") << false << std::optional<Pane>() << -45.0 << "";
+        QTest::newRow("open on Music") << true << std::optional(Pane::music) << -45.0 << "send 4";
+        QTest::newRow("open on Home") << true << std::optional(Pane::home) << -45.0 << "send 4";
+        QTest::newRow("open on Tray") << true << std::optional(Pane::tray) << -45.0 << "";
+    }
+    void sidewaysSwipesSkipTracks()
+    {
+        QFETCH(bool, track);
+        QFETCH(std::optional<Pane>, open);
+        QFETCH(double, dx);
+        QFETCH(QString, command);
+        QTemporaryDir dir;
+        qputenv("FAKE_ADAPTER_LOG", dir.filePath("log").toLocal8Bit());
+        Media::shared().setAdapter(qEnvironmentVariable("QUILLMERE_BUILD") + "/tests/fakeAdapter");
+        IslandRig rig;
+        if (track)
+            Media::shared().setShowcase(playingTrack("Song", "Band"), {}, {});
+        rig.input.at = onNotch;
+        if (open) {
+            rig.controller->show(*open);
+            rig.input.at = QPointF(960, 50);
+        }
+        rig.haptics.played.clear();
+        scroll(rig, dx / 2, 0, ScrollPhase::began);
+        scroll(rig, dx / 2, 0, ScrollPhase::changed);
+        scroll(rig, dx, 0, ScrollPhase::changed);
+        QCOMPARE(rig.haptics.played.contains(HapticPattern::levelChange), !command.isEmpty());
+        if (!command.isEmpty()) {
+            QFile log(dir.filePath("log"));
+            QTRY_VERIFY(log.open(QIODevice::ReadOnly) && log.readAll().trimmed() == command.toUtf8());
+        }
+        Media::shared().setShowcase(std::nullopt, {}, {});
+        Media::shared().setAdapter(QString());
+    }
+
+    // Opening asks the player for a snapshot, at most one in 1.2 s.
+    void openingTakesASnapshot()
+    {
+        Media::shared().setAdapter(qEnvironmentVariable("QUILLMERE_BUILD") + "/tests/fakeAdapter");
+        IslandRig rig;
+        rig.time.advance(60);
+        rig.move(farAway);
+        rig.move(onNotch);
+        rig.time.advance(0);
+        QVERIFY(Media::shared().snapshotRunning());
+        QVERIFY(QTest::qWaitFor([] { return !Media::shared().snapshotRunning(); }));
+        rig.move(farAway);
+        rig.time.advance(1);
+        QVERIFY(!rig.state.isOpen());
+        rig.move(onNotch);
+        QVERIFY(rig.state.isOpen());
+        rig.time.advance(0);
+        QVERIFY(!Media::shared().snapshotRunning());
+        Media::shared().setAdapter(QString());
     }
 
     // Wheel notches add up like a swipe: about three in quick succession open or close the

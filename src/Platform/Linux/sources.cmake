@@ -2,6 +2,7 @@ quill_sources(quillmere_platform
   DBusNotificationLog.cpp DBusNotificationLog.h
   DBusPowerSources.cpp DBusPowerSources.h
   DBusScreenLock.cpp DBusScreenLock.h
+  LogindSleepWatch.cpp LogindSleepWatch.h
   QtScreenInfo.cpp QtScreenInfo.h
   Sqlite.cpp Sqlite.h
   SqliteNotificationDatabase.cpp

@@ -1,0 +1,604 @@
+#include "Services/Media.h"
+
+#include "Model/Showcase.h"
+#include "Motion/Motion.h"
+#include "Motion/Transaction.h"
+#include "Platform/AppIds.h"
+#include "Platform/AudioWatch.h"
+#include "Platform/Clock.h"
+#include "Platform/DesktopEntry.h"
+#include "Platform/SleepWatch.h"
+#include "Services/Activity.h"
+#include "Services/CoverPalette.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSet>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString title = QStringLiteral("title");
+const QString artworkData = QStringLiteral("artworkData");
+const Curve coverFade = Curve::easeInOut(0.6);
+
+QString bundleOf(const QJsonObject& payload)
+{
+    const QJsonValue parent = payload.value(QStringLiteral("parentApplicationBundleIdentifier"));
+    if (parent.isString())
+        return parent.toString();
+    return payload.value(QStringLiteral("bundleIdentifier")).toString();
+}
+
+double number(const QJsonObject& payload, const QString& key, double otherwise)
+{
+    const QJsonValue value = payload.value(key);
+    return value.isDouble() ? value.toDouble() : otherwise;
+}
+
+bool before(const QDateTime& now, const QDateTime& moment) { return moment.isValid() && now < moment; }
+
+// One JSON value, a bare null or number included.
+std::optional<QJsonValue> parseValue(const QByteArray& text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson("[" + text + "]", &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
+        return std::nullopt;
+    return document.array().at(0);
+}
+
+} // namespace
+
+double Media::Track::position(const QDateTime& now) const
+{
+    double seconds = elapsed;
+    if (playing)
+        seconds += timestamp.msecsTo(now) / 1000.0 * (rate == 0 ? 1 : rate);
+    seconds = std::max(seconds, 0.0);
+    if (duration > 0)
+        seconds = std::min(seconds, duration);
+    return seconds;
+}
+
+Media& Media::shared()
+{
+    static Media* instance = new Media;
+    return *instance;
+}
+
+Media::Media(QObject* parent) : QObject(parent) {}
+
+Media::~Media()
+{
+    stop();
+    if (snapshot_) {
+        snapshot_->disconnect(this);
+        snapshot_->kill();
+        snapshot_->waitForFinished(1000);
+    }
+}
+
+QColor Media::tint() const { return palette_.isEmpty() ? QColor(Qt::white) : palette_.first(); }
+
+template <typename Change>
+void Media::publish(std::optional<Curve> curve, Change&& change)
+{
+    Transaction transaction(curve);
+    change();
+    Q_EMIT changed();
+}
+
+bool Media::trusted() const { return before(Clock::now(), trustAfter_); }
+
+QString Media::adapter() const
+{
+    const QString program = adapter_.isEmpty()
+        ? QCoreApplication::applicationDirPath() + QStringLiteral("/quillmere-nowplaying")
+        : adapter_;
+    const QFileInfo info(program);
+    return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+}
+
+bool Media::ignored(const QString& bundleID)
+{
+    static const QSet<QString> videoApps{
+        "com.apple.QuickTimePlayerX", "com.apple.finder", "com.apple.Preview", "com.apple.Photos", "com.apple.TV",
+        "com.colliderli.iina", "org.videolan.vlc", "io.mpv", "com.apple.iMovieApp", "com.apple.FinalCut"};
+    return videoApps.contains(bundleID) || bundleID.startsWith(QStringLiteral("com.apple.quicklook"))
+        || bundleID.startsWith(QStringLiteral("com.apple.QuickLook"));
+}
+
+QString Media::signature(const QString& base64) { return QString::number(base64.size()) + '-' + base64.right(48); }
+
+void Media::start()
+{
+    if (process_)
+        return;
+    const QString program = adapter();
+    if (program.isEmpty())
+        return;
+    stopping_ = false;
+    const int generation = ++generation_;
+    buffer_.clear();
+    skipping_ = false;
+
+    auto* process = new QProcess(this);
+    process->setProgram(program);
+    process->setArguments({QStringLiteral("stream"), QStringLiteral("--micros"), QStringLiteral("--debounce=50")});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    connect(process, &QProcess::readyReadStandardOutput, this, [this, process, generation] {
+        const QByteArray bytes = process->readAllStandardOutput();
+        if (generation == generation_)
+            take(bytes);
+    });
+    const auto ended = [this, process, generation](bool restart) {
+        process->deleteLater();
+        if (generation != generation_ || process_ != process)
+            return;
+        process_ = nullptr;
+        if (restart && !stopping_)
+            restartWork_ = Scheduler::shared().after(2.0, [this] { start(); });
+    };
+    connect(process, &QProcess::finished, this, [ended] { ended(true); });
+    connect(process, &QProcess::errorOccurred, this, [ended](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            ended(false);
+    });
+    process_ = process;
+    process->start();
+    watch();
+}
+
+void Media::stop()
+{
+    stopping_ = true;
+    ++generation_;
+    // A restart already on its way would undo the stop.
+    restartWork_.cancel();
+    if (!process_)
+        return;
+    QProcess* process = process_;
+    process_ = nullptr;
+    process->disconnect(this);
+    process->kill();
+    process->waitForFinished(1000);
+    delete process;
+}
+
+void Media::send(const QStringList& arguments)
+{
+    const QString program = adapter();
+    if (program.isEmpty())
+        return;
+    QProcess command;
+    command.setProgram(program);
+    command.setArguments(arguments);
+    command.setStandardInputFile(QProcess::nullDevice());
+    command.setStandardOutputFile(QProcess::nullDevice());
+    command.setStandardErrorFile(QProcess::nullDevice());
+    command.startDetached();
+}
+
+void Media::take(const QByteArray& bytes)
+{
+    const int generation = generation_;
+    qsizetype from = 0;
+    while (from < bytes.size() && generation == generation_) {
+        const qsizetype feed = bytes.indexOf('\n', from);
+        const qsizetype end = feed < 0 ? bytes.size() : feed;
+        if (skipping_) {
+            skipping_ = feed < 0;
+        } else if (buffer_.size() + (end - from) > lineCap) {
+            // A line this long is no message: dropped up to its line feed.
+            buffer_.clear();
+            skipping_ = feed < 0;
+        } else {
+            buffer_.append(bytes.constData() + from, end - from);
+            if (feed >= 0) {
+                QByteArray line;
+                line.swap(buffer_);
+                const QJsonDocument document = QJsonDocument::fromJson(line);
+                if (document.isObject())
+                    apply(document.object());
+            }
+        }
+        if (feed < 0)
+            break;
+        from = feed + 1;
+    }
+}
+
+void Media::apply(const QJsonObject& message)
+{
+    if (message.value(QStringLiteral("type")) != QJsonValue(QStringLiteral("data")))
+        return;
+    const bool diff = message.value(QStringLiteral("diff")).toBool(false);
+    const QJsonValue payload = message.value(QStringLiteral("payload"));
+    if (payload.isObject() && !payload.toObject().isEmpty()) {
+        const QJsonObject changes = payload.toObject();
+        if (diff) {
+            for (auto it = changes.begin(); it != changes.end(); ++it) {
+                if (it->isNull())
+                    payload_.remove(it.key());
+                else
+                    payload_.insert(it.key(), *it);
+            }
+        } else {
+            payload_ = changes;
+        }
+    } else {
+        if (!diff)
+            clear();
+        return;
+    }
+
+    const QString name = payload_.value(title).toString();
+    if (name.isEmpty()) {
+        clear();
+        return;
+    }
+    const QString bundle = bundleOf(payload_);
+    if (ignored(bundle))
+        return;
+    const QDateTime now = Clock::now();
+    bool playing = payload_.value(QStringLiteral("playing")).toBool(false);
+    if (trusted() && track_ && track_->title == name)
+        playing = track_->playing;
+    if (sideApp_) {
+        if (!playing)
+            return;
+        sideApp_.reset();
+    }
+
+    Track next;
+    next.title = name;
+    next.artist = payload_.value(QStringLiteral("artist")).toString();
+    next.album = payload_.value(QStringLiteral("album")).toString();
+    next.bundleID = bundle;
+    next.playing = playing;
+    next.duration = number(payload_, QStringLiteral("durationMicros"), 0) / 1e6;
+    next.elapsed = number(payload_, QStringLiteral("elapsedTimeMicros"), 0) / 1e6;
+    const QJsonValue stamp = payload_.value(QStringLiteral("timestampEpochMicros"));
+    next.timestamp = stamp.isUndefined() ? now
+                                         : QDateTime::fromMSecsSinceEpoch(qint64(std::floor(stamp.toDouble(0) / 1000)),
+                                                                          Qt::UTC);
+    next.rate = number(payload_, QStringLiteral("playbackRate"), 1);
+
+    clearWork_.cancel();
+    if (!track_ || track_->bundleID != bundle)
+        updateApp(bundle);
+    if (track_ && playing && (track_->title != next.title || track_->artist != next.artist))
+        Activity::shared().songChanged(next.title, next.artist);
+    if (!track_ || *track_ != next)
+        publish(Motion::soft, [&] { track_ = next; });
+    follow(playing);
+    applyCover();
+}
+
+void Media::applyCover()
+{
+    const QJsonValue data = payload_.value(artworkData);
+    if (data.isString()) {
+        const QString text = data.toString();
+        const QString mark = signature(text);
+        if (mark == artworkSignature_)
+            return;
+        const auto bytes = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!bytes)
+            return;
+        const QImage image = QImage::fromData(*bytes);
+        if (image.isNull())
+            return;
+        artworkSignature_ = mark;
+        coverWork_.cancel();
+        const QList<QColor> colors = CoverPalette::extract(image);
+        publish(coverFade, [&] {
+            artwork_ = image;
+            palette_ = colors;
+        });
+        return;
+    }
+    if (artwork_.isNull() || coverWork_.pending())
+        return;
+    coverWork_ = Scheduler::shared().after(1.6, [this] {
+        if (payload_.contains(artworkData))
+            return;
+        artworkSignature_.clear();
+        publish(coverFade, [this] {
+            artwork_ = QImage();
+            palette_.clear();
+        });
+    });
+}
+
+void Media::follow(bool playing)
+{
+    if (playing) {
+        pollGap_ = 2.0;
+        nextPoll_ = QDateTime();
+        quietWork_.cancel();
+        if (!active_)
+            publish(std::nullopt, [this] { active_ = true; });
+        return;
+    }
+    if (!active_ || quietWork_.pending())
+        return;
+    quietWork_ = Scheduler::shared().after(2.2, [this] {
+        if (!track_ || !track_->playing)
+            publish(Curve::easeInOut(0.6), [this] { active_ = false; });
+    });
+}
+
+void Media::clear()
+{
+    payload_ = QJsonObject();
+    if (sideApp_ || !track_ || clearWork_.pending())
+        return;
+    clearWork_ = Scheduler::shared().after(1.2, [this] {
+        if (!payload_.value(title).toString().isEmpty())
+            return;
+        coverWork_.cancel();
+        artworkSignature_.clear();
+        publish(Motion::soft, [this] {
+            track_.reset();
+            artwork_ = QImage();
+            palette_.clear();
+            active_ = false;
+        });
+    });
+}
+
+void Media::updateApp(const QString& bundleID)
+{
+    QString name;
+    const QStringList folders = DesktopEntry::applicationFolders();
+    for (const QString& id : AppIds::desktopEntries(bundleID)) {
+        if (!DesktopEntry::validId(id))
+            continue;
+        if (const auto entry = DesktopEntry::find(id, folders)) {
+            name = entry->name;
+            break;
+        }
+    }
+    if (name != appName_)
+        publish(std::nullopt, [&] { appName_ = name; });
+}
+
+void Media::setShowcase(const std::optional<Track>& track, const QImage& cover, const QList<QColor>& colors)
+{
+    publish(std::nullopt, [&] {
+        track_ = track;
+        artwork_ = cover;
+        palette_ = colors;
+        appName_ = QStringLiteral("Music");
+        active_ = track.has_value();
+    });
+}
+
+void Media::openYouTubeMusic()
+{
+    const QUrl address(QStringLiteral("https://music.youtube.com/"), QUrl::StrictMode);
+    if (address.isValid())
+        QDesktopServices::openUrl(address);
+}
+
+void Media::watch()
+{
+    if (watching_)
+        return;
+    watching_ = true;
+    AudioWatch& audio = AudioWatch::shared();
+    audio.onChange = [this] {
+        pollGap_ = 2.0;
+        nextPoll_ = QDateTime();
+        resync(0.8, false);
+        resync(2.5, true);
+    };
+    audio.start();
+    connect(&SleepWatch::shared(), &SleepWatch::woke, this, &Media::woke);
+    idleTimer_ = Scheduler::shared().every(2.0, [this] { idlePoll(); });
+    playingTimer_ = Scheduler::shared().every(3.0, [this] {
+        if (track_ && track_->playing && !trusted())
+            check();
+    });
+}
+
+void Media::woke()
+{
+    wakeWork_ = Scheduler::shared().after(2.0, [this] {
+        stop();
+        start();
+    });
+}
+
+void Media::idlePoll()
+{
+    if (track_ && track_->playing)
+        return;
+    const QDateTime now = Clock::now();
+    if (before(now, nextPoll_) || !AudioWatch::shared().anyPlaying())
+        return;
+    pollGap_ = std::min(pollGap_ * 1.4, 5.0);
+    nextPoll_ = now.addMSecs(qint64(std::llround(pollGap_ * 1000)));
+    check();
+}
+
+void Media::resync(double after, bool again)
+{
+    if (Showcase::folder())
+        return;
+    auto work = [this] { check(); };
+    if (again) {
+        laterWork_ = Scheduler::shared().after(after, work);
+        return;
+    }
+    if (after == 0 && lastResync_.isValid() && Clock::secondsUntil(lastResync_) > -1.2)
+        return;
+    resyncWork_ = Scheduler::shared().after(after, work);
+}
+
+void Media::check()
+{
+    lastResync_ = Clock::now();
+    fetch([this](const QJsonValue& value) { reconcile(value); });
+}
+
+void Media::fetch(Snapshot done)
+{
+    const QString program = adapter();
+    if (program.isEmpty())
+        return;
+    // A request made while a snapshot runs takes that snapshot's answer.
+    waiting_.append(std::move(done));
+    if (snapshot_)
+        return;
+    auto* process = new QProcess(this);
+    process->setProgram(program);
+    process->setArguments({QStringLiteral("get"), QStringLiteral("--micros")});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    snapshot_ = process;
+    snapshotOut_.clear();
+    connect(process, &QProcess::readyReadStandardOutput, this, [this, process] {
+        snapshotOut_ += process->readAllStandardOutput();
+        if (snapshotOut_.size() > lineCap)
+            process->kill();
+    });
+    connect(process, &QProcess::finished, this, [this, process](int code, QProcess::ExitStatus status) {
+        if (snapshot_ == process)
+            snapshotOut_ += process->readAllStandardOutput();
+        endSnapshot(process, status == QProcess::NormalExit && code == 0 && snapshotOut_.size() <= lineCap);
+    });
+    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            endSnapshot(process, false);
+    });
+    // A snapshot that hangs would hold every later one back.
+    snapshotWatch_ = Scheduler::shared().after(snapshotLimit, [process] { process->kill(); });
+    process->start();
+}
+
+void Media::endSnapshot(QProcess* process, bool ok)
+{
+    if (snapshot_ != process)
+        return;
+    snapshot_ = nullptr;
+    snapshotWatch_.cancel();
+    process->deleteLater();
+    const QList<Snapshot> waiting = std::move(waiting_);
+    waiting_.clear();
+    const QByteArray output = std::exchange(snapshotOut_, QByteArray());
+    if (!ok || output.trimmed().isEmpty())
+        return;
+    const auto value = parseValue(output);
+    if (!value)
+        return;
+    for (const Snapshot& done : waiting)
+        done(*value);
+}
+
+void Media::reconcile(const QJsonValue& value)
+{
+    if (value.isObject() && !value.toObject().value(title).toString().isEmpty()) {
+        const QJsonObject payload = value.toObject();
+        const QString bundle = bundleOf(payload);
+        const bool playing = payload.value(QStringLiteral("playing")).toBool(false);
+        // A video beside the music is no disagreement: its tracks never show.
+        if (trusted() || ignored(bundle))
+            return;
+        if (track_ && track_->title == payload.value(title).toString() && track_->bundleID == bundle
+            && track_->playing == playing)
+            return;
+        apply(QJsonObject{{"type", "data"}, {"diff", false}, {"payload", payload}});
+        stop();
+        start();
+        return;
+    }
+    if (value.isNull() && track_) {
+        clear();
+        stop();
+        start();
+    }
+}
+
+void Media::togglePlayPause()
+{
+    if (sideApp_)
+        sideCommand(*sideApp_, QStringLiteral("playpause"));
+    else
+        send({QStringLiteral("send"), QStringLiteral("2")});
+    const QDateTime now = Clock::now();
+    trustAfter_ = now.addMSecs(900);
+    if (!track_)
+        return;
+    Track flipped = *track_;
+    flipped.elapsed = flipped.position(now);
+    flipped.timestamp = now;
+    flipped.playing = !flipped.playing;
+    publish(std::nullopt, [&] { track_ = flipped; });
+    follow(flipped.playing);
+}
+
+void Media::next()
+{
+    if (sideApp_) {
+        sideCommand(*sideApp_, QStringLiteral("next track"));
+        sideWork_ = Scheduler::shared().after(0.5, [this] { sideCheck(); });
+        return;
+    }
+    send({QStringLiteral("send"), QStringLiteral("4")});
+    fallBack(true);
+}
+
+void Media::previous()
+{
+    if (sideApp_) {
+        sideCommand(*sideApp_, QStringLiteral("previous track"));
+        sideWork_ = Scheduler::shared().after(0.5, [this] { sideCheck(); });
+        return;
+    }
+    send({QStringLiteral("send"), QStringLiteral("5")});
+    fallBack(false);
+}
+
+void Media::fallBack(bool forward)
+{
+    if (!track_)
+        return;
+    const QString name = track_->title;
+    const QString bundle = track_->bundleID;
+    skipWork_ = Scheduler::shared().after(1.4, [this, name, bundle, forward] {
+        if (!track_ || track_->title != name || track_->bundleID != bundle)
+            return;
+        fetch([this, name, forward](const QJsonValue& value) {
+            if (!value.isObject() || value.toObject().value(title).toString() != name)
+                return;
+            if (!track_ || track_->title != name)
+                return;
+            if (!forward)
+                seek(0);
+            else if (track_->duration > 8)
+                seek(std::max(0.0, track_->duration - 0.35));
+        });
+    });
+}
+
+void Media::seek(double seconds)
+{
+    send({QStringLiteral("seek"), QString::number(qint64(std::max(0.0, seconds * 1e6)))});
+    if (!track_)
+        return;
+    Track moved = *track_;
+    moved.elapsed = seconds;
+    moved.timestamp = Clock::now();
+    publish(std::nullopt, [&] { track_ = moved; });
+}

@@ -1,0 +1,162 @@
+#pragma once
+
+#include "Motion/Curve.h"
+#include "Platform/Scheduler.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QImage>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QProcess;
+
+// The track playing in any player on the machine (video players and previews aside), its cover
+// and the cover's colours, the player's name, and whether music counts as active for the
+// island; and the playback commands. It reads the now-playing adapter `quillmere-nowplaying`
+// beside the program: one streaming child that prints a JSON line per change, short-lived
+// children for snapshots and commands. Snapshots on timers, on other programs' sound and on
+// wake keep the shown track honest; a snapshot that disagrees restarts the stream. Creating it
+// starts nothing; `start()` does. Main thread only.
+class Media final : public QObject {
+    Q_OBJECT
+public:
+    struct Track {
+        QString title;
+        QString artist;
+        QString album;
+        QString bundleID;
+        bool playing = false;
+        double duration = 0;
+        double elapsed = 0;
+        QDateTime timestamp;
+        double rate = 1;
+        bool operator==(const Track&) const = default;
+
+        // Seconds into the track at `now`: moving with the rate while playing (a rate of 0
+        // counts as 1), never below 0 nor past a known duration.
+        double position(const QDateTime& now) const;
+    };
+
+    static Media& shared();
+    explicit Media(QObject* parent = nullptr);
+    ~Media() override;
+
+    const std::optional<Track>& track() const { return track_; }
+    const QImage& artwork() const { return artwork_; }
+    const QList<QColor>& palette() const { return palette_; }
+    const QString& appName() const { return appName_; }
+    bool active() const { return active_; }
+    // The cover's first colour, white without one.
+    QColor tint() const;
+
+    // Starts the stream unless one runs, then installs the polls and watchers once. Nothing at
+    // all happens without the adapter.
+    void start();
+    // Ends the stream and keeps it from restarting until the next `start()`.
+    void stop();
+    // Runs the adapter once with `arguments`, not waiting for it.
+    void send(const QStringList& arguments);
+
+    void togglePlayPause();
+    void next();
+    void previous();
+    void seek(double seconds);
+    // A snapshot `after` seconds from now; `again` uses a second slot. An immediate request
+    // within 1.2 s of the last snapshot is dropped; in the demo mode every request is.
+    void resync(double after, bool again);
+
+    // The demo's values; no adapter runs for them. No track clears them.
+    void setShowcase(const std::optional<Track>& track, const QImage& cover, const QList<QColor>& colors);
+    void openYouTubeMusic();
+
+    // The adapter run: by default `quillmere-nowplaying` beside the program. It counts only as
+    // an executable file.
+    QString adapter() const;
+    void setAdapter(const QString& program) { adapter_ = program; }
+
+    // One message of the stream (or a snapshot wrapped as a replacement).
+    void apply(const QJsonObject& message);
+    // Bytes as the stream prints them: cut at line feeds into messages.
+    void take(const QByteArray& bytes);
+    // The machine woke: the stream is restarted 2 s later.
+    void woke();
+
+    bool streamRunning() const { return process_ != nullptr; }
+    bool snapshotRunning() const { return snapshot_ != nullptr; }
+
+    // Players whose tracks never show: video players, the file manager, previews.
+    static bool ignored(const QString& bundleID);
+    // The identity of a cover: the text's length, a hyphen and its last 48 characters.
+    static QString signature(const QString& base64);
+    static constexpr qsizetype lineCap = 32 * 1024 * 1024;
+    static constexpr double snapshotLimit = 5.0;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    using Snapshot = std::function<void(const QJsonValue&)>;
+
+    void follow(bool playing);
+    void clear();
+    void updateApp(const QString& bundleID);
+    void applyCover();
+    void watch();
+    void idlePoll();
+    void check();
+    void fetch(Snapshot done);
+    void endSnapshot(QProcess* process, bool ok);
+    void reconcile(const QJsonValue& value);
+    void fallBack(bool forward);
+    // The scripting side channel fills these; until then no player is scripted.
+    void sideCheck() {}
+    void sideCommand(const QString&, const QString&) {}
+    template <typename Change>
+    void publish(std::optional<Curve> curve, Change&& change);
+    bool trusted() const;
+
+    std::optional<Track> track_;
+    QImage artwork_;
+    QList<QColor> palette_;
+    QString appName_;
+    bool active_ = false;
+    Scheduler::Handle quietWork_;
+    Scheduler::Handle coverWork_;
+    Scheduler::Handle clearWork_;
+    QProcess* process_ = nullptr;
+    QByteArray buffer_;
+    // The rest of a line past the cap is being dropped.
+    bool skipping_ = false;
+    QJsonObject payload_;
+    QString artworkSignature_;
+    bool stopping_ = false;
+    int generation_ = 0;
+    bool watching_ = false;
+    Scheduler::Handle resyncWork_;
+    Scheduler::Handle laterWork_;
+    QDateTime lastResync_;
+    double pollGap_ = 2.0;
+    QDateTime nextPoll_;
+    std::optional<QString> sideApp_;
+    QDateTime trustAfter_;
+
+    QString adapter_;
+    Scheduler::Handle restartWork_;
+    Scheduler::Handle wakeWork_;
+    Scheduler::Handle skipWork_;
+    Scheduler::Handle sideWork_;
+    Scheduler::Handle idleTimer_;
+    Scheduler::Handle playingTimer_;
+    QProcess* snapshot_ = nullptr;
+    QByteArray snapshotOut_;
+    Scheduler::Handle snapshotWatch_;
+    QList<Snapshot> waiting_;
+};

@@ -1,0 +1,347 @@
+#include "Services/Activity.h"
+#include "Services/CoverPalette.h"
+#include "Services/Media.h"
+#include "fakes/VirtualTime.h"
+#include "fakes/Tracks.h"
+
+#include <QBuffer>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+QJsonObject object(const QByteArray& json) { return QJsonDocument::fromJson(json).object(); }
+
+QJsonObject data(const QByteArray& payload, bool diff = false)
+{
+    return QJsonObject{{"type", "data"}, {"diff", diff}, {"payload", object(payload)}};
+}
+
+// The shown track in one line: "title|artist|album|bundle|playing|duration|elapsed|rate".
+QString shown(const Media& media)
+{
+    if (!media.track())
+        return "none";
+    const Media::Track& t = *media.track();
+    return QStringList{t.title, t.artist, t.album, t.bundleID, t.playing ? "1" : "0", QString::number(t.duration),
+                       QString::number(t.elapsed), QString::number(t.rate)}
+        .join('|');
+}
+
+QString coverText(const QColor& colour)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(colour);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(buffer.data().toBase64());
+}
+
+QImage filled(int width, int height, const QColor& colour)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+} // namespace
+
+class TestMedia : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // Stream messages in order, and the track shown once every pending clear has run.
+    void applyMessages_data()
+    {
+        QTest::addColumn<QList<QJsonObject>>("messages");
+        QTest::addColumn<QString>("expected");
+        const QByteArray full = R"({"title":"A","artist":"B","album":"C","bundleIdentifier":"audacious","playing":true,)"
+                                R"("durationMicros":200000000,"elapsedTimeMicros":1500000,"playbackRate":2})";
+        QTest::newRow("replacement") << QList{data(full)} << "A|B|C|audacious|1|200|1.5|2";
+        QTest::newRow("parent identifier first")
+            << QList{data(R"({"title":"A","parentApplicationBundleIdentifier":"p","bundleIdentifier":"b"})")}
+            << "A|||p|0|0|0|1";
+        QTest::newRow("parent identifier not a string")
+            << QList{data(R"({"title":"A","parentApplicationBundleIdentifier":5,"bundleIdentifier":"b"})")}
+            << "A|||b|0|0|0|1";
+        QTest::newRow("difference merges") << QList{data(full), data(R"({"artist":"Z"})", true)}
+                                           << "A|Z|C|audacious|1|200|1.5|2";
+        QTest::newRow("difference null removes") << QList{data(full), data(R"({"artist":null,"album":null})", true)}
+                                                 << "A|||audacious|1|200|1.5|2";
+        QTest::newRow("replacement replaces whole") << QList{data(full), data(R"({"title":"N","artist":null})")}
+                                                    << "N||||0|0|0|1";
+        QTest::newRow("difference without payload") << QList{data(full), QJsonObject{{"type", "data"}, {"diff", true}}}
+                                                    << "A|B|C|audacious|1|200|1.5|2";
+        QTest::newRow("replacement without payload clears") << QList{data(full), QJsonObject{{"type", "data"}}}
+                                                             << "none";
+        QTest::newRow("empty payload clears") << QList{data(full), data("{}")} << "none";
+        // Clearing empties the merged payload: the next difference brings only its own keys.
+        QTest::newRow("empty title clears, then a fresh start")
+            << QList{data(full), data(R"({"title":""})", true), data(R"({"title":"N"})", true)} << "N||||0|0|0|1";
+        QTest::newRow("values of the wrong kind")
+            << QList{data(R"({"title":"A","playing":"yes","durationMicros":"9","elapsedTimeMicros":null,)"
+                          R"("playbackRate":"x","artist":7})")}
+            << "A||||0|0|0|1";
+        QTest::newRow("diff must be a boolean") << QList{data(full), QJsonObject{{"type", "data"}, {"diff", "true"},
+                                                                                 {"payload", object(R"({"title":"N"})")}}}
+                                                << "N||||0|0|0|1";
+        QTest::newRow("other message type") << QList{QJsonObject{{"type", "meta"}, {"payload", object(full)}}}
+                                            << "none";
+        QTest::newRow("title not a string") << QList{data(R"({"title":5,"playing":true})")} << "none";
+        QTest::newRow("video player beside music")
+            << QList{data(full), data(R"({"title":"Film","bundleIdentifier":"io.mpv","playing":true})")}
+            << "A|B|C|audacious|1|200|1.5|2";
+        QTest::newRow("quick look") << QList{data(R"({"title":"Clip","bundleIdentifier":"com.apple.QuickLook.x"})")}
+                                    << "none";
+        QTest::newRow("file manager") << QList{data(R"({"title":"Clip","bundleIdentifier":"com.apple.finder"})")}
+                                      << "none";
+    }
+    void applyMessages()
+    {
+        QFETCH(QList<QJsonObject>, messages);
+        QFETCH(QString, expected);
+        VirtualTime time;
+        Media media;
+        for (const QJsonObject& message : messages)
+            media.apply(message);
+        time.advance(1.3);
+        QCOMPARE(shown(media), expected);
+    }
+
+    void timestampFromTheMessage()
+    {
+        VirtualTime time;
+        Media media;
+        media.apply(data(R"({"title":"A"})"));
+        QCOMPARE(media.track()->timestamp, time.current());
+        media.apply(data(R"({"title":"A","timestampEpochMicros":1700000000123456})"));
+        QCOMPARE(media.track()->timestamp.toMSecsSinceEpoch(), 1700000000123LL);
+        media.apply(data(R"({"title":"A","timestampEpochMicros":"soon"})"));
+        QCOMPARE(media.track()->timestamp.toMSecsSinceEpoch(), 0LL);
+    }
+
+    // A pause keeps the island's music for 2.2 s; playing again within that time keeps it on.
+    void activeFollowsPlaying()
+    {
+        VirtualTime time;
+        Media media;
+        media.apply(data(R"({"title":"A","playing":true})"));
+        QVERIFY(media.active());
+        media.apply(data(R"({"playing":false})", true));
+        time.advance(1.0);
+        // A second pause report does not move the switch later.
+        media.apply(data(R"({"playing":false})", true));
+        time.advance(1.1);
+        QVERIFY(media.active());
+        time.advance(0.1);
+        QVERIFY(!media.active());
+
+        media.apply(data(R"({"playing":true})", true));
+        media.apply(data(R"({"playing":false})", true));
+        time.advance(2.0);
+        media.apply(data(R"({"playing":true})", true));
+        time.advance(5);
+        QVERIFY(media.active());
+    }
+
+    void clearWaitsForAReturningTrack()
+    {
+        VirtualTime time;
+        Media media;
+        media.apply(data(("{\"title\":\"A\",\"playing\":true,\"artworkData\":\"" + coverText(Qt::red) + "\"}").toLatin1()));
+        media.apply(QJsonObject{{"type", "data"}});
+        time.advance(1.0);
+        media.apply(data(R"({"title":"B","playing":true})"));
+        time.advance(5);
+        QCOMPARE(media.track()->title, QString("B"));
+
+        media.apply(QJsonObject{{"type", "data"}});
+        time.advance(1.1);
+        QVERIFY(media.track());
+        time.advance(0.1);
+        QVERIFY(!media.track());
+        QVERIFY(media.artwork().isNull());
+        QVERIFY(media.palette().isEmpty());
+        QVERIFY(!media.active());
+        QCOMPARE(media.tint(), QColor(Qt::white));
+    }
+
+    void coverComesAndGoes()
+    {
+        VirtualTime time;
+        Media media;
+        const QString red = coverText(Qt::red);
+        const auto withCover = [&](const QString& cover) {
+            return data(("{\"title\":\"A\",\"playing\":true,\"artworkData\":\"" + cover + "\"}").toLatin1());
+        };
+        media.apply(withCover(red));
+        QCOMPARE(media.artwork().pixelColor(0, 0), QColor(Qt::red));
+        QCOMPARE(media.palette().size(), 1);
+        QCOMPARE(media.tint().hue(), 0);
+        const qint64 decoded = media.artwork().cacheKey();
+        media.apply(withCover(red));
+        QCOMPARE(media.artwork().cacheKey(), decoded);
+
+        // Undecodable data keeps the cover shown.
+        media.apply(withCover("@@not base64@@"));
+        QCOMPARE(media.artwork().cacheKey(), decoded);
+
+        // A dropped cover goes 1.6 s later, unless it comes back meanwhile.
+        media.apply(data(R"({"title":"A","playing":true})"));
+        time.advance(1.0);
+        media.apply(withCover(red));
+        time.advance(1.0);
+        QCOMPARE(media.artwork().cacheKey(), decoded);
+        media.apply(data(R"({"title":"A","playing":true})"));
+        time.advance(1.5);
+        QVERIFY(!media.artwork().isNull());
+        time.advance(0.1);
+        QVERIFY(media.artwork().isNull());
+        QVERIFY(media.palette().isEmpty());
+    }
+
+    // The first track is not announced; a new title or artist of a playing track is.
+    void trackChangesAreAnnounced()
+    {
+        VirtualTime time;
+        Media media;
+        Activity::shared().dismissNotice();
+        media.apply(data(R"({"title":"First","artist":"X","playing":true})"));
+        time.advance(1);
+        QVERIFY(!Activity::shared().song());
+        media.apply(data(R"({"title":"Second","artist":"Y","playing":true})"));
+        time.advance(0.4);
+        QVERIFY(Activity::shared().song());
+        QCOMPARE(Activity::shared().song()->title, QString("Second"));
+        QCOMPARE(Activity::shared().song()->artist, QString("Y"));
+    }
+
+    // The local flip shows at once and outweighs the players' reports for 0.9 s.
+    void playPauseTrustsTheLocalFlip()
+    {
+        VirtualTime time;
+        Media media;
+        media.apply(data(R"({"title":"A","playing":false,"elapsedTimeMicros":30000000,"durationMicros":200000000})"));
+        time.advance(5);
+        media.togglePlayPause();
+        QVERIFY(media.track()->playing);
+        QCOMPARE(media.track()->elapsed, 30.0);
+        QCOMPARE(media.track()->timestamp, time.current());
+        QVERIFY(media.active());
+        time.advance(0.5);
+        media.apply(data(R"({"title":"A","playing":false,"elapsedTimeMicros":30000000})"));
+        QVERIFY(media.track()->playing);
+        time.advance(0.4);
+        media.apply(data(R"({"title":"A","playing":false,"elapsedTimeMicros":30000000})"));
+        QVERIFY(!media.track()->playing);
+
+        Media empty;
+        empty.togglePlayPause();
+        QVERIFY(!empty.track());
+    }
+
+    // Output is cut at line feeds whatever the reads; an endless line is dropped, not kept.
+    void streamBytesBecomeMessages()
+    {
+        VirtualTime time;
+        Media media;
+        media.take("{\"type\":\"data\",\"payload\":{\"title\":\"Sp");
+        QVERIFY(!media.track());
+        media.take("lit\"}}\n" R"({"type":"data","payload":{"title":"One"}})" "\n"
+                   R"({"type":"data","diff":true,"payload":{"artist":"Two"}})" "\nnot json\n[1]\n");
+        QCOMPARE(shown(media), QString("One|Two|||0|0|0|1"));
+
+        QByteArray huge(Media::lineCap, 'x');
+        media.take("{\"type\":\"data\",\"payload\":{\"title\":\"");
+        media.take(huge);
+        media.take(huge);
+        media.take("\"}}\n" R"({"type":"data","payload":{"title":"After"}})" "\n");
+        QCOMPARE(media.track()->title, QString("After"));
+    }
+
+    void positionOfATrack_data()
+    {
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<double>("duration");
+        QTest::addColumn<double>("elapsed");
+        QTest::addColumn<double>("later");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("paused stays") << false << 1.0 << 100.0 << 10.0 << 5.0 << 10.0;
+        QTest::newRow("playing moves") << true << 1.0 << 100.0 << 10.0 << 5.0 << 15.0;
+        QTest::newRow("rate") << true << 2.0 << 100.0 << 10.0 << 5.0 << 20.0;
+        QTest::newRow("rate 0 counts as 1") << true << 0.0 << 100.0 << 10.0 << 5.0 << 15.0;
+        QTest::newRow("not past the end") << true << 1.0 << 12.0 << 10.0 << 5.0 << 12.0;
+        QTest::newRow("unknown length") << true << 1.0 << 0.0 << 10.0 << 5.0 << 15.0;
+        QTest::newRow("not below 0") << true << -1.0 << 100.0 << 2.0 << 5.0 << 0.0;
+    }
+    void positionOfATrack()
+    {
+        QFETCH(bool, playing);
+        QFETCH(double, rate);
+        QFETCH(double, duration);
+        QFETCH(double, elapsed);
+        QFETCH(double, later);
+        QFETCH(double, expected);
+        const QDateTime start = QDateTime::fromSecsSinceEpoch(1000);
+        Media::Track track;
+        track.playing = playing;
+        track.duration = duration;
+        track.elapsed = elapsed;
+        track.timestamp = start;
+        track.rate = rate;
+        QCOMPARE(track.position(start.addMSecs(qint64(later * 1000))), expected);
+    }
+
+    void palette_data()
+    {
+        QTest::addColumn<QImage>("cover");
+        QTest::addColumn<QStringList>("expected");
+        // Grey covers weigh 0.002 a pixel: the red group alone passes 0.4, at saturation 0.5.
+        QTest::newRow("black") << filled(40, 40, Qt::black) << QStringList{"0 0.5 0.86"};
+        QTest::newRow("white") << filled(3, 3, Qt::white) << QStringList{"0 0.5 1"};
+        QTest::newRow("grey") << filled(16, 16, QColor(128, 128, 128)) << QStringList{"0 0.5 0.86"};
+        QTest::newRow("transparent") << filled(16, 16, Qt::transparent) << QStringList{"0 0.5 0.86"};
+        QImage halves = filled(16, 16, Qt::blue);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 8; ++x)
+                halves.setPixelColor(x, y, Qt::red);
+        QTest::newRow("red and blue halves") << halves << QStringList{"0 1 1", "0.667 1 1"};
+        QTest::newRow("one hue, not padded") << filled(16, 16, QColor(0, 200, 0)) << QStringList{"0.333 1 0.86"};
+        QTest::newRow("dark saturated brightened") << filled(16, 16, QColor(0, 0, 60)) << QStringList{"0.667 1 0.86"};
+        QTest::newRow("pale gets saturation 0.5")
+            << filled(16, 16, QColor(255, 235, 235)) << QStringList{"0 0.5 1"};
+    }
+    void palette()
+    {
+        QFETCH(QImage, cover);
+        QFETCH(QStringList, expected);
+        QStringList colours;
+        for (const QColor& colour : CoverPalette::extract(cover))
+            colours.append(QString("%1 %2 %3")
+                               .arg(std::round(std::max(colour.hsvHueF(), 0.0f) * 1000) / 1000)
+                               .arg(std::round(colour.hsvSaturationF() * 1000) / 1000)
+                               .arg(std::round(colour.valueF() * 1000) / 1000));
+        QCOMPARE(colours, expected);
+        QVERIFY(CoverPalette::extract(QImage()).isEmpty());
+    }
+
+    void demoValues()
+    {
+        Media media;
+        QSignalSpy changes(&media, &Media::changed);
+        media.setShowcase(playingTrack("Song", "Band"), filled(4, 4, Qt::red), {QColor(Qt::red)});
+        QCOMPARE(media.appName(), QString("Music"));
+        QVERIFY(media.active());
+        QCOMPARE(media.tint(), QColor(Qt::red));
+        QVERIFY(!media.streamRunning());
+        QCOMPARE(changes.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestMedia)
+#include "tst_media.moc"
