@@ -43,6 +43,11 @@ private:
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void cleanup()
+    {
+        Media::shared().setShowcase(std::nullopt, {}, {});
+        Media::shared().setAdapter(QString());
+    }
 
     void hoverOpensAndLeavingClosesLater()
     {
@@ -309,8 +314,7 @@ private Q_SLOTS:
         qputenv("FAKE_ADAPTER_LOG", dir.filePath("log").toLocal8Bit());
         Media::shared().setAdapter(qEnvironmentVariable("QUILLMERE_BUILD") + "/tests/fakeAdapter");
         IslandRig rig;
-        if (track)
-            Media::shared().setShowcase(playingTrack("Song", "Band"), {}, {});
+        Media::shared().setShowcase(track ? std::optional(playingTrack("Song", "Band")) : std::nullopt, {}, {});
         rig.input.at = onNotch;
         if (open) {
             rig.controller->show(*open);
@@ -319,14 +323,14 @@ private Q_SLOTS:
         rig.haptics.played.clear();
         scroll(rig, dx / 2, 0, ScrollPhase::began);
         scroll(rig, dx / 2, 0, ScrollPhase::changed);
-        scroll(rig, dx, 0, ScrollPhase::changed);
-        QCOMPARE(rig.haptics.played.contains(HapticPattern::levelChange), !command.isEmpty());
+        QCOMPARE(rig.haptics.played.count(HapticPattern::levelChange), command.isEmpty() ? 0 : 1);
         if (!command.isEmpty()) {
-            QFile log(dir.filePath("log"));
-            QTRY_VERIFY(log.open(QIODevice::ReadOnly) && log.readAll().trimmed() == command.toUtf8());
+            const auto log = [&dir] {
+                QFile file(dir.filePath("log"));
+                return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+            };
+            QTRY_COMPARE(log(), command.toUtf8());
         }
-        Media::shared().setShowcase(std::nullopt, {}, {});
-        Media::shared().setAdapter(QString());
     }
 
     // Opening asks the player for a snapshot, at most one in 1.2 s.
@@ -347,7 +351,6 @@ private Q_SLOTS:
         QVERIFY(rig.state.isOpen());
         rig.time.advance(0);
         QVERIFY(!Media::shared().snapshotRunning());
-        Media::shared().setAdapter(QString());
     }
 
     // Wheel notches add up like a swipe: about three in quick succession open or close the
