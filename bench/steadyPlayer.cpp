@@ -1,5 +1,5 @@
-// One player on the session bus playing one long track and changing nothing, for
-// bench/media-playing; it runs until it is killed.
+// One player on the session bus playing one long track ("paused" as the argument: holding it)
+// and changing nothing, for bench/media-playing; it runs until it is killed.
 #include "fakes/FakeMprisPlayer.h"
 
 #include <QCoreApplication>
@@ -16,6 +16,7 @@ int main(int argc, char** argv)
     }
     player.setMetadata(FakeMprisPlayer::track(QStringLiteral("1"), QStringLiteral("Long Song"),
                                               {QStringLiteral("Band")}, QStringLiteral("Album"), 3600000000LL));
-    player.setPlaybackStatus(QStringLiteral("Playing"));
+    const bool paused = app.arguments().value(1) == QStringLiteral("paused");
+    player.setPlaybackStatus(paused ? QStringLiteral("Paused") : QStringLiteral("Playing"));
     return app.exec();
 }
