@@ -1,8 +1,14 @@
 quill_sources(quillmere_core
   Activity.cpp Activity.h
+  Agents.cpp Agents.h
   AppIcons.cpp AppIcons.h
   Battery.cpp Battery.h
   ByteCount.cpp ByteCount.h
   Downloads.cpp Downloads.h
   Inbox.cpp Inbox.h
+  InternetTime.cpp InternetTime.h
+  LogLine.cpp LogLine.h
+  Usage.cpp Usage.h
+  UsageCount.h
+  UsageLedger.cpp UsageLedger.h
 )
