@@ -54,7 +54,7 @@ AgentsView::AgentsView(NotchState& state, Agents& agents, Usage& usage, QWidget*
 
 AgentsView::~AgentsView() { setWatching(false); }
 
-QSize AgentsView::sizeHint() const { return QSize(int(std::lround(state_.paneWidth())), int(height)); }
+QSize AgentsView::sizeHint() const { return QSize(int(std::lround(state_.paneWidth())), int(bandHeight)); }
 
 QString AgentsView::round(qint64 n)
 {
@@ -108,7 +108,7 @@ AgentsView::Layout AgentsView::layout(double width, int lanes)
     const double left = std::max(0.0, width - rightWidth - dividerBox);
     const double rulerLine = lineHeight(rulerFont());
     const double columnHeight = runningHeight + 8 + laneHeight * lanes + 3 + rulerLine;
-    double y = (height - columnHeight) / 2;
+    double y = (bandHeight - columnHeight) / 2;
     out.running = QRectF(0, y, left, runningHeight);
     y += runningHeight + 8;
     for (int i = 0; i < lanes; ++i) {
@@ -123,14 +123,14 @@ AgentsView::Layout AgentsView::layout(double width, int lanes)
         y += laneHeight;
     }
     out.ruler = QRectF(136, y + 3, std::max(0.0, left - 136 - 56), rulerLine);
-    out.divider = QRectF(left + 20, 6, 1, height - 12);
+    out.divider = QRectF(left + 20, 6, 1, bandHeight - 12);
 
     const double captionHeight = lineHeight(MinLabel::font());
     const double totalHeight = lineHeight(totalFont(30));
     const double unitHeight = lineHeight(unitFont());
     const double stack = captionHeight + 4 + totalHeight + unitHeight;
     const double x = left + dividerBox;
-    double top = (height - stack) / 2;
+    double top = (bandHeight - stack) / 2;
     out.caption = QRectF(x, top, rightWidth, captionHeight);
     top += captionHeight + 4;
     out.total = QRectF(x, top, rightWidth, totalHeight);

@@ -18,7 +18,7 @@ public:
     AgentsView(NotchState& state, Agents& agents, Usage& usage, QWidget* parent = nullptr);
     ~AgentsView() override;
 
-    static constexpr double height = 144;
+    static constexpr double bandHeight = 144;
 
     // Token counts in short: 999, 1.5k, 152k, 12.4M.
     static QString round(qint64 tokens);
