@@ -5,9 +5,10 @@
 #include "Motion/Motion.h"
 #include "Motion/Transaction.h"
 #include "Platform/ProcessTable.h"
+#include "Services/LogLine.h"
 
-#include <QStringDecoder>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 
@@ -34,15 +35,13 @@ public:
         const std::optional<QByteArray> listing = ProcessTable::listing("pid=,etime=,pcpu=,comm=");
         if (!listing)
             return {};
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString text = utf8(*listing);
-        if (utf8.hasError())
+        if (!LogLine::validUtf8(std::string_view(listing->constData(), size_t(listing->size()))))
             return {};
         const qint64 now = monotonicMsecs();
         std::map<Key, QString> folders;
         std::map<Key, Sample> samples;
         QList<Session> sessions;
-        for (const Row& row : parseListing(text)) {
+        for (const Row& row : parseListing(*listing)) {
             const Kind* kind = match(row.command);
             if (!kind)
                 continue;
@@ -163,10 +162,12 @@ void Agents::unwatch()
 void Agents::scan()
 {
     worker_.start([this] {
-        const QList<Session> found = scanner_->scan();
+        const QList<Session> found = detect();
         QMetaObject::invokeMethod(this, [this, found] { publish(found); }, Qt::QueuedConnection);
     });
 }
+
+QList<Agents::Session> Agents::detect() { return scanner_->scan(); }
 
 void Agents::waitForScans() { worker_.waitForDone(); }
 
@@ -219,41 +220,52 @@ QString Agents::spanOf(qint64 seconds)
         + QString::asprintf("%02d", int(seconds % 3600 / 60)) + L(" min", " мин");
 }
 
-QList<Agents::Row> Agents::parseListing(const QString& text)
+QList<Agents::Row> Agents::parseListing(const QByteArray& listing)
 {
     QList<Row> rows;
-    for (const QStringView line : QStringView(text).split('\n', Qt::SkipEmptyParts)) {
-        QStringView fields[3];
+    const std::string_view text(listing.constData(), size_t(listing.size()));
+    size_t lineStart = 0;
+    while (lineStart < text.size()) {
+        size_t lineEnd = text.find('\n', lineStart);
+        if (lineEnd == std::string_view::npos)
+            lineEnd = text.size();
+        const std::string_view line = text.substr(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
+        std::string_view fields[3];
         int count = 0;
-        qsizetype at = 0;
+        size_t at = 0;
         while (count < 3) {
-            while (at < line.size() && line[at] == ' ')
-                ++at;
-            if (at == line.size())
+            at = line.find_first_not_of(' ', at);
+            if (at == std::string_view::npos)
                 break;
-            const qsizetype end = line.indexOf(' ', at);
-            fields[count++] = line.mid(at, end < 0 ? line.size() - at : end - at);
-            at = end < 0 ? line.size() : end;
+            const size_t end = std::min(line.find(' ', at), line.size());
+            fields[count++] = line.substr(at, end - at);
+            at = end;
         }
-        while (at < line.size() && line[at] == ' ')
-            ++at;
-        if (count < 3 || at == line.size())
+        if (count < 3)
+            continue;
+        at = line.find_first_not_of(' ', at);
+        if (at == std::string_view::npos)
             continue;
         bool ok = false;
-        const int pid = fields[0].toInt(&ok);
+        const int pid = QByteArray::fromRawData(fields[0].data(), qsizetype(fields[0].size())).toInt(&ok);
         if (!ok)
             continue;
+        QByteArray cpuText(fields[2].data(), qsizetype(fields[2].size()));
         bool cpuOk = false;
-        const double cpu = fields[2].toString().replace(',', '.').toDouble(&cpuOk);
-        rows.append({pid, fields[1].toString(), cpuOk ? cpu : 0, line.mid(at).toString()});
+        const double cpu = cpuText.replace(',', '.').toDouble(&cpuOk);
+        const std::string_view command = line.substr(at);
+        rows.append({pid, QString::fromUtf8(fields[1].data(), qsizetype(fields[1].size())), cpuOk ? cpu : 0,
+            QString::fromUtf8(command.data(), qsizetype(command.size()))});
     }
     return rows;
 }
 
 const Agents::Kind* Agents::match(const QString& command)
 {
-    const QString name = lastComponent(command).toLower();
-    const bool inBundle = command.contains(bundleFolder);
+    const QString last = lastComponent(command);
+    const QString name = last.toLower();
+    const bool inBundle = command.contains(QLatin1StringView(bundleFolder));
     const Kind* found = nullptr;
     for (const Kind& kind : kinds()) {
         if (kind.app == inBundle && kind.commands.contains(name)) {
@@ -264,7 +276,7 @@ const Agents::Kind* Agents::match(const QString& command)
     if (!found || !inBundle)
         return found;
     // Only the bundle's own executable: not a helper, a framework or a tool inside it.
-    const QString own = QString(bundleFolder) + lastComponent(command);
+    const QString own = QLatin1StringView(bundleFolder) + last;
     if (!command.endsWith(own) || command.contains("/Frameworks/") || command.contains("Helper"))
         return nullptr;
     return found;

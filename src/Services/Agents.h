@@ -67,6 +67,8 @@ public:
     void unwatch();
     // One pass on the worker; the result is published on the main thread.
     void scan();
+    // One pass on the calling thread, as the worker runs it; never while a scan runs.
+    QList<Session> detect();
     // Blocks until the scans handed to the worker have finished (their results still arrive as
     // posted events).
     void waitForScans();
@@ -78,7 +80,7 @@ public:
     static qint64 secondsOf(const QString& elapsed);
     static QString spanOf(qint64 seconds);
     // The listing's lines; malformed ones are left out.
-    static QList<Row> parseListing(const QString& listing);
+    static QList<Row> parseListing(const QByteArray& listing);
     // The kind a listed command belongs to, and whether the kind is an application; nothing for
     // a command of no agent.
     static const Kind* match(const QString& command);

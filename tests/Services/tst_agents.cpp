@@ -113,7 +113,7 @@ private Q_SLOTS:
         QFETCH(int, pid);
         QFETCH(QString, kind);
         QFETCH(double, cpu);
-        const QList<Agents::Row> rows = Agents::parseListing("\n" + line + "\n\n");
+        const QList<Agents::Row> rows = Agents::parseListing("\n" + line.toUtf8() + "\n\n");
         if (pid < 0) {
             QVERIFY(rows.isEmpty());
             return;
