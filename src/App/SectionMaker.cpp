@@ -1,5 +1,7 @@
 #include "App/SectionMaker.h"
 
+#include "Sections/Agents/AgentsView.h"
+
 #include <QtGlobal>
 
 QWidget* SectionMaker::make(std::optional<Pane> pane, NotchState& state, QWidget* parent)
@@ -20,7 +22,7 @@ QWidget* SectionMaker::make(std::optional<Pane> pane, NotchState& state, QWidget
     case Pane::clipboard:
         return nullptr;
     case Pane::agents:
-        return nullptr;
+        return new AgentsView(state, Agents::shared(), Usage::shared(), parent);
     case Pane::terminal:
         return nullptr;
     }

@@ -12,6 +12,8 @@ quill_sources(quillmere_platform
   GlobalKeys.h
   Haptics.cpp Haptics.h
   Installable.h
+  LogFiles.cpp LogFiles.h
+  ProcessTable.cpp ProcessTable.h
   LoginItem.cpp LoginItem.h
   NoticeText.cpp NoticeText.h
   NotificationDatabase.h

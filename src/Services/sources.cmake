@@ -1,5 +1,6 @@
 quill_sources(quillmere_core
   Activity.cpp Activity.h
+  Agents.cpp Agents.h
   AppIcons.cpp AppIcons.h
   Battery.cpp Battery.h
   ByteCount.cpp ByteCount.h
@@ -7,4 +8,9 @@ quill_sources(quillmere_core
   Downloads.cpp Downloads.h
   Inbox.cpp Inbox.h
   Media.cpp Media.h
+  InternetTime.cpp InternetTime.h
+  LogLine.cpp LogLine.h
+  Usage.cpp Usage.h
+  UsageCount.h
+  UsageLedger.cpp UsageLedger.h
 )

@@ -1,0 +1,94 @@
+// The token counter's reading of agent logs (see AgentLogs.h for the generated home):
+//   cold      every file of today read whole, by a fresh ledger: bytes per second on one core
+//             (target: 400 MB/s and more)
+//   unchanged a scan of 500 of today's files with nothing changed (target: 1 ms or less)
+//   append    a scan after 1 MB was appended to one of them (target: 5 ms or less)
+#include "AgentLogs.h"
+
+#include "Platform/LogFiles.h"
+#include "Services/Usage.h"
+#include "Services/UsageLedger.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+qint64 todayBytes(const QString& root, const QDateTime& since)
+{
+    qint64 bytes = 0;
+    for (const QByteArray& folder : {QByteArray("/.claude/projects"), QByteArray("/.codex/sessions")})
+        for (const LogFiles::Entry& entry : LogFiles::list(QFile::encodeName(root) + folder, "jsonl"))
+            if (entry.modified >= since.toMSecsSinceEpoch() * 1000000)
+                bytes += entry.size;
+    return bytes;
+}
+
+void coldScan(benchmark::State& state)
+{
+    QTemporaryDir home;
+    AgentLogs::Generator generator;
+    generator.home(home.path(), 48, 4 * 1024 * 1024, 60);
+    const QDateTime since = Usage::midnight(QDateTime::currentDateTime());
+    const QByteArray claude = QFile::encodeName(home.path() + "/.claude/projects");
+    const QByteArray codex = QFile::encodeName(home.path() + "/.codex/sessions");
+    qint64 tokens = 0;
+    for (auto _ : state) {
+        UsageLedger claudeLedger(UsageLedger::Format::claude);
+        UsageLedger codexLedger(UsageLedger::Format::codex);
+        tokens = claudeLedger.count(claude, since).tokens + codexLedger.count(codex, since).tokens;
+        benchmark::DoNotOptimize(tokens);
+    }
+    const qint64 bytes = todayBytes(home.path(), since);
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["todayMB"] = double(bytes) / 1e6;
+    state.counters["tokens"] = double(tokens);
+}
+BENCHMARK(coldScan)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+struct ManyFiles {
+    QTemporaryDir home;
+    QByteArray root;
+    QDateTime since = Usage::midnight(QDateTime::currentDateTime());
+    UsageLedger ledger{UsageLedger::Format::claude};
+
+    ManyFiles()
+    {
+        AgentLogs::Generator generator;
+        generator.home(home.path(), 500, 24 * 1024, 0);
+        root = QFile::encodeName(home.path() + "/.claude/projects");
+        ledger.count(root, since);
+    }
+};
+
+void unchangedScan(benchmark::State& state)
+{
+    ManyFiles files;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(files.ledger.count(files.root, files.since));
+}
+BENCHMARK(unchangedScan)->Unit(benchmark::kMicrosecond);
+
+void appendScan(benchmark::State& state)
+{
+    ManyFiles files;
+    AgentLogs::Generator generator(11);
+    const QString path = files.home.path() + "/.claude/projects/-home-ann-project0/session0.jsonl";
+    QDateTime now = QDateTime::currentDateTime();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QByteArray more = generator.claudeSession(now, 1024 * 1024);
+        QFile file(path);
+        file.open(QIODevice::Append);
+        file.write(more);
+        file.close();
+        now = now.addSecs(1);
+        AgentLogs::touch(path, now);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(files.ledger.count(files.root, files.since));
+    }
+}
+BENCHMARK(appendScan)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+} // namespace

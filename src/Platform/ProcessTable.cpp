@@ -1,0 +1,102 @@
+#include "Platform/ProcessTable.h"
+
+#include <QList>
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+std::optional<QByteArray> ProcessTable::listing(const char* columns)
+{
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    char program[] = "/bin/ps";
+    char axo[] = "-axo";
+    QByteArray columnText(columns);
+    char* argv[] = {program, axo, columnText.data(), nullptr};
+    char locale[] = "LC_ALL=C";
+    char* envp[] = {locale, nullptr};
+    pid_t child = 0;
+    const int started = posix_spawn(&child, program, &actions, nullptr, argv, envp);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (started != 0) {
+        close(pipeFds[0]);
+        return std::nullopt;
+    }
+    QByteArray out;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
+        if (got > 0)
+            out.append(buffer, got);
+        else if (got == 0 || errno != EINTR)
+            break;
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return out;
+}
+
+QString ProcessTable::workingFolder(int pid)
+{
+    char link[64];
+    snprintf(link, sizeof link, "/proc/%d/cwd", pid);
+    char target[PATH_MAX];
+    const ssize_t length = readlink(link, target, sizeof target);
+    if (length <= 0 || size_t(length) >= sizeof target)
+        return {};
+    return QString::fromUtf8(target, length);
+}
+
+std::optional<ProcessTable::Times> ProcessTable::parseStat(const QByteArray& line)
+{
+    // The name in brackets may hold spaces and brackets of its own: the fields start after the
+    // last closing bracket.
+    const int close = line.lastIndexOf(')');
+    if (close < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    // Counted from the state (field 3): utime 14, stime 15, starttime 22.
+    if (fields.size() < 20)
+        return std::nullopt;
+    bool okUser = false, okSystem = false, okStart = false;
+    const qint64 user = fields[11].toLongLong(&okUser);
+    const qint64 system = fields[12].toLongLong(&okSystem);
+    const qint64 start = fields[19].toLongLong(&okStart);
+    if (!okUser || !okSystem || !okStart)
+        return std::nullopt;
+    return Times{start, user + system};
+}
+
+std::optional<ProcessTable::Times> ProcessTable::times(int pid)
+{
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/stat", pid);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    char buffer[1024];
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    close(fd);
+    if (got <= 0)
+        return std::nullopt;
+    return parseStat(QByteArray(buffer, got));
+}
+
+long ProcessTable::ticksPerSecond()
+{
+    static const long ticks = sysconf(_SC_CLK_TCK);
+    return ticks > 0 ? ticks : 100;
+}

@@ -1,0 +1,7 @@
+quill_sources(quillmere_core
+  AgentFigure.cpp AgentFigure.h
+  AgentsView.cpp AgentsView.h
+  DayStrip.cpp DayStrip.h
+  SessionPill.cpp SessionPill.h
+  UsageWidget.cpp UsageWidget.h
+)

@@ -1,0 +1,294 @@
+#include "Services/Agents.h"
+
+#include "Model/AppLanguage.h"
+#include "Model/Showcase.h"
+#include "Motion/Motion.h"
+#include "Motion/Transaction.h"
+#include "Platform/ProcessTable.h"
+#include "Services/LogLine.h"
+
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+
+namespace {
+
+constexpr double busyShare = 1.5;
+constexpr auto bundleFolder = ".app/Contents/MacOS/";
+
+qint64 monotonicMsecs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+// The worker's memory between scans: working folders and processor-time samples, each keyed by
+// the process identifier together with its start time, so that a reused identifier is a new
+// process. Only the processes of the last listing are kept.
+class Agents::Scanner {
+public:
+    QList<Session> scan()
+    {
+        const std::optional<QByteArray> listing = ProcessTable::listing("pid=,etime=,pcpu=,comm=");
+        if (!listing)
+            return {};
+        if (!LogLine::validUtf8(std::string_view(listing->constData(), size_t(listing->size()))))
+            return {};
+        const qint64 now = monotonicMsecs();
+        std::map<Key, QString> folders;
+        std::map<Key, Sample> samples;
+        QList<Session> sessions;
+        for (const Row& row : parseListing(*listing)) {
+            const Kind* kind = match(row.command);
+            if (!kind)
+                continue;
+            if (kind->app) {
+                sessions.append({row.pid, kind->id, row.elapsed, {}, true});
+                continue;
+            }
+            const std::optional<ProcessTable::Times> times = ProcessTable::times(row.pid);
+            QString project;
+            bool busy = row.cpu > busyShare;
+            if (times) {
+                const Key key{row.pid, times->start};
+                project = folderOf(key);
+                if (!project.isEmpty())
+                    folders[key] = project;
+                Sample sample{times->used, now};
+                if (const auto seen = samples_.find(key); seen != samples_.end()) {
+                    const qint64 wall = now - seen->second.at;
+                    if (wall >= 500) {
+                        const double share = 100.0 * double(times->used - seen->second.used)
+                            / ProcessTable::ticksPerSecond() / (wall / 1000.0);
+                        busy = share > busyShare;
+                    } else {
+                        sample = seen->second;
+                    }
+                }
+                samples[key] = sample;
+            } else {
+                project = lastComponent(ProcessTable::workingFolder(row.pid));
+            }
+            sessions.append({row.pid, kind->id, row.elapsed, project, busy});
+        }
+        folders_ = std::move(folders);
+        samples_ = std::move(samples);
+        return sessions;
+    }
+
+private:
+    using Key = std::pair<int, qint64>;
+    struct Sample {
+        qint64 used = 0;
+        qint64 at = 0;
+    };
+
+    // Unreadable folders are not remembered, so the next scan asks again.
+    QString folderOf(const Key& key) const
+    {
+        if (const auto known = folders_.find(key); known != folders_.end())
+            return known->second;
+        return lastComponent(ProcessTable::workingFolder(key.first));
+    }
+
+    std::map<Key, QString> folders_;
+    std::map<Key, Sample> samples_;
+};
+
+const QList<Agents::Kind>& Agents::kinds()
+{
+    static const QList<Kind> table{
+        {"claude", "Claude Code", "asterisk", QColor::fromRgbF(0.85f, 0.45f, 0.30f), {"claude"}, false},
+        {"codex", "Codex", "circle.hexagongrid.fill", QColor::fromRgbF(0.40f, 0.42f, 0.95f), {"codex"}, false},
+        {"desk", "Claude", "sparkle", QColor::fromRgbF(0.93f, 0.68f, 0.42f), {"claude"}, true},
+    };
+    return table;
+}
+
+const Agents::Kind* Agents::kindOf(const QString& id)
+{
+    for (const Kind& kind : kinds())
+        if (kind.id == id)
+            return &kind;
+    return nullptr;
+}
+
+QString Agents::Session::place() const
+{
+    const Kind* own = kindOf(kind);
+    if (own && own->app)
+        return L("app", "приложение");
+    if (!project.isEmpty() && project != "/")
+        return project;
+    return L("no folder", "без папки");
+}
+
+Agents& Agents::shared()
+{
+    static Agents* instance = new Agents;
+    return *instance;
+}
+
+Agents::Agents(QObject* parent) : QObject(parent), scanner_(new Scanner)
+{
+    // One thread: scans never overlap, and the scanner's memory has one user at a time.
+    worker_.setMaxThreadCount(1);
+}
+
+Agents::~Agents()
+{
+    worker_.waitForDone();
+    delete scanner_;
+}
+
+void Agents::watch()
+{
+    ++watchers_;
+    if (timer_.pending() || Showcase::folder())
+        return;
+    scan();
+    timer_ = Scheduler::shared().every(3, [this] { scan(); });
+}
+
+void Agents::unwatch()
+{
+    if (watchers_ > 0 && --watchers_ == 0)
+        timer_.cancel();
+}
+
+void Agents::scan()
+{
+    worker_.start([this] {
+        const QList<Session> found = detect();
+        QMetaObject::invokeMethod(this, [this, found] { publish(found); }, Qt::QueuedConnection);
+    });
+}
+
+QList<Agents::Session> Agents::detect() { return scanner_->scan(); }
+
+void Agents::waitForScans() { worker_.waitForDone(); }
+
+void Agents::publish(const QList<Session>& sessions)
+{
+    if (sessions == sessions_)
+        return;
+    withAnimation(Motion::soft, [&] {
+        sessions_ = sessions;
+        Q_EMIT changed();
+    });
+}
+
+void Agents::showcase()
+{
+    sessions_ = {
+        {4, "desk", "06:30:00", {}, true},
+        {1, "claude", "04:07:20", "quillmere", true},
+        {2, "claude", "12:40", "site", true},
+        {3, "codex", "38:12", "ledger", false},
+    };
+    Q_EMIT changed();
+}
+
+qint64 Agents::secondsOf(const QString& elapsed)
+{
+    qint64 days = 0;
+    QString rest = elapsed;
+    if (const int dash = elapsed.indexOf('-'); dash >= 0) {
+        days = elapsed.left(dash).toLongLong();
+        rest = elapsed.mid(dash + 1);
+    }
+    qint64 seconds = days * 86400;
+    const QStringList parts = rest.split(':', Qt::SkipEmptyParts);
+    qint64 multiplier = 1;
+    for (auto part = parts.crbegin(); part != parts.crend(); ++part) {
+        seconds += part->toLongLong() * multiplier;
+        multiplier *= 60;
+    }
+    return seconds;
+}
+
+QString Agents::spanOf(qint64 seconds)
+{
+    if (seconds < 60)
+        return L("just now", "только что");
+    if (seconds < 3600)
+        return QString::number(seconds / 60) + L(" min", " мин");
+    return QString::number(seconds / 3600) + L(" h ", " ч ")
+        + QString::asprintf("%02d", int(seconds % 3600 / 60)) + L(" min", " мин");
+}
+
+QList<Agents::Row> Agents::parseListing(const QByteArray& listing)
+{
+    QList<Row> rows;
+    const std::string_view text(listing.constData(), size_t(listing.size()));
+    size_t lineStart = 0;
+    while (lineStart < text.size()) {
+        size_t lineEnd = text.find('\n', lineStart);
+        if (lineEnd == std::string_view::npos)
+            lineEnd = text.size();
+        const std::string_view line = text.substr(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
+        std::string_view fields[3];
+        int count = 0;
+        size_t at = 0;
+        while (count < 3) {
+            at = line.find_first_not_of(' ', at);
+            if (at == std::string_view::npos)
+                break;
+            const size_t end = std::min(line.find(' ', at), line.size());
+            fields[count++] = line.substr(at, end - at);
+            at = end;
+        }
+        if (count < 3)
+            continue;
+        at = line.find_first_not_of(' ', at);
+        if (at == std::string_view::npos)
+            continue;
+        bool ok = false;
+        const int pid = QByteArray::fromRawData(fields[0].data(), qsizetype(fields[0].size())).toInt(&ok);
+        if (!ok)
+            continue;
+        QByteArray cpuText(fields[2].data(), qsizetype(fields[2].size()));
+        bool cpuOk = false;
+        const double cpu = cpuText.replace(',', '.').toDouble(&cpuOk);
+        const std::string_view command = line.substr(at);
+        rows.append({pid, QString::fromUtf8(fields[1].data(), qsizetype(fields[1].size())), cpuOk ? cpu : 0,
+            QString::fromUtf8(command.data(), qsizetype(command.size()))});
+    }
+    return rows;
+}
+
+const Agents::Kind* Agents::match(const QString& command)
+{
+    const QString last = lastComponent(command);
+    const QString name = last.toLower();
+    const bool inBundle = command.contains(QLatin1StringView(bundleFolder));
+    const Kind* found = nullptr;
+    for (const Kind& kind : kinds()) {
+        if (kind.app == inBundle && kind.commands.contains(name)) {
+            found = &kind;
+            break;
+        }
+    }
+    if (!found || !inBundle)
+        return found;
+    // Only the bundle's own executable: not a helper, a framework or a tool inside it.
+    const QString own = QLatin1StringView(bundleFolder) + last;
+    if (!command.endsWith(own) || command.contains("/Frameworks/") || command.contains("Helper"))
+        return nullptr;
+    return found;
+}
+
+QString Agents::lastComponent(const QString& path)
+{
+    QStringView trimmed(path);
+    while (trimmed.size() > 1 && trimmed.endsWith('/'))
+        trimmed.chop(1);
+    if (trimmed == u"/")
+        return "/";
+    const qsizetype slash = trimmed.lastIndexOf('/');
+    return (slash < 0 ? trimmed : trimmed.mid(slash + 1)).toString();
+}

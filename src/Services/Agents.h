@@ -1,0 +1,101 @@
+#pragma once
+
+#include "Platform/Scheduler.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+
+#include <optional>
+
+// The coding agents running on this machine: Claude Code and Codex in any terminal, and the
+// Claude desktop application. While someone watches, the process listing is read every 3 s on
+// a worker thread and the running agents are published as sessions.
+class Agents : public QObject {
+    Q_OBJECT
+public:
+    struct Kind {
+        QString id;
+        QString name;
+        QString symbol;
+        QColor color;
+        QStringList commands;
+        bool app = false;
+    };
+
+    struct Session {
+        int id = 0;
+        QString kind;
+        // As the listing prints it: [[dd-]hh:]mm:ss.
+        QString elapsed;
+        QString project;
+        bool busy = false;
+
+        qint64 seconds() const { return secondsOf(elapsed); }
+        QString span() const { return spanOf(seconds()); }
+        QString place() const;
+        bool operator==(const Session&) const = default;
+    };
+
+    // One line of the process listing.
+    struct Row {
+        int pid = 0;
+        QString elapsed;
+        double cpu = 0;
+        QString command;
+    };
+
+    // The kinds in lane order, which is also the order a process is matched in.
+    static const QList<Kind>& kinds();
+    static const Kind* kindOf(const QString& id);
+
+    static Agents& shared();
+    explicit Agents(QObject* parent = nullptr);
+    ~Agents() override;
+
+    const QList<Session>& sessions() const { return sessions_; }
+    bool polling() const { return timer_.pending(); }
+
+    // A view that shows the sessions calls watch() when it appears and unwatch() when it goes;
+    // the poll runs while at least one watches (never in the demo mode).
+    void watch();
+    void unwatch();
+    // One pass on the worker; the result is published on the main thread.
+    void scan();
+    // One pass on the calling thread, as the worker runs it; never while a scan runs.
+    QList<Session> detect();
+    // Blocks until the scans handed to the worker have finished (their results still arrive as
+    // posted events).
+    void waitForScans();
+    void showcase();
+
+    // Replaces the published list, inside the soft spring, when it differs.
+    void publish(const QList<Session>& sessions);
+
+    static qint64 secondsOf(const QString& elapsed);
+    static QString spanOf(qint64 seconds);
+    // The listing's lines; malformed ones are left out.
+    static QList<Row> parseListing(const QByteArray& listing);
+    // The kind a listed command belongs to, and whether the kind is an application; nothing for
+    // a command of no agent.
+    static const Kind* match(const QString& command);
+    // The last component of a path ("/" for the root itself).
+    static QString lastComponent(const QString& path);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    class Scanner;
+
+    QList<Session> sessions_;
+    int watchers_ = 0;
+    Scheduler::Handle timer_;
+    QThreadPool worker_;
+    Scanner* scanner_;
+};

@@ -1,0 +1,185 @@
+#include "Services/UsageLedger.h"
+
+#include "Platform/LogFiles.h"
+#include "Services/InternetTime.h"
+#include "Services/LogLine.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr qint64 dayMsecs = 86400000;
+constexpr qint64 slotMsecs = 600000;
+// Time-zone offsets change at quarter hours at the finest, so one offset serves a quarter hour.
+constexpr qint64 quarterMsecs = 900000;
+
+qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+std::optional<qint64> anyStamp(std::string_view text)
+{
+    if (auto stamp = InternetTime::read(text, InternetTime::Fraction::required))
+        return stamp;
+    return InternetTime::read(text, InternetTime::Fraction::forbidden);
+}
+
+} // namespace
+
+// Today in local time: which ten-minute slot of it a moment falls in, by the moment's own local
+// time, so the slots stay right on the days the clocks change.
+class UsageLedger::Day {
+public:
+    explicit Day(const QDateTime& since) : since_(since.toMSecsSinceEpoch())
+    {
+        today_ = floorDiv(since_ + offsetAt(since_) * 1000, dayMsecs);
+    }
+
+    qint64 since() const { return since_; }
+
+    std::optional<int> slot(qint64 moment) const
+    {
+        if (moment < since_)
+            return std::nullopt;
+        const qint64 local = moment + offsetAt(moment) * 1000;
+        if (floorDiv(local, dayMsecs) != today_)
+            return std::nullopt;
+        return int((local - floorDiv(local, dayMsecs) * dayMsecs) / slotMsecs);
+    }
+
+private:
+    int offsetAt(qint64 moment) const
+    {
+        const qint64 quarter = floorDiv(moment, quarterMsecs);
+        if (quarter != quarter_) {
+            quarter_ = quarter;
+            offset_ = QDateTime::fromMSecsSinceEpoch(quarter * quarterMsecs, Qt::LocalTime).offsetFromUtc();
+        }
+        return offset_;
+    }
+
+    qint64 since_;
+    qint64 today_ = 0;
+    mutable qint64 quarter_ = std::numeric_limits<qint64>::min();
+    mutable int offset_ = 0;
+};
+
+void UsageLedger::readLine(std::string_view line, Part& part, QSet<QByteArray>* replies, const QSet<QByteArray>& known,
+    const Day& day) const
+{
+    if (const auto text = LogLine::timestampText(line)) {
+        if (const auto stamp = anyStamp(*text)) {
+            if (const auto slot = day.slot(*stamp))
+                part.slots.set(size_t(*slot));
+        }
+    }
+    if (format_ == Format::codex) {
+        if (line.find("total_token_usage") == std::string_view::npos)
+            return;
+        if (const auto total = LogLine::codex(line))
+            part.total = total;
+        return;
+    }
+    if (line.find("\"usage\"") == std::string_view::npos)
+        return;
+    const auto found = LogLine::claude(line);
+    if (!found)
+        return;
+    // Only a timestamp with a fraction of a second can exclude a line, as the logs write them.
+    if (found->timestamp) {
+        const auto stamp = InternetTime::read(*found->timestamp, InternetTime::Fraction::required);
+        if (stamp && *stamp < day.since())
+            return;
+    }
+    if (found->messageId) {
+        QByteArray reply(found->messageId->data(), qsizetype(found->messageId->size()));
+        reply += '\n';
+        if (found->requestId)
+            reply.append(found->requestId->data(), qsizetype(found->requestId->size()));
+        if (known.contains(reply))
+            return;
+        if (replies) {
+            if (replies->contains(reply))
+                return;
+            replies->insert(reply);
+        }
+    }
+    part.tokens += found->tokens;
+}
+
+void UsageLedger::readLines(std::string_view bytes, File& file, const Day& day) const
+{
+    if (!LogLine::validUtf8(bytes))
+        file.lines.broken = true;
+    if (file.lines.broken)
+        return;
+    const QSet<QByteArray> none;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        const char* feed = static_cast<const char*>(std::memchr(bytes.data() + at, '\n', bytes.size() - at));
+        const size_t end = feed ? size_t(feed - bytes.data()) : bytes.size();
+        if (end > at)
+            readLine(bytes.substr(at, end - at), file.lines, &file.replies, none, day);
+        at = end + 1;
+    }
+}
+
+UsageCount UsageLedger::count(const QByteArray& root, const QDateTime& since)
+{
+    const Day day(since);
+    // A new day counts afresh: the date rules and the slots depend on it.
+    if (day.since() != since_) {
+        files_.clear();
+        since_ = day.since();
+    }
+    const qint64 sinceNanos = day.since() * 1000000;
+    QHash<QByteArray, File> kept;
+    UsageCount result;
+    std::bitset<144> slots;
+    for (const LogFiles::Entry& entry : LogFiles::list(root, "jsonl")) {
+        if (entry.modified < sinceNanos)
+            continue;
+        File file;
+        if (auto known = files_.find(entry.path); known != files_.end() && known->device == entry.device
+            && known->inode == entry.inode && entry.size >= known->size) {
+            file = std::move(*known);
+        }
+        const bool unchanged = file.size == entry.size && file.modified == entry.modified && file.size > 0;
+        if (!unchanged) {
+            // A file that grew is read on from its last line feed; any other change reads it whole.
+            if (entry.size == file.size)
+                file = File();
+            const std::optional<LogFiles::Piece> piece = LogFiles::read(entry, file.offset);
+            if (!piece)
+                continue;
+            const std::string_view bytes(piece->bytes.constData(), size_t(piece->bytes.size()));
+            const size_t lastFeed = bytes.rfind('\n');
+            const size_t whole = lastFeed == std::string_view::npos ? 0 : lastFeed + 1;
+            readLines(bytes.substr(0, whole), file, day);
+            file.offset += qint64(whole);
+            file.tail = Part();
+            const std::string_view tail = bytes.substr(whole);
+            if (!LogLine::validUtf8(tail))
+                file.tail.broken = true;
+            else if (!tail.empty() && !file.lines.broken)
+                readLine(tail, file.tail, nullptr, file.replies, day);
+            file.device = entry.device;
+            file.inode = entry.inode;
+            file.size = piece->end;
+            file.modified = entry.modified;
+        }
+        if (!file.lines.broken && !file.tail.broken) {
+            const qint64 n = format_ == Format::codex ? file.tail.total.value_or(file.lines.total.value_or(0))
+                                                      : file.lines.tokens + file.tail.tokens;
+            if (n >= 1) {
+                result.tokens += n;
+                result.sessions += 1;
+            }
+            slots |= file.lines.slots | file.tail.slots;
+        }
+        kept.insert(entry.path, std::move(file));
+    }
+    files_ = std::move(kept);
+    for (size_t slot = 0; slot < slots.size(); ++slot)
+        if (slots.test(slot))
+            result.slots.append(qint64(slot));
+    return result;
+}

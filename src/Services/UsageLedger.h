@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Services/UsageCount.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+
+#include <bitset>
+#include <optional>
+#include <string_view>
+
+// Counts one agent's logs under a folder, remembering per file what it has read: a scan reads
+// only what was appended since the last one, and the same figures come out as from reading
+// every file whole. Files that changed before local midnight are not read.
+//
+// Claude Code logs repeat a reply's usage on each of its content lines, so a reply (message id
+// with request id) counts once per file. Codex logs count with the last running total they
+// report.
+class UsageLedger {
+public:
+    enum class Format { claude, codex };
+    explicit UsageLedger(Format format) : format_(format) {}
+
+    // `since` is the local midnight that starts today.
+    UsageCount count(const QByteArray& root, const QDateTime& since);
+
+    // Forgets everything read, so the next count reads every file whole.
+    void clear() { files_.clear(); }
+
+private:
+    // What a stretch of whole lines (or the unfinished last line) gave.
+    struct Part {
+        qint64 tokens = 0;
+        std::optional<qint64> total;
+        std::bitset<144> slots;
+        bool broken = false;
+    };
+    struct File {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modified = 0;
+        // Just after the last line feed read.
+        qint64 offset = 0;
+        Part lines;
+        Part tail;
+        QSet<QByteArray> replies;
+    };
+    class Day;
+
+    void readLine(std::string_view line, Part& part, QSet<QByteArray>* replies, const QSet<QByteArray>& known, const Day& day) const;
+    void readLines(std::string_view bytes, File& file, const Day& day) const;
+
+    Format format_;
+    qint64 since_ = 0;
+    QHash<QByteArray, File> files_;
+};

@@ -1,0 +1,304 @@
+#include "Services/InternetTime.h"
+#include "Services/LogLine.h"
+#include "Services/Usage.h"
+#include "Services/UsageLedger.h"
+#include "fakes/VirtualTime.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "LogFixtures.h"
+
+using namespace LogFixtures;
+
+
+class TestUsage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { setZone("UTC"); }
+
+    void internetTime_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fraction");
+        QTest::addColumn<qint64>("msecs"); // -1: not read
+        const qint64 base = QDateTime(QDate(2025, 3, 14), QTime(9, 26, 53), Qt::UTC).toMSecsSinceEpoch();
+        QTest::newRow("fraction") << "2025-03-14T09:26:53.589Z" << true << base + 589;
+        QTest::newRow("one digit") << "2025-03-14T09:26:53.5Z" << true << base + 500;
+        QTest::newRow("offset") << "2025-03-14T10:26:53.000+01:00" << true << base;
+        QTest::newRow("negative offset") << "2025-03-14T08:26:53Z" << false << base - 3600000;
+        QTest::newRow("fraction required") << "2025-03-14T09:26:53Z" << true << qint64(-1);
+        QTest::newRow("fraction forbidden") << "2025-03-14T09:26:53.589Z" << false << qint64(-1);
+        QTest::newRow("plain") << "2025-03-14T09:26:53Z" << false << base;
+        QTest::newRow("leap day") << "2024-02-29T00:00:00Z" << false
+                                  << QDateTime(QDate(2024, 2, 29), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+        QTest::newRow("no leap day") << "2025-02-29T00:00:00Z" << false << qint64(-1);
+        QTest::newRow("hour 24") << "2025-03-14T24:00:00Z" << false << qint64(-1);
+        QTest::newRow("no zone") << "2025-03-14T09:26:53" << false << qint64(-1);
+        QTest::newRow("lower t") << "2025-03-14t09:26:53Z" << false << qint64(-1);
+        QTest::newRow("trailing") << "2025-03-14T09:26:53Zx" << false << qint64(-1);
+        QTest::newRow("cut short") << "2025-03-14T09:2" << false << qint64(-1);
+        QTest::newRow("empty fraction") << "2025-03-14T09:26:53.Z" << true << qint64(-1);
+    }
+    void internetTime()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, fraction);
+        QFETCH(qint64, msecs);
+        const QByteArray bytes = text.toUtf8();
+        const auto read = InternetTime::read(std::string_view(bytes.constData(), size_t(bytes.size())),
+            fraction ? InternetTime::Fraction::required : InternetTime::Fraction::forbidden);
+        QCOMPARE(read.value_or(-1), msecs);
+    }
+
+    void claudeLine_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<qint64>("tokens"); // -1: the line gives nothing
+        QTest::newRow("usage") << QByteArray(R"({"message":{"usage":{"input_tokens":1200,"output_tokens":300}}})") << qint64(1500);
+        QTest::newRow("cache only") << QByteArray(R"({"message":{"usage":{"cache_creation_input_tokens":7}}})") << qint64(0);
+        QTest::newRow("not integers") << QByteArray(R"({"message":{"usage":{"input_tokens":1.5,"output_tokens":"3"}}})") << qint64(0);
+        QTest::newRow("exponent") << QByteArray(R"({"message":{"usage":{"input_tokens":1e3,"output_tokens":2}}})") << qint64(2);
+        QTest::newRow("usage not an object") << QByteArray(R"({"message":{"usage":[1]}})") << qint64(-1);
+        QTest::newRow("usage at the top") << QByteArray(R"({"usage":{"input_tokens":5}})") << qint64(-1);
+        QTest::newRow("cut short") << QByteArray(R"({"message":{"usage":{"input_tokens":1200,"output_tokens":3)") << qint64(-1);
+        QTest::newRow("trailing garbage") << QByteArray(R"({"message":{"usage":{"input_tokens":1}}} x)") << qint64(-1);
+        QTest::newRow("control character in a string") << QByteArray("{\"a\":\"x\ty\",\"message\":{\"usage\":{}}}") << qint64(-1);
+        QTest::newRow("bad escape") << QByteArray(badEscapeLine) << qint64(-1);
+        QTest::newRow("not an object") << QByteArray(R"([{"message":{"usage":{}}}])") << qint64(-1);
+        QTest::newRow("escapes and nesting") << QByteArray(escapedLine)
+                                             << qint64(10);
+        QTest::newRow("deep nesting") << QByteArray(2000, '[') << qint64(-1);
+    }
+    void claudeLine()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(qint64, tokens);
+        const auto found = LogLine::claude(std::string_view(line.constData(), size_t(line.size())));
+        QCOMPARE(found ? found->tokens : -1, tokens);
+    }
+
+    void codexLine_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<qint64>("tokens");
+        QTest::newRow("nested") << QByteArray(R"({"payload":{"info":{"total_token_usage":{"input_tokens":800,"output_tokens":200}}}})") << qint64(1000);
+        QTest::newRow("shallowest wins") << QByteArray(R"({"a":{"b":{"total_token_usage":{"input_tokens":1}}},"total_token_usage":{"input_tokens":7}})") << qint64(7);
+        QTest::newRow("not through arrays") << QByteArray(R"({"a":[{"total_token_usage":{"input_tokens":1}}]})") << qint64(-1);
+        QTest::newRow("not an object") << QByteArray(R"({"total_token_usage":5})") << qint64(-1);
+        QTest::newRow("broken") << QByteArray(R"({"total_token_usage":{"input_tokens":1})") << qint64(-1);
+    }
+    void codexLine()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(qint64, tokens);
+        QCOMPARE(LogLine::codex(std::string_view(line.constData(), size_t(line.size()))).value_or(-1), tokens);
+    }
+
+    void utf8_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("ascii") << QByteArray("plain text, long enough for words") << true;
+        QTest::newRow("cyrillic and emoji") << QString::fromUtf8("ток\xF0\x9F\x98\x80енов").toUtf8() << true;
+        QTest::newRow("cut sequence") << QByteArray("ab\xD0") << false;
+        QTest::newRow("overlong") << QByteArray("\xC0\xAF") << false;
+        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false;
+        QTest::newRow("past the range") << QByteArray("\xF4\x90\x80\x80") << false;
+        QTest::newRow("stray continuation") << QByteArray("abcdefgh\x80") << false;
+    }
+    void utf8()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, valid);
+        QCOMPARE(LogLine::validUtf8(std::string_view(bytes.constData(), size_t(bytes.size()))), valid);
+    }
+
+    void claudeHome()
+    {
+        Home home;
+        const QDateTime today = local(2026, 3, 2, 12);
+        const QString p = home.claude() + "/-home-ann-site";
+        // 1500 today; dated yesterday with a fraction it counts nothing, without one it counts.
+        home.write(p + "/today.jsonl", claudeLog("2026-03-02T09:00:00.100Z", 1200, 300), today);
+        home.write(p + "/yesterday-fraction.jsonl", claudeLog("2026-03-01T09:00:00.100Z", 1200, 300), today);
+        home.write(p + "/yesterday-plain.jsonl", claudeLog("2026-03-01T09:00:00Z", 1200, 300), today);
+        // One reply repeated on three content lines counts once; lines without an id each count.
+        home.write(p + "/repeated.jsonl",
+            claudeLog("2026-03-02T10:00:00.000Z", 10, 5, "msg_1", "req_1") + claudeLog("2026-03-02T10:00:01.000Z", 10, 5, "msg_1", "req_1")
+                + claudeLog("2026-03-02T10:00:02.000Z", 10, 5, "msg_1", "req_1") + claudeLog("2026-03-02T10:00:03.000Z", 10, 5, "msg_2", "req_2")
+                + claudeLog("2026-03-02T10:00:04.000Z", 1, 1) + claudeLog("2026-03-02T10:00:05.000Z", 1, 1),
+            today);
+        // Only cache counts: no tokens, no session, but its slots.
+        home.write(p + "/cache.jsonl",
+            R"({"message":{"usage":{"cache_read_input_tokens":50}},"timestamp":"2026-03-02T00:05:00Z"})" "\n"
+            R"({"type":"user","timestamp":"2026-03-02T23:59:59Z"})" "\n",
+            today);
+        // A line cut short at the end is not counted; the whole lines before it are.
+        home.write(p + "/cut.jsonl", claudeLog("2026-03-02T11:00:00.000Z", 100, 0) + claudeLog("2026-03-02T11:10:00.000Z", 100, 0).left(60), today);
+        // Not read: changed yesterday, wrong extension, hidden file, hidden folder, broken UTF-8.
+        home.write(p + "/old.jsonl", claudeLog("2026-03-02T09:00:00.100Z", 7000, 0), local(2026, 3, 1, 23, 59));
+        home.write(p + "/notes.json", claudeLog("2026-03-02T09:00:00.100Z", 7000, 0), today);
+        home.write(p + "/.hidden.jsonl", claudeLog("2026-03-02T09:00:00.100Z", 7000, 0), today);
+        home.write(home.claude() + "/.cache/a.jsonl", claudeLog("2026-03-02T09:00:00.100Z", 7000, 0), today);
+        home.write(p + "/latin1.jsonl", claudeLog("2026-03-02T09:00:00.100Z", 7000, 0) + "\xE9\n", today);
+        // A pipe under a log's name is passed over, not waited on.
+        QVERIFY(mkfifo(QFile::encodeName(p + "/pipe.jsonl").constData(), 0600) == 0);
+
+        const UsageCount count = countOf(UsageLedger::Format::claude, home.claude());
+        QCOMPARE(count.tokens, 1500 + 1500 + (15 + 15 + 2 + 2) + 100);
+        QCOMPARE(count.sessions, qint64(4));
+        QCOMPARE(count.slots, (QList<qint64>{0, 54, 60, 66, 143}));
+    }
+
+    void codexHome()
+    {
+        Home home;
+        const QDateTime today = local(2026, 3, 2, 12);
+        // The last total counts, even for a session begun yesterday; a broken last total makes
+        // the one before it count.
+        home.write(home.codex() + "/2026/03/01/a.jsonl",
+            codexLog("2026-03-01T23:00:00.000Z", 5000, 10) + codexLog("2026-03-02T01:00:00.000Z", 800, 200), today);
+        home.write(home.codex() + "/2026/03/02/b.jsonl",
+            codexLog("2026-03-02T02:00:00.000Z", 30, 3) + codexLog("2026-03-02T03:00:00.000Z", 40, 4).replace("}}}}", "}}"),
+            today);
+        home.write(home.codex() + "/2026/03/02/c.jsonl", R"({"timestamp":"2026-03-02T04:00:00.000Z","type":"session_meta"})" "\n", today);
+        const UsageCount count = countOf(UsageLedger::Format::codex, home.codex());
+        QCOMPARE(count.tokens, qint64(1000 + 33));
+        QCOMPARE(count.sessions, qint64(2));
+        QCOMPARE(count.slots, (QList<qint64>{6, 12, 18, 24}));
+    }
+
+    void noFolders()
+    {
+        VirtualTime time;
+        QTemporaryDir empty;
+        Usage usage(empty.path());
+        usage.scan();
+        usage.waitForScans();
+        QCoreApplication::processEvents();
+        QCOMPARE(usage.counts().keys(), (QStringList{"claude", "codex"}));
+        QCOMPARE(usage.count("claude"), UsageCount());
+        QCOMPARE(usage.count("codex"), UsageCount());
+    }
+
+    // Whatever happens to the files between scans, the remembering ledger agrees with one that
+    // reads everything afresh.
+    void incrementalEqualsCold()
+    {
+        Home home;
+        const QString a = home.claude() + "/p/a.jsonl";
+        const QString b = home.claude() + "/p/b.jsonl";
+        QDateTime since = midnight();
+        UsageLedger ledger(UsageLedger::Format::claude);
+        QStringList differences;
+        auto check = [&](const char* what) {
+            const UsageCount warm = ledger.count(QFile::encodeName(home.claude()), since);
+            const UsageCount cold = countOf(UsageLedger::Format::claude, home.claude(), since);
+            if (!(warm == cold))
+                differences << QString("%1: %2 vs %3").arg(what).arg(warm.tokens).arg(cold.tokens);
+            return warm;
+        };
+        auto at = [&](int minute) { return since.addSecs(3600 * 9 + 60 * minute); };
+        const QByteArray first = claudeLog("2026-03-02T09:00:00.000Z", 100, 10, "m1", "r1");
+        const QByteArray repeat = claudeLog("2026-03-02T09:01:00.000Z", 100, 10, "m1", "r1");
+        const QByteArray second = claudeLog("2026-03-02T09:20:00.000Z", 7, 3, "m2", "r2");
+
+        home.write(a, first, at(1));
+        QCOMPARE(check("first line").tokens, qint64(110));
+        home.write(a, repeat.left(40), at(2), QIODevice::Append);
+        check("repeated reply cut short");
+        home.write(a, repeat.mid(40), at(3), QIODevice::Append);
+        QCOMPARE(check("repeated reply completed").tokens, qint64(110));
+        home.write(a, second.left(second.size() - 1), at(4), QIODevice::Append);
+        QCOMPARE(check("reply without its line feed").tokens, qint64(120));
+        home.write(a, "\n", at(5), QIODevice::Append);
+        QCOMPARE(check("line feed").tokens, qint64(120));
+        check("nothing changed");
+        home.write(a, second, at(6));
+        QCOMPARE(check("truncated and rewritten").tokens, qint64(10));
+        home.write(b, first + second, at(7));
+        check("second file");
+        home.write(home.claude() + "/p/b.new", second, at(8));
+        QVERIFY(QFile::remove(b) && QFile::rename(home.claude() + "/p/b.new", b));
+        Home::touch(b, at(8));
+        QCOMPARE(check("rotated").tokens, qint64(20));
+        home.write(a, "\xFF\n", at(9), QIODevice::Append);
+        QCOMPARE(check("broken UTF-8 appended").tokens, qint64(10));
+        home.write(a, second, at(10));
+        // Past midnight the day's rules and slots start again, and yesterday's lines drop out.
+        since = since.addDays(1);
+        const QByteArray tomorrow = claudeLog("2026-03-03T00:30:00.000Z", 1, 1, "m3", "r3");
+        home.write(a, tomorrow, since.addSecs(1800), QIODevice::Append);
+        home.write(b, tomorrow, since.addSecs(1800), QIODevice::Append);
+        const UsageCount next = check("next day");
+        QCOMPARE(next.tokens, qint64(4));
+        QCOMPARE(next.slots, (QList<qint64>{3}));
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join("; ")));
+    }
+
+    // Slots follow each line's own local time, also on the day the clocks go forward.
+    void slotsOnClockChange()
+    {
+        setZone("Europe/Berlin");
+        Home home;
+        const QDateTime since = local(2026, 3, 29);
+        home.write(home.claude() + "/p/a.jsonl",
+            R"({"timestamp":"2026-03-29T10:00:00.000Z"})" "\n" R"({"timestamp":"2026-03-28T23:30:00.000Z"})" "\n",
+            local(2026, 3, 29, 13));
+        // 10:00Z is 12:00 summer time: slot 72 (not the 66 that counting from midnight gives).
+        QCOMPARE(countOf(UsageLedger::Format::claude, home.claude(), since).slots, (QList<qint64>{3, 72}));
+    }
+
+    void pollRunsWhileWatched()
+    {
+        VirtualTime time;
+        QTemporaryDir empty;
+        Usage usage(empty.path());
+        usage.watch();
+        usage.watch();
+        QCOMPARE(time.pendingCount(), 1);
+        usage.unwatch();
+        QVERIFY(usage.polling());
+        usage.unwatch();
+        QVERIFY(!usage.polling());
+        usage.waitForScans();
+    }
+
+    // The scan counts against the virtual day's midnight and publishes once per change.
+    void scansTheHome()
+    {
+        VirtualTime time(local(2026, 3, 2, 12));
+        Home home;
+        home.write(home.claude() + "/p/a.jsonl", claudeLog("2026-03-02T09:00:00.000Z", 1, 2, "m", "r") + claudeLog("2026-03-02T09:00:01.000Z", 1, 2, "m", "r"),
+            local(2026, 3, 2, 11));
+        home.write(home.codex() + "/a.jsonl", codexLog("2026-03-02T10:00:00.000Z", 40, 2), local(2026, 3, 2, 11));
+        Usage usage(home.dir.path());
+        QSignalSpy changes(&usage, &Usage::changed);
+        for (int i = 0; i < 2; ++i) {
+            usage.scan();
+            usage.waitForScans();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(usage.count("claude"), (UsageCount{3, 1, {54}}));
+        QCOMPARE(usage.count("codex"), (UsageCount{42, 1, {60}}));
+    }
+
+    void demo()
+    {
+        const auto counts = Usage::demo(local(2026, 3, 2, 1, 5));
+        QCOMPARE(counts["claude"].tokens, qint64(152000));
+        QCOMPARE(counts["claude"].slots, range(44, 58) + range(68, 82) + range(0, 6));
+        QCOMPARE(counts["codex"].slots, range(52, 62) + range(1, 6));
+        QCOMPARE(Usage::demo(local(2026, 3, 2, 23, 59))["codex"].slots.last(), qint64(143));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUsage)
+#include "tst_usage.moc"
