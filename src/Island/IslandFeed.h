@@ -9,8 +9,7 @@
 
 #include <optional>
 
-// What the island draws of the player, the focus timer, the calendar, the sound devices and
-// the tray.
+// What the island draws of the player, the focus timer, the calendar and the sound devices.
 // Those services publish nothing yet, so the island is handed these values as they are (the
 // demo mode and the tests fill them); an empty feed adds no live activity.
 struct IslandFeed {
@@ -48,8 +47,6 @@ struct IslandFeed {
 
     int outputs = 0;
     int apps = 0;
-    // Files in the tray.
-    int trayFiles = 0;
 
     // The colour the bars take: the cover's first colour, white without one.
     QColor tint() const { return palette.isEmpty() ? QColor(Qt::white) : palette.first(); }
@@ -70,7 +67,6 @@ struct IslandFeed {
         return track == other.track && active == other.active && artwork.cacheKey() == other.artwork.cacheKey()
             && palette == other.palette && period == other.period && timerRunning == other.timerRunning
             && finished == other.finished && timerText == other.timerText && eventSoon == other.eventSoon
-            && soon == other.soon && outputs == other.outputs && apps == other.apps
-            && trayFiles == other.trayFiles;
+            && soon == other.soon && outputs == other.outputs && apps == other.apps;
     }
 };

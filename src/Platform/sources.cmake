@@ -5,15 +5,19 @@ quill_sources(quillmere_platform
   CurrentFolderUrl.cpp CurrentFolderUrl.h
   Defaults.cpp Defaults.h
   DesktopEntry.cpp DesktopEntry.h
+  ForegroundMask.h
   FrontApp.h
   GlobalInput.h
   GlobalKeys.h
   Haptics.cpp Haptics.h
+  HeifImage.h
   Installable.h
   LoginItem.cpp LoginItem.h
   NoticeText.cpp NoticeText.h
   NotificationDatabase.h
   NotificationLog.h
+  OutputFile.cpp OutputFile.h
+  PdfPages.h
   PowerSources.h
   Scheduler.cpp Scheduler.h
   ScreenInfo.cpp ScreenInfo.h
@@ -21,6 +25,8 @@ quill_sources(quillmere_platform
   SingleInstance.cpp SingleInstance.h
   TerminalEngine.h
   TerminalProcess.cpp TerminalProcess.h
+  ToolChild.cpp ToolChild.h
+  ToolWatch.cpp ToolWatch.h
   UnixSignals.cpp UnixSignals.h
   WindowList.cpp WindowList.h
   WindowSystem.h

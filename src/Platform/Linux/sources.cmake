@@ -2,6 +2,9 @@ quill_sources(quillmere_platform
   DBusNotificationLog.cpp DBusNotificationLog.h
   DBusPowerSources.cpp DBusPowerSources.h
   DBusScreenLock.cpp DBusScreenLock.h
+  LibheifImage.cpp
+  OpencvForegroundMask.cpp
+  PopplerPdfPages.cpp
   QtScreenInfo.cpp QtScreenInfo.h
   Sqlite.cpp Sqlite.h
   SqliteNotificationDatabase.cpp
