@@ -29,11 +29,9 @@ QImage fromDesktopCache(const QString& path, qint64 modified)
     const QString name = QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex()) + ".png";
     const QDir root(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/thumbnails");
     for (const char* folder : {"large", "x-large", "xx-large", "normal"}) {
-        QImageReader reader(root.filePath(QLatin1String(folder) + QLatin1Char('/') + name));
-        if (!reader.canRead() || reader.text(QStringLiteral("Thumb::MTime")).toLongLong() != modified)
-            continue;
-        const QImage image = reader.read();
-        if (!image.isNull())
+        // The image's own text map: the reader's splits keys at the first colon, and these have two.
+        const QImage image(root.filePath(QLatin1String(folder) + QLatin1Char('/') + name), "png");
+        if (!image.isNull() && image.text(QStringLiteral("Thumb::MTime")).toLongLong() == modified)
             return fitted(image);
     }
     return {};

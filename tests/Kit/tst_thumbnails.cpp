@@ -4,10 +4,10 @@
 #include "fakes/MediaFixtures.h"
 #include "fakes/Render.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QImageWriter>
 #include <QPdfWriter>
 #include <QPainter>
 #include <QStandardPaths>
@@ -24,6 +24,27 @@ class TestThumbnails : public QObject {
     QTemporaryDir folder_;
     QString path(const QString& name) const { return folder_.filePath(name); }
 
+    // A PNG text chunk; Qt's writer cannot store a key with "::" in it, as the desktop's entries have.
+    static QByteArray textChunk(const QByteArray& key, const QByteArray& value)
+    {
+        const QByteArray body = "tEXt" + key + '\0' + value;
+        quint32 crc = 0xffffffffu;
+        for (const char byte : body) {
+            crc ^= quint8(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+        crc ^= 0xffffffffu;
+        QByteArray chunk;
+        const quint32 length = quint32(body.size() - 4);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            chunk.append(char((length >> shift) & 0xff));
+        chunk.append(body);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            chunk.append(char((crc >> shift) & 0xff));
+        return chunk;
+    }
+
     // The desktop's cached thumbnail of `file`, stamped with `modified`.
     static QString desktopEntry(const QString& file, qint64 modified, const QColor& color)
     {
@@ -33,10 +54,14 @@ class TestThumbnails : public QObject {
         const QString entry = folder + "/" + QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex() + ".png";
         QImage image(256, 128, QImage::Format_RGB32);
         image.fill(color);
-        QImageWriter writer(entry, "png");
-        writer.setText("Thumb::URI", QString::fromUtf8(uri));
-        writer.setText("Thumb::MTime", QString::number(modified));
-        return writer.write(image) ? entry : QString();
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        image.save(&png, "png");
+        // After the signature and the header chunk (8 + 25 bytes).
+        const QByteArray bytes = png.data().left(33) + textChunk("Thumb::URI", uri)
+            + textChunk("Thumb::MTime", QByteArray::number(modified)) + png.data().mid(33);
+        QFile out(entry);
+        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() ? entry : QString();
     }
 
 private Q_SLOTS:
@@ -74,10 +99,10 @@ private Q_SLOTS:
         QTest::newRow("pdf first page") << "Scan.pdf" << QSize(170, 240);
         QTest::newRow("video frame") << "Clip.mov" << QSize(240, 180);
         QTest::newRow("audio cover") << "Song.mp3" << QSize(100, 100);
-        QTest::newRow("audio without cover") << "Bare.mp3" << QSize();
-        QTest::newRow("text") << "notes.txt" << QSize();
-        QTest::newRow("fifo") << "pipe.png" << QSize();
-        QTest::newRow("missing") << "missing.jpg" << QSize();
+        QTest::newRow("audio without cover") << "Bare.mp3" << QSize(0, 0);
+        QTest::newRow("text") << "notes.txt" << QSize(0, 0);
+        QTest::newRow("fifo") << "pipe.png" << QSize(0, 0);
+        QTest::newRow("missing") << "missing.jpg" << QSize(0, 0);
     }
     void make()
     {
@@ -167,7 +192,7 @@ private Q_SLOTS:
     // The view shows the type's icon first, then the thumbnail, clipped to rounded corners.
     void fileThumbView()
     {
-        FileThumb thumb(QUrl::fromLocalFile(path("Photo.heic")), 38);
+        FileThumb thumb(QUrl::fromLocalFile(path("cover.png")), 38);
         QVERIFY(thumb.image().isNull());
         QTRY_VERIFY(!thumb.image().isNull());
         QCOMPARE(FileThumb::radius(38), 6.84);
@@ -175,11 +200,15 @@ private Q_SLOTS:
         const QImage shot = Render::toImage(thumb);
         Render::savePng(shot, "fileThumb");
         QCOMPARE(shot.size(), QSize(76, 76));
-        // A landscape picture fits the width: the middle row is drawn, the rounded corner stays clear.
-        QVERIFY(qAlpha(shot.pixel(38, 38)) == 255);
-        QCOMPARE(qAlpha(shot.pixel(0, 10)), 0);
+        // A square picture fills the square: drawn along the edges, clear in the rounded corners.
+        QCOMPARE(qAlpha(shot.pixel(38, 38)), 255);
+        QCOMPARE(qAlpha(shot.pixel(0, 38)), 255);
+        QCOMPARE(qAlpha(shot.pixel(38, 75)), 255);
+        QCOMPARE(qAlpha(shot.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(shot.pixel(2, 2)), 0);
+        QCOMPARE(qAlpha(shot.pixel(75, 75)), 0);
         // A second view of the file answers from the cache at once.
-        FileThumb again(QUrl::fromLocalFile(path("Photo.heic")), 62);
+        FileThumb again(QUrl::fromLocalFile(path("cover.png")), 62);
         QVERIFY(!again.image().isNull());
         // A file with no thumbnail keeps an icon (or the drawn file sign) at the size asked.
         FileThumb none(QUrl::fromLocalFile(path("notes.txt")), 30);
