@@ -14,8 +14,9 @@ namespace {
 
 QIcon typeIcon(const QUrl& url)
 {
-    const QMimeType type = url.isLocalFile() ? QMimeDatabase().mimeTypeForFile(url.toLocalFile())
-                                             : QMimeDatabase().mimeTypeForUrl(url);
+    // By name only: the main thread never opens the file (it may be a pipe or on a slow disk).
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(url.isLocalFile() ? url.toLocalFile() : url.path(),
+        QMimeDatabase::MatchExtension);
     return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
 }
 
