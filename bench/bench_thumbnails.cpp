@@ -1,6 +1,8 @@
 // Thumbnails: one of a 24-megapixel photo (a scaled decode, target at most 60 ms), and the main
 // thread while 200 mixed files are thumbnailed for their views (target: no stall over 16 ms;
-// the counter `worst_stall_ms` is the longest gap between two turns of the event loop).
+// the counter `worst_stall_ms` is the longest gap between two turns of the event loop, and
+// `worst_stall_cpu_ms` the main thread's own processor time within such a gap, which leaves out
+// the time a loaded machine gave to other processes).
 #include "Kit/FileThumb.h"
 #include "Kit/Thumbnails.h"
 #include "Platform/HeifImage.h"
@@ -17,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -70,6 +73,13 @@ struct Files {
     }
 };
 
+qint64 threadCpuNanoseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 Files& files()
 {
     static Files instance;
@@ -91,6 +101,7 @@ BENCHMARK(thumbnailOf24MegapixelJpeg)->Unit(benchmark::kMillisecond);
 void mainThreadWhileThumbnailing200Files(benchmark::State& state)
 {
     double worst = 0;
+    double worstCpu = 0;
     for (auto _ : state) {
         std::vector<std::unique_ptr<FileThumb>> views;
         int answered = 0;
@@ -98,11 +109,16 @@ void mainThreadWhileThumbnailing200Files(benchmark::State& state)
         QElapsedTimer turn;
         turn.start();
         qint64 longest = 0;
+        qint64 longestCpu = 0;
+        qint64 cpuAtTurn = threadCpuNanoseconds();
         // Ticks as often as the loop turns: the gap between two ticks is how long it was held.
         QTimer tick;
         tick.setInterval(0);
         QObject::connect(&tick, &QTimer::timeout, [&] {
             longest = std::max(longest, turn.nsecsElapsed());
+            const qint64 cpu = threadCpuNanoseconds();
+            longestCpu = std::max(longestCpu, cpu - cpuAtTurn);
+            cpuAtTurn = cpu;
             turn.restart();
         });
         tick.start();
@@ -116,8 +132,10 @@ void mainThreadWhileThumbnailing200Files(benchmark::State& state)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         QCoreApplication::processEvents();
         worst = std::max(worst, longest / 1e6);
+        worstCpu = std::max(worstCpu, longestCpu / 1e6);
     }
     state.counters["worst_stall_ms"] = worst;
+    state.counters["worst_stall_cpu_ms"] = worstCpu;
 }
 BENCHMARK(mainThreadWhileThumbnailing200Files)->Unit(benchmark::kMillisecond)->Iterations(1);
 
