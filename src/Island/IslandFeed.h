@@ -7,7 +7,7 @@
 
 #include <optional>
 
-// What the island draws of the focus timer, the calendar, the sound devices and the tray.
+// What the island draws of the focus timer, the calendar and the sound devices.
 // Those services publish nothing yet, so the island is handed these values as they are (the
 // demo mode and the tests fill them); an empty feed adds no live activity.
 struct IslandFeed {
@@ -32,8 +32,6 @@ struct IslandFeed {
 
     int outputs = 0;
     int apps = 0;
-    // Files in the tray.
-    int trayFiles = 0;
 
     // `snapshot` with this feed's part of the live-activity choice filled in.
     LiveSnapshot into(LiveSnapshot snapshot) const
@@ -48,7 +46,6 @@ struct IslandFeed {
     {
         return period == other.period && timerRunning == other.timerRunning
             && finished == other.finished && timerText == other.timerText && eventSoon == other.eventSoon
-            && soon == other.soon && outputs == other.outputs && apps == other.apps
-            && trayFiles == other.trayFiles;
+            && soon == other.soon && outputs == other.outputs && apps == other.apps;
     }
 };

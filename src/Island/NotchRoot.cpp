@@ -15,6 +15,7 @@
 #include "Services/Activity.h"
 #include "Services/Battery.h"
 #include "Services/Media.h"
+#include "Services/Shelf.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -94,6 +95,7 @@ NotchRoot::NotchRoot(NotchState& state, Config& config, QWidget* parent)
     connect(&Activity::shared(), &Activity::changed, this, &NotchRoot::changed);
     connect(&Battery::shared(), &Battery::changed, this, &NotchRoot::changed);
     connect(&Media::shared(), &Media::changed, this, &NotchRoot::changed);
+    connect(&Shelf::shared(), &Shelf::changed, this, &NotchRoot::changed);
     connect(&config_, &Config::changed, this, [this](Config::Key key) {
         if (key == Config::Key::language)
             withoutAnimation([&] { build(); });
@@ -288,7 +290,7 @@ void NotchRoot::apply()
     if (closed_)
         closed_->show(now, feed_);
     if (open_)
-        open_->setTrayCount(feed_.trayFiles);
+        open_->setTrayCount(int(Shelf::shared().items().size()));
     showPieces();
     layOut();
 }
@@ -300,7 +302,7 @@ void NotchRoot::swapContent(bool open)
             leave(closed_, fadeOut);
         closed_ = nullptr;
         open_ = new OpenView(state_, config_, content_);
-        open_->setTrayCount(feed_.trayFiles);
+        open_->setTrayCount(int(Shelf::shared().items().size()));
         layOut();
         if (Transaction::current())
             Motion::focus().insert(open_);
@@ -337,7 +339,7 @@ void NotchRoot::showPieces()
 
     if (state_.showsMenu() && !menu_) {
         menu_ = new PaneMenu(state_, config_, this);
-        menu_->setTrayCount(feed_.trayFiles);
+        menu_->setTrayCount(int(Shelf::shared().items().size()));
         layOut();
         enter(menu_, {BlurFade{0, 0, 0.8, {0.5, 0}, {0, -10}}, Motion::pop.delayed(0.05)});
     } else if (!state_.showsMenu() && menu_) {
@@ -345,7 +347,7 @@ void NotchRoot::showPieces()
         menu_ = nullptr;
     }
     if (menu_)
-        menu_->setTrayCount(feed_.trayFiles);
+        menu_->setTrayCount(int(Shelf::shared().items().size()));
 
     if (gallery_ && state_.editing() != gallery_->isVisibleTo(this)) {
         if (state_.editing())

@@ -1,7 +1,6 @@
 #include "Island/NoticeRow.h"
 
 #include "Kit/LoadingBar.h"
-#include "Kit/Sign.h"
 #include "Kit/SymbolButton.h"
 #include "Kit/Symbols.h"
 #include "Model/AppLanguage.h"
@@ -14,10 +13,8 @@
 #include <QDrag>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
@@ -78,13 +75,15 @@ void NoticeRow::rebuild()
     delete loading_;
     delete open_;
     delete reveal_;
-    fileIcon_ = QIcon();
     appIcon_ = notice_.file.isEmpty() ? AppIcons::icon(notice_.app) : QIcon();
     picture_ = pictureOf(notice_, !appIcon_.isNull());
-    if (notice_.file.isLocalFile()) {
-        // The file's own thumbnail comes with the tray's thumbnailer; until then its type's icon.
-        const QMimeType type = QMimeDatabase().mimeTypeForFile(notice_.file.toLocalFile());
-        fileIcon_ = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+    if (picture_ == Picture::file) {
+        if (!thumb_)
+            thumb_ = new FileThumb(notice_.file, side, this);
+        thumb_->setUrl(notice_.file);
+        thumb_->show();
+    } else {
+        delete thumb_;
     }
     if (notice_.loading) {
         loading_ = new LoadingBar(this);
@@ -110,6 +109,8 @@ void NoticeRow::rebuild()
 
 void NoticeRow::layOut()
 {
+    if (thumb_)
+        thumb_->move(int(std::round(padding)), int(std::round((height() - side) / 2)));
     double right = width() - padding;
     for (QWidget* end : {static_cast<QWidget*>(reveal_), static_cast<QWidget*>(open_), static_cast<QWidget*>(loading_)}) {
         if (!end)
@@ -143,21 +144,9 @@ void NoticeRow::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(padding, (height() - side) / 2, side, side);
     switch (picture_) {
-    case Picture::file: {
-        QPainterPath corners;
-        corners.addRoundedRect(box, 0.18 * side, 0.18 * side);
-        painter.save();
-        painter.setClipPath(corners);
-        const QPixmap icon = fileIcon_.pixmap(QSize(int(side), int(side)), devicePixelRatioF());
-        if (icon.isNull()) {
-            painter.fillPath(corners, QColor::fromRgbF(1, 1, 1, 0.13f));
-            Sign::paint(painter, Glyph::file, 18, box, Qt::white);
-        } else {
-            painter.drawPixmap(box.toRect(), icon);
-        }
-        painter.restore();
+    case Picture::file:
+        // Drawn by the thumbnail view on the card.
         break;
-    }
     case Picture::app: {
         painter.drawPixmap(box.toRect(), appIcon_.pixmap(box.size().toSize(), devicePixelRatioF()));
         break;

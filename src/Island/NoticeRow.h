@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Kit/FileThumb.h"
 #include "Kit/LoadingBar.h"
 #include "Kit/SymbolButton.h"
 #include "Services/Activity.h"
@@ -49,7 +50,7 @@ private:
     double textRight() const;
 
     Activity::Notice notice_;
-    QIcon fileIcon_;
+    QPointer<FileThumb> thumb_;
     // Looked up when the notice is set, never while painting: a lookup that misses reads the
     // application folders.
     QIcon appIcon_;

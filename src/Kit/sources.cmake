@@ -4,6 +4,7 @@ quill_sources(quillmere_core
   ColorFilter.cpp ColorFilter.h
   CoverNeon.cpp CoverNeon.h
   DipStyle.cpp DipStyle.h
+  FileThumb.cpp FileThumb.h
   Frosted.cpp Frosted.h
   GlassEdge.cpp GlassEdge.h
   GlassSurface.cpp GlassSurface.h
@@ -25,5 +26,6 @@ quill_sources(quillmere_core
   SmoothCorners.cpp SmoothCorners.h
   SymbolButton.cpp SymbolButton.h
   SymbolLabel.cpp SymbolLabel.h
+  Thumbnails.cpp Thumbnails.h
   Symbols.cpp Symbols.h
 )

@@ -3,6 +3,7 @@ quill_sources(quillmere_core
   Choices.cpp Choices.h
   Config.cpp Config.h
   DropZone.h
+  FileKind.cpp FileKind.h
   Font.cpp Font.h
   HomeLayout.cpp HomeLayout.h
   Showcase.cpp Showcase.h

@@ -7,10 +7,12 @@ quill_sources(quillmere_platform
   CurrentFolderUrl.cpp CurrentFolderUrl.h
   Defaults.cpp Defaults.h
   DesktopEntry.cpp DesktopEntry.h
+  ForegroundMask.h
   FrontApp.h
   GlobalInput.h
   GlobalKeys.h
   Haptics.cpp Haptics.h
+  HeifImage.h
   Installable.h
   LogFiles.cpp LogFiles.h
   ProcessTable.cpp ProcessTable.h
@@ -18,6 +20,8 @@ quill_sources(quillmere_platform
   NoticeText.cpp NoticeText.h
   NotificationDatabase.h
   NotificationLog.h
+  OutputFile.cpp OutputFile.h
+  PdfPages.h
   PowerSources.h
   Scheduler.cpp Scheduler.h
   ScreenInfo.cpp ScreenInfo.h
@@ -26,6 +30,8 @@ quill_sources(quillmere_platform
   SleepWatch.h
   TerminalEngine.h
   TerminalProcess.cpp TerminalProcess.h
+  ToolChild.cpp ToolChild.h
+  ToolWatch.cpp ToolWatch.h
   UnixSignals.cpp UnixSignals.h
   WindowList.cpp WindowList.h
   WindowSystem.h

@@ -13,4 +13,8 @@ quill_sources(quillmere_core
   Usage.cpp Usage.h
   UsageCount.h
   UsageLedger.cpp UsageLedger.h
+  Converter.cpp Converter.h
+  Downloads.cpp Downloads.h
+  Inbox.cpp Inbox.h
+  Shelf.cpp Shelf.h
 )

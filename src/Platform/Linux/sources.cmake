@@ -3,6 +3,9 @@ quill_sources(quillmere_platform
   DBusPowerSources.cpp DBusPowerSources.h
   DBusScreenLock.cpp DBusScreenLock.h
   LogindSleepWatch.cpp LogindSleepWatch.h
+  LibheifImage.cpp
+  OpencvForegroundMask.cpp
+  PopplerPdfPages.cpp
   QtScreenInfo.cpp QtScreenInfo.h
   Sqlite.cpp Sqlite.h
   SqliteNotificationDatabase.cpp

@@ -1,0 +1,53 @@
+#include "Platform/ForegroundMask.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The cut runs on a copy of at most this side: the graph grows with the pixels, the mask does not
+// need them (it is feathered afterwards anyway).
+constexpr int workSide = 480;
+
+} // namespace
+
+QImage ForegroundMask::of(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    const QImage small = (std::max(image.width(), image.height()) > workSide
+                              ? image.scaled(workSide, workSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                              : image)
+                             .convertToFormat(QImage::Format_RGB888);
+    const int w = small.width();
+    const int h = small.height();
+    QImage mask(image.size(), QImage::Format_Grayscale8);
+    mask.fill(0);
+    // The border band is the background seed; an image too small for one has no foreground.
+    const int band = std::max(1, int(std::lround(std::min(w, h) * 0.03)));
+    if (w <= 2 * band + 1 || h <= 2 * band + 1)
+        return mask;
+    cv::Mat pixels(h, w, CV_8UC3);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(pixels.ptr(y), small.constScanLine(y), size_t(w) * 3);
+    cv::Mat labels;
+    cv::Mat background;
+    cv::Mat foreground;
+    try {
+        cv::grabCut(pixels, labels, cv::Rect(band, band, w - 2 * band, h - 2 * band), background, foreground, 5,
+            cv::GC_INIT_WITH_RECT);
+    } catch (const cv::Exception&) {
+        return mask;
+    }
+    cv::Mat kept = (labels == cv::GC_FGD) | (labels == cv::GC_PR_FGD);
+    cv::Mat full;
+    cv::resize(kept, full, cv::Size(image.width(), image.height()), 0, 0, cv::INTER_LINEAR);
+    const double sigma = std::max(1.0, std::max(image.width(), image.height()) / 400.0);
+    cv::GaussianBlur(full, full, cv::Size(0, 0), sigma);
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(mask.scanLine(y), full.ptr(y), size_t(image.width()));
+    return mask;
+}

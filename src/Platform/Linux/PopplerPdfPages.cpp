@@ -1,0 +1,23 @@
+#include "Platform/PdfPages.h"
+
+#include <poppler-qt6.h>
+
+#include <algorithm>
+
+QImage PdfPages::firstPage(const QString& path, int fit)
+{
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    if (!document || document->isLocked() || document->numPages() < 1 || fit <= 0)
+        return {};
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    const std::unique_ptr<Poppler::Page> page = document->page(0);
+    if (!page)
+        return {};
+    const QSizeF points = page->pageSizeF();
+    const double longest = std::max(points.width(), points.height());
+    if (longest <= 0)
+        return {};
+    const double dpi = 72.0 * fit / longest;
+    return page->renderToImage(dpi, dpi);
+}

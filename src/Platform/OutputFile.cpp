@@ -1,0 +1,72 @@
+#include "Platform/OutputFile.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+enum class Move { done, taken, failed };
+
+// Renames without replacing: renameat2's no-replace flag, or a hard link and an unlink where the
+// file system lacks it (both refuse an existing target).
+Move moveNoReplace(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return Move::done;
+    if (errno == EEXIST)
+        return Move::taken;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return Move::failed;
+    if (::link(from.constData(), to.constData()) != 0)
+        return errno == EEXIST ? Move::taken : Move::failed;
+    ::unlink(from.constData());
+    return Move::done;
+}
+
+} // namespace
+
+OutputFile::OutputFile(const QString& folder, const QString& base, const QString& extension)
+    : folder_(folder)
+    , base_(base)
+    , extension_(extension)
+    , scratch_(std::make_unique<QTemporaryDir>(QDir(folder).filePath(QStringLiteral(".quillmere-XXXXXX"))))
+{
+    if (scratch_->isValid())
+        path_ = scratch_->filePath(QStringLiteral("output.") + extension);
+}
+
+bool OutputFile::valid() const
+{
+    return scratch_->isValid();
+}
+
+QString OutputFile::candidate(const QString& folder, const QString& base, const QString& extension, int n)
+{
+    const QString name = n <= 1 ? base : base + QLatin1Char(' ') + QString::number(n);
+    return QDir(folder).filePath(extension.isEmpty() ? name : name + QLatin1Char('.') + extension);
+}
+
+QString OutputFile::commit()
+{
+    if (!valid() || !QFile::exists(path_))
+        return {};
+    const QByteArray from = QFile::encodeName(path_);
+    // Bounded so a folder that refuses every name still ends.
+    for (int n = 1; n < 100000; ++n) {
+        const QString target = candidate(folder_, base_, extension_, n);
+        switch (moveNoReplace(from, QFile::encodeName(target))) {
+        case Move::done:
+            return target;
+        case Move::taken:
+            continue;
+        case Move::failed:
+            return {};
+        }
+    }
+    return {};
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A file written on the user's behalf beside another. The writer fills `path()`, a name inside a
+// private folder of the target folder, so nothing half-written ever carries a final name; `commit`
+// then moves it to the first free name without replacing anything. Whatever is not committed is
+// removed with this object, on every failure.
+class OutputFile {
+public:
+    OutputFile(const QString& folder, const QString& base, const QString& extension);
+
+    // False when the target folder cannot take the temporary.
+    bool valid() const;
+    QString path() const { return path_; }
+
+    // Moves the written file to "base.ext", else "base 2.ext", "base 3.ext", ... in the target
+    // folder, whichever is free at that moment; the final path, or empty when it failed.
+    QString commit();
+
+    // The n-th name tried (n from 1).
+    static QString candidate(const QString& folder, const QString& base, const QString& extension, int n);
+
+private:
+    QString folder_;
+    QString base_;
+    QString extension_;
+    std::unique_ptr<QTemporaryDir> scratch_;
+    QString path_;
+};

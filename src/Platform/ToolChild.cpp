@@ -1,0 +1,42 @@
+#include "Platform/ToolChild.h"
+
+#include "Platform/ToolWatch.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+
+ToolChild::Result ToolChild::run(const QString& program, const QStringList& arguments, double limitSeconds)
+{
+    Result result;
+    QProcess child;
+    child.setProgram(program);
+    child.setArguments(arguments);
+    child.setStandardInputFile(QProcess::nullDevice());
+    child.start();
+    if (!child.waitForStarted())
+        return result;
+    ToolWatch* watch = ToolWatch::current();
+    const QDeadlineTimer deadline = limitSeconds > 0 ? QDeadlineTimer(qint64(limitSeconds * 1000))
+                                                     : QDeadlineTimer(QDeadlineTimer::Forever);
+    bool killed = false;
+    // Short slices, so a stop or the deadline ends the child promptly.
+    while (child.state() != QProcess::NotRunning) {
+        if ((watch && watch->stopped()) || deadline.hasExpired()) {
+            child.kill();
+            child.waitForFinished(-1);
+            killed = true;
+            break;
+        }
+        if (child.waitForReadyRead(100) || child.bytesAvailable() > 0) {
+            result.out += child.readAllStandardOutput();
+            if (watch)
+                watch->noteProgress();
+        }
+        // Error output is read so the child never blocks on a full pipe; it also shows life.
+        if (!child.readAllStandardError().isEmpty() && watch)
+            watch->noteProgress();
+    }
+    result.out += child.readAllStandardOutput();
+    result.ok = !killed && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    return result;
+}

@@ -1,0 +1,342 @@
+#include "Services/Converter.h"
+
+#include "Model/AppLanguage.h"
+#include "Platform/ForegroundMask.h"
+#include "Platform/HeifImage.h"
+#include "Platform/OutputFile.h"
+#include "Platform/ToolChild.h"
+#include "Services/Shelf.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cmath>
+#include <sys/stat.h>
+
+namespace {
+
+// The path of a regular local file (after links), or empty: no FIFOs, devices or remote files.
+QString regularPath(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return {};
+    const QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    return path;
+}
+
+QString compressedSuffix()
+{
+    return L(" compressed", " сжато");
+}
+
+OutputFile outputFor(const QString& source, const QString& suffix, const QString& extension)
+{
+    const QFileInfo info(source);
+    return OutputFile(info.absolutePath(), info.completeBaseName() + suffix, extension);
+}
+
+QImage readImage(const QString& path)
+{
+    if (HeifImage::handles(QFileInfo(path).suffix().toLower()))
+        return HeifImage::read(path);
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+bool readable(const QString& path)
+{
+    return !readImage(path).isNull();
+}
+
+bool writeImage(const QImage& image, const QString& path, Converter::ImageType type, int quality)
+{
+    switch (type) {
+    case Converter::ImageType::png:
+        // PNG is lossless: no quality is passed.
+        return QImageWriter(path, "png").write(image);
+    case Converter::ImageType::jpeg: {
+        QImageWriter writer(path, "jpeg");
+        writer.setQuality(quality);
+        if (!image.hasAlphaChannel())
+            return writer.write(image);
+        // JPEG keeps no alpha: transparent parts turn white, not black.
+        QImage flat(image.size(), QImage::Format_RGB32);
+        flat.setDevicePixelRatio(image.devicePixelRatio());
+        flat.fill(Qt::white);
+        QPainter(&flat).drawImage(0, 0, image);
+        return writer.write(flat);
+    }
+    case Converter::ImageType::heic:
+        return HeifImage::write(image, path, quality);
+    }
+    return false;
+}
+
+Converted finish(OutputFile& output)
+{
+    const QString path = output.commit();
+    return path.isEmpty() ? Converted::failed(ConvertError::write) : Converted::done(path);
+}
+
+Converted writeConverted(const QString& source, const QImage& image, Converter::ImageType type,
+                         const QString& extension, const QString& suffix, int quality)
+{
+    OutputFile output = outputFor(source, suffix, extension);
+    if (!output.valid() || !writeImage(image, output.path(), type, quality) || !readable(output.path()))
+        return Converted::failed(ConvertError::write);
+    return finish(output);
+}
+
+// ffmpeg's view of a media file.
+struct Probe {
+    double seconds = std::nan("");
+    bool video = false; // a moving picture, not an attached cover
+    bool audio = false;
+};
+
+QString fileArgument(const QString& path)
+{
+    return QStringLiteral("file:") + path;
+}
+
+std::optional<Probe> probe(const QString& path)
+{
+    const ToolChild::Result result = ToolChild::run(QStringLiteral("ffprobe"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-protocol_whitelist"), QStringLiteral("file"),
+         QStringLiteral("-show_entries"), QStringLiteral("stream=codec_type:stream_disposition=attached_pic:format=duration"),
+         QStringLiteral("-of"), QStringLiteral("json"), fileArgument(path)},
+        60);
+    if (!result.ok)
+        return std::nullopt;
+    const QJsonObject root = QJsonDocument::fromJson(result.out).object();
+    Probe found;
+    bool number = false;
+    const double seconds = root.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble(&number);
+    if (number)
+        found.seconds = seconds;
+    for (const QJsonValue& stream : root.value(QStringLiteral("streams")).toArray()) {
+        const QJsonObject object = stream.toObject();
+        const QString type = object.value(QStringLiteral("codec_type")).toString();
+        const bool cover = object.value(QStringLiteral("disposition")).toObject().value(QStringLiteral("attached_pic")).toInt() == 1;
+        found.video = found.video || (type == QLatin1String("video") && !cover);
+        found.audio = found.audio || type == QLatin1String("audio");
+    }
+    return found;
+}
+
+// Runs ffmpeg on `source` into `output` with the codec arguments between; the output must then
+// hold the streams the source gave it, or the run failed whatever ffmpeg said.
+Converted runFfmpeg(const QString& source, OutputFile& output, const QStringList& inputOptions,
+                    const QStringList& outputOptions, bool wantVideo, bool wantAudio)
+{
+    if (!output.valid())
+        return Converted::failed(ConvertError::write);
+    QStringList arguments{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-v"),
+        QStringLiteral("error"), QStringLiteral("-nostats"), QStringLiteral("-progress"), QStringLiteral("pipe:1"),
+        QStringLiteral("-protocol_whitelist"), QStringLiteral("file")};
+    arguments << inputOptions << QStringLiteral("-i") << fileArgument(source) << outputOptions
+              << QStringLiteral("-protocol_whitelist") << QStringLiteral("file") << fileArgument(output.path());
+    if (!ToolChild::run(QStringLiteral("ffmpeg"), arguments).ok)
+        return Converted::failed(ConvertError::write);
+    const std::optional<Probe> made = probe(output.path());
+    if (!made || (wantVideo && !made->video) || (wantAudio && !made->audio))
+        return Converted::failed(ConvertError::write);
+    return finish(output);
+}
+
+enum class VideoCodec { h264, hevc };
+
+QStringList videoOptions(VideoCodec codec, int crf, const QString& scale)
+{
+    QStringList options{QStringLiteral("-map"), QStringLiteral("0:V:0?"), QStringLiteral("-map"), QStringLiteral("0:a:0?"),
+        QStringLiteral("-vf"), scale, QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")};
+    if (codec == VideoCodec::hevc)
+        options << QStringLiteral("-c:v") << QStringLiteral("libx265") << QStringLiteral("-tag:v") << QStringLiteral("hvc1")
+                << QStringLiteral("-x265-params") << QStringLiteral("log-level=error");
+    else
+        options << QStringLiteral("-c:v") << QStringLiteral("libx264");
+    options << QStringLiteral("-preset") << QStringLiteral("medium") << QStringLiteral("-crf") << QString::number(crf)
+            << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a") << QStringLiteral("192k")
+            << QStringLiteral("-movflags") << QStringLiteral("+faststart") << QStringLiteral("-f") << QStringLiteral("mp4");
+    return options;
+}
+
+// Even sides, as 4:2:0 video needs.
+const QString evenSides = QStringLiteral("scale=trunc(iw/2)*2:trunc(ih/2)*2");
+
+QString fitWithin(int width, int height)
+{
+    return QStringLiteral("scale=w='min(%1,iw)':h='min(%2,ih)':force_original_aspect_ratio=decrease:force_divisible_by=2")
+        .arg(width)
+        .arg(height);
+}
+
+Converted exportVideo(const QUrl& url, const QString& suffix, VideoCodec codec, int crf, const QString& scale)
+{
+    const QString source = regularPath(url);
+    const std::optional<Probe> found = source.isEmpty() ? std::nullopt : probe(source);
+    if (!found || (!found->video && !found->audio))
+        return Converted::failed(ConvertError::read);
+    OutputFile output = outputFor(source, suffix, QStringLiteral("mp4"));
+    return runFfmpeg(source, output, {}, videoOptions(codec, crf, scale), found->video, found->audio);
+}
+
+} // namespace
+
+std::optional<int> Converter::gifFrames(double seconds)
+{
+    if (!std::isfinite(seconds))
+        return std::nullopt;
+    const int n = int(std::min(seconds, 12.0) * 12);
+    return n > 1 ? n : 1;
+}
+
+Converted Converter::convertImage(const QUrl& url, ImageType type, const QString& extension)
+{
+    const QString source = regularPath(url);
+    const QImage image = source.isEmpty() ? QImage() : readImage(source);
+    if (image.isNull())
+        return Converted::failed(ConvertError::read);
+    return writeConverted(source, image, type, extension, QString(), 86);
+}
+
+Converted Converter::shrinkImage(const QUrl& url)
+{
+    const QString source = regularPath(url);
+    const QImage image = source.isEmpty() ? QImage() : readImage(source);
+    if (image.isNull())
+        return Converted::failed(ConvertError::read);
+    const bool alpha = image.hasAlphaChannel();
+    return writeConverted(source, image, alpha ? ImageType::heic : ImageType::jpeg,
+        alpha ? QStringLiteral("heic") : QStringLiteral("jpg"), compressedSuffix(), 68);
+}
+
+Converted Converter::removeBackground(const QUrl& url)
+{
+    const QString source = regularPath(url);
+    const QImage image = source.isEmpty() ? QImage() : readImage(source).convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return Converted::failed(ConvertError::read);
+    const QImage mask = ForegroundMask::of(image);
+    if (mask.isNull() || mask.size() != image.size())
+        return Converted::failed(ConvertError::nothing);
+    QImage cut = image;
+    qint64 kept = 0;
+    for (int y = 0; y < cut.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(cut.scanLine(y));
+        const uchar* level = mask.constScanLine(y);
+        for (int x = 0; x < cut.width(); ++x) {
+            kept += level[x] >= 128;
+            row[x] = qRgba(qRed(row[x]), qGreen(row[x]), qBlue(row[x]), qAlpha(row[x]) * level[x] / 255);
+        }
+    }
+    const double share = double(kept) / (double(cut.width()) * cut.height());
+    if (share < leastKept || share > mostKept)
+        return Converted::failed(ConvertError::nothing);
+    return writeConverted(source, cut, ImageType::png, QStringLiteral("png"), QStringLiteral(" cutout"), 100);
+}
+
+Converted Converter::pdf(const QList<QUrl>& images)
+{
+    if (images.isEmpty())
+        return Converted::failed(ConvertError::nothing);
+    const QString first = images.first().isLocalFile() ? QFileInfo(images.first().toLocalFile()).absoluteFilePath() : QString();
+    if (first.isEmpty())
+        return Converted::failed(ConvertError::nothing);
+    OutputFile output = outputFor(first, QString(), QStringLiteral("pdf"));
+    if (!output.valid())
+        return Converted::failed(ConvertError::write);
+    std::optional<QPdfWriter> writer;
+    QPainter painter;
+    int pages = 0;
+    for (const QUrl& url : Shelf::unique(images)) {
+        const QString path = regularPath(url);
+        const QImage image = path.isEmpty() ? QImage() : readImage(path);
+        if (image.isNull())
+            continue;
+        // One point per pixel: the page takes the image's own size.
+        const QPageSize size(QSizeF(image.width(), image.height()), QPageSize::Point, QString(), QPageSize::ExactMatch);
+        if (!writer) {
+            writer.emplace(output.path());
+            writer->setResolution(72);
+            writer->setPageMargins(QMarginsF());
+            writer->setPageSize(size);
+            if (!painter.begin(&*writer))
+                return Converted::failed(ConvertError::write);
+        } else {
+            writer->setPageSize(size);
+            if (!writer->newPage())
+                return Converted::failed(ConvertError::write);
+        }
+        painter.drawImage(QRectF(0, 0, image.width(), image.height()), image);
+        ++pages;
+    }
+    if (pages == 0)
+        return Converted::failed(ConvertError::nothing);
+    if (!painter.end() || QFileInfo(output.path()).size() == 0)
+        return Converted::failed(ConvertError::write);
+    return finish(output);
+}
+
+Converted Converter::shrinkVideo(const QUrl& source)
+{
+    return exportVideo(source, compressedSuffix(), VideoCodec::hevc, 28, evenSides);
+}
+
+Converted Converter::mp4(const QUrl& source)
+{
+    return exportVideo(source, QString(), VideoCodec::h264, 18, evenSides);
+}
+
+Converted Converter::compressVideo(const QUrl& source, int height)
+{
+    const QString suffix = QLatin1Char(' ') + QString::number(height) + QLatin1Char('p');
+    if (height < 1080)
+        return exportVideo(source, suffix, VideoCodec::h264, 23, fitWithin(1280, 720));
+    return exportVideo(source, suffix, VideoCodec::hevc, 24, fitWithin(1920, 1080));
+}
+
+Converted Converter::audio(const QUrl& url)
+{
+    const QString source = regularPath(url);
+    const std::optional<Probe> found = source.isEmpty() ? std::nullopt : probe(source);
+    if (!found || !found->audio)
+        return Converted::failed(ConvertError::read);
+    OutputFile output = outputFor(source, QString(), QStringLiteral("m4a"));
+    return runFfmpeg(source, output, {},
+        {QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-vn"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+         QStringLiteral("-b:a"), QStringLiteral("256k"), QStringLiteral("-movflags"), QStringLiteral("+faststart"),
+         QStringLiteral("-f"), QStringLiteral("ipod")},
+        false, true);
+}
+
+Converted Converter::gif(const QUrl& url)
+{
+    const QString source = regularPath(url);
+    const std::optional<Probe> found = source.isEmpty() ? std::nullopt : probe(source);
+    const std::optional<int> frames = found && found->video ? gifFrames(found->seconds) : std::nullopt;
+    if (!frames)
+        return Converted::failed(ConvertError::read);
+    OutputFile output = outputFor(source, QString(), QStringLiteral("gif"));
+    // Reading stops after the frames taken, so the palette pass does not decode the whole clip.
+    const QString span = QString::number(*frames / 12.0, 'f', 4);
+    return runFfmpeg(source, output, {QStringLiteral("-t"), span},
+        {QStringLiteral("-filter_complex"),
+         QStringLiteral("[0:V:0]fps=12,") + fitWithin(540, 540)
+             + QStringLiteral(",split[a][b];[a]palettegen[p];[b][p]paletteuse[out]"),
+         QStringLiteral("-map"), QStringLiteral("[out]"),
+         QStringLiteral("-frames:v"), QString::number(*frames), QStringLiteral("-loop"), QStringLiteral("0"),
+         QStringLiteral("-f"), QStringLiteral("gif")},
+        true, false);
+}

@@ -1,0 +1,198 @@
+#include "Services/Shelf.h"
+
+#include "Model/AppLanguage.h"
+#include "Model/FileKind.h"
+#include "Motion/Motion.h"
+#include "Motion/Transaction.h"
+#include "Platform/Clock.h"
+#include "Platform/ToolWatch.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSet>
+
+namespace {
+
+const char* const compressSymbol = "arrow.down.right.and.arrow.up.left.circle.fill";
+
+} // namespace
+
+Shelf& Shelf::shared()
+{
+    static Shelf* instance = new Shelf;
+    return *instance;
+}
+
+Shelf::Shelf(QObject* parent) : QObject(parent)
+{
+    pool_.setMaxThreadCount(1);
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &Shelf::stop);
+}
+
+Shelf::~Shelf()
+{
+    stop();
+}
+
+void Shelf::add(const QList<QUrl>& files)
+{
+    QSet<QString> held;
+    for (const QUrl& item : std::as_const(items_))
+        held.insert(item.path());
+    QList<QUrl> fresh;
+    for (const QUrl& file : unique(files))
+        if (!held.contains(file.path()))
+            fresh.append(file);
+    if (fresh.isEmpty())
+        return;
+    withAnimation(Motion::pop, [&] {
+        items_.append(fresh);
+        Q_EMIT changed();
+    });
+}
+
+void Shelf::remove(const QUrl& file)
+{
+    if (!items_.contains(file))
+        return;
+    withAnimation(Motion::soft, [&] {
+        items_.removeAll(file);
+        Q_EMIT changed();
+    });
+}
+
+void Shelf::clear()
+{
+    if (items_.isEmpty())
+        return;
+    withAnimation(Motion::soft, [&] {
+        items_.clear();
+        Q_EMIT changed();
+    });
+}
+
+void Shelf::convert(const QUrl& file, const Format& format, std::function<void(std::optional<QUrl>)> done)
+{
+    if (running_ || !format.work)
+        return;
+    running_ = format.id;
+    Q_EMIT changed();
+    watch_ = std::make_shared<ToolWatch>();
+    seenProgress_ = 0;
+    lastProgress_ = Clock::now();
+    watchdog_ = Scheduler::shared().every(1, [this] { watch(); });
+    pool_.start([this, watch = watch_, file, work = format.work, done = std::move(done)] {
+        Converted result = Converted::failed(ConvertError::write);
+        try {
+            const ToolWatch::Scope scope(*watch);
+            result = work(file);
+        } catch (...) {
+            // Any failure is the absence of a result.
+        }
+        QMetaObject::invokeMethod(this, [this, result, done] { finished(result, done); }, Qt::QueuedConnection);
+    });
+}
+
+void Shelf::watch()
+{
+    if (!watch_)
+        return;
+    if (watch_->progress() != seenProgress_) {
+        seenProgress_ = watch_->progress();
+        lastProgress_ = Clock::now();
+    } else if (-Clock::secondsUntil(lastProgress_) >= stallSeconds) {
+        watch_->stop();
+    }
+}
+
+void Shelf::finished(const Converted& result, const std::function<void(std::optional<QUrl>)>& done)
+{
+    watchdog_.cancel();
+    watch_.reset();
+    running_.reset();
+    Q_EMIT changed();
+    if (result.ok())
+        add({result.file});
+    if (done)
+        done(result.ok() ? std::optional<QUrl>(result.file) : std::nullopt);
+}
+
+void Shelf::stop()
+{
+    if (watch_)
+        watch_->stop();
+    pool_.waitForDone();
+}
+
+QList<QUrl> Shelf::unique(const QList<QUrl>& urls)
+{
+    QList<QUrl> kept;
+    QSet<QString> paths;
+    for (const QUrl& url : urls) {
+        QUrl normal = url.adjusted(QUrl::NormalizePathSegments);
+        if (url.isLocalFile()) {
+            const QString clean = QDir::cleanPath(QFileInfo(url.toLocalFile()).absoluteFilePath());
+            const QString resolved = QFileInfo(clean).canonicalFilePath();
+            normal = QUrl::fromLocalFile(resolved.isEmpty() ? clean : resolved);
+        }
+        if (paths.contains(normal.path()))
+            continue;
+        paths.insert(normal.path());
+        kept.append(normal);
+    }
+    return kept;
+}
+
+qint64 Shelf::bytes(const QUrl& file)
+{
+    if (!file.isLocalFile())
+        return 0;
+    const QFileInfo info(file.toLocalFile());
+    return info.isFile() ? info.size() : 0;
+}
+
+FileKind Shelf::kind(const QUrl& file)
+{
+    // A folder is no file to convert, whatever its name.
+    if (file.isLocalFile() && QFileInfo(file.toLocalFile()).isDir())
+        return FileKind::none;
+    return fileKind(QFileInfo(file.path()).suffix());
+}
+
+QList<Shelf::Format> Shelf::formats(const QUrl& file)
+{
+    using Converter::ImageType;
+    const QString compress = L("Compress", "Сжать");
+    switch (kind(file)) {
+    case FileKind::movie:
+        return {
+            {compress, QLatin1String(compressSymbol), true, &Converter::shrinkVideo},
+            {QStringLiteral("MP4"), QStringLiteral("film"), false, &Converter::mp4},
+            {QStringLiteral("720p"), QStringLiteral("arrow.down.right.and.arrow.up.left"), false,
+                [](const QUrl& url) { return Converter::compressVideo(url, 720); }},
+            {QStringLiteral("GIF"), QStringLiteral("photo.stack"), false, &Converter::gif},
+            {QStringLiteral("M4A"), QStringLiteral("music.note"), false, &Converter::audio},
+        };
+    case FileKind::audio:
+        return {{QStringLiteral("M4A"), QStringLiteral("music.note"), false, &Converter::audio}};
+    case FileKind::image:
+        return {
+            {compress, QLatin1String(compressSymbol), true, &Converter::shrinkImage},
+            {QStringLiteral("PNG"), QStringLiteral("photo"), false,
+                [](const QUrl& url) { return Converter::convertImage(url, ImageType::png, QStringLiteral("png")); }},
+            {QStringLiteral("JPEG"), QStringLiteral("photo.fill"), false,
+                [](const QUrl& url) { return Converter::convertImage(url, ImageType::jpeg, QStringLiteral("jpg")); }},
+            {QStringLiteral("HEIC"), QStringLiteral("square.stack.3d.down.right"), false,
+                [](const QUrl& url) { return Converter::convertImage(url, ImageType::heic, QStringLiteral("heic")); }},
+            {QStringLiteral("PDF"), QStringLiteral("doc.richtext"), false,
+                [](const QUrl& url) { return Converter::pdf({url}); }},
+            {L("Cutout", "Без фона"), QStringLiteral("person.crop.rectangle"), false, &Converter::removeBackground},
+        };
+    case FileKind::none:
+        break;
+    }
+    return {};
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Model/FileKind.h"
+#include "Platform/Scheduler.h"
+#include "Services/Converter.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ToolWatch;
+
+// The tray's file list: references to files where they lie, in the order they came, one entry per
+// path, kept in memory for the life of the process. It also runs the one conversion at a time the
+// whole program allows, and publishes which one runs.
+class Shelf : public QObject {
+    Q_OBJECT
+public:
+    // One conversion offer: its tile label (also the value of `running` while it runs), its
+    // symbol, whether it makes the file smaller, and the work itself.
+    struct Format {
+        QString id;
+        QString symbol;
+        bool shrinks = false;
+        std::function<Converted(const QUrl&)> work;
+    };
+
+    static Shelf& shared();
+    explicit Shelf(QObject* parent = nullptr);
+    ~Shelf() override;
+
+    const QList<QUrl>& items() const { return items_; }
+    const std::optional<QString>& running() const { return running_; }
+
+    // Appends the files whose path is not held yet, inside the pop curve; nothing new, no change.
+    void add(const QList<QUrl>& files);
+    // Drops every entry equal to `file`; the file on disk is untouched.
+    void remove(const QUrl& file);
+    void clear();
+
+    // Runs `format` on `file` off the main thread. Ignored (and `done` never called) while another
+    // conversion runs. When it ends, `running` is none first, then a new file joins the tray, then
+    // `done` gets the new file or none. A conversion whose tools show no progress for
+    // `stallSeconds` is ended and fails.
+    void convert(const QUrl& file, const Format& format, std::function<void(std::optional<QUrl>)> done);
+    // Ends a running conversion's tools and waits for it (at quit).
+    void stop();
+
+    static constexpr double stallSeconds = 60;
+
+    // File paths made absolute, clean and free of links; the first of each path kept, in order.
+    static QList<QUrl> unique(const QList<QUrl>& urls);
+    // The size of a regular file; 0 for a folder, a missing file or anything unreadable.
+    static qint64 bytes(const QUrl& file);
+    // A folder is none whatever its name.
+    static FileKind kind(const QUrl& file);
+    // The conversions offered for `file`, in display order, in the current language.
+    static QList<Format> formats(const QUrl& file);
+
+    // True while a file is dragged out of one of the program's own views; the island refuses drops
+    // meanwhile and its controller clears it.
+    static inline bool draggingOut = false;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void finished(const Converted& result, const std::function<void(std::optional<QUrl>)>& done);
+    void watch();
+
+    QList<QUrl> items_;
+    std::optional<QString> running_;
+    std::shared_ptr<ToolWatch> watch_;
+    Scheduler::Handle watchdog_;
+    quint64 seenProgress_ = 0;
+    QDateTime lastProgress_;
+    QThreadPool pool_;
+};

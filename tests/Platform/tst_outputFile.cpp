@@ -1,0 +1,119 @@
+#include "Platform/OutputFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <thread>
+
+namespace {
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestOutputFile : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void candidate_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("first") << "Trip compressed" << "mp4" << 1 << "Trip compressed.mp4";
+        QTest::newRow("second") << "Trip compressed" << "mp4" << 2 << "Trip compressed 2.mp4";
+        QTest::newRow("tenth") << "Photo" << "png" << 10 << "Photo 10.png";
+        QTest::newRow("russian") << "Фото сжато" << "jpg" << 3 << "Фото сжато 3.jpg";
+    }
+    void candidate()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, extension);
+        QFETCH(int, n);
+        QFETCH(QString, name);
+        QCOMPARE(OutputFile::candidate("/tmp/x", base, extension, n), "/tmp/x/" + name);
+    }
+
+    // Taken names are skipped and keep their contents; the written file takes the first free one.
+    void commitSkipsTakenNames()
+    {
+        QTemporaryDir folder;
+        write(folder.filePath("Photo.png"), "source");
+        write(folder.filePath("Photo 2.png"), "earlier");
+        OutputFile output(folder.path(), "Photo", "png");
+        QVERIFY(output.valid());
+        write(output.path(), "new");
+        QCOMPARE(output.commit(), folder.filePath("Photo 3.png"));
+        QCOMPARE(contents(folder.filePath("Photo.png")), QByteArray("source"));
+        QCOMPARE(contents(folder.filePath("Photo 2.png")), QByteArray("earlier"));
+        QCOMPARE(contents(folder.filePath("Photo 3.png")), QByteArray("new"));
+    }
+
+    // Nothing written, or dropped before the commit: no file and no scratch folder is left.
+    void failureLeavesNothing()
+    {
+        QTemporaryDir folder;
+        {
+            OutputFile unwritten(folder.path(), "Clip", "mp4");
+            QVERIFY(unwritten.commit().isEmpty());
+        }
+        {
+            OutputFile dropped(folder.path(), "Clip", "mp4");
+            write(dropped.path(), "half");
+        }
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    void unwritableFolder()
+    {
+        OutputFile output("/proc/no-such-folder", "Clip", "mp4");
+        QVERIFY(!output.valid());
+        QVERIFY(output.commit().isEmpty());
+    }
+
+    // Writers racing for one name all keep their files, each under its own name.
+    void racingCommitsAllSurvive()
+    {
+        QTemporaryDir folder;
+        constexpr int writers = 8;
+        std::vector<QString> finals(writers);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < writers; ++i)
+            threads.emplace_back([&, i] {
+                OutputFile output(folder.path(), "Scan", "pdf");
+                QFile file(output.path());
+                if (file.open(QIODevice::WriteOnly)) {
+                    file.write(QByteArray::number(i));
+                    file.close();
+                }
+                finals[i] = output.commit();
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        QSet<QString> names;
+        for (int i = 0; i < writers; ++i) {
+            QVERIFY(!finals[i].isEmpty());
+            QCOMPARE(contents(finals[i]), QByteArray::number(i));
+            names.insert(finals[i]);
+        }
+        QCOMPARE(names.size(), writers);
+        QVERIFY(names.contains(folder.filePath("Scan.pdf")));
+        QVERIFY(names.contains(folder.filePath("Scan 8.pdf")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOutputFile)
+#include "tst_outputFile.moc"

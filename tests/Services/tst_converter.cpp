@@ -1,0 +1,384 @@
+#include "Model/AppLanguage.h"
+#include "Platform/HeifImage.h"
+#include "Platform/ToolWatch.h"
+#include "Services/Converter.h"
+#include "fakes/MediaFixtures.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <thread>
+
+using namespace MediaFixtures;
+
+namespace {
+
+using Work = std::function<Converted(const QUrl&)>;
+
+Work workNamed(const QString& name)
+{
+    using Converter::ImageType;
+    if (name == "compress video")
+        return &Converter::shrinkVideo;
+    if (name == "mp4")
+        return &Converter::mp4;
+    if (name == "720p")
+        return [](const QUrl& url) { return Converter::compressVideo(url, 720); };
+    if (name == "gif")
+        return &Converter::gif;
+    if (name == "m4a")
+        return &Converter::audio;
+    if (name == "compress image")
+        return &Converter::shrinkImage;
+    if (name == "png")
+        return [](const QUrl& url) { return Converter::convertImage(url, ImageType::png, "png"); };
+    if (name == "jpeg")
+        return [](const QUrl& url) { return Converter::convertImage(url, ImageType::jpeg, "jpg"); };
+    if (name == "heic")
+        return [](const QUrl& url) { return Converter::convertImage(url, ImageType::heic, "heic"); };
+    if (name == "pdf")
+        return [](const QUrl& url) { return Converter::pdf({url}); };
+    if (name == "cutout")
+        return &Converter::removeBackground;
+    return {};
+}
+
+QImage readBack(const QString& path)
+{
+    if (HeifImage::handles(QFileInfo(path).suffix().toLower()))
+        return HeifImage::read(path);
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+class TestConverter : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir fixtures_;
+    QTemporaryDir work_;
+    int places_ = 0;
+
+    QString fixture(const QString& name) const { return fixtures_.filePath(name); }
+
+    // A folder of the test's own holding copies of `names` (fixture names; "X=Y" copies fixture
+    // Y as X).
+    QString place(const QStringList& names)
+    {
+        const QString folder = work_.filePath(QString::number(++places_));
+        QDir().mkpath(folder);
+        for (const QString& entry : names) {
+            const QString target = entry.section('=', 0, 0);
+            const QString source = entry.contains('=') ? entry.section('=', 1) : entry;
+            if (!QFile::copy(fixture(source), QDir(folder).filePath(target)))
+                qWarning() << "no fixture" << source;
+        }
+        return folder;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(clip(fixture("Clip.mov"), 5.5));
+        QVERIFY(clip(fixture("Big.mov"), 0.5, "1920x1080", false, 10));
+        QVERIFY(clip(fixture("Silent.mov"), 1, "160x120", false));
+        QVERIFY(clip(fixture("Long.mov"), 30, "640x360", true, 25));
+        QVERIFY(tone(fixture("Song.mp3"), 1));
+        QVERIFY(disc(64, 48, true).save(fixture("Photo.png")));
+        QVERIFY(disc(64, 48, false).save(fixture("Photo.jpg"), "jpeg", 90));
+        QVERIFY(disc(320, 240, false).save(fixture("Cat.jpg"), "jpeg", 92));
+        QVERIFY(HeifImage::write(disc(64, 48, false), fixture("Photo.heic"), 80));
+        QImage plain(200, 150, QImage::Format_RGB32);
+        plain.fill(QColor(120, 130, 140));
+        QVERIFY(plain.save(fixture("Plain.png")));
+        QBuffer jpeg;
+        jpeg.open(QIODevice::WriteOnly);
+        QVERIFY(disc(40, 20, false).save(&jpeg, "jpeg", 90));
+        QFile turned(fixture("Turned.jpg"));
+        QVERIFY(turned.open(QIODevice::WriteOnly));
+        turned.write(withOrientation(jpeg.data(), 6));
+        turned.close();
+        QFile text(fixture("notes.txt"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a picture, not a film\n");
+    }
+    void cleanup() { setAppLanguage("en"); }
+
+    void gifFrames_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<int>("frames");
+        QTest::newRow("5.5 s") << 5.5 << 66;
+        QTest::newRow("30 s takes the first 12") << 30.0 << 144;
+        QTest::newRow("exactly 12 s") << 12.0 << 144;
+        QTest::newRow("0.05 s") << 0.05 << 1;
+        QTest::newRow("zero") << 0.0 << 1;
+        QTest::newRow("1/6 s gives 2") << 1.0 / 6 << 2;
+    }
+    void gifFrames()
+    {
+        QFETCH(double, seconds);
+        QFETCH(int, frames);
+        QCOMPARE(Converter::gifFrames(seconds), std::optional<int>(frames));
+        QCOMPARE(Converter::gifFrames(std::nan("")), std::nullopt);
+        QCOMPARE(Converter::gifFrames(INFINITY), std::nullopt);
+    }
+
+    // Each video and audio conversion writes the right file beside its source, as the probe sees it.
+    void media_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("video"); // codec, width x height; empty: no video stream
+        QTest::addColumn<QString>("audio"); // codec; empty: no audio stream
+        QTest::newRow("compress") << QStringList{"Clip.mov"} << "Clip.mov" << "compress video" << "en"
+                                  << "Clip compressed.mp4" << "hevc 160x120" << "aac";
+        QTest::newRow("compress, Russian") << QStringList{"Clip.mov"} << "Clip.mov" << "compress video" << "ru"
+                                           << "Clip сжато.mp4" << "hevc 160x120" << "aac";
+        QTest::newRow("mp4") << QStringList{"Clip.mov"} << "Clip.mov" << "mp4" << "en" << "Clip.mp4" << "h264 160x120"
+                             << "aac";
+        QTest::newRow("mp4 from an mp4") << QStringList{"Clip.mp4=Clip.mov"} << "Clip.mp4" << "mp4" << "en"
+                                         << "Clip 2.mp4" << "h264 160x120" << "aac";
+        QTest::newRow("720p of 1080p") << QStringList{"Big.mov"} << "Big.mov" << "720p" << "en" << "Big 720p.mp4"
+                                       << "h264 1280x720" << "";
+        QTest::newRow("720p never enlarges") << QStringList{"Clip.mov"} << "Clip.mov" << "720p" << "en"
+                                             << "Clip 720p.mp4" << "h264 160x120" << "aac";
+        QTest::newRow("m4a of a film") << QStringList{"Clip.mov"} << "Clip.mov" << "m4a" << "en" << "Clip.m4a" << ""
+                                       << "aac";
+        QTest::newRow("m4a beside a taken name") << QStringList{"Song.mp3", "Song.m4a=Song.mp3"} << "Song.mp3" << "m4a"
+                                                 << "en" << "Song 2.m4a" << "" << "aac";
+    }
+    void media()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, source);
+        QFETCH(QString, work);
+        QFETCH(QString, language);
+        QFETCH(QString, output);
+        QFETCH(QString, video);
+        QFETCH(QString, audio);
+        const QString folder = place(files);
+        const QStringList before = entries(folder);
+        setAppLanguage(language);
+        const Converted result = workNamed(work)(QUrl::fromLocalFile(QDir(folder).filePath(source)));
+        QVERIFY(result.ok());
+        const QString path = result.file.toLocalFile();
+        QCOMPARE(path, QDir(folder).filePath(output));
+        QSet<QString> expected(before.begin(), before.end());
+        expected.insert(output);
+        const QStringList after = entries(folder);
+        QCOMPARE(QSet<QString>(after.begin(), after.end()), expected);
+        const QString codec = value(path, "v:0", "codec_name");
+        const QString size = value(path, "v:0", "width") + "x" + value(path, "v:0", "height");
+        QCOMPARE(codec.isEmpty() ? QString() : codec + " " + size.simplified().remove(' '), video);
+        QCOMPARE(value(path, "a:0", "codec_name"), audio);
+    }
+
+    // 12 frames a second of at most 12 s, within 540 × 540, looping forever.
+    void gif_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("5.5 s") << "Clip.mov" << 66 << "160x120";
+        QTest::newRow("1080p shrinks to fit") << "Big.mov" << 6 << "540x304";
+        QTest::newRow("30 s takes 12") << "Long.mov" << 144 << "540x304";
+    }
+    void gif()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, frames);
+        QFETCH(QString, size);
+        const QString folder = place({source});
+        const Converted result = Converter::gif(QUrl::fromLocalFile(QDir(folder).filePath(source)));
+        QVERIFY(result.ok());
+        const QString path = result.file.toLocalFile();
+        QCOMPARE(QFileInfo(path).fileName(), QFileInfo(source).completeBaseName() + ".gif");
+        QCOMPARE(value(path, "v:0", "codec_name"), QString("gif"));
+        QCOMPARE(value(path, "v:0", "nb_read_frames", true).toInt(), frames);
+        QCOMPARE(value(path, "v:0", "width") + "x" + value(path, "v:0", "height"), size);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        // The application extension that makes a GIF loop, with the count 0: forever.
+        QVERIFY(file.readAll().contains(QByteArray("NETSCAPE2.0\x03\x01\x00\x00", 16)));
+    }
+
+    void images_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("alpha");
+        const QSize photo(64, 48);
+        QTest::newRow("png beside itself") << QStringList{"Photo.png"} << "Photo.png" << "png" << "en" << "Photo 2.png" << photo << true;
+        QTest::newRow("png, third") << QStringList{"Photo.png", "Photo 2.png=Photo.png"} << "Photo.png" << "png" << "en"
+                                    << "Photo 3.png" << photo << true;
+        QTest::newRow("jpeg of transparent png") << QStringList{"Photo.png"} << "Photo.png" << "jpeg" << "en" << "Photo.jpg" << photo << false;
+        QTest::newRow("heic keeps alpha") << QStringList{"Photo.png"} << "Photo.png" << "heic" << "en" << "Photo.heic" << photo << true;
+        QTest::newRow("compress with alpha") << QStringList{"Photo.png"} << "Photo.png" << "compress image" << "en"
+                                             << "Photo compressed.heic" << photo << true;
+        QTest::newRow("compress opaque") << QStringList{"Photo.jpg"} << "Photo.jpg" << "compress image" << "en"
+                                         << "Photo compressed.jpg" << photo << false;
+        QTest::newRow("compress with alpha, Russian") << QStringList{"Photo.png"} << "Photo.png" << "compress image" << "ru"
+                                                      << "Photo сжато.heic" << photo << true;
+        QTest::newRow("compress opaque, Russian") << QStringList{"Photo.jpg"} << "Photo.jpg" << "compress image" << "ru"
+                                                  << "Photo сжато.jpg" << photo << false;
+        QTest::newRow("heic source") << QStringList{"Photo.heic"} << "Photo.heic" << "jpeg" << "en" << "Photo.jpg" << photo << false;
+        QTest::newRow("exif turn applied") << QStringList{"Turned.jpg"} << "Turned.jpg" << "png" << "en" << "Turned.png"
+                                           << QSize(20, 40) << false;
+    }
+    void images()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, source);
+        QFETCH(QString, work);
+        QFETCH(QString, language);
+        QFETCH(QString, output);
+        QFETCH(QSize, size);
+        QFETCH(bool, alpha);
+        const QString folder = place(files);
+        const QByteArray original = [&] {
+            QFile file(QDir(folder).filePath(source));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        setAppLanguage(language);
+        const Converted result = workNamed(work)(QUrl::fromLocalFile(QDir(folder).filePath(source)));
+        QVERIFY(result.ok());
+        QCOMPARE(result.file.toLocalFile(), QDir(folder).filePath(output));
+        const QImage made = readBack(result.file.toLocalFile());
+        QCOMPARE(made.size(), size);
+        QCOMPARE(made.hasAlphaChannel(), alpha);
+        if (alpha)
+            QVERIFY(qAlpha(made.pixel(1, 1)) < 200);
+        QFile again(QDir(folder).filePath(source));
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), original);
+        QVERIFY(!entries(folder).join(' ').contains(".quillmere"));
+    }
+
+    // One page per readable image, each the image's size in points, named after the first file.
+    void pdf()
+    {
+        const QString folder = place({"Scan.jpg=Photo.jpg", "Cat.jpg", "notes.png=notes.txt"});
+        const auto url = [&](const QString& name) { return QUrl::fromLocalFile(QDir(folder).filePath(name)); };
+        const Converted one = Converter::pdf({url("Scan.jpg")});
+        QVERIFY(one.ok());
+        QCOMPARE(QFileInfo(one.file.toLocalFile()).fileName(), QString("Scan.pdf"));
+        const QString info = QString::fromUtf8(tool("pdfinfo", {one.file.toLocalFile()}));
+        QVERIFY2(info.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression("Page size:\\s+64 x 48 pts")), qPrintable(info));
+        const Converted two = Converter::pdf({url("Scan.jpg"), url("notes.png"), url("Cat.jpg"), url("Scan.jpg")});
+        QVERIFY(two.ok());
+        QCOMPARE(QFileInfo(two.file.toLocalFile()).fileName(), QString("Scan 2.pdf"));
+        QVERIFY(QString::fromUtf8(tool("pdfinfo", {two.file.toLocalFile()})).contains(QRegularExpression("Pages:\\s+2\\n")));
+        const Converted none = Converter::pdf({url("notes.png")});
+        QVERIFY(!none.ok());
+        QCOMPARE(none.error, ConvertError::nothing);
+    }
+
+    void cutout()
+    {
+        const QString folder = place({"Cat.jpg", "Plain.png"});
+        const Converted cat = Converter::removeBackground(QUrl::fromLocalFile(QDir(folder).filePath("Cat.jpg")));
+        QVERIFY(cat.ok());
+        QCOMPARE(QFileInfo(cat.file.toLocalFile()).fileName(), QString("Cat cutout.png"));
+        const QImage made(cat.file.toLocalFile());
+        QCOMPARE(made.size(), QSize(320, 240));
+        QVERIFY(made.hasAlphaChannel());
+        QCOMPARE(qAlpha(made.pixel(3, 3)), 0);
+        QCOMPARE(qAlpha(made.pixel(316, 236)), 0);
+        QCOMPARE(qAlpha(made.pixel(160, 120)), 255);
+        const Converted plain = Converter::removeBackground(QUrl::fromLocalFile(QDir(folder).filePath("Plain.png")));
+        QVERIFY(!plain.ok());
+        QCOMPARE(plain.error, ConvertError::nothing);
+        QCOMPARE(entries(folder), QStringList({"Cat cutout.png", "Cat.jpg", "Plain.png"}));
+    }
+
+    // What cannot be read fails with `read` and writes nothing: no file, a FIFO, text, a film
+    // without sound for M4A.
+    void unreadable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("work");
+        QTest::newRow("missing image") << "missing.png" << "png";
+        QTest::newRow("text as image") << "notes.png" << "jpeg";
+        QTest::newRow("text as film") << "notes.mov" << "mp4";
+        QTest::newRow("text as gif") << "notes.mov" << "gif";
+        QTest::newRow("text as cut-out") << "notes.jpg" << "cutout";
+        QTest::newRow("fifo as image") << "pipe.png" << "compress image";
+        QTest::newRow("fifo as film") << "pipe.mov" << "mp4";
+        QTest::newRow("no sound for m4a") << "Silent.mov" << "m4a";
+    }
+    void unreadable()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, work);
+        const QString folder = place({"notes.png=notes.txt", "notes.mov=notes.txt", "notes.jpg=notes.txt", "Silent.mov"});
+        QCOMPARE(::mkfifo(QFile::encodeName(QDir(folder).filePath("pipe.png")).constData(), 0600), 0);
+        QCOMPARE(::mkfifo(QFile::encodeName(QDir(folder).filePath("pipe.mov")).constData(), 0600), 0);
+        const QStringList before = entries(folder);
+        const Converted result = workNamed(work)(QUrl::fromLocalFile(QDir(folder).filePath(name)));
+        QVERIFY(!result.ok());
+        QCOMPARE(result.error, ConvertError::read);
+        QCOMPARE(entries(folder), before);
+    }
+
+    // A conversion ended while its tool runs fails and leaves nothing behind, not even the
+    // temporary.
+    void endedConversionLeavesNoFile()
+    {
+        const QString folder = place({"Long.mov"});
+        ToolWatch watch;
+        std::optional<Converted> result;
+        std::thread worker([&] {
+            const ToolWatch::Scope scope(watch);
+            result = Converter::mp4(QUrl::fromLocalFile(QDir(folder).filePath("Long.mov")));
+        });
+        // Past the probe, inside the export: a scratch folder holds the partial output.
+        QTRY_VERIFY(entries(folder).size() == 2 && watch.progress() >= 2);
+        watch.stop();
+        worker.join();
+        QVERIFY(result && !result->ok());
+        QCOMPARE(entries(folder), QStringList{"Long.mov"});
+    }
+
+    // Two conversions racing for one name both keep their output.
+    void racingConversionsBothSurvive()
+    {
+        const QString folder = place({"Cat.jpg"});
+        const QUrl source = QUrl::fromLocalFile(QDir(folder).filePath("Cat.jpg"));
+        Converted first;
+        Converted second;
+        std::thread a([&] { first = Converter::convertImage(source, Converter::ImageType::png, "png"); });
+        std::thread b([&] { second = Converter::convertImage(source, Converter::ImageType::png, "png"); });
+        a.join();
+        b.join();
+        QVERIFY(first.ok() && second.ok());
+        QCOMPARE(QSet<QString>({first.file.toLocalFile(), second.file.toLocalFile()}),
+            QSet<QString>({QDir(folder).filePath("Cat.png"), QDir(folder).filePath("Cat 2.png")}));
+        QVERIFY(!QImage(first.file.toLocalFile()).isNull());
+        QVERIFY(!QImage(second.file.toLocalFile()).isNull());
+    }
+};
+
+QTEST_MAIN(TestConverter)
+#include "tst_converter.moc"

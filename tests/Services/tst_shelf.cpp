@@ -1,0 +1,302 @@
+#include "Model/AppLanguage.h"
+#include "Motion/Motion.h"
+#include "Motion/Transaction.h"
+#include "Platform/ToolChild.h"
+#include "Platform/ToolWatch.h"
+#include "Services/Shelf.h"
+#include "fakes/VirtualTime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+
+namespace {
+
+// A tray of its own in a folder of files; every published change is recorded with its curve.
+struct Tray {
+    QTemporaryDir folder;
+    Shelf shelf;
+    QStringList motions;
+    QMetaObject::Connection recorder = QObject::connect(&shelf, &Shelf::changed, [this] {
+        const auto& curve = Transaction::current();
+        const Curve::State start{1, 0};
+        const auto at = [&](const Curve& c) { return c.sample(start, 0.1).offset; };
+        motions.append(!curve ? "snap" : at(*curve) == at(Motion::pop) ? "pop" : at(*curve) == at(Motion::soft) ? "soft" : "other");
+    });
+
+    QUrl file(const QString& name, qint64 bytes = 1)
+    {
+        const QString path = folder.filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile out(path);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(QByteArray(bytes, 'x'));
+        return QUrl::fromLocalFile(path);
+    }
+    QStringList names() const
+    {
+        QStringList list;
+        for (const QUrl& url : shelf.items())
+            list.append(QFileInfo(url.toLocalFile()).fileName());
+        return list;
+    }
+};
+
+Shelf::Format format(const QString& id, std::function<Converted(const QUrl&)> work)
+{
+    return {id, "film", false, std::move(work)};
+}
+
+} // namespace
+
+class TestShelf : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { setAppLanguage("en"); }
+
+    // Dots, dot-dots and links reach one path; the first of each path stays, in order.
+    void uniqueNormalises()
+    {
+        Tray tray;
+        const QUrl a = tray.file("a.png");
+        const QUrl b = tray.file("sub/b.png");
+        QVERIFY(QFile::link(a.toLocalFile(), tray.folder.filePath("link.png")));
+        const QList<QUrl> given{QUrl::fromLocalFile(tray.folder.filePath("sub/../a.png")), b,
+            QUrl::fromLocalFile(tray.folder.filePath("link.png")), QUrl::fromLocalFile(tray.folder.filePath("./sub/b.png")),
+            QUrl("https://example.org/x/../y.png")};
+        const QList<QUrl> kept = Shelf::unique(given);
+        QCOMPARE(kept.size(), 3);
+        QCOMPARE(kept[0], a);
+        QCOMPARE(kept[1], b);
+        QCOMPARE(kept[2], QUrl("https://example.org/y.png"));
+        QVERIFY(Shelf::unique({}).isEmpty());
+    }
+
+    void addKeepsOrderAndRefusesHeldPaths()
+    {
+        Tray tray;
+        const QUrl a = tray.file("a.mov");
+        const QUrl b = tray.file("b.mov");
+        const QUrl c = tray.file("c.mov");
+        tray.shelf.add({a, b, a});
+        QCOMPARE(tray.names(), QStringList({"a.mov", "b.mov"}));
+        tray.shelf.add({b, c});
+        QCOMPARE(tray.names(), QStringList({"a.mov", "b.mov", "c.mov"}));
+        QCOMPARE(tray.motions, QStringList({"pop", "pop"}));
+        // Held already (through a dot-dot path), or nothing at all: no change is published.
+        tray.shelf.add({QUrl::fromLocalFile(tray.folder.filePath("x/../a.mov"))});
+        tray.shelf.add({});
+        QCOMPARE(tray.motions.size(), 2);
+    }
+
+    void removeAndClearLeaveFilesOnDisk()
+    {
+        Tray tray;
+        const QUrl a = tray.file("a.jpg");
+        const QUrl b = tray.file("b.jpg");
+        const QUrl c = tray.file("c.jpg");
+        tray.shelf.add({a, b, c});
+        tray.motions.clear();
+        tray.shelf.remove(tray.file("other.jpg"));
+        QVERIFY(tray.motions.isEmpty());
+        tray.shelf.remove(b);
+        QCOMPARE(tray.names(), QStringList({"a.jpg", "c.jpg"}));
+        tray.shelf.clear();
+        QVERIFY(tray.shelf.items().isEmpty());
+        QCOMPARE(tray.motions, QStringList({"soft", "soft"}));
+        for (const QUrl& url : {a, b, c})
+            QVERIFY(QFile::exists(url.toLocalFile()));
+    }
+
+    void bytes()
+    {
+        Tray tray;
+        QCOMPARE(Shelf::bytes(tray.file("five.bin", 5)), 5);
+        QCOMPARE(Shelf::bytes(QUrl::fromLocalFile(tray.folder.filePath("missing"))), 0);
+        QVERIFY(QDir().mkpath(tray.folder.filePath("folder")));
+        QCOMPARE(Shelf::bytes(QUrl::fromLocalFile(tray.folder.filePath("folder"))), 0);
+    }
+
+    void formats_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("ids");
+        const QStringList movie{"Compress", "MP4", "720p", "GIF", "M4A"};
+        const QStringList image{"Compress", "PNG", "JPEG", "HEIC", "PDF", "Cutout"};
+        QTest::newRow("mov") << "Clip.mov" << "en" << movie;
+        QTest::newRow("capital MOV") << "Clip.MOV" << "en" << movie;
+        QTest::newRow("mkv") << "Clip.mkv" << "en" << movie;
+        QTest::newRow("mp3") << "Song.mp3" << "en" << QStringList{"M4A"};
+        QTest::newRow("flac") << "Song.flac" << "en" << QStringList{"M4A"};
+        QTest::newRow("animated gif") << "Loop.gif" << "en" << image;
+        QTest::newRow("heic") << "Photo.heic" << "en" << image;
+        QTest::newRow("russian") << "Photo.jpg" << "ru"
+                                 << QStringList{"Сжать", "PNG", "JPEG", "HEIC", "PDF", "Без фона"};
+        QTest::newRow("russian movie") << "Clip.mp4" << "ru" << QStringList{"Сжать", "MP4", "720p", "GIF", "M4A"};
+        QTest::newRow("pdf") << "Scan.pdf" << "en" << QStringList();
+        QTest::newRow("text") << "notes.txt" << "en" << QStringList();
+        QTest::newRow("no extension") << "README" << "en" << QStringList();
+        QTest::newRow("folder named like a movie") << "Holiday.mov" << "en" << QStringList();
+    }
+    void formats()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, language);
+        QFETCH(QStringList, ids);
+        Tray tray;
+        QUrl url = tray.file("placeholder");
+        if (name == "Holiday.mov") {
+            QVERIFY(QDir().mkpath(tray.folder.filePath(name)));
+            url = QUrl::fromLocalFile(tray.folder.filePath(name));
+        } else {
+            url = tray.file(name);
+        }
+        setAppLanguage(language);
+        QStringList got;
+        QList<bool> shrinks;
+        for (const Shelf::Format& format : Shelf::formats(url)) {
+            got.append(format.id);
+            shrinks.append(format.shrinks);
+            QVERIFY(format.work);
+        }
+        QCOMPARE(got, ids);
+        for (int i = 0; i < shrinks.size(); ++i)
+            QCOMPARE(shrinks[i], i == 0 && ids.size() > 1);
+    }
+
+    // One conversion at a time: a second is dropped and its completion never runs; `running`
+    // is none before the first's completion, so that completion may start the next.
+    void oneConversionAtATime()
+    {
+        VirtualTime time;
+        Tray tray;
+        const QUrl source = tray.file("Clip.mov");
+        const QUrl made = tray.file("Clip.mp4");
+        std::atomic<bool> release{false};
+        QStringList calls;
+        std::optional<QString> runningAtCompletion = QString("unset");
+        tray.shelf.convert(source, format("MP4", [&](const QUrl&) {
+            while (!release)
+                QThread::yieldCurrentThread();
+            return Converted::done(made.toLocalFile());
+        }), [&](std::optional<QUrl> result) {
+            runningAtCompletion = tray.shelf.running();
+            calls.append(result ? QFileInfo(result->toLocalFile()).fileName() : "none");
+            tray.shelf.convert(source, format("GIF", [](const QUrl&) { return Converted::failed(ConvertError::read); }),
+                [&](std::optional<QUrl> second) { calls.append(second ? "second made" : "second none"); });
+        });
+        QCOMPARE(tray.shelf.running(), std::optional<QString>("MP4"));
+        tray.shelf.convert(source, format("GIF", [](const QUrl&) { return Converted::done("/x"); }),
+            [&](std::optional<QUrl>) { calls.append("dropped"); });
+        release = true;
+        QTRY_COMPARE(calls, QStringList({"Clip.mp4", "second none"}));
+        QCOMPARE(runningAtCompletion, std::nullopt);
+        QCOMPARE(tray.shelf.running(), std::nullopt);
+        // The new file joined the tray before its completion; the failed one added nothing.
+        QCOMPARE(tray.names(), QStringList({"Clip.mp4"}));
+    }
+
+    void runningKeepsItsLanguage()
+    {
+        VirtualTime time;
+        Tray tray;
+        setAppLanguage("ru");
+        std::atomic<bool> release{false};
+        bool ended = false;
+        const Shelf::Format compress = Shelf::formats(tray.file("a.png")).first();
+        tray.shelf.convert(tray.file("a.png"), format(compress.id, [&](const QUrl&) {
+            while (!release)
+                QThread::yieldCurrentThread();
+            return Converted::failed(ConvertError::write);
+        }), [&](std::optional<QUrl>) { ended = true; });
+        setAppLanguage("en");
+        QCOMPARE(tray.shelf.running(), std::optional<QString>("Сжать"));
+        release = true;
+        QTRY_VERIFY(ended);
+    }
+
+    // A conversion whose tools show no sign of life for 60 s is ended and fails; one that keeps
+    // showing progress is left alone.
+    void watchdogEndsAStalledTool()
+    {
+        VirtualTime time;
+        Tray tray;
+        std::optional<std::optional<QUrl>> result;
+        std::atomic<ToolWatch*> watch{nullptr};
+        std::atomic<int> asked{0};
+        std::atomic<int> shown{0};
+        tray.shelf.convert(tray.file("Clip.mov"), format("MP4", [&](const QUrl&) {
+            watch = ToolWatch::current();
+            // Shows progress whenever the test asks, until the watch ends it.
+            while (!watch.load()->stopped()) {
+                if (shown < asked) {
+                    watch.load()->noteProgress();
+                    ++shown;
+                }
+                QThread::yieldCurrentThread();
+            }
+            return Converted::failed(ConvertError::write);
+        }), [&](std::optional<QUrl> made) { result = made; });
+        QTRY_VERIFY(watch.load());
+        for (int round = 1; round <= 3; ++round) {
+            time.advance(50);
+            asked = round;
+            QTRY_COMPARE(shown.load(), round);
+            time.advance(1);
+        }
+        QVERIFY(!watch.load()->stopped());
+        time.advance(59);
+        QVERIFY(!watch.load()->stopped());
+        QCOMPARE(tray.shelf.running(), std::optional<QString>("MP4"));
+        time.advance(1);
+        QVERIFY(watch.load()->stopped());
+        QTRY_VERIFY(result.has_value());
+        QCOMPARE(*result, std::nullopt);
+        QCOMPARE(tray.shelf.running(), std::nullopt);
+        QVERIFY(tray.shelf.items().isEmpty());
+    }
+
+    // The watch reaches the tool itself: a stopped watch kills a child that would run for minutes.
+    void stoppedWatchKillsTheTool()
+    {
+        VirtualTime time;
+        Tray tray;
+        std::optional<std::optional<QUrl>> result;
+        std::atomic<bool> toolStarted{false};
+        tray.shelf.convert(tray.file("Clip.mov"), format("MP4", [&](const QUrl&) {
+            toolStarted = true;
+            return ToolChild::run("sleep", {"600"}).ok ? Converted::done("/made") : Converted::failed(ConvertError::write);
+        }), [&](std::optional<QUrl> made) { result = made; });
+        QTRY_VERIFY(toolStarted);
+        time.advance(Shelf::stallSeconds + 1);
+        QTRY_VERIFY(result.has_value());
+        QCOMPARE(*result, std::nullopt);
+    }
+
+    // At quit the running tool is ended: the conversion fails and `running` returns to none.
+    void stopEndsTheRunningTool()
+    {
+        VirtualTime time;
+        Tray tray;
+        std::optional<std::optional<QUrl>> result;
+        std::atomic<bool> toolStarted{false};
+        tray.shelf.convert(tray.file("Clip.mov"), format("GIF", [&](const QUrl&) {
+            toolStarted = true;
+            return ToolChild::run("sleep", {"600"}).ok ? Converted::done("/made") : Converted::failed(ConvertError::write);
+        }), [&](std::optional<QUrl> made) { result = made; });
+        QTRY_VERIFY(toolStarted);
+        QElapsedTimer clock;
+        clock.start();
+        tray.shelf.stop();
+        QVERIFY(clock.elapsed() < 5000);
+        QTRY_VERIFY(result.has_value());
+        QCOMPARE(tray.shelf.running(), std::nullopt);
+    }
+};
+
+QTEST_MAIN(TestShelf)
+#include "tst_shelf.moc"
