@@ -9,8 +9,7 @@
 
 #include <optional>
 
-// What the island draws of the player, the focus timer, the calendar, the sound devices and
-// the tray.
+// What the island draws of the player, the focus timer, the sound devices and the tray.
 // Those services publish nothing yet, so the island is handed these values as they are (the
 // demo mode and the tests fill them); an empty feed adds no live activity.
 struct IslandFeed {
@@ -21,11 +20,6 @@ struct IslandFeed {
         bool operator==(const Track&) const = default;
     };
     enum class Period { focus, rest };
-    struct Soon {
-        QColor color;
-        int minutes = 0;
-        bool operator==(const Soon&) const = default;
-    };
 
     std::optional<Track> track;
     // The track plays, or paused only a moment ago.
@@ -40,11 +34,6 @@ struct IslandFeed {
     std::optional<Period> finished;
     // Time left, as "24:59".
     QString timerText;
-
-    // The next timed event of today, when it starts within 15 minutes. The activity may have
-    // been chosen for an event that has begun since, so a missing one still draws.
-    bool eventSoon = false;
-    std::optional<Soon> soon;
 
     int outputs = 0;
     int apps = 0;
@@ -61,7 +50,6 @@ struct IslandFeed {
         snapshot.track = track.has_value();
         snapshot.active = active;
         snapshot.timerRunning = timerRunning;
-        snapshot.eventSoon = eventSoon;
         return snapshot;
     }
 
@@ -69,8 +57,7 @@ struct IslandFeed {
     {
         return track == other.track && active == other.active && artwork.cacheKey() == other.artwork.cacheKey()
             && palette == other.palette && period == other.period && timerRunning == other.timerRunning
-            && finished == other.finished && timerText == other.timerText && eventSoon == other.eventSoon
-            && soon == other.soon && outputs == other.outputs && apps == other.apps
+            && finished == other.finished && timerText == other.timerText && outputs == other.outputs && apps == other.apps
             && trayFiles == other.trayFiles;
     }
 };

@@ -15,6 +15,7 @@
 #include "Platform/Haptics.h"
 #include "Platform/WindowSystem.h"
 #include "Services/Activity.h"
+#include "Services/Agenda.h"
 
 #include <QPointer>
 
@@ -108,6 +109,7 @@ NotchController::NotchController(quint32 displayID, Config& config, Defaults& de
     const auto changed = [this] { passThroughSoon(); };
     connect(state_.get(), &NotchState::changed, this, changed);
     connect(&Activity::shared(), &Activity::changed, this, changed);
+    connect(&Agenda::shared(), &Agenda::changed, this, changed);
     connect(&config_, &Config::changed, this, [this, changed](Config::Key key) {
         changed();
         if (key == Config::Key::hideInFullscreen)

@@ -13,6 +13,7 @@
 #include "Model/Showcase.h"
 #include "Motion/TransitionLayer.h"
 #include "Services/Activity.h"
+#include "Services/Agenda.h"
 #include "Services/Battery.h"
 
 #include <QContextMenuEvent>
@@ -92,6 +93,7 @@ NotchRoot::NotchRoot(NotchState& state, Config& config, QWidget* parent)
     connect(&state_, &NotchState::changed, this, &NotchRoot::changed);
     connect(&Activity::shared(), &Activity::changed, this, &NotchRoot::changed);
     connect(&Battery::shared(), &Battery::changed, this, &NotchRoot::changed);
+    connect(&Agenda::shared(), &Agenda::changed, this, &NotchRoot::changed);
     connect(&config_, &Config::changed, this, [this](Config::Key key) {
         if (key == Config::Key::language)
             withoutAnimation([&] { build(); });

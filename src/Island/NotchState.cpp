@@ -4,6 +4,7 @@
 #include "Model/HomeLayout.h"
 #include "Platform/Defaults.h"
 #include "Services/Activity.h"
+#include "Services/Agenda.h"
 
 #include <algorithm>
 
@@ -199,8 +200,9 @@ LiveSnapshot NotchState::liveSnapshot() const
     now.song = activity.song().has_value();
     now.charging = activity.charging();
     now.locked = activity.locked();
-    // No player, focus timer or calendar feeds the choice yet: track, active, alarm,
-    // timerRunning and eventSoon stay off.
+    now.eventSoon = Agenda::shared().soon().has_value();
+    // No player or focus timer feeds the choice yet: track, active, alarm and timerRunning
+    // stay off.
     now.liveMusic = config_.liveMusic();
     now.liveTimer = config_.liveTimer();
     now.liveCalendar = config_.liveCalendar();

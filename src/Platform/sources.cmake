@@ -1,8 +1,10 @@
 quill_sources(quillmere_platform
   BinaryPropertyList.cpp BinaryPropertyList.h
+  CalendarStore.h
   ChildExitWatch.cpp ChildExitWatch.h
   Clock.cpp Clock.h
   CurrentFolderUrl.cpp CurrentFolderUrl.h
+  DateTexts.h
   Defaults.cpp Defaults.h
   DesktopEntry.cpp DesktopEntry.h
   FrontApp.h

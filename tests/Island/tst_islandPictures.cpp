@@ -11,6 +11,7 @@
 #include "Motion/Motion.h"
 #include "Services/Activity.h"
 #include "Services/Battery.h"
+#include "fakes/CalendarRig.h"
 #include "fakes/FakePowerSources.h"
 #include "fakes/Render.h"
 #include "fakes/TempConfig.h"
@@ -41,6 +42,7 @@ struct Island : TempConfig {
         root.resize(1240, 420);
         root.show();
     }
+    CalendarRig calendar;
     NotchState state{config, store};
     NotchRoot root{state, config};
 
@@ -135,8 +137,8 @@ private Q_SLOTS:
             Activity::shared().volumeChanged(0.626);
             break;
         case Live::event:
-            feed.eventSoon = true;
-            feed.soon = IslandFeed::Soon{QColor(80, 160, 255), 12};
+            island.calendar.timed("Standup", 12);
+            island.calendar.begin();
             break;
         case Live::siri:
             Activity::shared().setSiri(true);

@@ -2,6 +2,8 @@ quill_sources(quillmere_platform
   DBusNotificationLog.cpp DBusNotificationLog.h
   DBusPowerSources.cpp DBusPowerSources.h
   DBusScreenLock.cpp DBusScreenLock.h
+  EdsCalendarStore.cpp EdsCalendarStore.h
+  IcuDateTexts.cpp
   QtScreenInfo.cpp QtScreenInfo.h
   Sqlite.cpp Sqlite.h
   SqliteNotificationDatabase.cpp
