@@ -267,7 +267,10 @@ EventForm* CalendarView::form() const { return side_ == Side::form ? qobject_cas
 
 void CalendarView::rebuildPills()
 {
-    delete pillRow_;
+    if (pillRow_) {
+        pillRow_->hide();
+        pillRow_->deleteLater();
+    }
     pillRow_ = new QWidget(this);
     const QSet<QDate> busy = CalendarWeek::busyDays(events_);
     const QDate now = today();
@@ -294,7 +297,11 @@ void CalendarView::rebuildSide()
         static_cast<EventForm*>(sideWidget_.data())->setDay(selected_);
         return;
     }
-    delete sideWidget_.data();
+    // The form closes from inside its own handlers, so the old side goes once they return.
+    if (sideWidget_) {
+        sideWidget_->hide();
+        sideWidget_->deleteLater();
+    }
     side_ = next;
     QWidget* widget = nullptr;
     switch (next) {
