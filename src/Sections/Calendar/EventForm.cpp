@@ -8,7 +8,6 @@
 #include "Services/Agenda.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -129,15 +128,8 @@ void EventForm::refresh()
     from_->setMinutes(start_);
     to_->setMinutes(shownEnd(start_, length_));
     // The steppers keep their values while all-day is on, dimmed and out of reach.
-    for (TimeStepper* stepper : {from_, to_}) {
-        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(stepper->graphicsEffect());
-        if (!effect) {
-            effect = new QGraphicsOpacityEffect(stepper);
-            stepper->setGraphicsEffect(effect);
-        }
-        effect->setOpacity(allDay_ ? 0.35 : 1);
-        stepper->setAttribute(Qt::WA_TransparentForMouseEvents, allDay_);
-    }
+    for (TimeStepper* stepper : {from_, to_})
+        stepper->setOpacity(allDay_ ? 0.35 : 1);
     allDayButton_->setLook(allDay_ ? Qt::black : Qt::white, allDay_ ? Qt::white : QColor::fromRgbF(1, 1, 1, 0.12f));
     addButton_->setLabelOpacity(ready() ? 1 : 0.4);
     addButton_->setEnabled(ready());

@@ -24,6 +24,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(static_cast<TimeStepper*>(parentWidget())->opacity());
         dip_.apply(painter, QRectF(rect()));
         const double side = Symbols::side(9.5);
         Symbols::paint(painter, symbol_, QRectF((width() - side) / 2, (height() - side) / 2, side, side),
@@ -55,12 +56,24 @@ void TimeStepper::setMinutes(int minutes)
     update();
 }
 
+void TimeStepper::setOpacity(double opacity)
+{
+    opacity_ = opacity;
+    setAttribute(Qt::WA_TransparentForMouseEvents, opacity < 1);
+    minus_->setAttribute(Qt::WA_TransparentForMouseEvents, opacity < 1);
+    plus_->setAttribute(Qt::WA_TransparentForMouseEvents, opacity < 1);
+    update();
+    minus_->update();
+    plus_->update();
+}
+
 void TimeStepper::resizeEvent(QResizeEvent*) { plus_->move(width() - plus_->width(), 0); }
 
 void TimeStepper::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(opacity_);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.08f));
     painter.drawRoundedRect(QRectF(rect()), 10, 10);

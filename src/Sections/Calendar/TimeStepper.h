@@ -14,6 +14,9 @@ public:
     void setMinutes(int minutes);
     // "9:05", "13:30": no leading zero on the hour.
     static QString text(int minutes);
+    // The opacity the whole stepper draws with; it takes no clicks below full opacity.
+    void setOpacity(double opacity);
+    double opacity() const { return opacity_; }
     static constexpr int height = 36;
 
 protected:
@@ -23,6 +26,7 @@ protected:
 private:
     QString label_;
     int minutes_ = 0;
+    double opacity_ = 1;
     QWidget* minus_;
     QWidget* plus_;
 };
