@@ -6,8 +6,10 @@
 #include "Services/Agenda.h"
 #include "fakes/TempConfig.h"
 
+#include <QAbstractButton>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -32,6 +34,7 @@ private Q_SLOTS:
         // The registry and the calendar factory are started by the bus: they take its environment.
         QDBusMessage update = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
             "org.freedesktop.DBus", "UpdateActivationEnvironment");
+        qDBusRegisterMetaType<QMap<QString, QString>>();
         update << QVariant::fromValue(scratch);
         const QDBusMessage reply = QDBusConnection::sessionBus().call(update);
         QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));

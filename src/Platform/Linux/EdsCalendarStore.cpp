@@ -116,7 +116,7 @@ public:
 
     bool add(const NewEvent& event)
     {
-        if (!registry_)
+        if (!registry_ && !open())
             return false;
         ESource* source = e_source_registry_ref_default_calendar(registry_);
         if (!source)
