@@ -10,6 +10,7 @@
 #include "Island/SiriWatch.h"
 #include "Model/Config.h"
 #include "Model/Showcase.h"
+#include "Services/Agenda.h"
 #include "Services/Battery.h"
 #include "Services/Downloads.h"
 #include "Services/Inbox.h"
@@ -45,6 +46,7 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
              QObject::connect(&hotkeys, &Hotkeys::pressed, &NotchManager::shared(), &NotchManager::toggle);
          }},
         {"hotkeys", [] { Hotkeys::shared().registerKeys(); }},
+        {"agenda", [] { Agenda::shared().start(); }},
         {"downloads",
          [] {
              if (Config::shared().liveDownloads())

@@ -1,13 +1,12 @@
 #include "App/SectionMaker.h"
 
 #include "Sections/Agents/AgentsView.h"
+#include "Sections/Calendar/CalendarView.h"
 
 #include <QtGlobal>
 
 QWidget* SectionMaker::make(std::optional<Pane> pane, NotchState& state, QWidget* parent)
 {
-    Q_UNUSED(state);
-    Q_UNUSED(parent);
     if (!pane)
         return nullptr;
     switch (*pane) {
@@ -16,7 +15,7 @@ QWidget* SectionMaker::make(std::optional<Pane> pane, NotchState& state, QWidget
     case Pane::music:
         return nullptr;
     case Pane::calendar:
-        return nullptr;
+        return new CalendarView(state, parent);
     case Pane::tray:
         return nullptr;
     case Pane::clipboard:

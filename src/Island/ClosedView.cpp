@@ -13,6 +13,7 @@
 #include "Model/AppLanguage.h"
 #include "Model/Font.h"
 #include "Motion/TransitionLayer.h"
+#include "Services/Agenda.h"
 #include "Services/Battery.h"
 
 #include <QLabel>
@@ -234,6 +235,7 @@ void ClosedView::refresh(Slot& slot)
         return;
     const Activity& activity = Activity::shared();
     const Media& media = Media::shared();
+    const auto soon = Agenda::shared().soon();
     const bool playing = media.track() && media.track()->playing;
     if (slot.side == Side::below) {
         if (auto* row = qobject_cast<NoticeRow*>(widget); row && activity.notice())
@@ -252,7 +254,8 @@ void ClosedView::refresh(Slot& slot)
             feed_.period == IslandFeed::Period::rest ? QStringLiteral("cup.and.saucer.fill") : QStringLiteral("timer"));
         break;
     case Mark::calendar:
-        static_cast<SymbolLabel*>(widget)->setColor(feed_.soon ? feed_.soon->color : red);
+        // The activity may have been chosen for an event that has begun since: it keeps drawing.
+        static_cast<SymbolLabel*>(widget)->setColor(soon ? soon->event.color : red);
         break;
     case Mark::speaker: {
         auto* symbol = static_cast<SymbolLabel*>(widget);
@@ -276,7 +279,7 @@ void ClosedView::refresh(Slot& slot)
         setText(widget, feed_.timerText, orange);
         break;
     case Mark::minutes:
-        setText(widget, minutesText(feed_.soon ? feed_.soon->minutes : 0), QColor::fromRgbF(1, 1, 1, 0.9f));
+        setText(widget, minutesText(soon ? soon->minutes : 0), QColor::fromRgbF(1, 1, 1, 0.9f));
         break;
     case Mark::meter:
         static_cast<LevelMeter*>(widget)->setLevel(volume);

@@ -16,6 +16,7 @@
 #include "Platform/Haptics.h"
 #include "Platform/WindowSystem.h"
 #include "Services/Activity.h"
+#include "Services/Agenda.h"
 #include "Services/Media.h"
 
 #include <QPointer>
@@ -111,6 +112,7 @@ NotchController::NotchController(quint32 displayID, Config& config, Defaults& de
     connect(state_.get(), &NotchState::changed, this, changed);
     connect(&Media::shared(), &Media::changed, this, changed);
     connect(&Activity::shared(), &Activity::changed, this, changed);
+    connect(&Agenda::shared(), &Agenda::changed, this, changed);
     connect(&config_, &Config::changed, this, [this, changed](Config::Key key) {
         changed();
         if (key == Config::Key::hideInFullscreen)

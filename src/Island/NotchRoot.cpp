@@ -13,6 +13,7 @@
 #include "Model/Showcase.h"
 #include "Motion/TransitionLayer.h"
 #include "Services/Activity.h"
+#include "Services/Agenda.h"
 #include "Services/Battery.h"
 #include "Services/Media.h"
 #include "Services/Shelf.h"
@@ -96,6 +97,7 @@ NotchRoot::NotchRoot(NotchState& state, Config& config, QWidget* parent)
     connect(&Battery::shared(), &Battery::changed, this, &NotchRoot::changed);
     connect(&Media::shared(), &Media::changed, this, &NotchRoot::changed);
     connect(&Shelf::shared(), &Shelf::changed, this, &NotchRoot::changed);
+    connect(&Agenda::shared(), &Agenda::changed, this, &NotchRoot::changed);
     connect(&config_, &Config::changed, this, [this](Config::Key key) {
         if (key == Config::Key::language)
             withoutAnimation([&] { build(); });

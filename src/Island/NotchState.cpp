@@ -4,6 +4,7 @@
 #include "Model/HomeLayout.h"
 #include "Platform/Defaults.h"
 #include "Services/Activity.h"
+#include "Services/Agenda.h"
 #include "Services/Media.h"
 
 #include <algorithm>
@@ -203,7 +204,8 @@ LiveSnapshot NotchState::liveSnapshot() const
     const Media& media = Media::shared();
     now.track = media.track().has_value();
     now.active = media.active();
-    // No focus timer or calendar feeds the choice yet: alarm, timerRunning and eventSoon stay off.
+    now.eventSoon = Agenda::shared().soon().has_value();
+    // No focus timer feeds the choice yet: alarm and timerRunning stay off.
     now.liveMusic = config_.liveMusic();
     now.liveTimer = config_.liveTimer();
     now.liveCalendar = config_.liveCalendar();

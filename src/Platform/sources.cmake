@@ -2,9 +2,11 @@ quill_sources(quillmere_platform
   AppIds.cpp AppIds.h
   AudioWatch.cpp AudioWatch.h
   BinaryPropertyList.cpp BinaryPropertyList.h
+  CalendarStore.h
   ChildExitWatch.cpp ChildExitWatch.h
   Clock.cpp Clock.h
   CurrentFolderUrl.cpp CurrentFolderUrl.h
+  DateTexts.h
   Defaults.cpp Defaults.h
   DesktopEntry.cpp DesktopEntry.h
   ForegroundMask.h

@@ -1,3 +1,4 @@
 # One line a section folder; each folder lists its own sources.
 include(${CMAKE_CURRENT_LIST_DIR}/Terminal/sources.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/Agents/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Calendar/sources.cmake)

@@ -2,6 +2,7 @@ quill_sources(quillmere_core
   Activity.cpp Activity.h
   Agents.cpp Agents.h
   AppIcons.cpp AppIcons.h
+  Agenda.cpp Agenda.h
   Battery.cpp Battery.h
   ByteCount.cpp ByteCount.h
   CoverPalette.cpp CoverPalette.h

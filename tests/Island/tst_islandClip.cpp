@@ -6,6 +6,7 @@
 #include "Motion/Motion.h"
 #include "Services/Activity.h"
 #include "Services/Media.h"
+#include "fakes/CalendarRig.h"
 #include "fakes/FakePowerSources.h"
 #include "fakes/Render.h"
 #include "fakes/TempConfig.h"
@@ -35,6 +36,7 @@ struct Island : TempConfig {
         root.resize(800, 360);
         root.show();
     }
+    CalendarRig calendar;
     NotchState state{config, store};
     NotchRoot root{state, config};
 };
@@ -71,8 +73,6 @@ IslandFeed feedFor(Live live)
         Activity::shared().volumeChanged(0.626);
         break;
     case Live::event:
-        feed.eventSoon = true;
-        feed.soon = IslandFeed::Soon{QColor(80, 160, 255), 12};
         break;
     case Live::siri:
         Activity::shared().setSiri(true);
@@ -142,6 +142,10 @@ private Q_SLOTS:
         Island island;
         if (live == Live::song)
             island.state.setPeek(Peek::title);
+        if (live == Live::event) {
+            island.calendar.timed("Standup", 12);
+            island.calendar.begin();
+        }
         island.root.setFeed(feedFor(live));
         QCOMPARE(island.root.live(), live);
         const QImage image = Render::toImage(island.root);

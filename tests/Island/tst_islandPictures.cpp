@@ -12,6 +12,7 @@
 #include "Services/Activity.h"
 #include "Services/Battery.h"
 #include "Services/Media.h"
+#include "fakes/CalendarRig.h"
 #include "fakes/FakePowerSources.h"
 #include "fakes/Render.h"
 #include "fakes/TempConfig.h"
@@ -43,6 +44,7 @@ struct Island : TempConfig {
         root.resize(1240, 420);
         root.show();
     }
+    CalendarRig calendar;
     NotchState state{config, store};
     NotchRoot root{state, config};
 
@@ -138,8 +140,8 @@ private Q_SLOTS:
             Activity::shared().volumeChanged(0.626);
             break;
         case Live::event:
-            feed.eventSoon = true;
-            feed.soon = IslandFeed::Soon{QColor(80, 160, 255), 12};
+            island.calendar.timed("Standup", 12);
+            island.calendar.begin();
             break;
         case Live::siri:
             Activity::shared().setSiri(true);

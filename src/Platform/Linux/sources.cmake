@@ -6,6 +6,8 @@ quill_sources(quillmere_platform
   LibheifImage.cpp
   OpencvForegroundMask.cpp
   PopplerPdfPages.cpp
+  EdsCalendarStore.cpp EdsCalendarStore.h
+  IcuDateTexts.cpp
   QtScreenInfo.cpp QtScreenInfo.h
   Sqlite.cpp Sqlite.h
   SqliteNotificationDatabase.cpp

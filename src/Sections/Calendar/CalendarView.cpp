@@ -1,0 +1,388 @@
+#include "Sections/Calendar/CalendarView.h"
+
+#include "Island/NotchState.h"
+#include "Kit/DipStyle.h"
+#include "Kit/GlyphButton.h"
+#include "Kit/Scroll.h"
+#include "Kit/Sign.h"
+#include "Model/AppLanguage.h"
+#include "Model/Font.h"
+#include "Model/Showcase.h"
+#include "Motion/Motion.h"
+#include "Motion/Transaction.h"
+#include "Platform/Clock.h"
+#include "Platform/DateTexts.h"
+#include "Sections/Calendar/CalendarWeek.h"
+#include "Sections/Calendar/DayPill.h"
+#include "Sections/Calendar/EventForm.h"
+#include "Sections/Calendar/EventRow.h"
+#include "Sections/Calendar/TextButton.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int stripWidth = 318;
+constexpr int sideLeft = stripWidth + 20 + 1 + 20;
+constexpr int sectionHeight = 118;
+
+QDate today() { return Clock::now().date(); }
+
+QString capitalised(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+// The header's month and year; a click goes back to today.
+class MonthButton final : public QAbstractButton {
+public:
+    explicit MonthButton(QWidget* parent) : QAbstractButton(parent)
+    {
+        setToolTip(L("Back to today", "Вернуться к сегодня").toHtmlEscaped());
+        setCursor(Qt::PointingHandCursor);
+    }
+    void setDate(QDate date)
+    {
+        month_ = capitalised(DateTexts::format(date.startOfDay(), QStringLiteral("LLLL")));
+        year_ = DateTexts::format(date.startOfDay(), QStringLiteral("yyyy"));
+        resize(sizeHint());
+        update();
+    }
+    QString month() const { return month_; }
+    QSize sizeHint() const override
+    {
+        const double w = QFontMetricsF(monthFont()).horizontalAdvance(month_) + 5
+            + QFontMetricsF(yearFont()).horizontalAdvance(year_);
+        return QSize(int(std::ceil(w)), 18);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        dip_.apply(painter, QRectF(rect()));
+        painter.setFont(monthFont());
+        painter.setPen(Qt::white);
+        painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter, month_);
+        const double x = QFontMetricsF(monthFont()).horizontalAdvance(month_) + 5;
+        painter.setFont(yearFont());
+        painter.setPen(QColor::fromRgbF(1, 1, 1, 0.6f));
+        painter.drawText(QRectF(rect()).adjusted(x, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, year_);
+    }
+
+private:
+    static QFont monthFont() { return Font::inter(15, QFont::DemiBold); }
+    static QFont yearFont() { return Font::inter(15, QFont::Medium); }
+    QString month_;
+    QString year_;
+    DipStyle dip_{this};
+};
+
+// The round add button; it shows a cross while the form is open.
+class AddButton final : public QAbstractButton {
+public:
+    explicit AddButton(QWidget* parent) : QAbstractButton(parent)
+    {
+        setFixedSize(30, 30);
+        setCursor(Qt::PointingHandCursor);
+        setOpen(false);
+    }
+    void setOpen(bool open)
+    {
+        open_ = open;
+        setToolTip((open ? L("Cancel", "Отменить") : L("New event", "Новое событие")).toHtmlEscaped());
+        update();
+    }
+    bool open() const { return open_; }
+
+protected:
+    bool hitButton(const QPoint& pos) const override
+    {
+        return QLineF(QPointF(pos), QRectF(rect()).center()).length() <= 15;
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        dip_.apply(painter, QRectF(rect()));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.2f));
+        painter.drawEllipse(QRectF(rect()));
+        Sign::paint(painter, open_ ? Glyph::close : Glyph::plus, 15, QRectF(rect()), Qt::white);
+    }
+
+private:
+    bool open_ = false;
+    DipStyle dip_{this};
+};
+
+QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(font);
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+CalendarView::CalendarView(NotchState& state, QWidget* parent)
+    : QWidget(parent), state_(state), agenda_(Agenda::shared()), selected_(today())
+{
+    if (Showcase::folder())
+        events_ = agenda_.samples();
+    header_ = new MonthButton(this);
+    connect(header_, &QAbstractButton::clicked, this, [this] { backToToday(); });
+    before_ = new GlyphButton(Glyph::left, 13, true, [this] { step(-1); }, this);
+    before_->setToolTip(L("The week before", "Предыдущая неделя").toHtmlEscaped());
+    after_ = new GlyphButton(Glyph::right, 13, true, [this] { step(1); }, this);
+    after_->setToolTip(L("The week after", "Следующая неделя").toHtmlEscaped());
+    add_ = new AddButton(this);
+    connect(add_, &QAbstractButton::clicked, this, [this] {
+        state_.holdUntil = Clock::fromNow(0.8);
+        withAnimation(Motion::soft, [&] { toggleAdding(); });
+    });
+
+    // Each appearance starts from the current week with today selected.
+    if (state_.monthOffset() != 0)
+        state_.setMonthOffset(0);
+    offset_ = state_.monthOffset();
+    connect(&state_, &NotchState::changed, this, [this] {
+        if (state_.monthOffset() != offset_)
+            offsetMoved();
+    });
+    connect(&agenda_, &Agenda::weekChanged, this, &CalendarView::reload);
+    connect(&agenda_, &Agenda::grantedChanged, this, [this] {
+        rebuildSide();
+        layOut();
+        reload();
+    });
+    rebuildPills();
+    rebuildSide();
+    agenda_.start();
+    reload();
+}
+
+QDate CalendarView::weekStart() const
+{
+    return CalendarWeek::weekStart(today(), DateTexts::firstWeekday(), state_.monthOffset());
+}
+
+QList<QDate> CalendarView::shownDays() const { return CalendarWeek::shownDays(weekStart()); }
+
+void CalendarView::reload()
+{
+    const QDate from = weekStart();
+    const QDate to = from.addDays(7);
+    if (!to.isValid())
+        return;
+    const quint64 load = ++loads_;
+    QPointer<CalendarView> self(this);
+    agenda_.load(from.startOfDay(), to.startOfDay(), [self, load](QList<Agenda::Event> list) {
+        if (!self || load != self->loads_)
+            return;
+        withAnimation(Motion::soft, [&] {
+            self->events_ = std::move(list);
+            self->rebuildPills();
+            self->rebuildSide();
+        });
+    });
+}
+
+void CalendarView::pick(QDate day)
+{
+    withAnimation(Motion::quick, [&] {
+        selected_ = day;
+        for (DayPill* pill : pills())
+            pill->setPicked(pill->day() == day);
+        if (auto* open = form())
+            open->setDay(day);
+        else
+            rebuildSide();
+    });
+    static_cast<MonthButton*>(header_)->setDate(CalendarWeek::headerDate(shownDays(), selected_, weekStart()));
+    layOut();
+}
+
+void CalendarView::toggleAdding()
+{
+    adding_ = !adding_;
+    static_cast<AddButton*>(add_)->setOpen(adding_);
+    rebuildSide();
+}
+
+void CalendarView::formDone()
+{
+    withAnimation(Motion::soft, [&] {
+        adding_ = false;
+        static_cast<AddButton*>(add_)->setOpen(false);
+        rebuildSide();
+    });
+    reload();
+}
+
+void CalendarView::backToToday()
+{
+    withAnimation(Motion::soft, [&] {
+        selected_ = today();
+        state_.setMonthOffset(0);
+    });
+    rebuildPills();
+    rebuildSide();
+}
+
+void CalendarView::step(int weeks)
+{
+    withAnimation(Motion::soft, [&] { state_.setMonthOffset(state_.monthOffset() + weeks); });
+}
+
+void CalendarView::offsetMoved()
+{
+    offset_ = state_.monthOffset();
+    selected_ = offset_ == 0 ? today() : CalendarWeek::samePlace(selected_, weekStart(), DateTexts::firstWeekday());
+    if (auto* open = form())
+        open->setDay(selected_);
+    rebuildPills();
+    rebuildSide();
+    reload();
+}
+
+QList<DayPill*> CalendarView::pills() const
+{
+    return pillRow_ ? pillRow_->findChildren<DayPill*>() : QList<DayPill*>();
+}
+
+EventForm* CalendarView::form() const { return side_ == Side::form ? qobject_cast<EventForm*>(sideWidget_) : nullptr; }
+
+void CalendarView::rebuildPills()
+{
+    if (pillRow_) {
+        pillRow_->hide();
+        pillRow_->deleteLater();
+    }
+    pillRow_ = new QWidget(this);
+    const QSet<QDate> busy = CalendarWeek::busyDays(events_);
+    const QDate now = today();
+    int x = 0;
+    for (const QDate day : shownDays()) {
+        auto* pill = new DayPill(day, day == now, day == selected_, busy.contains(day), [this, day] { pick(day); }, pillRow_);
+        pill->move(x, 0);
+        x += DayPill::width + 4;
+    }
+    pillRow_->resize(stripWidth, DayPill::height);
+    pillRow_->show();
+    static_cast<MonthButton*>(header_)->setDate(CalendarWeek::headerDate(shownDays(), selected_, weekStart()));
+    layOut();
+}
+
+void CalendarView::rebuildSide()
+{
+    add_->setVisible(agenda_.granted());
+    const Side next = !agenda_.granted() ? Side::prompt
+        : adding_                        ? Side::form
+        : CalendarWeek::dayList(events_, selected_).isEmpty() ? Side::note
+                                                              : Side::list;
+    if (next == Side::form && side_ == Side::form && sideWidget_) {
+        static_cast<EventForm*>(sideWidget_.data())->setDay(selected_);
+        return;
+    }
+    // The form closes from inside its own handlers, so the old side goes once they return.
+    if (sideWidget_) {
+        sideWidget_->hide();
+        sideWidget_->deleteLater();
+    }
+    side_ = next;
+    QWidget* widget = nullptr;
+    switch (next) {
+    case Side::prompt: {
+        widget = new QWidget(this);
+        auto* column = new QVBoxLayout(widget);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(10);
+        column->addWidget(plainLabel(L("Allow access to see your events here.", "Разрешите доступ, чтобы видеть здесь события."),
+            Font::inter(12.5, QFont::Medium), QColor::fromRgbF(1, 1, 1, 0.6f), widget));
+        auto* allow = new TextButton(L("Allow", "Разрешить"), Font::inter(12.5, QFont::DemiBold), 16, 30,
+            [this] { agenda_.requestAccess(); }, widget);
+        allow->setFixedSize(allow->sizeHint());
+        column->addWidget(allow, 0, Qt::AlignLeft);
+        break;
+    }
+    case Side::form:
+        widget = new EventForm(selected_, [this] { formDone(); }, this);
+        break;
+    case Side::note: {
+        widget = new QWidget(this);
+        auto* column = new QVBoxLayout(widget);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(3);
+        column->addWidget(plainLabel(L("Nothing planned", "Ничего не запланировано"), Font::inter(13.5, QFont::DemiBold),
+            Qt::white, widget));
+        const QString dayName = DateTexts::format(selected_.startOfDay(), DateTexts::bestPattern(QStringLiteral("EEEEdMMMM")));
+        auto* line = plainLabel(dayName + QStringLiteral(". ") + L("Plus adds an event.", "Плюс добавляет событие."),
+            Font::inter(12, QFont::Medium), QColor::fromRgbF(1, 1, 1, 0.6f), widget);
+        line->setMaximumHeight(int(std::ceil(QFontMetricsF(line->font()).lineSpacing() * 2)));
+        column->addWidget(line);
+        break;
+    }
+    case Side::list: {
+        const QList<Agenda::Event> list = CalendarWeek::dayList(events_, selected_);
+        auto* rows = new QWidget;
+        auto* column = new QVBoxLayout(rows);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        for (const Agenda::Event& event : list)
+            column->addWidget(new EventRow(event, selected_, rows));
+        auto* scroll = new Scroll(Qt::Vertical, rows, this);
+        scroll->setFixedHeight(CalendarWeek::listHeight(int(list.size())));
+        widget = scroll;
+        break;
+    }
+    }
+    sideWidget_ = widget;
+    layOut();
+    widget->show();
+}
+
+void CalendarView::resizeEvent(QResizeEvent*) { layOut(); }
+
+void CalendarView::layOut()
+{
+    const int top = (sectionHeight - 18 - 8 - DayPill::height) / 2;
+    header_->move(6, top);
+    const QSize glyph = after_->sizeHint();
+    after_->setGeometry(stripWidth - glyph.width(), top + 9 - glyph.height() / 2, glyph.width(), glyph.height());
+    before_->setGeometry(stripWidth - 2 * glyph.width(), top + 9 - glyph.height() / 2, glyph.width(), glyph.height());
+    if (pillRow_)
+        pillRow_->move(0, top + 18 + 8);
+    const bool granted = agenda_.granted();
+    add_->move(width() - 30, 0);
+    if (sideWidget_) {
+        const int w = std::max(0, width() - sideLeft - (granted ? 46 : 0));
+        int h = sideWidget_->height();
+        if (side_ == Side::form)
+            h = EventForm::height;
+        else if (side_ == Side::list)
+            h = sideWidget_->maximumHeight();
+        else
+            h = sideWidget_->layout() ? sideWidget_->layout()->heightForWidth(w) : sideWidget_->sizeHint().height();
+        h = std::min(h, sectionHeight);
+        sideWidget_->setGeometry(sideLeft, (sectionHeight - h) / 2, w, h);
+    }
+}
+
+void CalendarView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(QRectF(stripWidth + 20, 6, 1, sectionHeight - 12), QColor::fromRgbF(1, 1, 1, 0.12f));
+}

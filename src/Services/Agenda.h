@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Platform/CalendarStore.h"
+#include "Platform/Installable.h"
+#include "Platform/Scheduler.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The program's window onto the calendar store: today's events, those of the coming week, the
+// access flag, ranged queries for the weeks the Calendar section shows, the timed event that
+// starts within a quarter of an hour, and new events. Nothing of its own is kept: every list is
+// a fresh query. Main thread only; the store answers on the main thread.
+class Agenda : public QObject, public Installable<Agenda> {
+    Q_OBJECT
+public:
+    struct Event {
+        QString id;
+        QString title;
+        QDateTime start;
+        QDateTime end;
+        bool allDay = false;
+        QColor color;
+        bool operator==(const Event&) const = default;
+    };
+    struct Soon {
+        Event event;
+        int minutes = 0;
+    };
+
+    explicit Agenda(CalendarStore& store, QObject* parent = nullptr);
+
+    // Today's events that are all-day or have not ended: all-day first, then by start.
+    const QList<Event>& events() const { return events_; }
+    // Those of today and the next six days, by start, in the dated form.
+    const QList<Event>& week() const { return week_; }
+    bool granted() const { return granted_; }
+    int minute() const { return minute_; }
+    const QList<Event>& samples() const { return samples_; }
+
+    // Keeps the lists current from the first call with access on (outside the demo mode), and
+    // reloads when the last load is more than 60 s old. The first call asks the store for
+    // access; its answer grants it and starts again.
+    void start();
+    void reload();
+    // The events that overlap [from, to), by start, in the dated form; `done` runs exactly once,
+    // at once in the demo mode and without access.
+    void load(const QDateTime& from, const QDateTime& to, std::function<void(QList<Event>)> done);
+    // The next timed event of today when it starts within 15 minutes, with the whole minutes
+    // until then rounded up.
+    std::optional<Soon> soon() const;
+    // Linux asks no permission: this connects to the store again, and its answer is the grant.
+    void requestAccess();
+    // False when refused at once (no access); the store's answer comes later and reloads.
+    bool add(const QString& title, const QDateTime& start, const QDateTime& end, bool allDay);
+    void showcase();
+
+    // The pure steps, for tests.
+    static QString datedId(const QString& id, const std::optional<QDateTime>& start);
+    static std::optional<Soon> soonIn(const QList<Event>& events, const QDateTime& now);
+    // Today's list out of the stored events from `dayStart` on, as the service publishes it.
+    static QList<Event> todayList(const QList<StoredEvent>& stored, const QDateTime& now, const QDateTime& dayStart);
+    static QList<Event> weekList(const QList<StoredEvent>& stored, const QDateTime& now);
+    // A ranged query's list; `from` stands in for a missing date.
+    static QList<Event> rangeList(const QList<StoredEvent>& stored, const QDateTime& from);
+    // Whether the minute tick must reload: a timed event of today has ended.
+    static bool endedIn(const QList<Event>& events, const QDateTime& now);
+    static QColor systemBlue() { return QColor(0, 122, 255); }
+
+Q_SIGNALS:
+    // Any published field changed (the minute counter too).
+    void changed();
+    void weekChanged();
+    void grantedChanged();
+
+private:
+    friend class Installable<Agenda>;
+    static Agenda& system();
+
+    void answered(bool granted);
+    void tick();
+    void armMidnight();
+
+    CalendarStore& store_;
+    QList<Event> events_;
+    QList<Event> week_;
+    bool granted_ = false;
+    bool observing_ = false;
+    bool asked_ = false;
+    QDateTime loaded_;
+    QList<Event> samples_;
+    int minute_ = 0;
+    // Only the newest reload publishes, so a slow older answer never replaces a newer list.
+    quint64 generation_ = 0;
+    // The day the lists were last loaded for; a minute tick on another day reloads.
+    QDate day_;
+    Scheduler::Handle timer_;
+    Scheduler::Handle midnight_;
+};

@@ -1,0 +1,411 @@
+#include "Island/NotchState.h"
+#include "Model/AppLanguage.h"
+#include "Platform/DateTexts.h"
+#include "Sections/Calendar/CalendarView.h"
+#include "Sections/Calendar/CalendarWeek.h"
+#include "Sections/Calendar/DayPill.h"
+#include "Sections/Calendar/EventForm.h"
+#include "Sections/Calendar/EventRow.h"
+#include "Sections/Calendar/EventTime.h"
+#include "Sections/Calendar/TimeStepper.h"
+#include "Sections/Calendar/WeekWidget.h"
+#include "fakes/CalendarRig.h"
+#include "fakes/Render.h"
+#include "fakes/TempConfig.h"
+#include "fakes/VirtualTime.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <ctime>
+
+Q_DECLARE_METATYPE(Agenda::Event)
+
+namespace {
+
+// Monday 2 March 2026.
+QDate march(int day) { return QDate(2026, 3, day); }
+QDateTime at(int day, int hour, int minute = 0) { return QDateTime(march(day), QTime(hour, minute)); }
+
+Agenda::Event item(const QString& title, const QDateTime& start, const QDateTime& end, bool allDay = false)
+{
+    return {title, title, start, end, allDay, QColor(255, 90, 80)};
+}
+
+QStringList titles(const QList<Agenda::Event>& events)
+{
+    QStringList list;
+    for (const auto& one : events)
+        list.append(one.title);
+    return list;
+}
+
+// The section on an island's state, on virtual time and a calendar in memory; it is drawn on
+// black, as the island shows it.
+struct Section : TempConfig {
+    explicit Section(bool access = true)
+    {
+        calendar.store.answers = access;
+        calendar.store.stored = {
+            {"standup", "Standup", at(2, 10), at(2, 10, 30), false, QColor(80, 160, 255)},
+            {"review", "Design review with a rather long title", at(2, 13), at(2, 14, 35), false, QColor(255, 90, 80)},
+            {"shift", "Night shift", at(2, 22), at(3, 1), false, QColor(80, 200, 120)},
+            {"trip", "Trip", march(5).startOfDay(), march(6).startOfDay(), true, QColor(255, 170, 40)},
+        };
+        state.setMonthOffset(2);
+        backdrop.resize(int(state.paneWidth()), 118);
+        view = new CalendarView(state, &backdrop);
+        view->resize(backdrop.size());
+        backdrop.setAutoFillBackground(true);
+        backdrop.setPalette(QPalette(Qt::black));
+        backdrop.show();
+    }
+    QImage picture(const QString& name)
+    {
+        QImage image = Render::toImage(backdrop);
+        Render::savePng(image, name);
+        return image;
+    }
+
+    VirtualTime time{at(2, 9)};
+    CalendarRig calendar;
+    NotchState state{config, store};
+    QWidget backdrop;
+    CalendarView* view = nullptr;
+};
+
+} // namespace
+
+class TestCalendarSection : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("TZ", "UTC");
+        tzset();
+    }
+    void init()
+    {
+        DateTexts::setLocale("en_GB");
+        DateTexts::setFirstWeekday(std::nullopt);
+        setAppLanguage("en");
+    }
+
+    void weekStart_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QDate>("start");
+        QTest::newRow("Sunday, Monday first") << march(8) << 1 << 0 << march(2);
+        QTest::newRow("Sunday, Sunday first") << march(8) << 7 << 0 << march(8);
+        QTest::newRow("Monday, Sunday first") << march(2) << 7 << 0 << march(1);
+        QTest::newRow("month rolls back") << march(1) << 1 << 0 << QDate(2026, 2, 23);
+        QTest::newRow("year rolls back") << QDate(2027, 1, 1) << 1 << 0 << QDate(2026, 12, 28);
+        QTest::newRow("next week over the year") << QDate(2026, 12, 30) << 1 << 1 << QDate(2027, 1, 4);
+        QTest::newRow("week before") << march(4) << 1 << -1 << QDate(2026, 2, 23);
+    }
+    void weekStart()
+    {
+        QFETCH(QDate, today);
+        QFETCH(int, first);
+        QFETCH(int, offset);
+        QFETCH(QDate, start);
+        QCOMPARE(CalendarWeek::weekStart(today, first, offset), start);
+        QCOMPARE(CalendarWeek::shownDays(start).size(), 7);
+    }
+
+    void weekChoices()
+    {
+        const QList<QDate> days = CalendarWeek::shownDays(QDate(2026, 3, 30));
+        // Spanning March and April: the fourth day without a selection in the week.
+        QCOMPARE(CalendarWeek::headerDate(days, march(4), days[0]), QDate(2026, 4, 2));
+        QCOMPARE(CalendarWeek::headerDate(days, march(31), days[0]), march(31));
+        // Wednesday picks Wednesday of the other week, whichever day starts the week.
+        QCOMPARE(CalendarWeek::samePlace(march(4), march(9), 1), march(11));
+        QCOMPARE(CalendarWeek::samePlace(march(4), march(8), 7), march(11));
+        QCOMPARE(CalendarWeek::listHeight(1), 36);
+        QCOMPARE(CalendarWeek::listHeight(4), 118);
+    }
+
+    // An event over midnight is listed on both days and dots only its first; a one-day all-day
+    // event is not listed on the day at whose midnight it ends; equal starts keep their order.
+    void dayList()
+    {
+        const QList<Agenda::Event> events{
+            item("late", at(2, 22), at(3, 1)),
+            item("b", at(3, 9), at(3, 10)),
+            item("a", at(3, 9), at(3, 9, 30)),
+            item("holiday", march(4).startOfDay(), march(5).startOfDay(), true),
+        };
+        QCOMPARE(titles(CalendarWeek::dayList(events, march(2))), QStringList{"late"});
+        QCOMPARE(titles(CalendarWeek::dayList(events, march(3))), (QStringList{"late", "b", "a"}));
+        QCOMPARE(titles(CalendarWeek::dayList(events, march(4))), QStringList{"holiday"});
+        QCOMPARE(titles(CalendarWeek::dayList(events, march(5))), QStringList{});
+        QCOMPARE(CalendarWeek::busyDays(events), (QSet<QDate>{march(2), march(3), march(4)}));
+    }
+
+    // Month and weekday names follow the locale, not the program's language.
+    void dateTexts_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("weekday");
+        QTest::addColumn<QString>("dayName");
+        QTest::addColumn<int>("first");
+        QTest::newRow("en_GB") << "en_GB" << "March" << "Mo" << "Monday, 2 March" << 1;
+        QTest::newRow("en_US") << "en_US" << "March" << "Mo" << "Monday, March 2" << 7;
+        QTest::newRow("ru_RU") << "ru_RU" << "март" << "пн" << "понедельник, 2 марта" << 1;
+    }
+    void dateTexts()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, month);
+        QFETCH(QString, weekday);
+        QFETCH(QString, dayName);
+        QFETCH(int, first);
+        DateTexts::setLocale(locale);
+        const QDateTime monday = at(2, 9);
+        QCOMPARE(DateTexts::format(monday, "LLLL"), month);
+        QCOMPARE(DateTexts::format(monday, "yyyy"), QString("2026"));
+        QCOMPARE(DateTexts::format(monday, "EEEEEE"), weekday);
+        QCOMPARE(DateTexts::format(monday, DateTexts::bestPattern("EEEEdMMMM")), dayName);
+        QCOMPARE(DateTexts::firstWeekday(), first);
+    }
+
+    void lengthText_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<Agenda::Event>("event");
+        QTest::addColumn<QString>("text");
+        for (const char* language : {"en", "ru"}) {
+            const bool ru = QString(language) == "ru";
+            const auto row = [&](const char* name, const Agenda::Event& one, const QString& en, const QString& russian) {
+                QTest::newRow(qPrintable(QString(name) + " " + language)) << QString(language) << one << (ru ? russian : en);
+            };
+            row("45 min", item("", at(2, 9), at(2, 9, 45)), "45 min", "45 мин");
+            row("59 min", item("", at(2, 9), at(2, 9, 59)), "59 min", "59 мин");
+            row("2 h", item("", at(2, 9), at(2, 11)), "2 h", "2 ч");
+            row("95 min", item("", at(2, 9), at(2, 10, 35)), "1 h 35 min", "1 ч 35 мин");
+            row("no length", item("", at(2, 10), at(2, 10)), "0 min", "0 мин");
+            row("ends first", item("", at(2, 10), at(2, 9)), "0 min", "0 мин");
+            row("next day", item("", at(2, 23), at(3, 9)), "until 09:00", "до 09:00");
+            row("all day", item("", march(2).startOfDay(), march(3).startOfDay(), true), "", "");
+        }
+    }
+    void lengthText()
+    {
+        QFETCH(QString, language);
+        QFETCH(Agenda::Event, event);
+        QFETCH(QString, text);
+        setAppLanguage(language);
+        QCOMPARE(EventRow::length(event), text);
+    }
+
+    void timeTexts()
+    {
+        const Agenda::Event meeting = item("m", at(2, 9), at(2, 10));
+        const Agenda::Event holiday = item("h", march(2).startOfDay(), march(3).startOfDay(), true);
+        QCOMPARE(EventTime::text(meeting), QString("09:00 \u2013 10:00"));
+        QCOMPARE(EventRow::timeText(holiday), QString("all day"));
+        QCOMPARE(EventTime::text(holiday), QString("All day"));
+        setAppLanguage("ru");
+        QCOMPARE(EventRow::timeText(holiday), QString("весь день"));
+        QCOMPARE(EventTime::text(holiday), QString("Весь день"));
+        DateTexts::setLocale("en_US");
+        // ICU writes a narrow no-break space before the day period.
+        QCOMPARE(EventTime::text(meeting), QString("9:00\u202FAM \u2013 10:00\u202FAM"));
+    }
+
+    void startMinutes_data()
+    {
+        QTest::addColumn<QTime>("now");
+        QTest::addColumn<int>("start");
+        QTest::newRow("9:00") << QTime(9, 0) << 570;
+        QTest::newRow("9:29") << QTime(9, 29) << 570;
+        QTest::newRow("9:30") << QTime(9, 30) << 600;
+        QTest::newRow("midnight") << QTime(0, 0) << 30;
+        QTest::newRow("22:45") << QTime(22, 45) << 1380;
+        QTest::newRow("23:50 stays at 23:00") << QTime(23, 50) << 1380;
+    }
+    void startMinutes()
+    {
+        QFETCH(QTime, now);
+        QFETCH(int, start);
+        QCOMPARE(EventForm::startMinutes(now), start);
+    }
+
+    void steppers()
+    {
+        QCOMPARE(EventForm::steppedStart(0, -15), 0);
+        QCOMPARE(EventForm::steppedStart(1425, 15), 1425);
+        QCOMPARE(EventForm::steppedStart(600, 15), 615);
+        QCOMPARE(EventForm::steppedLength(15, -15), 15);
+        QCOMPARE(EventForm::steppedLength(720, 15), 720);
+        QCOMPARE(EventForm::shownEnd(1380, 60), 1439);
+        QCOMPARE(EventForm::shownEnd(600, 45), 645);
+        QCOMPARE(TimeStepper::text(545), QString("9:05"));
+        const auto late = EventForm::range(march(2), 1380, 60, false);
+        QCOMPARE(late.first, at(2, 23));
+        QCOMPARE(late.second, at(3, 0));
+        const auto whole = EventForm::range(march(2), 600, 60, true);
+        QCOMPARE(whole.first, at(2, 0));
+        QCOMPARE(whole.second, at(2, 23));
+        QCOMPARE(CalendarStore::allDayDates(whole.first, whole.second), std::pair(march(2), march(3)));
+        QCOMPARE(CalendarStore::allDayDates(at(2, 0), at(4, 0)), std::pair(march(2), march(4)));
+    }
+
+    // A blank title saves nothing; a title is trimmed; all-day keeps the chosen times.
+    void formSave()
+    {
+        Section section;
+        int done = 0;
+        EventForm form(march(4), [&] { ++done; });
+        form.setTitle("  \n ");
+        QVERIFY(!form.ready());
+        form.save();
+        QCOMPARE(done, 0);
+        QVERIFY(section.calendar.store.added.isEmpty());
+
+        form.setTitle("  Dentist\n");
+        form.changeStart(30);
+        form.toggleAllDay();
+        form.toggleAllDay();
+        QCOMPARE(form.start(), 570 + 30);
+        QCOMPARE(form.length(), 60);
+        form.save();
+        QCOMPARE(done, 1);
+        QCOMPARE(section.calendar.store.added.size(), 1);
+        QCOMPARE(section.calendar.store.added[0], (NewEvent{"Dentist", at(4, 10), at(4, 11), false}));
+    }
+
+    // Each appearance starts from the current week with today picked; a step keeps the weekday
+    // and the way back to this week picks today.
+    void paging()
+    {
+        Section section;
+        QCOMPARE(section.state.monthOffset(), 0);
+        QCOMPARE(section.view->selected(), march(2));
+        section.view->pick(march(4));
+        section.view->step(1);
+        QCOMPARE(section.view->selected(), march(11));
+        QCOMPARE(section.view->pills().size(), 7);
+        QCOMPARE(section.view->pills().first()->day(), march(9));
+        section.view->step(-1);
+        QCOMPARE(section.view->selected(), march(2));
+    }
+
+    // Paging quickly: the week shown gets its own events, whatever order the answers come in.
+    void latestWeekWins()
+    {
+        Section section;
+        section.calendar.store.deferred = true;
+        section.view->step(1);
+        section.view->step(-1);
+        section.calendar.store.answerAt(1);
+        section.calendar.store.answer();
+        QCOMPARE(titles(section.view->events()), (QStringList{"Standup", "Design review with a rather long title", "Night shift", "Trip"}));
+    }
+
+    // The add button opens and closes the form; a saved event lands in the store and the list.
+    void addFromTheForm()
+    {
+        Section section;
+        QVERIFY(section.view->addButton()->isVisible());
+        section.view->addButton()->click();
+        QCOMPARE(section.view->side(), CalendarView::Side::form);
+        section.view->addButton()->click();
+        QCOMPARE(section.view->side(), CalendarView::Side::list);
+        section.view->pick(march(4));
+        QCOMPARE(section.view->side(), CalendarView::Side::note);
+        section.view->addButton()->click();
+        section.view->form()->setTitle("Dentist");
+        QTest::keyClick(section.view->form()->titleField(), Qt::Key_Return);
+        QCOMPARE(section.view->side(), CalendarView::Side::list);
+        QCOMPARE(titles(CalendarWeek::dayList(section.view->events(), march(4))), QStringList{"Dentist"});
+    }
+
+    void noAccess()
+    {
+        Section section(false);
+        QCOMPARE(section.view->side(), CalendarView::Side::prompt);
+        QVERIFY(!section.view->addButton()->isVisible());
+        for (DayPill* pill : section.view->pills())
+            QVERIFY(!pill->busy());
+    }
+
+    void pictures_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("ru") << "ru";
+    }
+    void pictures()
+    {
+        QFETCH(QString, language);
+        setAppLanguage(language);
+        DateTexts::setLocale(language == "ru" ? "ru_RU" : "en_GB");
+        {
+            Section section;
+            QCOMPARE(section.view->side(), CalendarView::Side::list);
+            section.picture("calendar-list-" + language);
+            section.view->pick(march(4));
+            section.picture("calendar-empty-" + language);
+            section.view->addButton()->click();
+            section.view->form()->setTitle(language == "ru" ? "Стоматолог" : "Dentist");
+            section.picture("calendar-form-" + language);
+            section.view->form()->toggleAllDay();
+            section.picture("calendar-form-allday-" + language);
+        }
+        {
+            Section section(false);
+            section.picture("calendar-noaccess-" + language);
+        }
+    }
+
+    void weekWidget_data() { pictures_data(); }
+    void weekWidget()
+    {
+        QFETCH(QString, language);
+        setAppLanguage(language);
+        DateTexts::setLocale(language == "ru" ? "ru_RU" : "en_GB");
+        QCOMPARE(WeekWidget::days(march(1)).size(), 5);
+        QCOMPARE(WeekWidget::days(march(1))[2], march(1));
+        QCOMPARE(WeekWidget::numberOpacity(1), 0.75);
+        QCOMPARE(WeekWidget::numberOpacity(2), 0.3);
+        const auto draw = [&](WeekWidget& widget, const QString& name) {
+            QWidget backdrop;
+            backdrop.setAutoFillBackground(true);
+            backdrop.setPalette(QPalette(Qt::black));
+            widget.setParent(&backdrop);
+            backdrop.resize(widget.sizeHint());
+            widget.resize(widget.sizeHint());
+            backdrop.show();
+            Render::savePng(Render::toImage(backdrop), name + "-" + language);
+            widget.setParent(nullptr);
+        };
+        {
+            Section section;
+            WeekWidget widget(Qt::white);
+            QCOMPARE(widget.sizeHint(), QSize(236, 112));
+            section.calendar.store.stored.prepend({"h", "Company holiday", at(2, 0), at(3, 0), true, QColor(255, 170, 40)});
+            section.calendar.agenda.reload();
+            draw(widget, "week-widget-allday");
+            section.calendar.store.stored.removeFirst();
+            section.calendar.agenda.reload();
+            draw(widget, "week-widget-event");
+            section.time.advance(24 * 3600 - 9 * 3600 + 3600 * 23);
+            draw(widget, "week-widget-none");
+        }
+        {
+            Section section(false);
+            WeekWidget widget(Qt::white);
+            QVERIFY(!widget.accessButton()->isHidden());
+            draw(widget, "week-widget-noaccess");
+        }
+    }
+};
+
+QTEST_MAIN(TestCalendarSection)
+#include "tst_calendarSection.moc"
