@@ -39,33 +39,33 @@ AppearanceDemo::Look AppearanceDemo::look(bool open, const QList<Widget>& widget
     return {{base + 28 + extraWidth * 0.84, 78 + extraHeight * 0.42}, 17, style == NotchStyle::glass};
 }
 
-Curve AppearanceDemo::closeCurve(MotionSpeed speed)
+double AppearanceDemo::closeResponse(MotionSpeed speed)
 {
     switch (speed) {
     case MotionSpeed::slower:
-        return Curve::spring(0.405, 1.0);
+        return 0.405;
     case MotionSpeed::slowest:
-        return Curve::spring(0.57, 1.0);
+        return 0.57;
     default:
-        return Curve::spring(0.3, 1.0);
+        return 0.3;
     }
 }
 
-Curve AppearanceDemo::openCurve(MotionSpeed speed)
+double AppearanceDemo::openResponse(MotionSpeed speed)
 {
     switch (speed) {
     case MotionSpeed::slower:
-        return Curve::spring(0.486, 0.74);
+        return 0.486;
     case MotionSpeed::slowest:
-        return Curve::spring(0.684, 0.74);
+        return 0.684;
     default:
-        return Curve::spring(0.36, 0.74);
+        return 0.36;
     }
 }
 
 void AppearanceDemo::replay()
 {
-    withAnimation(closeCurve(config_.speed()), [&] {
+    withAnimation(Curve::spring(closeResponse(config_.speed()), 1.0), [&] {
         open_ = false;
         refresh();
     });
@@ -73,7 +73,7 @@ void AppearanceDemo::replay()
     if (reopen_.pending())
         return;
     reopen_ = Scheduler::shared().after(reopenDelay, [this] {
-        withAnimation(openCurve(config_.speed()), [&] {
+        withAnimation(Curve::spring(openResponse(config_.speed()), 0.74), [&] {
             open_ = true;
             refresh();
         });

@@ -23,8 +23,9 @@ public:
     // B = max(width of the first three miniature widgets, 130); open: B + 28 + 0.84 × extra
     // width by 78 + 0.42 × extra height, radius 17, glass with the glass style; closed 112 × 16.
     static Look look(bool open, const QList<Widget>& widgets, double extraWidth, double extraHeight, NotchStyle style);
-    static Curve closeCurve(MotionSpeed speed);
-    static Curve openCurve(MotionSpeed speed);
+    // The island's own closing (damping 1) and opening (damping 0.74) spring responses.
+    static double closeResponse(MotionSpeed speed);
+    static double openResponse(MotionSpeed speed);
     static constexpr double reopenDelay = 0.55;
 
     bool open() const { return open_; }

@@ -103,6 +103,9 @@ void InfoDot::point(bool entered)
     work_ = Scheduler::shared().after(entered ? showDelay : hideDelay, [this, entered] { setShowing(entered); });
 }
 
+// Taken here, so the press does not travel on to the card, which would count as a click elsewhere.
+void InfoDot::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
 void InfoDot::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))

@@ -4,7 +4,10 @@
 #include "Island/NotchState.h"
 #include "Island/OpenView.h"
 #include "Model/Config.h"
+#include "Kit/Symbols.h"
 #include "Platform/Defaults.h"
+#include "Settings/StageMiniatures.h"
+#include "Settings/SystemFont.h"
 
 #include <QGraphicsProxyWidget>
 #include <QPainter>
@@ -82,5 +85,19 @@ void RealPane::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
     const QPainterPath island = outline();
     shadow_.paint(*painter, island, QColor(0, 0, 0, 89), 9, QPointF(0, 6));
     painter->fillPath(island, Qt::black);
+    // A section without a view of its own in this build shows the open view's bare area (a plain
+    // widget); its symbol and title stand in.
+    const QWidget* section = view_->section();
+    if (!section || section->metaObject() == &QWidget::staticMetaObject) {
+        const QRectF box = island.boundingRect();
+        const double side = Symbols::side(18);
+        const QColor ink(255, 255, 255, 90);
+        Symbols::paint(*painter, MiniMenu::symbol(state_->pane()),
+            QRectF(box.center().x() - side / 2, box.center().y() - side, side, side), ink, {QFont::DemiBold});
+        painter->setPen(ink);
+        painter->setFont(SystemFont::of(11, QFont::DemiBold));
+        painter->drawText(QRectF(box.left(), box.center().y() + 2, box.width(), 16), Qt::AlignCenter,
+            title(state_->pane()));
+    }
     painter->restore();
 }

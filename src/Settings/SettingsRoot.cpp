@@ -55,6 +55,8 @@ public:
         row->addSpacing(int(Symbols::side(11.5)));
         field = new QLineEdit(this);
         field->setFrame(false);
+        // Focus comes with a click only, so the window does not open with the field active.
+        field->setFocusPolicy(Qt::ClickFocus);
         field->setPlaceholderText(L("Search settings", "Поиск настроек"));
         field->setFont(SystemFont::of(12.5));
         field->setAttribute(Qt::WA_MacShowFocusRect, false);
@@ -245,8 +247,9 @@ QWidget* SettingsRoot::makeSidebar()
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     list_ = new PageList(nav_);
-    list_->setAutoFillBackground(false);
     scroll->setWidget(list_);
+    // The scroll area fills what it is given with the window colour; the material shows instead.
+    list_->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
     return sidebar;
 }
@@ -302,7 +305,6 @@ void SettingsRoot::showPage()
 {
     const SettingsPage page = nav_.page();
     auto* holder = new QWidget;
-    holder->setAutoFillBackground(false);
     auto* centre = new QHBoxLayout(holder);
     centre->setContentsMargins(30, 14, 30, 30);
     auto* column = new QWidget(holder);
@@ -324,5 +326,6 @@ void SettingsRoot::showPage()
     centre->addStretch(1);
     column_ = column;
     scroll_->setWidget(holder);
+    holder->setAutoFillBackground(false);
     scroll_->verticalScrollBar()->setValue(0);
 }
