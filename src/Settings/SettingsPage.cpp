@@ -24,8 +24,10 @@ const std::array<Entry, 14> entries{{
         "Classic or glass, the size, the speed of the animation, and the screens the island shows on.",
         "Классический вид или стекло, размер, скорость анимации и экраны, на которых виден остров."},
     {"permissions", "Permissions", "Разрешения", "checkmark.shield.fill", 0.20, 0.75, 0.35,
-        "See what Quillmere has access to and allow what its features need. Nothing leaves your Mac.",
-        "Посмотрите, к чему у Quillmere есть доступ, и разрешите то, что нужно функциям. Ничего не покидает ваш Mac."},
+        // No claim that nothing leaves the computer: the weather and the cover art are fetched
+        // over the network.
+        "See what Quillmere has access to and allow what its features need.",
+        "Посмотрите, к чему у Quillmere есть доступ, и разрешите то, что нужно функциям."},
     {"home", "Home", "Главная", "square.grid.2x2.fill", 0.16, 0.68, 0.95,
         "Choose the widgets of the home section and set up each of them.",
         "Выберите виджеты главного раздела и настройте каждый из них."},

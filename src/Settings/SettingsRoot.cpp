@@ -1,5 +1,7 @@
 #include "Settings/SettingsRoot.h"
 
+#include "Kit/Shadow.h"
+#include "Kit/SmoothCorners.h"
 #include "Kit/Symbols.h"
 #include "Model/AppLanguage.h"
 #include "Model/Config.h"
@@ -12,6 +14,7 @@
 #include "Settings/SystemFont.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +25,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -138,6 +143,30 @@ private:
     QString symbol_;
 };
 
+// The page column's holder, which also lays the stage's coloured shadow under it (the stage
+// itself cannot draw beyond its own edges).
+class PageHolder final : public QWidget {
+public:
+    PageHolder() = default;
+    QPointer<SettingsStage> stage;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!stage)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(stage->mapTo(this, QPoint()), QSizeF(stage->size()));
+        QColor color = SettingsPages::color(stage->page());
+        color.setAlphaF(0.3f);
+        shadow_.paint(painter, SmoothCorners::path(box, 18), color, 20, QPointF(0, 10));
+    }
+
+private:
+    Shadow shadow_;
+};
+
 class Ground final : public QWidget {
 public:
     explicit Ground(QWidget* parent) : QWidget(parent) {}
@@ -159,7 +188,23 @@ SettingsRoot::SettingsRoot(QWidget* parent) : QWidget(parent)
     });
     connect(&nav_, &SettingsNav::markedChanged, this, &SettingsRoot::syncBar);
     connect(&nav_, &SettingsNav::historyChanged, this, &SettingsRoot::syncBar);
-    connect(&nav_, &SettingsNav::pageChanged, this, &SettingsRoot::showPage);
+    connect(&nav_, &SettingsNav::pageChanged, this, [this] { withAnimation(Curve::easeOut(0.14), [&] { showPage(); }); });
+    columnShown_.onChange([this] {
+        QWidget* holder = scroll_ ? scroll_->widget() : nullptr;
+        if (!holder)
+            return;
+        const double shown = columnShown_.value();
+        if (shown >= 1) {
+            holder->setGraphicsEffect(nullptr);
+            return;
+        }
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(holder->graphicsEffect());
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(holder);
+            holder->setGraphicsEffect(effect);
+        }
+        effect->setOpacity(std::clamp(shown, 0.0, 1.0));
+    });
 }
 
 QString SettingsRoot::version()
@@ -304,7 +349,7 @@ void SettingsRoot::syncBar()
 void SettingsRoot::showPage()
 {
     const SettingsPage page = nav_.page();
-    auto* holder = new QWidget;
+    auto* holder = new PageHolder;
     auto* centre = new QHBoxLayout(holder);
     centre->setContentsMargins(30, 14, 30, 30);
     auto* column = new QWidget(holder);
@@ -315,6 +360,7 @@ void SettingsRoot::showPage()
     stage_ = nullptr;
     if (SettingsPages::hasStage(page)) {
         stage_ = new SettingsStage(page, column);
+        holder->stage = stage_;
         stack->addWidget(stage_);
     }
     if (page != SettingsPage::about)
@@ -327,5 +373,7 @@ void SettingsRoot::showPage()
     column_ = column;
     scroll_->setWidget(holder);
     holder->setAutoFillBackground(false);
+    columnShown_.snap(0.0);
+    columnShown_.set(1.0);
     scroll_->verticalScrollBar()->setValue(0);
 }

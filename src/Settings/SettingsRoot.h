@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Motion/Animated.h"
 #include "Settings/PageList.h"
 #include "Settings/SettingsNav.h"
 #include "Settings/SettingsStage.h"
@@ -58,4 +59,6 @@ private:
     QPointer<QToolButton> forward_;
     QPointer<QLabel> barTitle_;
     bool rebuildQueued_ = false;
+    // The new page column fades in; the old one goes at once.
+    Animated<double> columnShown_{this, 1.0};
 };

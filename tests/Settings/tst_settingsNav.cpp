@@ -143,6 +143,22 @@ private Q_SLOTS:
         QCOMPARE(sidebar(query), shown);
     }
 
+    void pagesAndGroups()
+    {
+        QCOMPARE(SettingsPages::all().size(), 14);
+        QCOMPARE(SettingsPages::groups().size(), 4);
+        QCOMPARE(SettingsPages::subtitle(SettingsPage::about), QString());
+        QCOMPARE(SettingsPages::color(SettingsPage::hotkeys), QColor::fromRgbF(0.10f, 0.50f, 0.95f));
+        // The program fetches weather and covers, so no page says that nothing leaves the computer.
+        for (const char* language : {"en", "ru"}) {
+            setAppLanguage(QString::fromLatin1(language));
+            for (SettingsPage page : SettingsPages::all()) {
+                QVERIFY(!SettingsPages::subtitle(page).contains(QStringLiteral("Nothing leaves")));
+                QVERIFY(!SettingsPages::subtitle(page).contains(QStringLiteral("Ничего не покидает")));
+            }
+        }
+    }
+
     void aQuickSecondChoiceNeverShowsTheFirst()
     {
         VirtualTime time;

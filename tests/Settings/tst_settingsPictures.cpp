@@ -7,7 +7,7 @@
 #include "fakes/VirtualTime.h"
 
 #include <QApplication>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(SettingsPage)
@@ -28,7 +28,9 @@ class TestSettingsPictures : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
+        // Settings of this test's own: the shared test folder is written by tests running alongside.
+        static QTemporaryDir home;
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
         Motion::setAnimationsOff(true);
         Config::shared().reset();
         Config::shared().setLiveMessages(true);

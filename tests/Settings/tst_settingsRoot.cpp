@@ -8,7 +8,7 @@
 #include "Settings/SidebarRow.h"
 #include "fakes/VirtualTime.h"
 
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -36,7 +36,9 @@ class TestSettingsRoot : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
+        // Settings of this test's own: the shared test folder is written by tests running alongside.
+        static QTemporaryDir home;
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
         Motion::setAnimationsOff(true);
     }
     void init() { Config::shared().setLanguage(QStringLiteral("en")); }

@@ -14,7 +14,7 @@
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualTime.h"
 
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(SettingsPage)
@@ -34,7 +34,9 @@ class TestSettingsStage : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
+        // Settings of this test's own: the shared test folder is written by tests running alongside.
+        static QTemporaryDir home;
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
         Motion::setAnimationsOff(true);
     }
     void init() { setAppLanguage(QStringLiteral("en")); }
