@@ -137,7 +137,20 @@ void SettingsStage::resizeEvent(QResizeEvent* event)
 void SettingsStage::drawBackground(QPainter* painter, const QRectF&)
 {
     const QRectF box = sceneRect();
-    StageWallpaper::paint(*painter, box, SettingsPages::color(page_), drift_);
+    // The wallpaper is soft light, drawn on a small image and smoothed up to size: it moves
+    // every frame, and full-size gradients would cost most of the frame.
+    const QSize small = (box.size() * wallpaperScale).toSize().expandedTo(QSize(1, 1));
+    if (wallpaper_.size() != small)
+        wallpaper_ = QImage(small, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter light(&wallpaper_);
+        light.scale(wallpaperScale, wallpaperScale);
+        StageWallpaper::paint(light, box, SettingsPages::color(page_), drift_);
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(box, wallpaper_);
+    painter->restore();
     StageMenuBar::paint(*painter, box.width());
 }
 

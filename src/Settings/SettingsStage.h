@@ -5,6 +5,7 @@
 #include "Settings/SettingsPage.h"
 
 #include <QGraphicsView>
+#include <QImage>
 #include <QPointer>
 
 class StageDemo;
@@ -50,4 +51,6 @@ private:
     QPointer<Ticker> ticker_;
     double shownAt_ = 0;
     double drift_ = 0;
+    QImage wallpaper_;
+    static constexpr double wallpaperScale = 0.35;
 };
