@@ -38,6 +38,18 @@ void tint(QWidget* widget, const QColor& color)
     widget->setPalette(palette);
 }
 
+// A scroll area that lets its parent's background show: the style fills its viewport with the
+// palette's base colour otherwise.
+void seeThrough(QScrollArea* scroll)
+{
+    QPalette palette = scroll->palette();
+    palette.setColor(QPalette::Window, Qt::transparent);
+    palette.setColor(QPalette::Base, Qt::transparent);
+    scroll->setPalette(palette);
+    scroll->viewport()->setPalette(palette);
+    scroll->viewport()->setAutoFillBackground(false);
+}
+
 QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -167,6 +179,20 @@ private:
     Shadow shadow_;
 };
 
+// The line between the sidebar and the page, over the ground grey.
+class Divider final : public QWidget {
+public:
+    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedWidth(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Ink::ground());
+        painter.fillRect(rect(), Ink::primary(0.1));
+    }
+};
+
 class Ground final : public QWidget {
 public:
     explicit Ground(QWidget* parent) : QWidget(parent) {}
@@ -240,13 +266,7 @@ void SettingsRoot::build()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(makeSidebar());
-    auto* divider = new QWidget(content_);
-    divider->setFixedWidth(1);
-    divider->setAutoFillBackground(true);
-    QPalette palette = divider->palette();
-    palette.setColor(QPalette::Window, Ink::primary(0.12));
-    divider->setPalette(palette);
-    row->addWidget(divider);
+    row->addWidget(new Divider(content_));
     row->addWidget(makeRight(), 1);
     layout()->addWidget(content_);
     syncBar();
@@ -290,7 +310,7 @@ QWidget* SettingsRoot::makeSidebar()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
+    seeThrough(scroll);
     list_ = new PageList(nav_);
     scroll->setWidget(list_);
     // The scroll area fills what it is given with the window colour; the material shows instead.
@@ -332,7 +352,7 @@ QWidget* SettingsRoot::makeRight()
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
+    seeThrough(scroll_);
     column->addWidget(scroll_, 1);
     return right;
 }
