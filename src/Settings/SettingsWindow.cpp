@@ -1,8 +1,11 @@
 #include "Settings/SettingsWindow.h"
 
+#include "Settings/SettingsRoot.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -34,6 +37,10 @@ void SettingsWindow::build()
     window_ = new SettingsFrame(*this);
     window_->setMinimumSize(minimumSize);
     window_->resize(initialSize);
+    auto* layout = new QVBoxLayout(window_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    root_ = new SettingsRoot(window_);
+    layout->addWidget(root_);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), initialSize);
         frame.moveCenter(screen->availableGeometry().center());

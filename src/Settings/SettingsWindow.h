@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Settings/SettingsRoot.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -12,6 +14,7 @@ public:
 
     void show();
     QWidget* window() const { return window_; }
+    SettingsRoot* root() const { return root_; }
 
     static constexpr QSize initialSize{940, 640};
     static constexpr QSize minimumSize{820, 520};
@@ -25,4 +28,5 @@ private:
     void build();
 
     QPointer<QWidget> window_;
+    QPointer<SettingsRoot> root_;
 };

@@ -1,3 +1,32 @@
 quill_sources(quillmere_core
+  AppearanceDemo.cpp AppearanceDemo.h
+  BehaviorDemo.cpp BehaviorDemo.h
+  BetaBadge.cpp BetaBadge.h
+  HotkeysDemo.cpp HotkeysDemo.h
+  IconTile.cpp IconTile.h
+  InfoDot.cpp InfoDot.h
+  Ink.cpp Ink.h
+  InsidePreview.cpp InsidePreview.h
+  LiveDemo.cpp LiveDemo.h
+  NoticeDemo.cpp NoticeDemo.h
+  PageList.cpp PageList.h
+  PageTitle.cpp PageTitle.h
+  PageViews.cpp PageViews.h
+  PillSwitch.cpp PillSwitch.h
+  PlateButton.cpp PlateButton.h
+  RealPane.cpp RealPane.h
+  SettingsCard.cpp SettingsCard.h
+  SettingsNav.cpp SettingsNav.h
+  SettingsPage.cpp SettingsPage.h
+  SettingsRoot.cpp SettingsRoot.h
+  SettingsRow.cpp SettingsRow.h
+  SettingsStage.cpp SettingsStage.h
   SettingsWindow.cpp SettingsWindow.h
+  SidebarMaterial.cpp SidebarMaterial.h
+  SidebarRow.cpp SidebarRow.h
+  StageDemo.cpp StageDemo.h
+  StageMiniatures.cpp StageMiniatures.h
+  SwitchRow.cpp SwitchRow.h
+  SystemFont.cpp SystemFont.h
+  TerminalDemo.cpp TerminalDemo.h
 )

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Kit/Shadow.h"
+#include "Model/Choices.h"
+#include "Motion/Animated.h"
+#include "Platform/Scheduler.h"
+#include "Settings/StageDemo.h"
+
+class Config;
+
+// The Appearance page's stage: the open island in the chosen look, size and menu style, which
+// closes and opens again with the island's own springs whenever the animation speed changes.
+class AppearanceDemo final : public StageDemo {
+    Q_OBJECT
+public:
+    AppearanceDemo(Config& config, QWidget* canvas);
+
+    struct Look {
+        QSizeF size;
+        double radius;
+        bool glass;
+    };
+    // B = max(width of the first three miniature widgets, 130); open: B + 28 + 0.84 × extra
+    // width by 78 + 0.42 × extra height, radius 17, glass with the glass style; closed 112 × 16.
+    static Look look(bool open, const QList<Widget>& widgets, double extraWidth, double extraHeight, NotchStyle style);
+    // The island's own closing (damping 1) and opening (damping 0.74) spring responses.
+    static double closeResponse(MotionSpeed speed);
+    static double openResponse(MotionSpeed speed);
+    static constexpr double reopenDelay = 0.55;
+
+    bool open() const { return open_; }
+    void replay();
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+protected:
+    void refresh() override;
+
+private:
+    Config& config_;
+    bool open_ = true;
+    Animated<QSizeF> size_;
+    Animated<double> radius_;
+    Animated<double> content_;
+    Animated<double> menu_;
+    Animated<double> inside_;
+    Scheduler::Handle reopen_;
+    Shadow shadow_;
+};

@@ -1,0 +1,96 @@
+#include "Settings/BehaviorDemo.h"
+
+#include "Model/AppLanguage.h"
+#include "Model/Config.h"
+#include "Settings/StageMiniatures.h"
+
+#include <QPainter>
+
+namespace {
+
+int phaseOf(int tick) { return ((tick % 4) + 4) % 4; }
+
+} // namespace
+
+BehaviorDemo::BehaviorDemo(Config& config, QWidget* canvas)
+    : StageDemo(canvas), config_(config), size_(canvas, QSizeF(112, 16)), radius_(canvas, 7.0),
+      pointer_(canvas, pointerOffset(0)), click_(canvas, 0.0), content_(canvas, 0.0)
+{
+    withoutAnimation([&] { refresh(); });
+    connect(&config_, &Config::changed, this, [this](Config::Key key) {
+        if (key == Config::Key::openOnHover || key == Config::Key::stayOpen || key == Config::Key::widgets) {
+            withAnimation(Motion::soft, [&] { refresh(); });
+            update();
+        }
+    });
+}
+
+bool BehaviorDemo::isOpen(int phase, bool openOnHover, bool stayOpen)
+{
+    switch (phase) {
+    case 1:
+        return openOnHover;
+    case 2:
+        return true;
+    case 3:
+        return stayOpen;
+    default:
+        return false;
+    }
+}
+
+bool BehaviorDemo::clicks(int phase, bool openOnHover, bool stayOpen)
+{
+    return (phase == 2 && !openOnHover) || (phase == 0 && stayOpen);
+}
+
+QPointF BehaviorDemo::pointerOffset(int phase)
+{
+    static const QPointF offsets[] = {{170, 122}, {20, 4}, {26, 46}, {190, 138}};
+    return offsets[phaseOf(phase)];
+}
+
+QString BehaviorDemo::caption(bool openOnHover, bool stayOpen)
+{
+    const QString opening = openOnHover ? L("Opens under the pointer", "Открывается при наведении")
+                                        : L("Opens with a click", "Открывается по клику");
+    const QString closing = stayOpen ? L("closes with a click outside", "закрывается кликом снаружи")
+                                     : L("closes when the pointer leaves", "закрывается, когда курсор уходит");
+    return opening + QStringLiteral(", ") + closing;
+}
+
+QSizeF BehaviorDemo::openSize(const QList<Widget>& widgets)
+{
+    return {std::max(MiniHome::width(widgets.mid(0, 3)), 130.0) + 28, 78};
+}
+
+bool BehaviorDemo::open() const { return isOpen(phaseOf(tick()), config_.openOnHover(), config_.stayOpen()); }
+
+void BehaviorDemo::refresh()
+{
+    const int phase = phaseOf(tick());
+    const bool shown = open();
+    size_.set(shown ? openSize(config_.widgets()) : QSizeF(112, 16));
+    radius_.set(shown ? 17.0 : 7.0);
+    content_.set(shown ? 1.0 : 0.0);
+    pointer_.set(pointerOffset(phase));
+    click_.set(clicks(phase, config_.openOnHover(), config_.stayOpen()) ? 1.0 : 0.0);
+}
+
+void BehaviorDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    const QRectF stage = boundingRect();
+    const QPointF top(stage.center().x(), 0);
+    const QSizeF size = size_.value();
+    MiniIsland::paint(*painter, top, size.width(), size.height(), radius_.value(), false, 0.5, &shadow_);
+    const double shown = content_.value();
+    if (shown > 0.01) {
+        painter->save();
+        painter->setClipPath(MiniIsland::outline(top, size.width(), size.height(), radius_.value()));
+        MiniHome::paint(*painter, QRectF(top.x() - size.width() / 2, 21, size.width(), 48),
+            config_.widgets().mid(0, 3), std::clamp(shown, 0.0, 1.0));
+        painter->restore();
+    }
+    MiniPointer::paint(*painter, top + pointer_.value(), std::clamp(click_.value(), 0.0, 1.0));
+    StageCaption::paint(*painter, stage, caption(config_.openOnHover(), config_.stayOpen()));
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Kit/Shadow.h"
+#include "Model/Choices.h"
+#include "Motion/Animated.h"
+#include "Settings/StageDemo.h"
+
+#include <QList>
+
+class Config;
+
+// The General page's stage: a pointer meets the island over four beats, and the island opens
+// and closes as the hover and stay-open settings make it, with a caption saying so.
+class BehaviorDemo final : public StageDemo {
+    Q_OBJECT
+public:
+    BehaviorDemo(Config& config, QWidget* canvas);
+
+    static bool isOpen(int phase, bool openOnHover, bool stayOpen);
+    static bool clicks(int phase, bool openOnHover, bool stayOpen);
+    // Where the pointer stands, from the top centre of the stage.
+    static QPointF pointerOffset(int phase);
+    static QString caption(bool openOnHover, bool stayOpen);
+    // The open island's size for the Home widgets (the first three are drawn).
+    static QSizeF openSize(const QList<Widget>& widgets);
+
+    bool open() const;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+protected:
+    void refresh() override;
+
+private:
+    Config& config_;
+    Animated<QSizeF> size_;
+    Animated<double> radius_;
+    Animated<QPointF> pointer_;
+    Animated<double> click_;
+    Animated<double> content_;
+    Shadow shadow_;
+};

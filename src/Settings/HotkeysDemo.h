@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Kit/Shadow.h"
+#include "Model/Choices.h"
+#include "Motion/Animated.h"
+#include "Settings/StageDemo.h"
+
+class Config;
+
+// The Keyboard shortcuts page's stage: the three key caps of each switched-on section's global
+// shortcut in turn; while hot keys are on they press every other beat and the island opens on
+// that section.
+class HotkeysDemo final : public StageDemo {
+    Q_OBJECT
+public:
+    HotkeysDemo(Config& config, QWidget* canvas);
+
+    static Pane pane(int tick, const QList<Pane>& panes);
+    // The shortcut's number: the section's place in the fixed order, not among those switched on.
+    static int number(Pane pane) { return int(pane) + 1; }
+    static bool pressed(int tick, bool hot) { return hot && tick % 2 == 1; }
+    static double capsOpacity(bool hot) { return hot ? 1 : 0.4; }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+protected:
+    void refresh() override;
+
+private:
+    Config& config_;
+    Animated<QSizeF> size_;
+    Animated<double> radius_;
+    Animated<double> press_;
+    Shadow shadow_;
+};

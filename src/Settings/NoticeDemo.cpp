@@ -1,0 +1,104 @@
+#include "Settings/NoticeDemo.h"
+
+#include "Island/NoticeRow.h"
+#include "Model/AppLanguage.h"
+#include "Model/Config.h"
+#include "Services/Inbox.h"
+#include "Settings/StageMiniatures.h"
+
+#include <QGraphicsProxyWidget>
+#include <QPainter>
+#include <QUuid>
+
+namespace {
+
+constexpr double cardWidth = 330;
+constexpr double cardScale = 0.78;
+
+} // namespace
+
+NoticeDemo::NoticeDemo(Config& config, QWidget* canvas)
+    : StageDemo(canvas), config_(config), size_(canvas, QSizeF(112, 16)), radius_(canvas, 7.0),
+      cardOpacity_(canvas, 0.0)
+{
+    cardOpacity_.onChange([this] {
+        if (cardItem_)
+            cardItem_->setOpacity(std::clamp(cardOpacity_.value(), 0.0, 1.0));
+    });
+    withoutAnimation([&] { refresh(); });
+    connect(&config_, &Config::changed, this, [this] {
+        refresh();
+        update();
+    });
+}
+
+NoticeDemo::Sample NoticeDemo::sampleOf(const QString& source)
+{
+    if (source == QLatin1String("telegram"))
+        return {QStringLiteral("paperplane.fill"), L("Friend", "Друг"),
+            L("Are you free tonight?", "Ты сегодня вечером свободен?"), QStringLiteral("ru.keepcoder.Telegram")};
+    if (source == QLatin1String("whatsapp"))
+        return {QStringLiteral("phone.bubble.fill"), L("Family", "Семья"), L("Dinner at seven", "Ужин в семь"),
+            QStringLiteral("net.whatsapp.WhatsApp")};
+    if (source == QLatin1String("calls"))
+        return {QStringLiteral("phone.fill"), L("Colleague", "Коллега"), L("Incoming call", "Входящий вызов"), {}};
+    if (source == QLatin1String("discord"))
+        return {QStringLiteral("gamecontroller.fill"), QStringLiteral("Discord"),
+            L("Join the voice channel", "Заходи в голосовой канал"), QStringLiteral("com.hnc.Discord")};
+    if (source == QLatin1String("mail"))
+        return {QStringLiteral("envelope.fill"), L("Mail", "Почта"), L("Your order has shipped", "Ваш заказ отправлен"),
+            QStringLiteral("com.apple.mail")};
+    return {QStringLiteral("message.fill"), L("Neighbour", "Сосед"), L("See you tomorrow!", "До завтра!"), {}};
+}
+
+std::optional<NoticeDemo::Sample> NoticeDemo::sample(int tick, bool liveMessages, const QSet<QString>& muted)
+{
+    if (!liveMessages)
+        return std::nullopt;
+    QStringList left;
+    for (const Inbox::Source& source : Inbox::sources())
+        if (!muted.contains(source.id))
+            left.append(source.id);
+    if (left.isEmpty())
+        return std::nullopt;
+    return sampleOf(left[(std::max(tick, 0) / 3) % left.size()]);
+}
+
+void NoticeDemo::refresh()
+{
+    const std::optional<Sample> now = sample(tick(), config_.liveMessages(), config_.mutedApps());
+    const bool shown = now && cardShown(tick());
+    size_.set(shown ? QSizeF(262, 64) : QSizeF(112, 16));
+    radius_.set(shown ? 17.0 : 7.0);
+    if (shown && (!card_ || card_->notice().title != now->title)) {
+        // A new sender gets a new card, as the island replaces rather than rewrites it.
+        delete cardItem_;
+        Activity::Notice notice;
+        notice.id = QUuid::createUuid();
+        notice.title = now->title;
+        notice.detail = now->text;
+        notice.symbol = now->symbol;
+        notice.app = now->app;
+        card_ = new NoticeRow(notice);
+        card_->setAttribute(Qt::WA_TranslucentBackground);
+        card_->resize(int(cardWidth), int(NoticeRow::cardHeight));
+        cardItem_ = new QGraphicsProxyWidget(this);
+        cardItem_->setWidget(card_);
+        cardItem_->setTransformOriginPoint(cardWidth / 2, NoticeRow::cardHeight / 2);
+        cardItem_->setScale(cardScale);
+        cardItem_->setOpacity(0);
+        cardOpacity_.snap(0.0);
+    }
+    if (cardItem_)
+        cardItem_->setPos(boundingRect().center().x() - cardWidth / 2, 20 + 22 - NoticeRow::cardHeight / 2);
+    cardOpacity_.set(shown ? 1.0 : 0.0);
+}
+
+void NoticeDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    const QPointF top(boundingRect().center().x(), 0);
+    const QSizeF size = size_.value();
+    MiniIsland::paint(*painter, top, size.width(), size.height(), radius_.value(), false, 0.5, &shadow_);
+    if (!sample(tick(), config_.liveMessages(), config_.mutedApps()))
+        StageCaption::paint(*painter, boundingRect(), L("Turned off", "Выключено"));
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Motion/Ticker.h"
+#include "Platform/Scheduler.h"
+#include "Settings/SettingsPage.h"
+
+#include <QGraphicsView>
+#include <QImage>
+#include <QPointer>
+
+class StageDemo;
+
+// The live miniature above a page's title: a desktop in the page's colour with a menu bar, and
+// the page's demonstration in front. One beat counter rises every 1.05 s while the stage shows,
+// and every demonstration takes its phase from it; the wallpaper's lights drift meanwhile.
+// Nothing ticks while the stage is hidden. The stage takes no input.
+class SettingsStage final : public QGraphicsView, private Ticker::Client {
+    Q_OBJECT
+public:
+    explicit SettingsStage(SettingsPage page, QWidget* parent = nullptr);
+    ~SettingsStage() override;
+
+    SettingsPage page() const { return page_; }
+    int tick() const { return tick_; }
+    StageDemo* demo() const { return demo_; }
+    bool beating() const { return beat_.pending(); }
+    // Shows the given beat at once (pictures and tests).
+    void setTick(int tick);
+
+    static StageDemo* makeDemo(SettingsPage page, QWidget* canvas);
+    static constexpr double beat = 1.05;
+    static constexpr int height = 216;
+
+protected:
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    bool step(double now) override;
+    void finish() override;
+    void advance();
+
+    SettingsPage page_;
+    QGraphicsScene scene_;
+    StageDemo* demo_ = nullptr;
+    int tick_ = 0;
+    Scheduler::Handle beat_;
+    QPointer<Ticker> ticker_;
+    double shownAt_ = 0;
+    double drift_ = 0;
+    QImage wallpaper_;
+    static constexpr double wallpaperScale = 0.35;
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Model/Choices.h"
+
+#include <QColor>
+#include <QList>
+#include <QPainterPath>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+class Shadow;
+
+// The drawn parts the stage's demonstrations are built from. Each draws from its arguments
+// alone; sizes are in points, the stage's own coordinates.
+
+// The stage's desktop: a gradient in the page's colour under three soft lights that glide
+// between two places as `drift` goes from 0 to 1.
+namespace StageWallpaper {
+void paint(QPainter& painter, const QRectF& box, const QColor& color, double drift);
+// 7 s each way, eased in and out, for as long as the stage shows.
+double drift(double seconds);
+}
+
+// The miniature menu bar along the stage's top edge, 16 high.
+namespace StageMenuBar {
+void paint(QPainter& painter, double width);
+}
+
+// A small island outline hanging from `top` (its centre x and top y) with content `width`
+// wide; the ears reach 5 beyond each side.
+namespace MiniIsland {
+QPainterPath outline(QPointF top, double width, double height, double radius);
+// The content box inside the outline.
+QRectF content(QPointF top, double width, double height);
+// Body opacity: black at 0.8 − 0.55 × level with glass, solid without.
+double bodyOpacity(bool glass, double level);
+void paint(QPainter& painter, QPointF top, double width, double height, double radius, bool glass, double level,
+    Shadow* shadow = nullptr);
+}
+
+namespace MiniCover {
+void paint(QPainter& painter, const QRectF& box);
+}
+
+// A pointer arrow whose tip is at `tip`, with a ring under it that grows in as `click` goes to 1.
+namespace MiniPointer {
+void paint(QPainter& painter, QPointF centre, double click);
+}
+
+// The caption pill at the bottom of the stage, 24 high, 14 above the bottom edge.
+namespace StageCaption {
+QRectF frame(const QRectF& stage, const QString& text);
+void paint(QPainter& painter, const QRectF& stage, const QString& text, double opacity = 1);
+}
+
+// A Home widget in miniature: 0.42 of its full width, 48 high.
+namespace MiniWidget {
+inline constexpr double scale = 0.42;
+double width(Widget widget);
+void paint(QPainter& painter, const QRectF& box, Widget widget);
+}
+
+// The Home row in miniature: widgets 13 apart with a faint divider between each two.
+namespace MiniHome {
+double width(const QList<Widget>& widgets);
+void paint(QPainter& painter, const QRectF& box, const QList<Widget>& widgets, double opacity = 1);
+}
+
+// The section menu under the island in miniature: at most the first six sections.
+namespace MiniMenu {
+QList<Pane> shown(const QList<Pane>& panes);
+// The pill's size for a style and sections.
+QSizeF size(MenuStyle style, const QList<Pane>& panes);
+// Whether an item carries its section's title (only the first, in the compact style).
+bool titled(MenuStyle style, bool first);
+void paint(QPainter& painter, QPointF top, MenuStyle style, const QList<Pane>& panes, double opacity = 1);
+QString symbol(Pane pane);
+}

@@ -1,0 +1,125 @@
+#include "Model/AppLanguage.h"
+#include "Model/Config.h"
+#include "Motion/Motion.h"
+#include "Settings/PageList.h"
+#include "Settings/PageTitle.h"
+#include "Settings/SettingsRoot.h"
+#include "Settings/SettingsStage.h"
+#include "Settings/SidebarRow.h"
+#include "fakes/VirtualTime.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QStringList rowIds(PageList& list)
+{
+    QStringList ids;
+    for (SidebarRow* row : list.rows())
+        ids.append(SettingsPages::id(row->page()));
+    return ids;
+}
+
+SidebarRow* rowOf(PageList& list, SettingsPage page)
+{
+    for (SidebarRow* row : list.rows())
+        if (row->page() == page)
+            return row;
+    return nullptr;
+}
+
+} // namespace
+
+class TestSettingsRoot : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Settings of this test's own: the shared test folder is written by tests running alongside.
+        static QTemporaryDir home;
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        Motion::setAnimationsOff(true);
+    }
+    void init() { Config::shared().setLanguage(QStringLiteral("en")); }
+
+    void sidebarSearchNarrowsTheList()
+    {
+        VirtualTime time;
+        SettingsRoot root;
+        root.resize(940, 640);
+        root.show();
+        QCOMPARE(root.pageList()->rows().size(), 14);
+        QCOMPARE(root.pageList()->headings(), (QStringList{"Sections", "Features"}));
+        QTest::keyClicks(root.search(), QStringLiteral("short"));
+        QCOMPARE(rowIds(*root.pageList()), QStringList{"hotkeys"});
+        QCOMPARE(root.pageList()->headings(), QStringList{"Features"});
+        root.search()->clear();
+        QCOMPARE(root.pageList()->rows().size(), 14);
+    }
+
+    void rowsBarAndColumnFollowTheNavigation()
+    {
+        VirtualTime time;
+        SettingsRoot root;
+        root.resize(940, 640);
+        root.show();
+        QVERIFY(!root.backButton()->isEnabled());
+        QVERIFY(!root.forwardButton()->isEnabled());
+        QVERIFY(root.stage());
+        QCOMPARE(root.stage()->page(), SettingsPage::general);
+
+        QTest::mouseClick(rowOf(*root.pageList(), SettingsPage::music), Qt::LeftButton);
+        QCOMPARE(root.barTitle()->text(), QStringLiteral("Music"));
+        QVERIFY(rowOf(*root.pageList(), SettingsPage::music)->selected());
+        QVERIFY(!rowOf(*root.pageList(), SettingsPage::general)->selected());
+        QCOMPARE(root.pageList()->highlight(), QRectF(rowOf(*root.pageList(), SettingsPage::music)->geometry()));
+        QVERIFY(root.backButton()->isEnabled());
+        QCOMPARE(root.stage()->page(), SettingsPage::general);
+        time.advance(0.2);
+        QCOMPARE(root.stage()->page(), SettingsPage::music);
+
+        // Permissions has its title without a stage; About has neither.
+        QTest::mouseClick(rowOf(*root.pageList(), SettingsPage::permissions), Qt::LeftButton);
+        time.advance(0.2);
+        QVERIFY(!root.stage());
+        QCOMPARE(root.column()->findChildren<PageTitle*>().size(), 1);
+        QTest::mouseClick(rowOf(*root.pageList(), SettingsPage::about), Qt::LeftButton);
+        time.advance(0.2);
+        QVERIFY(!root.stage());
+        QCOMPARE(root.column()->findChildren<PageTitle*>().size(), 0);
+
+        QTest::mouseClick(root.backButton(), Qt::LeftButton);
+        QCOMPARE(root.barTitle()->text(), QStringLiteral("Permissions"));
+        QVERIFY(root.forwardButton()->isEnabled());
+    }
+
+    void languageFromAControlInsideRebuildsOnTheNextTurn()
+    {
+        VirtualTime time;
+        SettingsRoot root;
+        root.resize(940, 640);
+        root.show();
+        root.nav().open(SettingsPage::home);
+        time.advance(0.2);
+        QTest::keyClicks(root.search(), QStringLiteral("o"));
+        // A control inside the content switches the language from its own handler.
+        QPointer<QLineEdit> field = root.search();
+        connect(field, &QLineEdit::textChanged, &Config::shared(), [field](const QString&) {
+            Config::shared().setLanguage(QStringLiteral("ru"));
+            QVERIFY2(field, "the control that changed the language is still alive in its handler");
+        });
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QVERIFY(field);
+        QTRY_VERIFY(!field);
+        QCOMPARE(root.barTitle()->text(), QStringLiteral("Главная"));
+        QCOMPARE(root.stage()->page(), SettingsPage::home);
+        QCOMPARE(root.nav().history().size(), 2);
+        QCOMPARE(root.search()->text(), QString());
+        QCOMPARE(root.pageList()->headings(), (QStringList{"Разделы", "Функции"}));
+        Config::shared().setLanguage(QStringLiteral("en"));
+    }
+};
+
+QTEST_MAIN(TestSettingsRoot)
+#include "tst_settingsRoot.moc"

@@ -1,0 +1,394 @@
+#include "Island/NotchState.h"
+#include "Model/AppLanguage.h"
+#include "Model/Config.h"
+#include "Motion/Motion.h"
+#include "Settings/AppearanceDemo.h"
+#include "Settings/BehaviorDemo.h"
+#include "Settings/HotkeysDemo.h"
+#include "Settings/LiveDemo.h"
+#include "Settings/NoticeDemo.h"
+#include "Settings/RealPane.h"
+#include "Settings/SettingsStage.h"
+#include "Settings/StageMiniatures.h"
+#include "Settings/TerminalDemo.h"
+#include "fakes/TempConfig.h"
+#include "fakes/VirtualTime.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(SettingsPage)
+
+namespace {
+
+QString sample(int tick, bool on, const QSet<QString>& muted)
+{
+    const auto chosen = NoticeDemo::sample(tick, on, muted);
+    return chosen ? chosen->title : QStringLiteral("none");
+}
+
+} // namespace
+
+class TestSettingsStage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Settings of this test's own: the shared test folder is written by tests running alongside.
+        static QTemporaryDir home;
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        Motion::setAnimationsOff(true);
+    }
+    void init() { setAppLanguage(QStringLiteral("en")); }
+
+    void demoPerPage_data()
+    {
+        QTest::addColumn<SettingsPage>("page");
+        QTest::addColumn<QString>("demo");
+        QTest::newRow("general") << SettingsPage::general << "BehaviorDemo";
+        QTest::newRow("appearance") << SettingsPage::appearance << "AppearanceDemo";
+        QTest::newRow("home") << SettingsPage::home << "RealPane";
+        QTest::newRow("agents") << SettingsPage::agents << "RealPane";
+        QTest::newRow("terminal") << SettingsPage::terminal << "TerminalDemo";
+        QTest::newRow("live") << SettingsPage::live << "LiveDemo";
+        QTest::newRow("notifications") << SettingsPage::notifications << "NoticeDemo";
+        QTest::newRow("hotkeys") << SettingsPage::hotkeys << "HotkeysDemo";
+        QTest::newRow("permissions") << SettingsPage::permissions << "";
+        QTest::newRow("about") << SettingsPage::about << "";
+    }
+
+    void demoPerPage()
+    {
+        QFETCH(SettingsPage, page);
+        QFETCH(QString, demo);
+        QWidget canvas;
+        std::unique_ptr<StageDemo> made(SettingsStage::makeDemo(page, &canvas));
+        QCOMPARE(made ? QString::fromLatin1(made->metaObject()->className()) : QString(), demo);
+        QCOMPARE(SettingsPages::hasStage(page), !demo.isEmpty());
+    }
+
+    void beatsOnlyWhileShown()
+    {
+        VirtualTime time;
+        auto stage = std::make_unique<SettingsStage>(SettingsPage::live);
+        QVERIFY(!stage->beating());
+        stage->resize(640, SettingsStage::height);
+        stage->show();
+        QCOMPARE(stage->tick(), 0);
+        time.advance(1.04);
+        QCOMPARE(stage->tick(), 0);
+        time.advance(0.01);
+        QCOMPARE(stage->tick(), 1);
+        time.advance(1.05 * 3);
+        QCOMPARE(stage->tick(), 4);
+        QCOMPARE(static_cast<LiveDemo*>(stage->demo())->tick(), 4);
+
+        stage->hide();
+        QVERIFY(!stage->beating());
+        // The window's frame timer runs out at its next frame.
+        time.advance(0.05);
+        QCOMPARE(time.pendingCount(), 0);
+        time.advance(10);
+        QCOMPARE(stage->tick(), 4);
+
+        // Another page builds another stage, which starts again from 0.
+        stage = std::make_unique<SettingsStage>(SettingsPage::live);
+        stage->show();
+        QCOMPARE(stage->tick(), 0);
+        time.advance(1.05);
+        QCOMPARE(stage->tick(), 1);
+    }
+
+    void behaviorPhases_data()
+    {
+        QTest::addColumn<bool>("hover");
+        QTest::addColumn<bool>("stay");
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("clicks");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("defaults") << true << false << "0110" << "0000"
+                                  << "Opens under the pointer, closes when the pointer leaves";
+        QTest::newRow("both off") << false << false << "0010" << "0010"
+                                  << "Opens with a click, closes when the pointer leaves";
+        QTest::newRow("stays open") << true << true << "0111" << "1000"
+                                    << "Opens under the pointer, closes with a click outside";
+        QTest::newRow("click in, click out") << false << true << "0011" << "1010"
+                                             << "Opens with a click, closes with a click outside";
+    }
+
+    void behaviorPhases()
+    {
+        QFETCH(bool, hover);
+        QFETCH(bool, stay);
+        QString open;
+        QString clicks;
+        for (int phase = 0; phase < 4; ++phase) {
+            open += BehaviorDemo::isOpen(phase, hover, stay) ? '1' : '0';
+            clicks += BehaviorDemo::clicks(phase, hover, stay) ? '1' : '0';
+        }
+        QTEST(open, "open");
+        QTEST(clicks, "clicks");
+        QTEST(BehaviorDemo::caption(hover, stay), "caption");
+    }
+
+    void behaviorFollowsTheBeatAndTheSettings()
+    {
+        TempConfig settings;
+        QWidget canvas;
+        BehaviorDemo demo(settings.config, &canvas);
+        QVERIFY(!demo.open());
+        demo.setTick(5);
+        QVERIFY(demo.open());
+        settings.config.setOpenOnHover(false);
+        QVERIFY2(!demo.open(), "a switch on the page changes the demo between beats");
+        setAppLanguage(QStringLiteral("ru"));
+        QCOMPARE(BehaviorDemo::caption(true, false),
+            QStringLiteral("Открывается при наведении, закрывается, когда курсор уходит"));
+        // Only the first three widgets count, and never narrower than 130 + 28.
+        QCOMPARE(BehaviorDemo::openSize({Widget::player, Widget::pulse, Widget::week, Widget::timer}).width(),
+            304.88 + 28);
+        QCOMPARE(BehaviorDemo::openSize({Widget::mirror}), QSizeF(158, 78));
+    }
+
+    void appearanceGeometry_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<double>("extraWidth");
+        QTest::addColumn<double>("extraHeight");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<bool>("glass");
+        QTest::newRow("open, glass") << true << 0.0 << 0.0 << int(NotchStyle::glass) << QSizeF(332.88, 78) << true;
+        QTest::newRow("extra width 40 is 33.6 wider")
+            << true << 40.0 << 0.0 << int(NotchStyle::glass) << QSizeF(366.48, 78) << true;
+        QTest::newRow("extra height 30 is 12.6 taller")
+            << true << 0.0 << 30.0 << int(NotchStyle::classic) << QSizeF(332.88, 90.6) << false;
+        QTest::newRow("closed has no glass") << false << 40.0 << 30.0 << int(NotchStyle::glass) << QSizeF(112, 16)
+                                             << false;
+    }
+
+    void appearanceGeometry()
+    {
+        QFETCH(bool, open);
+        QFETCH(double, extraWidth);
+        QFETCH(double, extraHeight);
+        QFETCH(int, style);
+        const auto look = AppearanceDemo::look(open, Config::defaultWidgets(), extraWidth, extraHeight,
+            NotchStyle(style));
+        QFETCH(QSizeF, size);
+        QCOMPARE(look.size.width(), size.width());
+        QCOMPARE(look.size.height(), size.height());
+        QTEST(look.glass, "glass");
+        QCOMPARE(look.radius, open ? 17.0 : 7.0);
+    }
+
+    void appearanceReplaysOnSpeedOnly()
+    {
+        VirtualTime time;
+        TempConfig settings;
+        QWidget canvas;
+        AppearanceDemo demo(settings.config, &canvas);
+        QVERIFY2(demo.open(), "showing the page does not replay");
+        settings.config.setMenuStyle(MenuStyle::dots);
+        QVERIFY(demo.open());
+
+        settings.config.setSpeed(MotionSpeed::slowest);
+        QVERIFY(!demo.open());
+        time.advance(0.3);
+        settings.config.setSpeed(MotionSpeed::slower);
+        QVERIFY(!demo.open());
+        time.advance(0.25);
+        QVERIFY2(demo.open(), "the reopening keeps the time of the first change");
+        QCOMPARE(time.pendingCount(), 0);
+        QCOMPARE(AppearanceDemo::closeResponse(MotionSpeed::slowest), 0.57);
+        QCOMPARE(AppearanceDemo::openResponse(MotionSpeed::slowest), 0.684);
+        QCOMPARE(AppearanceDemo::closeResponse(MotionSpeed::normal), 0.3);
+        QCOMPARE(AppearanceDemo::openResponse(MotionSpeed::slower), 0.486);
+    }
+
+    void liveActs_data()
+    {
+        QTest::addColumn<QList<bool>>("on"); // music, songChange, charging, timer, volume, calendar
+        QTest::addColumn<QString>("cycle");  // acts on beats 0, 2, 4 ... 12
+        const QList<bool> all{true, true, true, true, true, true};
+        QTest::newRow("everything") << all << "music song charging timer volume event music";
+        QTest::newRow("no music, no song") << QList<bool>{false, true, true, false, false, false}
+                                           << "charging charging charging charging charging charging charging";
+        QTest::newRow("music without song") << QList<bool>{true, false, false, false, false, true}
+                                            << "music event music event music event music";
+        QTest::newRow("all off") << QList<bool>{false, false, false, false, false, false}
+                                 << "none none none none none none none";
+    }
+
+    void liveActs()
+    {
+        QFETCH(QList<bool>, on);
+        const LiveDemo::Switches switches{on[0], on[1], on[2], on[3], on[4], on[5]};
+        const QList<LiveDemo::Act> acts = LiveDemo::acts(switches);
+        static const QStringList names{"music", "song", "charging", "timer", "volume", "event"};
+        QStringList cycle;
+        for (int tick = 0; tick <= 12; tick += 2) {
+            const auto act = LiveDemo::act(tick, acts);
+            QCOMPARE(LiveDemo::act(tick + 1, acts), act);
+            cycle.append(act ? names[int(*act)] : QStringLiteral("none"));
+        }
+        QTEST(cycle.join(' '), "cycle");
+    }
+
+    void liveLooks()
+    {
+        QCOMPARE(LiveDemo::look(LiveDemo::Act::song).size, QSizeF(198, 36));
+        QCOMPARE(LiveDemo::look(LiveDemo::Act::volume).size, QSizeF(236, 16));
+        QCOMPARE(LiveDemo::look(std::nullopt).size, QSizeF(112, 16));
+        QCOMPARE(LiveDemo::caption(std::nullopt), QStringLiteral("Everything is turned off"));
+        QCOMPARE(LiveDemo::trailingText(LiveDemo::Act::event), QStringLiteral("12 min"));
+        setAppLanguage(QStringLiteral("ru"));
+        QCOMPARE(LiveDemo::caption(std::nullopt), QStringLiteral("Все активности выключены"));
+        QCOMPARE(LiveDemo::trailingText(LiveDemo::Act::event), QStringLiteral("12 мин"));
+        QCOMPARE(LiveDemo::trailingText(LiveDemo::Act::charging), QStringLiteral("84%"));
+    }
+
+    void noticeSamples_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QStringList>("muted");
+        QTest::addColumn<QString>("senders"); // beats 0, 3, 6 ... 18
+        QTest::newRow("default mutes only the others")
+            << true << QStringList{"others"} << "Friend Family Neighbour Colleague Discord Mail Friend";
+        QTest::newRow("telegram muted: whatsapp first")
+            << true << QStringList{"telegram"} << "Family Neighbour Colleague Discord Mail Family Neighbour";
+        QTest::newRow("all six muted") << true
+                                       << QStringList{"telegram", "whatsapp", "messages", "calls", "discord", "mail"}
+                                       << "none none none none none none none";
+        QTest::newRow("messages off") << false << QStringList{} << "none none none none none none none";
+    }
+
+    void noticeSamples()
+    {
+        QFETCH(bool, on);
+        QFETCH(QStringList, muted);
+        const QSet<QString> set(muted.begin(), muted.end());
+        QStringList senders;
+        for (int tick = 0; tick <= 18; tick += 3) {
+            QCOMPARE(sample(tick + 2, on, set), sample(tick, on, set));
+            senders.append(sample(tick, on, set));
+        }
+        QTEST(senders.join(' '), "senders");
+        QVERIFY(NoticeDemo::cardShown(0) && NoticeDemo::cardShown(1) && !NoticeDemo::cardShown(2));
+        QVERIFY(NoticeDemo::sampleOf("calls").app.isEmpty());
+        QVERIFY(NoticeDemo::sampleOf("messages").app.isEmpty());
+    }
+
+    void noticeCardFollowsTheSender()
+    {
+        TempConfig settings;
+        settings.config.setLiveMessages(true);
+        QWidget canvas;
+        NoticeDemo demo(settings.config, &canvas);
+        QVERIFY(demo.card());
+        QCOMPARE(demo.card()->notice().title, QStringLiteral("Friend"));
+        QCOMPARE(demo.card()->notice().app, QStringLiteral("ru.keepcoder.Telegram"));
+        QPointer<NoticeRow> first = demo.card();
+        demo.setTick(1);
+        QCOMPARE(demo.card(), first.data());
+        demo.setTick(3);
+        QVERIFY2(!first, "a new sender replaces the card");
+        QCOMPARE(demo.card()->notice().title, QStringLiteral("Family"));
+    }
+
+    void terminalLines_data()
+    {
+        QTest::addColumn<int>("tick");
+        QTest::addColumn<int>("lines");
+        for (int tick : {0, 1, 2, 3, 4, 5, 6, 12, 15})
+            QTest::addRow("beat %d", tick) << tick << std::min(tick % 6 + 1, 4);
+    }
+
+    void terminalLines()
+    {
+        QFETCH(int, tick);
+        QTEST(TerminalDemo::shownLines(tick, int(TerminalDemo::lines().size())), "lines");
+    }
+
+    void hotkeyCaps_data()
+    {
+        QTest::addColumn<QList<Pane>>("panes");
+        QTest::addColumn<bool>("hot");
+        QTest::addColumn<QString>("numbers"); // beats 0 ... 7
+        QTest::addColumn<QString>("pressed");
+        const QList<Pane> all{Pane::home, Pane::music, Pane::calendar, Pane::tray, Pane::clipboard, Pane::agents,
+            Pane::terminal};
+        QTest::newRow("all on") << all << true << "11223344" << "01010101";
+        QTest::newRow("music off keeps the shortcut's number")
+            << QList<Pane>{Pane::home, Pane::calendar, Pane::tray} << true << "11334411" << "01010101";
+        QTest::newRow("only home") << QList<Pane>{Pane::home} << true << "11111111" << "01010101";
+        QTest::newRow("hot keys off") << all << false << "11223344" << "00000000";
+    }
+
+    void hotkeyCaps()
+    {
+        QFETCH(QList<Pane>, panes);
+        QFETCH(bool, hot);
+        QString numbers;
+        QString pressed;
+        for (int tick = 0; tick < 8; ++tick) {
+            numbers += QString::number(HotkeysDemo::number(HotkeysDemo::pane(tick, panes)));
+            pressed += HotkeysDemo::pressed(tick, hot) ? '1' : '0';
+        }
+        QTEST(numbers, "numbers");
+        QTEST(pressed, "pressed");
+        QCOMPARE(HotkeysDemo::capsOpacity(hot), hot ? 1.0 : 0.4);
+    }
+
+    void miniatures()
+    {
+        QCOMPARE(MiniHome::width({}), 0.0);
+        QCOMPARE(MiniHome::width({Widget::player, Widget::pulse, Widget::week}), 304.88);
+        const QList<Pane> all{Pane::home, Pane::music, Pane::calendar, Pane::tray, Pane::clipboard, Pane::agents,
+            Pane::terminal};
+        QCOMPARE(MiniMenu::shown(all).size(), 6);
+        QCOMPARE(MiniMenu::shown(all.mid(0, 4)).size(), 4);
+        QVERIFY(MiniMenu::titled(MenuStyle::compact, true));
+        QVERIFY(!MiniMenu::titled(MenuStyle::compact, false));
+        QVERIFY(!MiniMenu::titled(MenuStyle::icons, true));
+        QCOMPARE(MiniIsland::bodyOpacity(false, 1), 1.0);
+        QCOMPARE(MiniIsland::bodyOpacity(true, 1), 0.25);
+        QCOMPARE(StageWallpaper::drift(0), 0.0);
+        QCOMPARE(StageWallpaper::drift(7), 1.0);
+        QCOMPARE(StageWallpaper::drift(14), 0.0);
+    }
+
+    void realPaneScale_data()
+    {
+        QTest::addColumn<QSizeF>("open");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("height bound under the cap") << QSizeF(900, 300) << 0.66;
+        QTest::newRow("width bound") << QSizeF(1200, 200) << 640.0 / 1200;
+        QTest::newRow("height bound") << QSizeF(500, 396) << 0.5;
+        QTest::newRow("small") << QSizeF(300, 100) << 0.66;
+        QTest::newRow("no size") << QSizeF(0, 0) << 0.66;
+    }
+
+    void realPaneScale()
+    {
+        QFETCH(QSizeF, open);
+        QTEST(RealPane::scaleFor(open), "scale");
+    }
+
+    void realPaneOwnsItsState()
+    {
+        TempConfig settings;
+        QWidget canvas;
+        RealPane pane(Pane::calendar, settings.config, &canvas);
+        QVERIFY(pane.state().isOpen());
+        QCOMPARE(pane.state().pane(), Pane::calendar);
+        QCOMPARE(pane.state().screenWidth(), 1500.0);
+        QCOMPARE(pane.shownSize(), pane.state().openSize());
+        QVERIFY(pane.view());
+        settings.config.setShowCalendar(false);
+        QCOMPARE(pane.shownSize(), pane.state().openSize());
+    }
+};
+
+QTEST_MAIN(TestSettingsStage)
+#include "tst_settingsStage.moc"
