@@ -104,6 +104,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Keys keys() const;
@@ -117,6 +118,12 @@ private:
     bool glassOpen() const;
     bool glowShown() const;
     void paintLayers(QPainter& painter);
+    // What the shadow, glass and fill cover, in this widget's coordinates.
+    QRect layersBounds() const;
+    // Repaints where the layers were last drawn and where they are drawn now.
+    void repaintLayers();
+    // Cuts each piece of the content to `clip` (content coordinates).
+    void clipPieces(const QRegion& clip);
     void showEdge();
 
     NotchState& state_;
@@ -158,4 +165,8 @@ private:
     Layers layersKey_;
     QImage layers_;
     QRect layersArea_;
+    // Where the layers were last asked to be drawn, and at which glass level.
+    QRect drawn_;
+    double drawnLevel_ = -1;
+    QRegion clip_;
 };

@@ -4,38 +4,151 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 constexpr double reduction = 0.25;
 
+double along(QPointF point, Qt::Orientation axis) { return axis == Qt::Horizontal ? point.x() : point.y(); }
+
+double across(QPointF point, Qt::Orientation axis) { return axis == Qt::Horizontal ? point.y() : point.x(); }
+
+// A run of image pixels drawn onto a run of device pixels, along one axis.
+struct Piece {
+    int from;
+    int length;
+    int to;
+    int drawn;
+};
+
+// The image's `size` pixels cut at `split` (none when negative), the split pixel stretched by `by`.
+std::vector<Piece> pieces(int size, int split, int by)
+{
+    if (split < 0 || by <= 0)
+        return {{0, size, 0, size}};
+    return {{0, split, 0, split}, {split, 1, split, 1 + by}, {split + 1, size - split - 1, split + 1 + by, size - split - 1}};
+}
+
 } // namespace
+
+Shadow::Band Shadow::band(const QPainterPath& shape, Qt::Orientation axis)
+{
+    // The stretches of the axis that the shape's points, curves and slanted lines occupy.
+    std::vector<std::pair<double, double>> taken;
+    QPointF last;
+    for (int i = 0; i < shape.elementCount(); ++i) {
+        const QPainterPath::Element e = shape.elementAt(i);
+        if (e.isCurveTo() && i + 2 < shape.elementCount()) {
+            const QPointF c1 = e;
+            const QPointF c2 = shape.elementAt(i + 1);
+            const QPointF end = shape.elementAt(i + 2);
+            const auto [low, high] = std::minmax({along(last, axis), along(c1, axis), along(c2, axis), along(end, axis)});
+            taken.emplace_back(low, high);
+            last = end;
+            i += 2;
+            continue;
+        }
+        const QPointF point = e;
+        const double at = along(point, axis);
+        if (e.isLineTo() && across(point, axis) != across(last, axis))
+            taken.emplace_back(std::min(at, along(last, axis)), std::max(at, along(last, axis)));
+        else
+            taken.emplace_back(at, at);
+        last = point;
+    }
+    std::sort(taken.begin(), taken.end());
+    Band widest;
+    for (size_t i = 1; i < taken.size(); ++i) {
+        const double end = taken[i - 1].second;
+        taken[i].second = std::max(taken[i].second, end);
+        if (taken[i].first - end > widest.length())
+            widest = {end, taken[i].first};
+    }
+    return widest;
+}
+
+QPainterPath Shadow::squeezed(const QPainterPath& shape, Qt::Orientation axis, double at, double by)
+{
+    QPainterPath result = shape;
+    for (int i = 0; i < result.elementCount(); ++i) {
+        const QPainterPath::Element e = result.elementAt(i);
+        if (along(e, axis) < at)
+            continue;
+        if (axis == Qt::Horizontal)
+            result.setElementPositionAt(i, e.x - by, e.y);
+        else
+            result.setElementPositionAt(i, e.x, e.y - by);
+    }
+    return result;
+}
 
 void Shadow::paint(QPainter& painter, const QPainterPath& shape, const QColor& color, double radius, QPointF offset)
 {
     if (color.alphaF() <= 0 || shape.isEmpty())
         return;
-    if (shape != shape_ || color != color_ || radius != radius_) {
-        shape_ = shape;
-        color_ = color;
-        radius_ = radius;
-        // A blur of radius r reaches about r past the edge; the margin leaves room for its tail.
-        const double margin = radius * 1.5 + 2;
-        area_ = shape.boundingRect().adjusted(-margin, -margin, margin, margin);
-        const QSize pixels(int(std::ceil(area_.width() * reduction)), int(std::ceil(area_.height() * reduction)));
+    const double ratio = painter.device()->devicePixelRatioF();
+    // A blur of radius r reaches about r past the edge; the margin leaves room for its tail.
+    const double margin = radius * 1.5 + 2;
+    // A stretched row or column must lie farther than the blur reaches from the corners on
+    // both sides, so that it looks the same however long the stretch.
+    const double room = 2 * margin + 2;
+    // The reference is the shape moved to the origin with its stretchable rows and columns
+    // squeezed to `room`: the same for every size of a shape with the same corners.
+    const QRectF bounds = shape.boundingRect();
+    QPainterPath reference = shape.translated(-bounds.topLeft());
+    QPointF cut(-1, -1);
+    QPoint stretch(0, 0);
+    for (const Qt::Orientation axis : {Qt::Horizontal, Qt::Vertical}) {
+        const Band free = band(reference, axis);
+        const double by = free.length() - room;
+        if (by <= 0)
+            continue;
+        reference = squeezed(reference, axis, free.to, by);
+        (axis == Qt::Horizontal ? cut.rx() : cut.ry()) = free.from + room / 2;
+        (axis == Qt::Horizontal ? stretch.rx() : stretch.ry()) = int(std::lround(by * ratio));
+    }
+
+    // The blur is made with the colour opaque and drawn at its alpha, so fading keeps it.
+    QColor opaque = color;
+    opaque.setAlphaF(1);
+    const Key key{reference, opaque, radius, ratio};
+    if (!(key == key_)) {
+        key_ = key;
+        ++blurs_;
+        const QRectF area = reference.boundingRect().adjusted(-margin, -margin, margin, margin);
+        const QSize pixels(int(std::ceil(area.width() * reduction)), int(std::ceil(area.height() * reduction)));
         QImage mask(pixels, QImage::Format_ARGB32_Premultiplied);
         mask.fill(Qt::transparent);
         QPainter fill(&mask);
         fill.setRenderHint(QPainter::Antialiasing);
         fill.scale(reduction, reduction);
-        fill.translate(-area_.topLeft());
-        fill.fillPath(shape, color);
+        fill.translate(-area.topLeft());
+        fill.fillPath(reference, opaque);
         fill.end();
-        image_ = BoxBlur::blurred(mask, radius * 0.5 * reduction);
+        // Drawn back over the whole pixels it covers, scaled as the quarter-size copy was.
+        image_ = BoxBlur::blurred(mask, radius * 0.5 * reduction)
+                     .scaled((QSizeF(pixels) / reduction * ratio).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        origin_ = area.topLeft();
+        split_ = QPoint(cut.x() < 0 ? -1 : int(std::floor((cut.x() - area.left()) * ratio)),
+                        cut.y() < 0 ? -1 : int(std::floor((cut.y() - area.top()) * ratio)));
     }
+
+    // Whole device pixels, so that the pieces meet without seams and draw without scaling.
+    const QPoint at = ((bounds.topLeft() + offset + origin_) * ratio).toPoint();
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(area_.translated(offset), image_);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setOpacity(painter.opacity() * color.alphaF());
+    for (const Piece& column : pieces(image_.width(), split_.x(), stretch.x())) {
+        for (const Piece& row : pieces(image_.height(), split_.y(), stretch.y())) {
+            if (column.length <= 0 || row.length <= 0)
+                continue;
+            const QRectF target((at.x() + column.to) / ratio, (at.y() + row.to) / ratio, column.drawn / ratio,
+                                row.drawn / ratio);
+            painter.drawImage(target, image_, QRectF(column.from, row.from, column.length, row.length));
+        }
+    }
     painter.restore();
 }

@@ -47,7 +47,8 @@ QImage TransitionLayer::picture(QWidget* widget)
     QImage image((QSizeF(widget->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
-    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    // The whole widget: a mask that cuts it to where it stands now is applied to the layer.
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::IgnoreMask);
     return image;
 }
 
