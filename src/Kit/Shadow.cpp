@@ -16,20 +16,39 @@ double along(QPointF point, Qt::Orientation axis) { return axis == Qt::Horizonta
 
 double across(QPointF point, Qt::Orientation axis) { return axis == Qt::Horizontal ? point.y() : point.x(); }
 
-// A run of image pixels drawn onto a run of device pixels, along one axis.
+// The stretched row or column is kept this many pixels long, so that a stretch is drawn as
+// copies of it without scaling.
+constexpr int tile = 64;
+
+// A run of picture pixels drawn unscaled at a device pixel, along one axis; `middle` when it is
+// part of the stretch.
 struct Piece {
     int from;
     int length;
     int to;
-    int drawn;
+    bool middle = false;
 };
 
-// The image's `size` pixels cut at `split` (none when negative), the split pixel stretched by `by`.
+// How the picture, `size` pixels long in the reference with the stretch at `split` (none when
+// negative) and kept `tile` long, covers its drawn length once stretched by `by` pixels.
 std::vector<Piece> pieces(int size, int split, int by)
 {
-    if (split < 0 || by <= 0)
-        return {{0, size, 0, size}};
-    return {{0, split, 0, split}, {split, 1, split, 1 + by}, {split + 1, size - split - 1, split + 1 + by, size - split - 1}};
+    if (split < 0)
+        return {{0, size, 0}};
+    std::vector<Piece> out{{0, split, 0}};
+    const int drawn = 1 + std::max(by, 0);
+    for (int at = 0; at < drawn; at += tile)
+        out.push_back({split, std::min(tile, drawn - at), split + at, true});
+    out.push_back({split + tile, size - split - 1, split + drawn});
+    return out;
+}
+
+// The same run in the reference picture, which holds the stretch only once.
+std::vector<Piece> spread(int size, int split)
+{
+    if (split < 0)
+        return {{0, size, 0}};
+    return {{0, split, 0}, {split, 1, split, true}, {split + 1, size - split - 1, split + tile}};
 }
 
 } // namespace
@@ -129,11 +148,24 @@ void Shadow::paint(QPainter& painter, const QPainterPath& shape, const QColor& c
         fill.fillPath(reference, opaque);
         fill.end();
         // Drawn back over the whole pixels it covers, scaled as the quarter-size copy was.
-        image_ = BoxBlur::blurred(mask, radius * 0.5 * reduction)
-                     .scaled((QSizeF(pixels) / reduction * ratio).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage blurred = BoxBlur::blurred(mask, radius * 0.5 * reduction)
+                                   .scaled((QSizeF(pixels) / reduction * ratio).toSize(), Qt::IgnoreAspectRatio,
+                                           Qt::SmoothTransformation);
         origin_ = area.topLeft();
         split_ = QPoint(cut.x() < 0 ? -1 : int(std::floor((cut.x() - area.left()) * ratio)),
                         cut.y() < 0 ? -1 : int(std::floor((cut.y() - area.top()) * ratio)));
+        size_ = blurred.size();
+        // The stretched column and row repeated `tile` times.
+        image_ = QImage(blurred.width() + (split_.x() < 0 ? 0 : tile - 1),
+                        blurred.height() + (split_.y() < 0 ? 0 : tile - 1), QImage::Format_ARGB32_Premultiplied);
+        QPainter spreading(&image_);
+        spreading.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const Piece& column : spread(blurred.width(), split_.x()))
+            for (const Piece& row : spread(blurred.height(), split_.y()))
+                spreading.drawImage(QRect(column.to, row.to, column.middle ? tile : column.length, row.middle ? tile : row.length),
+                                    blurred, QRect(column.from, row.from, column.length, row.length));
+        spreading.end();
+        centre_ = split_.x() < 0 || split_.y() < 0 ? QColor() : blurred.pixelColor(split_);
     }
 
     // Whole device pixels, so that the pieces meet without seams and draw without scaling.
@@ -141,14 +173,19 @@ void Shadow::paint(QPainter& painter, const QPainterPath& shape, const QColor& c
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.setOpacity(painter.opacity() * color.alphaF());
-    for (const Piece& column : pieces(image_.width(), split_.x(), stretch.x())) {
-        for (const Piece& row : pieces(image_.height(), split_.y(), stretch.y())) {
-            if (column.length <= 0 || row.length <= 0)
+    const auto device = [ratio](int x, int y, int width, int height) {
+        return QRectF(x / ratio, y / ratio, width / ratio, height / ratio);
+    };
+    for (const Piece& column : pieces(size_.width(), split_.x(), stretch.x())) {
+        for (const Piece& row : pieces(size_.height(), split_.y(), stretch.y())) {
+            if (column.length <= 0 || row.length <= 0 || (column.middle && row.middle))
                 continue;
-            const QRectF target((at.x() + column.to) / ratio, (at.y() + row.to) / ratio, column.drawn / ratio,
-                                row.drawn / ratio);
-            painter.drawImage(target, image_, QRectF(column.from, row.from, column.length, row.length));
+            painter.drawImage(device(at.x() + column.to, at.y() + row.to, column.length, row.length), image_,
+                              QRectF(column.from, row.from, column.length, row.length));
         }
     }
+    // Inside the stretch both ways the shadow is one colour.
+    if (centre_.isValid())
+        painter.fillRect(device(at.x() + split_.x(), at.y() + split_.y(), 1 + stretch.x(), 1 + stretch.y()), centre_);
     painter.restore();
 }

@@ -42,10 +42,13 @@ private:
         bool operator==(const Key&) const = default;
     };
     Key key_;
-    // The blurred reference at device pixels, its top left in the reference's coordinates, and
-    // the column and row that are stretched.
+    // The blurred reference at device pixels (its stretched column and row repeated), its size
+    // before that, its top left in the reference's coordinates, the column and row that are
+    // stretched, and the colour where both are.
     QImage image_;
+    QSize size_;
     QPointF origin_;
     QPoint split_;
+    QColor centre_;
     int blurs_ = 0;
 };
