@@ -488,8 +488,14 @@ void NotchRoot::paintLayers(QPainter& painter)
     const QPainterPath shape = outline();
     painter.setRenderHint(QPainter::Antialiasing);
     const double shadow = std::clamp(shadow_.value(), 0.0, 1.0);
-    if (shadow > 0.001)
-        shadowLook_.paint(painter, shape, QColor::fromRgbF(0, 0, 0, float(shadow)), 14, QPointF(0, 8));
+    if (shadow > 0.001) {
+        // While the corners move the shadow takes them to the nearest 2 points, which its blur
+        // hides, so that it is drawn from a few kept blurs instead of a new one every frame.
+        const NotchShape corners = shape_.value();
+        const auto step = [](double value) { return std::round(value / 2) * 2; };
+        const QPainterPath cast = shape_.moving() ? NotchShape{step(corners.ear), step(corners.radius)}.path(bodyRect()) : shape;
+        shadowLook_.paint(painter, cast, QColor::fromRgbF(0, 0, 0, float(shadow)), 14, QPointF(0, 8));
+    }
     const double glass = std::clamp(glass_.value(), 0.0, 1.0);
     if (glass > 0.001) {
         painter.save();

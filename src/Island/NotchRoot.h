@@ -150,7 +150,8 @@ private:
     QPointer<PlayerGlow> glow_;
     QPointer<QWidget> gallery_;
     GlassEdge* edgeLook_ = nullptr;
-    Shadow shadowLook_;
+    // A spring passes through the same few corners on every opening and closing.
+    Shadow shadowLook_{8};
 
     // The shadow, glass and fill as last drawn at rest, and what they were drawn for.
     struct Layers {

@@ -104,6 +104,43 @@ QPainterPath Shadow::squeezed(const QPainterPath& shape, Qt::Orientation axis, d
     return result;
 }
 
+Shadow::Blur Shadow::made(const Key& key, QPointF cut, double margin)
+{
+    const double ratio = key.ratio;
+    Blur blur;
+    blur.key = key;
+    const QRectF area = key.reference.boundingRect().adjusted(-margin, -margin, margin, margin);
+    const QSize pixels(int(std::ceil(area.width() * reduction)), int(std::ceil(area.height() * reduction)));
+    QImage mask(pixels, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    QPainter fill(&mask);
+    fill.setRenderHint(QPainter::Antialiasing);
+    fill.scale(reduction, reduction);
+    fill.translate(-area.topLeft());
+    fill.fillPath(key.reference, key.color);
+    fill.end();
+    // Drawn back over the whole pixels it covers, scaled as the quarter-size copy was.
+    const QImage blurred = BoxBlur::blurred(mask, key.radius * 0.5 * reduction)
+                               .scaled((QSizeF(pixels) / reduction * ratio).toSize(), Qt::IgnoreAspectRatio,
+                                       Qt::SmoothTransformation);
+    blur.origin = area.topLeft();
+    blur.split = QPoint(cut.x() < 0 ? -1 : int(std::floor((cut.x() - area.left()) * ratio)),
+                        cut.y() < 0 ? -1 : int(std::floor((cut.y() - area.top()) * ratio)));
+    blur.size = blurred.size();
+    // The stretched column and row repeated `tile` times.
+    blur.image = QImage(blurred.width() + (blur.split.x() < 0 ? 0 : tile - 1),
+                        blurred.height() + (blur.split.y() < 0 ? 0 : tile - 1), QImage::Format_ARGB32_Premultiplied);
+    QPainter spreading(&blur.image);
+    spreading.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const Piece& column : spread(blurred.width(), blur.split.x()))
+        for (const Piece& row : spread(blurred.height(), blur.split.y()))
+            spreading.drawImage(QRect(column.to, row.to, column.middle ? tile : column.length, row.middle ? tile : row.length),
+                                blurred, QRect(column.from, row.from, column.length, row.length));
+    spreading.end();
+    blur.centre = blur.split.x() < 0 || blur.split.y() < 0 ? QColor() : blurred.pixelColor(blur.split);
+    return blur;
+}
+
 void Shadow::paint(QPainter& painter, const QPainterPath& shape, const QColor& color, double radius, QPointF offset)
 {
     if (color.alphaF() <= 0 || shape.isEmpty())
@@ -134,58 +171,36 @@ void Shadow::paint(QPainter& painter, const QPainterPath& shape, const QColor& c
     QColor opaque = color;
     opaque.setAlphaF(1);
     const Key key{reference, opaque, radius, ratio};
-    if (!(key == key_)) {
-        key_ = key;
+    auto found = std::find_if(cache_.begin(), cache_.end(), [&](const Blur& blur) { return blur.key == key; });
+    if (found == cache_.end()) {
         ++blurs_;
-        const QRectF area = reference.boundingRect().adjusted(-margin, -margin, margin, margin);
-        const QSize pixels(int(std::ceil(area.width() * reduction)), int(std::ceil(area.height() * reduction)));
-        QImage mask(pixels, QImage::Format_ARGB32_Premultiplied);
-        mask.fill(Qt::transparent);
-        QPainter fill(&mask);
-        fill.setRenderHint(QPainter::Antialiasing);
-        fill.scale(reduction, reduction);
-        fill.translate(-area.topLeft());
-        fill.fillPath(reference, opaque);
-        fill.end();
-        // Drawn back over the whole pixels it covers, scaled as the quarter-size copy was.
-        const QImage blurred = BoxBlur::blurred(mask, radius * 0.5 * reduction)
-                                   .scaled((QSizeF(pixels) / reduction * ratio).toSize(), Qt::IgnoreAspectRatio,
-                                           Qt::SmoothTransformation);
-        origin_ = area.topLeft();
-        split_ = QPoint(cut.x() < 0 ? -1 : int(std::floor((cut.x() - area.left()) * ratio)),
-                        cut.y() < 0 ? -1 : int(std::floor((cut.y() - area.top()) * ratio)));
-        size_ = blurred.size();
-        // The stretched column and row repeated `tile` times.
-        image_ = QImage(blurred.width() + (split_.x() < 0 ? 0 : tile - 1),
-                        blurred.height() + (split_.y() < 0 ? 0 : tile - 1), QImage::Format_ARGB32_Premultiplied);
-        QPainter spreading(&image_);
-        spreading.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const Piece& column : spread(blurred.width(), split_.x()))
-            for (const Piece& row : spread(blurred.height(), split_.y()))
-                spreading.drawImage(QRect(column.to, row.to, column.middle ? tile : column.length, row.middle ? tile : row.length),
-                                    blurred, QRect(column.from, row.from, column.length, row.length));
-        spreading.end();
-        centre_ = split_.x() < 0 || split_.y() < 0 ? QColor() : blurred.pixelColor(split_);
+        if (int(cache_.size()) >= std::max(kept_, 1))
+            cache_.pop_back();
+        cache_.insert(cache_.begin(), made(key, cut, margin));
+    } else if (found != cache_.begin()) {
+        std::rotate(cache_.begin(), found, found + 1);
     }
+    const Blur& blur = cache_.front();
 
     // Whole device pixels, so that the pieces meet without seams and draw without scaling.
-    const QPoint at = ((bounds.topLeft() + offset + origin_) * ratio).toPoint();
+    const QPoint at = ((bounds.topLeft() + offset + blur.origin) * ratio).toPoint();
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.setOpacity(painter.opacity() * color.alphaF());
     const auto device = [ratio](int x, int y, int width, int height) {
         return QRectF(x / ratio, y / ratio, width / ratio, height / ratio);
     };
-    for (const Piece& column : pieces(size_.width(), split_.x(), stretch.x())) {
-        for (const Piece& row : pieces(size_.height(), split_.y(), stretch.y())) {
+    for (const Piece& column : pieces(blur.size.width(), blur.split.x(), stretch.x())) {
+        for (const Piece& row : pieces(blur.size.height(), blur.split.y(), stretch.y())) {
             if (column.length <= 0 || row.length <= 0 || (column.middle && row.middle))
                 continue;
-            painter.drawImage(device(at.x() + column.to, at.y() + row.to, column.length, row.length), image_,
+            painter.drawImage(device(at.x() + column.to, at.y() + row.to, column.length, row.length), blur.image,
                               QRectF(column.from, row.from, column.length, row.length));
         }
     }
     // Inside the stretch both ways the shadow is one colour.
-    if (centre_.isValid())
-        painter.fillRect(device(at.x() + split_.x(), at.y() + split_.y(), 1 + stretch.x(), 1 + stretch.y()), centre_);
+    if (blur.centre.isValid())
+        painter.fillRect(device(at.x() + blur.split.x(), at.y() + blur.split.y(), 1 + stretch.x(), 1 + stretch.y()),
+                         blur.centre);
     painter.restore();
 }

@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QPointF>
 
+#include <vector>
+
 class QPainter;
 
 // A soft drop shadow of a shape, as the platform's view shadows draw it: the shape filled in
@@ -15,6 +17,10 @@ class QPainter;
 // made again only when the corners, the look or the pixel ratio change.
 class Shadow {
 public:
+    // Keeps the blurs of the last `kept` corners, for a shape that passes through the same few
+    // corners again and again (the island's along its springs).
+    explicit Shadow(int kept = 1) : kept_(kept) {}
+
     void paint(QPainter& painter, const QPainterPath& shape, const QColor& color, double radius, QPointF offset);
 
     // Where `shape` may be stretched: the widest open interval of x (or y) that no curve of the
@@ -41,14 +47,21 @@ private:
         double ratio = 0;
         bool operator==(const Key&) const = default;
     };
-    Key key_;
-    // The blurred reference at device pixels (its stretched column and row repeated), its size
+    // A blurred reference at device pixels (its stretched column and row repeated), its size
     // before that, its top left in the reference's coordinates, the column and row that are
     // stretched, and the colour where both are.
-    QImage image_;
-    QSize size_;
-    QPointF origin_;
-    QPoint split_;
-    QColor centre_;
+    struct Blur {
+        Key key;
+        QImage image;
+        QSize size;
+        QPointF origin;
+        QPoint split;
+        QColor centre;
+    };
+    static Blur made(const Key& key, QPointF cut, double margin);
+
+    int kept_;
+    // Most recently used first.
+    std::vector<Blur> cache_;
     int blurs_ = 0;
 };

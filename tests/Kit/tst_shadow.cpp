@@ -145,6 +145,18 @@ private Q_SLOTS:
         QCOMPARE(shadow.blurs(), 2);
         shadow.paint(painter, island(520, 240, {12, 32}), Qt::black, 10, {0, 8});
         QCOMPARE(shadow.blurs(), 3);
+
+        // Kept blurs come back without blurring again; the least recently used goes first.
+        Shadow keeping(2);
+        const QPainterPath closed = island(300, 80);
+        const QPainterPath open = island(520, 240, {12, 32});
+        const QPainterPath song = island(400, 80, {8, 17});
+        for (const QPainterPath& shape : {closed, open, closed, open})
+            keeping.paint(painter, shape, Qt::black, 14, {0, 8});
+        QCOMPARE(keeping.blurs(), 2);
+        for (const QPainterPath& shape : {song, open, closed})
+            keeping.paint(painter, shape, Qt::black, 14, {0, 8});
+        QCOMPARE(keeping.blurs(), 4);
         painter.end();
 
         QImage sharper = canvas(1);
