@@ -489,11 +489,17 @@ void NotchRoot::paintLayers(QPainter& painter)
     painter.setRenderHint(QPainter::Antialiasing);
     const double shadow = std::clamp(shadow_.value(), 0.0, 1.0);
     if (shadow > 0.001) {
-        // While the corners move the shadow takes them to the nearest 2 points, which its blur
-        // hides, so that it is drawn from a few kept blurs instead of a new one every frame.
-        const NotchShape corners = shape_.value();
-        const auto step = [](double value) { return std::round(value / 2) * 2; };
-        const QPainterPath cast = shape_.moving() ? NotchShape{step(corners.ear), step(corners.radius)}.path(bodyRect()) : shape;
+        // While the island moves its shadow takes the corners and the size down to whole steps
+        // of 2 points, which its blur hides, so that it is drawn from a few kept blurs instead of
+        // a new one every frame (the ears and radius as fitted follow the height when it is low).
+        QPainterPath cast = shape;
+        if (size_.moving() || shape_.moving()) {
+            const auto step = [](double value) { return std::floor(value / 2) * 2; };
+            const QRectF body = bodyRect();
+            const NotchShape::Fitted fitted = shape_.value().fitted(body.size());
+            const QRectF coarse(body.center().x() - step(body.width()) / 2, 0, step(body.width()), step(body.height()));
+            cast = NotchShape{step(fitted.ear), step(fitted.radius)}.path(coarse);
+        }
         shadowLook_.paint(painter, cast, QColor::fromRgbF(0, 0, 0, float(shadow)), 14, QPointF(0, 8));
     }
     const double glass = std::clamp(glass_.value(), 0.0, 1.0);

@@ -167,6 +167,13 @@ void Shadow::paint(QPainter& painter, const QPainterPath& shape, const QColor& c
         (axis == Qt::Horizontal ? stretch.rx() : stretch.ry()) = int(std::lround(by * ratio));
     }
 
+    // Moving the shape to the origin leaves rounding errors far below what a blur shows; without
+    // them the same corners give the same reference.
+    for (int i = 0; i < reference.elementCount(); ++i) {
+        const QPainterPath::Element e = reference.elementAt(i);
+        reference.setElementPositionAt(i, std::round(e.x * 64) / 64, std::round(e.y * 64) / 64);
+    }
+
     // The blur is made with the colour opaque and drawn at its alpha, so fading keeps it.
     QColor opaque = color;
     opaque.setAlphaF(1);

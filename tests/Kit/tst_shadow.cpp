@@ -136,9 +136,10 @@ private Q_SLOTS:
         QImage image = canvas();
         QPainter painter(&image);
         Shadow shadow;
-        // The island growing along its spring, its shadow fading in: the same corners.
-        for (const auto& [width, height, alpha] : {std::tuple{300.0, 80.0, 0.05}, {340.0, 120.0, 0.2}, {520.0, 240.0, 0.38}}) {
-            shadow.paint(painter, island(width, height).translated(width / 7, 0), QColor::fromRgbF(0, 0, 0, float(alpha)), 14, {0, 8});
+        // The island growing along its spring about a centre at a fraction of a point, its
+        // shadow fading in: the same corners.
+        for (const auto& [width, height, alpha] : {std::tuple{300.3, 80.7, 0.05}, {340.9, 120.1, 0.2}, {520.45, 240.0, 0.38}}) {
+            shadow.paint(painter, island(width, height).translated(400.3 - width / 2, 0), QColor::fromRgbF(0, 0, 0, float(alpha)), 14, {0, 8});
             QCOMPARE(shadow.blurs(), 1);
         }
         shadow.paint(painter, island(520, 240, {12, 32}), Qt::black, 14, {0, 8});
