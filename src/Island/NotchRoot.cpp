@@ -72,6 +72,7 @@ NotchRoot::NotchRoot(NotchState& state, Config& config, QWidget* parent)
     : QWidget(parent), state_(state), config_(config)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    motion_->hide();
     // The rim lies over the clipped content, so it stays visible over what the sections draw.
     edgeLook_ = new GlassEdge(QPainterPath(), this);
     edgeLook_->hide();
@@ -428,7 +429,7 @@ void NotchRoot::layOut()
     // reaches a pixel past the outline; the glow, which does reach the edge, cuts itself
     // smoothly to the outline.
     clipPieces(clipRegion(shape));
-    if (layersBounds() != drawn_)
+    if (layersBounds() != drawn_ || shape != drawnOutline_ || layersMoving() != drawnMoving_)
         repaintLayers();
     Q_EMIT outlineChanged();
 }
@@ -466,6 +467,13 @@ void NotchRoot::repaintLayers()
     const QRect now = layersBounds();
     update(QRegion(drawn_) + now);
     drawn_ = now;
+    drawnOutline_ = outline();
+    drawnMoving_ = layersMoving();
+}
+
+bool NotchRoot::layersMoving() const
+{
+    return size_.moving() || shape_.moving() || shadow_.moving() || fill_.moving() || glass_.moving();
 }
 
 void NotchRoot::resizeEvent(QResizeEvent* event)
@@ -525,8 +533,7 @@ void NotchRoot::showEdge()
 void NotchRoot::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const bool moving = size_.moving() || shape_.moving() || shadow_.moving() || fill_.moving() || glass_.moving();
-    if (moving) {
+    if (layersMoving()) {
         paintLayers(painter);
         return;
     }

@@ -122,6 +122,7 @@ private:
     QRect layersBounds() const;
     // Repaints where the layers were last drawn and where they are drawn now.
     void repaintLayers();
+    bool layersMoving() const;
     // Cuts each piece of the content to `clip` (content coordinates).
     void clipPieces(const QRegion& clip);
     void showEdge();
@@ -133,13 +134,16 @@ private:
     bool shownOpen_ = false;
     QString language_;
 
-    Animated<QSizeF> size_{this, QSizeF()};
-    Animated<NotchShape> shape_{this, NotchShape{}};
-    Animated<double> shadow_{this, 0.0};
-    Animated<double> fill_{this, 1.0};
-    Animated<double> glass_{this, 0.0};
-    Animated<double> edge_{this, 0.0};
-    Animated<double> glowOpacity_{this, 0.0};
+    // The island's values tick with its window, but an animated value repaints all of its
+    // owner: their owner is this hidden child, and their callbacks repaint only what moved.
+    QWidget* motion_ = new QWidget(this);
+    Animated<QSizeF> size_{motion_, QSizeF()};
+    Animated<NotchShape> shape_{motion_, NotchShape{}};
+    Animated<double> shadow_{motion_, 0.0};
+    Animated<double> fill_{motion_, 1.0};
+    Animated<double> glass_{motion_, 0.0};
+    Animated<double> edge_{motion_, 0.0};
+    Animated<double> glowOpacity_{motion_, 0.0};
 
     QWidget* content_ = nullptr;
     QPointer<ClosedView> closed_;
@@ -168,6 +172,8 @@ private:
     QRect layersArea_;
     // Where the layers were last asked to be drawn, and at which glass level.
     QRect drawn_;
+    QPainterPath drawnOutline_;
+    bool drawnMoving_ = false;
     double drawnLevel_ = -1;
     QRegion clip_;
 };
