@@ -39,6 +39,11 @@ QRectF catcherFrame(const QRectF& frame, const Notch& notch)
     return hanging(frame, notch.anchorX, QSizeF(width, notch.size.height()));
 }
 
+QRectF panelFrame(const QRectF& frame, double anchorX)
+{
+    return hanging(frame, anchorX, QSizeF(1240, 880)) & frame;
+}
+
 DropZone zone(QPointF point, const QRectF& hit, double paneWidth, double topInset, double screenTop)
 {
     if (point.x() - hit.left() >= paneWidth + (hit.width() - paneWidth) * 0.5 - 150 - 9)

@@ -75,11 +75,12 @@ NotchRoot::NotchRoot(NotchState& state, Config& config, QWidget* parent)
     : QWidget(parent), state_(state), config_(config)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    motion_->hide();
     // The rim lies over the clipped content, so it stays visible over what the sections draw.
     edgeLook_ = new GlassEdge(QPainterPath(), this);
     edgeLook_->hide();
     for (auto* value : {&shadow_, &fill_, &glass_})
-        value->onChange([this] { update(); });
+        value->onChange([this] { repaintLayers(); });
     edge_.onChange([this] { showEdge(); });
     size_.onChange([this] { layOut(); });
     shape_.onChange([this] { layOut(); });
@@ -240,6 +241,9 @@ void NotchRoot::build()
         delete piece;
     content_ = new QWidget(this);
     content_->setAttribute(Qt::WA_TranslucentBackground);
+    // A piece added between two layouts (a picture fading in or out) is cut like the others
+    // before it is first drawn.
+    content_->installEventFilter(this);
     content_->lower();
     edgeLook_->raise();
     glow_ = new PlayerGlow(QImage(), {}, false, content_);
@@ -295,6 +299,10 @@ void NotchRoot::apply()
         open_->setTrayCount(int(Shelf::shared().items().size()));
     showPieces();
     layOut();
+    if (config_.usedGlassLevel() != drawnLevel_) {
+        drawnLevel_ = config_.usedGlassLevel();
+        repaintLayers();
+    }
 }
 
 void NotchRoot::swapContent(bool open)
@@ -397,11 +405,6 @@ void NotchRoot::layOut()
     content_->setGeometry(rect());
     const QPainterPath shape = outline();
     const bool moving = size_.moving() || shape_.moving();
-    // Everything inside is cut to the outline, at rest too: the glow fills the whole body and
-    // would spill over the ears and the rounded bottom corners. A mask is whole pixels, so it
-    // reaches a pixel past the outline; the glow, which does reach the edge, cuts itself
-    // smoothly to the outline.
-    content_->setMask(clipRegion(shape));
     if (glow_) {
         const QRect area = body.toAlignedRect();
         glow_->setGeometry(area);
@@ -427,8 +430,56 @@ void NotchRoot::layOut()
         carried_->centreAt(state_.liftOrigin + QPointF(state_.liftOffset().width(), state_.liftOffset().height()));
     followLayers(content_);
     followLayers(this);
-    update();
+    // Everything inside is cut to the outline, at rest too: the glow fills the whole body and
+    // would spill over the ears and the rounded bottom corners. A mask is whole pixels, so it
+    // reaches a pixel past the outline; the glow, which does reach the edge, cuts itself
+    // smoothly to the outline.
+    clipPieces(clipRegion(shape));
+    if (layersBounds() != drawn_ || shape != drawnOutline_ || layersMoving() != drawnMoving_)
+        repaintLayers();
     Q_EMIT outlineChanged();
+}
+
+void NotchRoot::clipPieces(const QRegion& clip)
+{
+    // Each piece is masked, not the screen-wide content: a changed mask repaints what it no
+    // longer covers, and for the content that would be nearly the whole window every frame.
+    clip_ = clip;
+    for (QWidget* piece : content_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QRegion cut = clip.translated(-piece->pos()) & piece->rect();
+        // An empty mask would mean no mask: a piece wholly outside keeps a pixel outside itself.
+        piece->setMask(cut.isEmpty() ? QRegion(-1, -1, 1, 1) : cut);
+    }
+}
+
+bool NotchRoot::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == content_ && event->type() == QEvent::ChildAdded)
+        QMetaObject::invokeMethod(this, [this, content = QPointer<QWidget>(content_)] {
+            if (content && content == content_)
+                clipPieces(clip_);
+        }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+QRect NotchRoot::layersBounds() const
+{
+    // Room for the shadow's reach below and beside the island.
+    return outline().boundingRect().adjusted(-24, 0, 24, 32).toAlignedRect();
+}
+
+void NotchRoot::repaintLayers()
+{
+    const QRect now = layersBounds();
+    update(QRegion(drawn_) + now);
+    drawn_ = now;
+    drawnOutline_ = outline();
+    drawnMoving_ = layersMoving();
+}
+
+bool NotchRoot::layersMoving() const
+{
+    return size_.moving() || shape_.moving() || shadow_.moving() || fill_.moving() || glass_.moving();
 }
 
 void NotchRoot::resizeEvent(QResizeEvent* event)
@@ -451,8 +502,20 @@ void NotchRoot::paintLayers(QPainter& painter)
     const QPainterPath shape = outline();
     painter.setRenderHint(QPainter::Antialiasing);
     const double shadow = std::clamp(shadow_.value(), 0.0, 1.0);
-    if (shadow > 0.001)
-        shadowLook_.paint(painter, shape, QColor::fromRgbF(0, 0, 0, float(shadow)), 14, QPointF(0, 8));
+    if (shadow > 0.001) {
+        // While the island moves its shadow takes the corners and the size down to whole steps
+        // of 2 points, which its blur hides, so that it is drawn from a few kept blurs instead of
+        // a new one every frame (the ears and radius as fitted follow the height when it is low).
+        QPainterPath cast = shape;
+        if (size_.moving() || shape_.moving()) {
+            const auto step = [](double value) { return std::floor(value / 2) * 2; };
+            const QRectF body = bodyRect();
+            const NotchShape::Fitted fitted = shape_.value().fitted(body.size());
+            const QRectF coarse(body.center().x() - step(body.width()) / 2, 0, step(body.width()), step(body.height()));
+            cast = NotchShape{step(fitted.ear), step(fitted.radius)}.path(coarse);
+        }
+        shadowLook_.paint(painter, cast, QColor::fromRgbF(0, 0, 0, float(shadow)), 14, QPointF(0, 8));
+    }
     const double glass = std::clamp(glass_.value(), 0.0, 1.0);
     if (glass > 0.001) {
         painter.save();
@@ -476,8 +539,7 @@ void NotchRoot::showEdge()
 void NotchRoot::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const bool moving = size_.moving() || shape_.moving() || shadow_.moving() || fill_.moving() || glass_.moving();
-    if (moving) {
+    if (layersMoving()) {
         paintLayers(painter);
         return;
     }
@@ -486,8 +548,7 @@ void NotchRoot::paintEvent(QPaintEvent*)
     const Layers key{outline(), shadow_.value(), fill_.value(), glass_.value(), config_.usedGlassLevel(), ratio};
     if (!(key == layersKey_)) {
         layersKey_ = key;
-        // Room for the shadow's reach below and beside the island.
-        layersArea_ = key.shape.boundingRect().adjusted(-24, 0, 24, 32).toAlignedRect();
+        layersArea_ = layersBounds();
         layers_ = QImage(layersArea_.size() * ratio, QImage::Format_ARGB32_Premultiplied);
         layers_.setDevicePixelRatio(ratio);
         layers_.fill(Qt::transparent);

@@ -102,6 +102,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Keys keys() const;
@@ -115,6 +116,13 @@ private:
     bool glassOpen() const;
     bool glowShown() const;
     void paintLayers(QPainter& painter);
+    // What the shadow, glass and fill cover, in this widget's coordinates.
+    QRect layersBounds() const;
+    // Repaints where the layers were last drawn and where they are drawn now.
+    void repaintLayers();
+    bool layersMoving() const;
+    // Cuts each piece of the content to `clip` (content coordinates).
+    void clipPieces(const QRegion& clip);
     void showEdge();
 
     NotchState& state_;
@@ -124,13 +132,16 @@ private:
     bool shownOpen_ = false;
     QString language_;
 
-    Animated<QSizeF> size_{this, QSizeF()};
-    Animated<NotchShape> shape_{this, NotchShape{}};
-    Animated<double> shadow_{this, 0.0};
-    Animated<double> fill_{this, 1.0};
-    Animated<double> glass_{this, 0.0};
-    Animated<double> edge_{this, 0.0};
-    Animated<double> glowOpacity_{this, 0.0};
+    // The island's values tick with its window, but an animated value repaints all of its
+    // owner: their owner is this hidden child, and their callbacks repaint only what moved.
+    QWidget* motion_ = new QWidget(this);
+    Animated<QSizeF> size_{motion_, QSizeF()};
+    Animated<NotchShape> shape_{motion_, NotchShape{}};
+    Animated<double> shadow_{motion_, 0.0};
+    Animated<double> fill_{motion_, 1.0};
+    Animated<double> glass_{motion_, 0.0};
+    Animated<double> edge_{motion_, 0.0};
+    Animated<double> glowOpacity_{motion_, 0.0};
 
     QWidget* content_ = nullptr;
     QPointer<ClosedView> closed_;
@@ -141,7 +152,8 @@ private:
     QPointer<PlayerGlow> glow_;
     QPointer<QWidget> gallery_;
     GlassEdge* edgeLook_ = nullptr;
-    Shadow shadowLook_;
+    // A spring passes through the same few corners on every opening and closing.
+    Shadow shadowLook_{8};
 
     // The shadow, glass and fill as last drawn at rest, and what they were drawn for.
     struct Layers {
@@ -156,4 +168,10 @@ private:
     Layers layersKey_;
     QImage layers_;
     QRect layersArea_;
+    // Where the layers were last asked to be drawn, and at which glass level.
+    QRect drawn_;
+    QPainterPath drawnOutline_;
+    bool drawnMoving_ = false;
+    double drawnLevel_ = -1;
+    QRegion clip_;
 };

@@ -150,9 +150,14 @@ void PaneMenu::layOut()
         width += size.width();
     width += spacing() * std::max<qsizetype>(0, now.size() - 1);
     const QSizeF natural(width, height + 6);
+    double restingWidth = 2 * padding() + spacing() * std::max<qsizetype>(0, resting.size() - 1);
+    for (const QSizeF& size : resting)
+        restingWidth += size.width();
+    const QSizeF restingNatural(restingWidth, natural.height());
     // While the style changes the capsule moves between the two sizes, the items centred in it.
     const double share = swap_.value();
     capsuleSize_ = swap_.moving() ? swapFrom_ + (natural - swapFrom_) * share : natural;
+    restingSize_ = swap_.moving() ? capsuleSize_ : restingNatural;
     const QPointF centring((capsuleSize_.width() - natural.width()) / 2, (capsuleSize_.height() - natural.height()) / 2);
     const QPointF origin = QPointF(shadowRoom.left() + padding(), shadowRoom.top() + 3) + centring;
     const QList<QRectF> frames = row(now, spacing(), origin, height);
@@ -176,6 +181,33 @@ void PaneMenu::layOut()
     update();
 }
 
+bool PaneMenu::drawStretched(QPainter& painter) const
+{
+    if (capsuleSize_.height() != restingSize_.height())
+        return false;
+    const double ratio = capsule_.devicePixelRatio();
+    const int width = capsule_.width();
+    const int height = capsule_.height();
+    // Device pixels the capsule is wider (or narrower) now than in the picture.
+    const int by = int(std::round((capsuleSize_.width() - restingSize_.width()) * ratio));
+    // Columns nearer the sides than this hold the rounded ends and their shadow.
+    const int ends = int(std::ceil((shadowRoom.left() + capsuleSize_.height() / 2 + 10 * 1.5 + 2) * ratio));
+    const int split = width / 2 - (by < 0 ? (1 - by) / 2 : 0);
+    if (split < ends || split - std::min(by, 0) > width - ends)
+        return false;
+    const auto put = [&](int to, int drawn, int from, int taken) {
+        painter.drawImage(QRectF(to / ratio, 0, drawn / ratio, height / ratio), capsule_, QRectF(from, 0, taken, height));
+    };
+    put(0, split, 0, split);
+    if (by >= 0) {
+        put(split, by + 1, split, 1);
+        put(split + 1 + by, width - split - 1, split + 1, width - split - 1);
+    } else {
+        put(split, width - split + by, split - by, width - split + by);
+    }
+    return true;
+}
+
 void PaneMenu::paintCapsule(QPainter& painter, const QRectF& box)
 {
     QPainterPath shape;
@@ -197,18 +229,24 @@ void PaneMenu::paintCapsule(QPainter& painter, const QRectF& box)
 void PaneMenu::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    // The capsule with its shadow changes only with its width and the look: drawn once, reused.
+    // The capsule with its shadow changes only with its resting size and the look: drawn once
+    // at that size and reused, stretched while a title comes or goes.
     const double ratio = painter.device()->devicePixelRatioF();
-    const Capsule key{capsuleSize_, config_.style(), config_.usedGlassLevel(), ratio};
+    const Capsule key{restingSize_, config_.style(), config_.usedGlassLevel(), ratio};
     if (!(key == capsuleKey_)) {
         capsuleKey_ = key;
-        capsule_ = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        const QSizeF outer = QRectF(capsule().topLeft(), restingSize_).marginsAdded(shadowRoom).size() + QSizeF(1, 1);
+        capsule_ = QImage((outer * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
         capsule_.setDevicePixelRatio(ratio);
         capsule_.fill(Qt::transparent);
         QPainter picture(&capsule_);
-        paintCapsule(picture, capsule());
+        paintCapsule(picture, QRectF(capsule().topLeft(), restingSize_));
     }
-    painter.drawImage(QPointF(0, 0), capsule_);
+    if (!drawStretched(painter)) {
+        painter.save();
+        paintCapsule(painter, capsule());
+        painter.restore();
+    }
     const double shown = std::clamp(labels_.value(), 0.0, 1.0);
     if (!dots() && !items_.isEmpty() && shown > 0.001) {
         const QRectF lit = highlight_.value();

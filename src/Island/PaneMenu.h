@@ -58,6 +58,9 @@ private:
     void select();
     void layOut();
     void paintCapsule(QPainter& painter, const QRectF& box);
+    // Draws the capsule picture made at the resting size at the capsule's present width, its
+    // straight middle stretched or cut; false when the width is too far off for that.
+    bool drawStretched(QPainter& painter) const;
 
     NotchState& state_;
     Config& config_;
@@ -68,6 +71,8 @@ private:
     double centreX_ = 0;
     double top_ = 0;
     QSizeF capsuleSize_;
+    // The capsule's size once its items have stopped growing or shrinking.
+    QSizeF restingSize_;
     Animated<QRectF> highlight_{this, QRectF()};
     // How far a change of style has come (1 at rest), from a capsule of `swapFrom_`.
     Animated<double> swap_{this, 1.0};

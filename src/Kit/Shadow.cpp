@@ -4,38 +4,210 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 constexpr double reduction = 0.25;
 
+double along(QPointF point, Qt::Orientation axis) { return axis == Qt::Horizontal ? point.x() : point.y(); }
+
+double across(QPointF point, Qt::Orientation axis) { return axis == Qt::Horizontal ? point.y() : point.x(); }
+
+// The stretched row or column is kept this many pixels long, so that a stretch is drawn as
+// copies of it without scaling.
+constexpr int tile = 64;
+
+// A run of picture pixels drawn unscaled at a device pixel, along one axis; `middle` when it is
+// part of the stretch.
+struct Piece {
+    int from;
+    int length;
+    int to;
+    bool middle = false;
+};
+
+// How the picture, `size` pixels long in the reference with the stretch at `split` (none when
+// negative) and kept `tile` long, covers its drawn length once stretched by `by` pixels.
+std::vector<Piece> pieces(int size, int split, int by)
+{
+    if (split < 0)
+        return {{0, size, 0}};
+    std::vector<Piece> out{{0, split, 0}};
+    const int drawn = 1 + std::max(by, 0);
+    for (int at = 0; at < drawn; at += tile)
+        out.push_back({split, std::min(tile, drawn - at), split + at, true});
+    out.push_back({split + tile, size - split - 1, split + drawn});
+    return out;
+}
+
+// The same run in the reference picture, which holds the stretch only once.
+std::vector<Piece> spread(int size, int split)
+{
+    if (split < 0)
+        return {{0, size, 0}};
+    return {{0, split, 0}, {split, 1, split, true}, {split + 1, size - split - 1, split + tile}};
+}
+
 } // namespace
+
+Shadow::Band Shadow::band(const QPainterPath& shape, Qt::Orientation axis)
+{
+    // The stretches of the axis that the shape's points, curves and slanted lines occupy.
+    std::vector<std::pair<double, double>> taken;
+    QPointF last;
+    for (int i = 0; i < shape.elementCount(); ++i) {
+        const QPainterPath::Element e = shape.elementAt(i);
+        if (e.isCurveTo() && i + 2 < shape.elementCount()) {
+            const QPointF c1 = e;
+            const QPointF c2 = shape.elementAt(i + 1);
+            const QPointF end = shape.elementAt(i + 2);
+            const auto [low, high] = std::minmax({along(last, axis), along(c1, axis), along(c2, axis), along(end, axis)});
+            taken.emplace_back(low, high);
+            last = end;
+            i += 2;
+            continue;
+        }
+        const QPointF point = e;
+        const double at = along(point, axis);
+        if (e.isLineTo() && across(point, axis) != across(last, axis))
+            taken.emplace_back(std::min(at, along(last, axis)), std::max(at, along(last, axis)));
+        else
+            taken.emplace_back(at, at);
+        last = point;
+    }
+    std::sort(taken.begin(), taken.end());
+    Band widest;
+    for (size_t i = 1; i < taken.size(); ++i) {
+        const double end = taken[i - 1].second;
+        taken[i].second = std::max(taken[i].second, end);
+        if (taken[i].first - end > widest.length())
+            widest = {end, taken[i].first};
+    }
+    return widest;
+}
+
+QPainterPath Shadow::squeezed(const QPainterPath& shape, Qt::Orientation axis, double at, double by)
+{
+    QPainterPath result = shape;
+    for (int i = 0; i < result.elementCount(); ++i) {
+        const QPainterPath::Element e = result.elementAt(i);
+        if (along(e, axis) < at)
+            continue;
+        if (axis == Qt::Horizontal)
+            result.setElementPositionAt(i, e.x - by, e.y);
+        else
+            result.setElementPositionAt(i, e.x, e.y - by);
+    }
+    return result;
+}
+
+Shadow::Blur Shadow::made(const Key& key, QPointF cut, double margin)
+{
+    const double ratio = key.ratio;
+    Blur blur;
+    blur.key = key;
+    const QRectF area = key.reference.boundingRect().adjusted(-margin, -margin, margin, margin);
+    const QSize pixels(int(std::ceil(area.width() * reduction)), int(std::ceil(area.height() * reduction)));
+    QImage mask(pixels, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    QPainter fill(&mask);
+    fill.setRenderHint(QPainter::Antialiasing);
+    fill.scale(reduction, reduction);
+    fill.translate(-area.topLeft());
+    fill.fillPath(key.reference, key.color);
+    fill.end();
+    // Drawn back over the whole pixels it covers, scaled as the quarter-size copy was.
+    const QImage blurred = BoxBlur::blurred(mask, key.radius * 0.5 * reduction)
+                               .scaled((QSizeF(pixels) / reduction * ratio).toSize(), Qt::IgnoreAspectRatio,
+                                       Qt::SmoothTransformation);
+    blur.origin = area.topLeft();
+    blur.split = QPoint(cut.x() < 0 ? -1 : int(std::floor((cut.x() - area.left()) * ratio)),
+                        cut.y() < 0 ? -1 : int(std::floor((cut.y() - area.top()) * ratio)));
+    blur.size = blurred.size();
+    // The stretched column and row repeated `tile` times.
+    blur.image = QImage(blurred.width() + (blur.split.x() < 0 ? 0 : tile - 1),
+                        blurred.height() + (blur.split.y() < 0 ? 0 : tile - 1), QImage::Format_ARGB32_Premultiplied);
+    QPainter spreading(&blur.image);
+    spreading.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const Piece& column : spread(blurred.width(), blur.split.x()))
+        for (const Piece& row : spread(blurred.height(), blur.split.y()))
+            spreading.drawImage(QRect(column.to, row.to, column.middle ? tile : column.length, row.middle ? tile : row.length),
+                                blurred, QRect(column.from, row.from, column.length, row.length));
+    spreading.end();
+    blur.centre = blur.split.x() < 0 || blur.split.y() < 0 ? QColor() : blurred.pixelColor(blur.split);
+    return blur;
+}
 
 void Shadow::paint(QPainter& painter, const QPainterPath& shape, const QColor& color, double radius, QPointF offset)
 {
     if (color.alphaF() <= 0 || shape.isEmpty())
         return;
-    if (shape != shape_ || color != color_ || radius != radius_) {
-        shape_ = shape;
-        color_ = color;
-        radius_ = radius;
-        // A blur of radius r reaches about r past the edge; the margin leaves room for its tail.
-        const double margin = radius * 1.5 + 2;
-        area_ = shape.boundingRect().adjusted(-margin, -margin, margin, margin);
-        const QSize pixels(int(std::ceil(area_.width() * reduction)), int(std::ceil(area_.height() * reduction)));
-        QImage mask(pixels, QImage::Format_ARGB32_Premultiplied);
-        mask.fill(Qt::transparent);
-        QPainter fill(&mask);
-        fill.setRenderHint(QPainter::Antialiasing);
-        fill.scale(reduction, reduction);
-        fill.translate(-area_.topLeft());
-        fill.fillPath(shape, color);
-        fill.end();
-        image_ = BoxBlur::blurred(mask, radius * 0.5 * reduction);
+    const double ratio = painter.device()->devicePixelRatioF();
+    // A blur of radius r reaches about r past the edge; the margin leaves room for its tail.
+    const double margin = radius * 1.5 + 2;
+    // A stretched row or column must lie farther than the blur reaches from the corners on
+    // both sides, so that it looks the same however long the stretch.
+    const double room = 2 * margin + 2;
+    // The reference is the shape moved to the origin with its stretchable rows and columns
+    // squeezed to `room`: the same for every size of a shape with the same corners.
+    const QRectF bounds = shape.boundingRect();
+    QPainterPath reference = shape.translated(-bounds.topLeft());
+    QPointF cut(-1, -1);
+    QPoint stretch(0, 0);
+    for (const Qt::Orientation axis : {Qt::Horizontal, Qt::Vertical}) {
+        const Band free = band(reference, axis);
+        const double by = free.length() - room;
+        if (by <= 0)
+            continue;
+        reference = squeezed(reference, axis, free.to, by);
+        (axis == Qt::Horizontal ? cut.rx() : cut.ry()) = free.from + room / 2;
+        (axis == Qt::Horizontal ? stretch.rx() : stretch.ry()) = int(std::lround(by * ratio));
     }
+
+    // Moving the shape to the origin leaves rounding errors far below what a blur shows; without
+    // them the same corners give the same reference.
+    for (int i = 0; i < reference.elementCount(); ++i) {
+        const QPainterPath::Element e = reference.elementAt(i);
+        reference.setElementPositionAt(i, std::round(e.x * 64) / 64, std::round(e.y * 64) / 64);
+    }
+
+    // The blur is made with the colour opaque and drawn at its alpha, so fading keeps it.
+    QColor opaque = color;
+    opaque.setAlphaF(1);
+    const Key key{reference, opaque, radius, ratio};
+    auto found = std::find_if(cache_.begin(), cache_.end(), [&](const Blur& blur) { return blur.key == key; });
+    if (found == cache_.end()) {
+        ++blurs_;
+        if (int(cache_.size()) >= std::max(kept_, 1))
+            cache_.pop_back();
+        cache_.insert(cache_.begin(), made(key, cut, margin));
+    } else if (found != cache_.begin()) {
+        std::rotate(cache_.begin(), found, found + 1);
+    }
+    const Blur& blur = cache_.front();
+
+    // Whole device pixels, so that the pieces meet without seams and draw without scaling.
+    const QPoint at = ((bounds.topLeft() + offset + blur.origin) * ratio).toPoint();
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(area_.translated(offset), image_);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setOpacity(painter.opacity() * color.alphaF());
+    const auto device = [ratio](int x, int y, int width, int height) {
+        return QRectF(x / ratio, y / ratio, width / ratio, height / ratio);
+    };
+    for (const Piece& column : pieces(blur.size.width(), blur.split.x(), stretch.x())) {
+        for (const Piece& row : pieces(blur.size.height(), blur.split.y(), stretch.y())) {
+            if (column.length <= 0 || row.length <= 0 || (column.middle && row.middle))
+                continue;
+            painter.drawImage(device(at.x() + column.to, at.y() + row.to, column.length, row.length), blur.image,
+                              QRectF(column.from, row.from, column.length, row.length));
+        }
+    }
+    // Inside the stretch both ways the shadow is one colour.
+    if (blur.centre.isValid())
+        painter.fillRect(device(at.x() + blur.split.x(), at.y() + blur.split.y(), 1 + stretch.x(), 1 + stretch.y()),
+                         blur.centre);
     painter.restore();
 }

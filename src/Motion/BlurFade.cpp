@@ -22,10 +22,16 @@ QRectF BlurFade::scaledRect(const QRectF& rect) const
 
 void BlurFade::draw(QPainter& painter, const QRectF& rect, const QImage& picture) const
 {
+    BoxBlur::Shrunk shrunk{picture, {}};
+    draw(painter, rect, shrunk);
+}
+
+void BlurFade::draw(QPainter& painter, const QRectF& rect, BoxBlur::Shrunk& picture) const
+{
     const double alpha = std::clamp(opacity, 0.0, 1.0);
-    if (alpha <= 0 || picture.isNull() || scale <= 0)
+    if (alpha <= 0 || picture.picture.isNull() || scale <= 0)
         return;
-    const double ratio = picture.devicePixelRatio();
+    const double ratio = picture.picture.devicePixelRatio();
     const BoxBlur::Reduced blurred = BoxBlur::reduced(picture, std::max(0.0, radius) * ratio);
     painter.save();
     painter.setOpacity(painter.opacity() * alpha);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Motion/BoxBlur.h"
+
 #include <QImage>
 #include <QPointF>
 
@@ -29,6 +31,8 @@ struct BlurFade {
     // Draws `picture`, made for `rect`, with this look. A negative radius draws sharp and the
     // opacity is clipped to 0...1, as an overshooting spring may carry both past their ends.
     void draw(QPainter& painter, const QRectF& rect, const QImage& picture) const;
+    // The same for a picture drawn again every frame, whose smaller copies are kept.
+    void draw(QPainter& painter, const QRectF& rect, BoxBlur::Shrunk& picture) const;
 
     bool operator==(const BlurFade&) const = default;
 };

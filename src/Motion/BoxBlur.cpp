@@ -159,14 +159,24 @@ QImage BoxBlur::blurred(const QImage& image, double sigma)
 
 BoxBlur::Reduced BoxBlur::reduced(const QImage& image, double sigma)
 {
+    Shrunk shrunk{image, {}};
+    return reduced(shrunk, sigma);
+}
+
+BoxBlur::Reduced BoxBlur::reduced(Shrunk& shrunk, double sigma)
+{
+    const QImage& image = shrunk.picture;
     if (sigma < 0.5 || image.isNull())
         return {premultiplied(image), 1};
     // Shrinking averages boxes of `factor` pixels and drawing back at full size spreads each
     // pixel over a tent twice as wide: together a blur of about factor / 2 already. The blur
     // in the small copy adds only what is still missing, so it is done on few pixels.
     const int factor = std::clamp(int(1.5 * sigma), 2, 8);
-    const QImage small = premultiplied(image).scaled((image.width() + factor - 1) / factor,
-        (image.height() + factor - 1) / factor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    auto [copy, made] = shrunk.copies.try_emplace(factor);
+    if (made)
+        copy->second = premultiplied(image).scaled((image.width() + factor - 1) / factor,
+            (image.height() + factor - 1) / factor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage& small = copy->second;
     // Below about three quarters of a pixel what is missing does not show.
     const double rest = std::sqrt(std::max(0.0, sigma * sigma - factor * factor / 4.0)) / factor;
     return {rest < 0.75 ? small : blurred(small, rest), factor};

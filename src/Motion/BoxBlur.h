@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include <map>
+
 // A fast stand-in for a Gaussian blur: three box blurs each way, with integer running sums, on
 // premultiplied ARGB32. Outside the image counts as transparent, so blurred edges fade out.
 namespace BoxBlur {
@@ -17,5 +19,13 @@ struct Reduced {
     int factor = 1;
 };
 Reduced reduced(const QImage& image, double sigma);
+
+// A picture blurred by a different amount every frame (a transition's): the smaller copies
+// reduced() makes of it are kept, one per factor, so a frame only blurs a small copy.
+struct Shrunk {
+    QImage picture;
+    std::map<int, QImage> copies;
+};
+Reduced reduced(Shrunk& shrunk, double sigma);
 
 } // namespace BoxBlur

@@ -47,12 +47,13 @@ QImage TransitionLayer::picture(QWidget* widget)
     QImage image((QSizeF(widget->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
-    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    // The whole widget: a mask that cuts it to where it stands now is applied to the layer.
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::IgnoreMask);
     return image;
 }
 
 TransitionLayer::TransitionLayer(QWidget* target, QImage picture, BlurFade look, bool inserting)
-    : QWidget(target->parentWidget()), target_(target), picture_(std::move(picture)), look_(look), inserting_(inserting)
+    : QWidget(target->parentWidget()), target_(target), picture_{std::move(picture), {}}, look_(look), inserting_(inserting)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(target->geometry());

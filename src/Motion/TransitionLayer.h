@@ -35,7 +35,7 @@ private:
     void ended();
 
     QPointer<QWidget> target_;
-    QImage picture_;
+    BoxBlur::Shrunk picture_;
     BlurFade look_;
     bool inserting_;
     bool done_ = false;

@@ -581,7 +581,8 @@ private Q_SLOTS:
         rig.windows.change(false, std::nullopt);
         const QRect island = rig.controller->panel().mask().boundingRect();
         QVERIFY(island.width() >= 155 && island.width() <= 161);
-        QVERIFY(qAbs(island.center().x() - 960) <= 1);
+        // The mask is in the panel's coordinates; the panel hangs round the anchor.
+        QVERIFY(qAbs(island.center().x() + rig.controller->panel().x() - 960) <= 1);
         rig.windows.change(true, std::nullopt);
         QVERIFY(rig.controller->panel().mask().isEmpty());
     }

@@ -81,6 +81,28 @@ private Q_SLOTS:
         QCOMPARE(NotchGeometry::grown(QRectF(10, 10, 20, 20), 40, 14), QRectF(-30, -4, 100, 48));
     }
 
+    void panelFrame_data()
+    {
+        QTest::addColumn<QRectF>("screen");
+        QTest::addColumn<double>("anchorX");
+        QTest::addColumn<QRectF>("panel");
+
+        QTest::newRow("centred") << QRectF(0, 0, 1920, 1080) << 960.0 << QRectF(340, 0, 1240, 880);
+        QTest::newRow("screen below another") << QRectF(0, 1080, 1920, 1080) << 960.0 << QRectF(340, 1080, 1240, 880);
+        QTest::newRow("notch off centre, cut at the left")
+            << QRectF(1920, 0, 1512, 982) << 2300.0 << QRectF(1920, 0, 1000, 880);
+        QTest::newRow("small screen, cut on every side")
+            << QRectF(0, 0, 1024, 600) << 512.0 << QRectF(0, 0, 1024, 600);
+    }
+
+    void panelFrame()
+    {
+        QFETCH(QRectF, screen);
+        QFETCH(double, anchorX);
+        QFETCH(QRectF, panel);
+        QCOMPARE(NotchGeometry::panelFrame(screen, anchorX), panel);
+    }
+
     void dropZone_data()
     {
         QTest::addColumn<QPointF>("point");

@@ -1,0 +1,100 @@
+#include "Island/NotchRoot.h"
+#include "Island/NotchState.h"
+#include "Motion/Motion.h"
+#include "fakes/FakePowerSources.h"
+#include "fakes/TempConfig.h"
+
+#include <QPaintEvent>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+// Collects what the island's own widget is asked to repaint.
+struct Repaints : QObject {
+    QRegion region;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// A change repaints round the island (its outline, shadow reach and what moved inside), never
+// the whole window the island hangs in.
+class TestIslandRepaint : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        PowerSources::install(&power_);
+        Motion::setAnimationsOff(true);
+    }
+
+    void changesRepaintRoundTheIsland_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("closed, a track starts: the island grows") << false << true;
+        QTest::newRow("closed, the tray fills: nothing drawn moves") << false << false;
+        QTest::newRow("open, the tray fills") << true << false;
+    }
+
+    void changesRepaintRoundTheIsland()
+    {
+        QFETCH(bool, open);
+        QFETCH(bool, moves);
+        TempConfig settings;
+        NotchState state{settings.config, settings.store};
+        state.setCenterX(620);
+        state.setScreenWidth(1920);
+        state.setHasNotch(true);
+        state.setNotch(QSizeF(200, 32));
+        state.setOpen(open);
+        NotchRoot root{state, settings.config};
+        root.resize(1240, 880);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        settle();
+        const QRectF before = root.outline().boundingRect();
+        Repaints repaints;
+        root.installEventFilter(&repaints);
+
+        IslandFeed feed;
+        if (moves) {
+            feed.track = IslandFeed::Track{"Instant Crush", "Daft Punk", true};
+            feed.active = true;
+        } else {
+            feed.trayFiles = 3;
+        }
+        root.setFeed(feed);
+        settle();
+
+        const QRectF after = root.outline().boundingRect();
+        QCOMPARE(after != before, moves);
+        // The shadow reaches 24 points beside and 32 below the outline.
+        const QRect reach = before.united(after).adjusted(-24, 0, 24, 32).toAlignedRect();
+        QVERIFY2(reach.contains(repaints.region.boundingRect()),
+                 qPrintable(QString("repainted %1,%2 %3x%4")
+                                .arg(repaints.region.boundingRect().x())
+                                .arg(repaints.region.boundingRect().y())
+                                .arg(repaints.region.boundingRect().width())
+                                .arg(repaints.region.boundingRect().height())));
+    }
+
+private:
+    FakePowerSources power_;
+};
+
+QTEST_MAIN(TestIslandRepaint)
+#include "tst_islandRepaint.moc"
