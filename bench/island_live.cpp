@@ -1,12 +1,11 @@
 // One island on the real screen, closed, with a track playing (the bars move) for SECONDS, on
 // settings of its own: the playing case of bench/island-draw, which measures its processor time.
 // Usage: island_live [SECONDS]
-#include "Island/IslandFeed.h"
 #include "Island/NotchController.h"
-#include "Island/NotchPanel.h"
-#include "Island/NotchRoot.h"
 #include "Platform/ScreenInfo.h"
+#include "Services/Media.h"
 #include "fakes/TempConfig.h"
+#include "fakes/Tracks.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -22,14 +21,8 @@ int main(int argc, char** argv)
         return 1;
     TempConfig settings;
     NotchController island(displays.first().id, settings.config, settings.store);
-    auto* root = island.panel().findChild<NotchRoot*>();
-    if (!root)
-        return 1;
-    IslandFeed feed;
-    feed.track = IslandFeed::Track{"A Song Whose Title Runs Longer Than The Island", "An Artist", true};
-    feed.active = true;
-    feed.palette = {QColor(0xe0, 0x60, 0x90)};
-    root->setFeed(feed);
+    Media::shared().setShowcase(playingTrack("A Song Whose Title Runs Longer Than The Island", "An Artist"), {},
+                                {QColor(0xe0, 0x60, 0x90)});
     QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
     return app.exec();
 }

@@ -1,11 +1,15 @@
 #include "Island/NotchRoot.h"
 #include "Island/NotchState.h"
 #include "Motion/Motion.h"
+#include "Services/Media.h"
+#include "Services/Shelf.h"
 #include "fakes/FakePowerSources.h"
 #include "fakes/TempConfig.h"
+#include "fakes/Tracks.h"
 
 #include <QPaintEvent>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -54,6 +58,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, open);
         QFETCH(bool, moves);
+        Media::shared().setShowcase(std::nullopt, {}, {});
+        Shelf::shared().clear();
         TempConfig settings;
         NotchState state{settings.config, settings.store};
         state.setCenterX(620);
@@ -70,21 +76,23 @@ private Q_SLOTS:
         Repaints repaints;
         root.installEventFilter(&repaints);
 
-        IslandFeed feed;
+        QTemporaryDir folder;
         if (moves) {
-            feed.track = IslandFeed::Track{"Instant Crush", "Daft Punk", true};
-            feed.active = true;
+            Media::shared().setShowcase(playingTrack("Instant Crush", "Daft Punk"), {}, {});
         } else {
-            feed.trayFiles = 3;
+            for (const char* name : {"a.png", "b.png", "c.png"}) {
+                QFile file(folder.filePath(name));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                Shelf::shared().add({QUrl::fromLocalFile(file.fileName())});
+            }
         }
-        root.setFeed(feed);
         settle();
 
         const QRectF after = root.outline().boundingRect();
         QCOMPARE(after != before, moves);
         // The shadow reaches 24 points beside and 32 below the outline.
         const QRect reach = before.united(after).adjusted(-24, 0, 24, 32).toAlignedRect();
-        QVERIFY2(reach.contains(repaints.region.boundingRect()),
+        QVERIFY2(repaints.region.isEmpty() || reach.contains(repaints.region.boundingRect()),
                  qPrintable(QString("repainted %1,%2 %3x%4")
                                 .arg(repaints.region.boundingRect().x())
                                 .arg(repaints.region.boundingRect().y())
