@@ -8,11 +8,13 @@
 #include "Island/NotchManager.h"
 #include "Island/SectionViews.h"
 #include "Island/SiriWatch.h"
+#include "Sections/Terminal/TerminalShellView.h"
 #include "Model/Config.h"
 #include "Model/Showcase.h"
 #include "Services/Battery.h"
 #include "Services/Downloads.h"
 #include "Services/Inbox.h"
+#include "Services/Shell.h"
 #include "Settings/SettingsWindow.h"
 
 namespace {
@@ -20,6 +22,7 @@ namespace {
 void startIslands()
 {
     SectionViews::install(SectionMaker::make);
+    Shell::installViewMaker([] { return std::make_unique<TerminalShellView>(); });
     NotchManager& islands = NotchManager::shared();
     QObject::connect(&islands, &NotchManager::settingsRequested, [] { SettingsWindow::shared().show(); });
     islands.start();

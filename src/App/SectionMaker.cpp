@@ -1,5 +1,9 @@
 #include "App/SectionMaker.h"
 
+#include "Model/Showcase.h"
+#include "Sections/Terminal/TerminalPane.h"
+#include "Services/Shell.h"
+
 #include <QtGlobal>
 
 QWidget* SectionMaker::make(std::optional<Pane> pane, NotchState& state, QWidget* parent)
@@ -22,7 +26,7 @@ QWidget* SectionMaker::make(std::optional<Pane> pane, NotchState& state, QWidget
     case Pane::agents:
         return nullptr;
     case Pane::terminal:
-        return nullptr;
+        return new TerminalPane(state, Shell::shared(), Showcase::folder().has_value(), parent);
     }
     return nullptr;
 }

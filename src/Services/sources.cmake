@@ -5,4 +5,6 @@ quill_sources(quillmere_core
   ByteCount.cpp ByteCount.h
   Downloads.cpp Downloads.h
   Inbox.cpp Inbox.h
+  Shell.cpp Shell.h ShellView.h
+  TermTheme.cpp TermTheme.h
 )

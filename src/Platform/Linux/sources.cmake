@@ -3,6 +3,7 @@ quill_sources(quillmere_platform
   DBusPowerSources.cpp DBusPowerSources.h
   DBusScreenLock.cpp DBusScreenLock.h
   QtScreenInfo.cpp QtScreenInfo.h
+  ScreenStore.cpp ScreenStore.h
   Sqlite.cpp Sqlite.h
   SqliteNotificationDatabase.cpp
   VtermEngine.cpp VtermEngine.h

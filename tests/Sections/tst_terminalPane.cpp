@@ -1,0 +1,128 @@
+#include "Sections/Terminal/TerminalPane.h"
+
+#include "Island/NotchState.h"
+#include "Model/AppLanguage.h"
+#include "Motion/Ticker.h"
+#include "Sections/Terminal/TerminalShellView.h"
+#include "Sections/Terminal/TerminalView.h"
+#include "Services/Shell.h"
+#include "fakes/Render.h"
+#include "fakes/VirtualTime.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The section with a real /bin/sh on the one terminal view.
+class TestTerminalPane : public QObject {
+    Q_OBJECT
+private:
+    static QString screenText(TerminalView& view)
+    {
+        QStringList lines;
+        for (int row = 0; row < view.rows(); ++row)
+            lines += view.lineText(row);
+        return lines.join(QLatin1Char('\n')).trimmed();
+    }
+
+    static TerminalView& terminal(Shell& shell) { return static_cast<TerminalView&>(*shell.view().widget()); }
+
+    static void hover(TerminalPane& pane)
+    {
+        QEnterEvent enter(QPointF(40, 40), QPointF(40, 40), QPointF(40, 40));
+        QApplication::sendEvent(&pane, &enter);
+        Ticker::finishAll();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void liveShell()
+    {
+        QTemporaryDir home;
+        VirtualTime time;
+        NotchState state;
+        Shell shell(std::make_unique<TerminalShellView>(), {QStringLiteral("/bin/sh"), home.path()});
+        auto pane = std::make_unique<TerminalPane>(state, shell, false);
+        pane->resize(int(state.paneWidth()), 236);
+        pane->show();
+        QVERIFY(shell.running());
+        TerminalView& view = terminal(shell);
+        QCOMPARE(view.parentWidget()->parentWidget(), pane.get());
+
+        // 0.35 s after showing, the terminal has the keyboard without a click.
+        QVERIFY(QApplication::focusWidget() != &view);
+        time.advance(0.35);
+        QTRY_COMPARE(QApplication::focusWidget(), &view);
+
+        shell.view().sendText(QStringLiteral("echo $0; pwd\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(screenText(view).contains(QStringLiteral("\n-sh\n") + home.path()), 10000);
+        setAppLanguage(QStringLiteral("en"));
+        Render::savePng(Render::toImage(*pane), QStringLiteral("terminalPane-prompt"));
+        hover(*pane);
+        Render::savePng(Render::toImage(*pane), QStringLiteral("terminalPane-hover-en"));
+
+        // Closing and reopening the island: the same session, with its output.
+        pane.reset();
+        QCOMPARE(view.parentWidget(), nullptr);
+        pane = std::make_unique<TerminalPane>(state, shell, false);
+        pane->resize(int(state.paneWidth()), 236);
+        pane->show();
+        QCOMPARE(view.parentWidget()->parentWidget(), pane.get());
+        QVERIFY(screenText(view).contains(home.path()));
+
+        // The shell's exit gives a fresh shell on a cleared screen.
+        time.advance(2);
+        shell.view().sendText(QStringLiteral("exit\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(!screenText(view).contains(home.path()), 10000);
+        QVERIFY(shell.running());
+        shell.view().sendText(QStringLiteral("echo again\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(screenText(view).contains(QStringLiteral("\nagain")), 10000);
+    }
+
+    void missingShell()
+    {
+        QTemporaryDir home;
+        VirtualTime time;
+        NotchState state;
+        Shell shell(std::make_unique<TerminalShellView>(), {QStringLiteral("/nonexistent/zsh"), home.path(),
+                                                               QStringLiteral("/nonexistent/sh")});
+        TerminalPane pane(state, shell, false);
+        pane.resize(int(state.paneWidth()), 236);
+        pane.show();
+        QVERIFY(!shell.running());
+        QVERIFY(!terminal(shell).isVisibleTo(&pane));
+        setAppLanguage(QStringLiteral("ru"));
+        pane.update();
+        Render::savePng(Render::toImage(pane), QStringLiteral("terminalPane-missing-ru"));
+        setAppLanguage(QStringLiteral("en"));
+    }
+
+    void demoTranscript_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("ru") << "ru";
+    }
+    void demoTranscript()
+    {
+        QFETCH(QString, language);
+        setAppLanguage(language);
+        VirtualTime time;
+        NotchState state;
+        Shell shell(std::make_unique<TerminalShellView>(), {QStringLiteral("/bin/sh"), QDir::homePath()});
+        TerminalPane pane(state, shell, true);
+        pane.resize(int(state.paneWidth()), 236);
+        pane.show();
+        time.advance(1);
+        QVERIFY(!shell.running());
+        QVERIFY(QApplication::focusWidget() == nullptr);
+        hover(pane);
+        Render::savePng(Render::toImage(pane), QStringLiteral("terminalPane-demo-") + language);
+        setAppLanguage(QStringLiteral("en"));
+    }
+};
+
+QTEST_MAIN(TestTerminalPane)
+#include "tst_terminalPane.moc"
