@@ -28,7 +28,9 @@ private:
             QString text;
             for (int column = 0; column < columns; ++column)
                 text += engine.cell(line, column).text;
-            lines += text.trimmed();
+            while (text.endsWith(QLatin1Char(' ')))
+                text.chop(1);
+            lines += text;
         }
         return lines.join(QLatin1Char('|'));
     }
@@ -57,7 +59,7 @@ private Q_SLOTS:
                                                                  << "main|||" << 0;
         QTest::newRow("alternate screen keeps no scroll-back")
             << QByteArray("\e[?1049h1\r\n2\r\n3\r\n4\r\n5") << "2|3|4|5" << 0;
-        QTest::newRow("wide character") << QByteArray("a\xe4\xb8\xadb") << "a\u4e2db|||" << 0;
+        QTest::newRow("wide character") << QByteArray("a\xe4\xb8\xad" "b") << "a\u4e2db|||" << 0;
     }
     void editing()
     {

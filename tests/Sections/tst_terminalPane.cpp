@@ -26,6 +26,13 @@ private:
         return lines.join(QLatin1Char('\n')).trimmed();
     }
 
+    // Typing before the shell reads may be thrown away as it sets up the terminal.
+    static bool prompted(TerminalView& view)
+    {
+        const QString text = screenText(view);
+        return text.endsWith(QLatin1Char('$')) || text.endsWith(QLatin1Char('#'));
+    }
+
     static TerminalView& terminal(Shell& shell) { return static_cast<TerminalView&>(*shell.view().widget()); }
 
     static void hover(TerminalPane& pane)
@@ -56,8 +63,10 @@ private Q_SLOTS:
         time.advance(0.35);
         QTRY_COMPARE(QApplication::focusWidget(), &view);
 
+        QTRY_VERIFY_WITH_TIMEOUT(prompted(view), 10000);
         shell.view().sendText(QStringLiteral("echo $0; pwd\n"));
-        QTRY_VERIFY_WITH_TIMEOUT(screenText(view).contains(QStringLiteral("\n-sh\n") + home.path()), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(screenText(view).contains(QStringLiteral("\n-sh\n") + home.path()),
+            qPrintable(screenText(view)), 10000);
         setAppLanguage(QStringLiteral("en"));
         Render::savePng(Render::toImage(*pane), QStringLiteral("terminalPane-prompt"));
         hover(*pane);
@@ -77,8 +86,10 @@ private Q_SLOTS:
         shell.view().sendText(QStringLiteral("exit\n"));
         QTRY_VERIFY_WITH_TIMEOUT(!screenText(view).contains(home.path()), 10000);
         QVERIFY(shell.running());
+        QTRY_VERIFY_WITH_TIMEOUT(prompted(view), 10000);
         shell.view().sendText(QStringLiteral("echo again\n"));
-        QTRY_VERIFY_WITH_TIMEOUT(screenText(view).contains(QStringLiteral("\nagain")), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(screenText(view).contains(QStringLiteral("\nagain")), qPrintable(screenText(view)),
+            10000);
     }
 
     void missingShell()
@@ -86,6 +97,7 @@ private Q_SLOTS:
         QTemporaryDir home;
         VirtualTime time;
         NotchState state;
+        setAppLanguage(QStringLiteral("ru"));
         Shell shell(std::make_unique<TerminalShellView>(), {QStringLiteral("/nonexistent/zsh"), home.path(),
                                                                QStringLiteral("/nonexistent/sh")});
         TerminalPane pane(state, shell, false);
@@ -93,8 +105,6 @@ private Q_SLOTS:
         pane.show();
         QVERIFY(!shell.running());
         QVERIFY(!terminal(shell).isVisibleTo(&pane));
-        setAppLanguage(QStringLiteral("ru"));
-        pane.update();
         Render::savePng(Render::toImage(pane), QStringLiteral("terminalPane-missing-ru"));
         setAppLanguage(QStringLiteral("en"));
     }

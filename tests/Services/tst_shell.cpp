@@ -1,5 +1,6 @@
 #include "Services/Shell.h"
 
+#include "Model/AppLanguage.h"
 #include "fakes/VirtualTime.h"
 
 #include <QFile>
@@ -68,7 +69,11 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        setAppLanguage(QStringLiteral("en"));
+    }
 
     void startsTheLoginShell_data()
     {
