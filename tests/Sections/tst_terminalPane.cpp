@@ -92,6 +92,30 @@ private Q_SLOTS:
             10000);
     }
 
+    // The terminal tells the shell in the foreground from a program it runs (restart hangs up
+    // on the latter), and a restart brings a fresh shell on a reset screen 0.4 s later.
+    void restartHangsUpABusySession()
+    {
+        QTemporaryDir home;
+        VirtualTime time;
+        NotchState state;
+        Shell shell(std::make_unique<TerminalShellView>(), {QStringLiteral("/bin/sh"), home.path()});
+        TerminalPane pane(state, shell, false);
+        pane.resize(int(state.paneWidth()), 236);
+        pane.show();
+        TerminalView& view = terminal(shell);
+        QTRY_VERIFY_WITH_TIMEOUT(prompted(view), 10000);
+        QVERIFY(shell.view().childInForeground());
+        shell.view().sendText(QStringLiteral("cat\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(!shell.view().childInForeground(), 10000);
+
+        shell.restart();
+        time.advance(Shell::restartDelay);
+        QVERIFY(!screenText(view).contains(QStringLiteral("cat")));
+        QTRY_VERIFY_WITH_TIMEOUT(prompted(view), 10000);
+        QVERIFY(shell.running());
+    }
+
     void missingShell()
     {
         QTemporaryDir home;
