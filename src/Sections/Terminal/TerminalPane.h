@@ -5,7 +5,8 @@
 #include <QRectF>
 #include <QWidget>
 
-class GlyphButton;
+#include <array>
+
 class NotchState;
 class Shell;
 class ShellHost;
