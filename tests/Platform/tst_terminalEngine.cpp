@@ -59,6 +59,8 @@ private Q_SLOTS:
                                                                  << "main|||" << 0;
         QTest::newRow("alternate screen keeps no scroll-back")
             << QByteArray("\e[?1049h1\r\n2\r\n3\r\n4\r\n5") << "2|3|4|5" << 0;
+        QTest::newRow("repeat with nothing to repeat") << QByteArray("\e[5bx") << "x|||" << 0;
+        QTest::newRow("repeat") << QByteArray("ab\e[3b") << "abbbb|||" << 0;
         QTest::newRow("wide character") << QByteArray("a\xe4\xb8\xad" "b") << "a\u4e2db|||" << 0;
     }
     void editing()
