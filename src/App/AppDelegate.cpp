@@ -10,11 +10,13 @@
 #include "Island/SiriWatch.h"
 #include "Model/Config.h"
 #include "Model/Showcase.h"
+#include "Sections/Terminal/TerminalShellView.h"
 #include "Services/Agenda.h"
 #include "Services/Battery.h"
 #include "Services/Downloads.h"
 #include "Services/Inbox.h"
 #include "Services/Media.h"
+#include "Services/Shell.h"
 #include "Settings/SettingsWindow.h"
 
 namespace {
@@ -22,6 +24,7 @@ namespace {
 void startIslands()
 {
     SectionViews::install(SectionMaker::make);
+    Shell::installViewMaker([] { return std::make_unique<TerminalShellView>(); });
     NotchManager& islands = NotchManager::shared();
     QObject::connect(&islands, &NotchManager::settingsRequested, [] { SettingsWindow::shared().show(); });
     islands.start();

@@ -1,7 +1,10 @@
 #include "App/SectionMaker.h"
 
+#include "Model/Showcase.h"
 #include "Sections/Agents/AgentsView.h"
 #include "Sections/Calendar/CalendarView.h"
+#include "Sections/Terminal/TerminalPane.h"
+#include "Services/Shell.h"
 
 #include <QtGlobal>
 
@@ -23,7 +26,7 @@ QWidget* SectionMaker::make(std::optional<Pane> pane, NotchState& state, QWidget
     case Pane::agents:
         return new AgentsView(state, Agents::shared(), Usage::shared(), parent);
     case Pane::terminal:
-        return nullptr;
+        return new TerminalPane(state, Shell::shared(), Showcase::folder().has_value(), parent);
     }
     return nullptr;
 }

@@ -20,13 +20,14 @@ public:
     bool typingInField() const;
     // Ends typing in the panel; a panel that has the keyboard gives it back.
     void resignKey();
+    // Takes the keyboard for a view inside that asks for it (the terminal when it shows).
+    void becomeKey();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    void becomeKey();
     void refuseFocus(bool on);
 
     // The window the keyboard was borrowed from, while borrowed.

@@ -204,6 +204,13 @@ void TerminalProcess::readAvailable(int budgetMs)
     }
 }
 
+bool TerminalProcess::childInForeground() const
+{
+    return master_ >= 0 && ::tcgetpgrp(master_) == pid_;
+}
+
+void TerminalProcess::hangUp() { abandon(); }
+
 void TerminalProcess::resize(int columns, int rows)
 {
     if (master_ < 0)
@@ -243,8 +250,14 @@ void TerminalProcess::abandon()
     disconnect(watch, nullptr, this, nullptr);
     watch->setParent(nullptr);
     connect(watch, &ChildExitWatch::ended, watch, &QObject::deleteLater);
+    // The child leads its own session and group: the whole group is hung up on, so that what
+    // it started in the background goes too. The watch (and with it the kill) ends once reaped.
     const pid_t pid = pid_;
+    ::kill(-pid, SIGHUP);
     ::kill(pid, SIGHUP);
-    QTimer::singleShot(hangUpGraceMs, watch, [pid] { ::kill(pid, SIGKILL); });
+    QTimer::singleShot(hangUpGraceMs, watch, [pid] {
+        ::kill(-pid, SIGKILL);
+        ::kill(pid, SIGKILL);
+    });
     pid_ = -1;
 }

@@ -48,6 +48,10 @@ public:
     void write(const QByteArray& bytes);
     void resize(int columns, int rows);
     bool running() const { return pid_ > 0; }
+    // True while the child's own process group has the terminal (no program it started does).
+    bool childInForeground() const;
+    // Hangs up on the child's session and reaps it in the background; its end is not reported.
+    void hangUp();
 
     // Longest stretch one read turn may take before the event loop gets control back.
     static constexpr int readBudgetMs = 6;

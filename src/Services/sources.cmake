@@ -18,4 +18,6 @@ quill_sources(quillmere_core
   Downloads.cpp Downloads.h
   Inbox.cpp Inbox.h
   Shelf.cpp Shelf.h
+  Shell.cpp Shell.h ShellView.h
+  TermTheme.cpp TermTheme.h
 )

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <random>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -58,6 +60,33 @@ private:
     }
 
 private Q_SLOTS:
+    // Any program may print random bytes (a binary file, a corrupted log): 20 MB of them, seeded,
+    // through a real child must leave the view alive and the child's end reported.
+    void randomBytesThroughAChild()
+    {
+        QTemporaryDir dir;
+        QFile out(dir.filePath(QStringLiteral("random.bin")));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        std::mt19937 random(20261214);
+        QByteArray chunk(1 << 20, Qt::Uninitialized);
+        for (int megabyte = 0; megabyte < 20; ++megabyte) {
+            for (char& byte : chunk)
+                byte = char(random());
+            out.write(chunk);
+        }
+        out.close();
+        TerminalView view;
+        view.resize(660, 230);
+        view.show();
+        QSignalSpy ended(&view, &TerminalView::processTerminated);
+        view.startProcess(QStringLiteral("/bin/cat"), {out.fileName()});
+        QVERIFY(ended.wait(120000));
+        QCOMPARE(ended.at(0).at(0).value<std::optional<int>>(), std::optional<int>(0));
+        view.resetTerminal();
+        view.feed("still here");
+        QCOMPARE(view.lineText(0), QStringLiteral("still here"));
+    }
+
     void init()
     {
         // Children of an earlier case are hung up on and reaped in the background.

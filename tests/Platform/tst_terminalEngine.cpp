@@ -21,7 +21,94 @@ private:
         void feed(const QByteArray& bytes) { engine->feed(bytes.constData(), size_t(bytes.size())); }
     };
 
+    static QString screenText(const TerminalEngine& engine, int rows, int columns)
+    {
+        QStringList lines;
+        for (int line = 0; line < rows; ++line) {
+            QString text;
+            for (int column = 0; column < columns; ++column)
+                text += engine.cell(line, column).text;
+            while (text.endsWith(QLatin1Char(' ')))
+                text.chop(1);
+            lines += text;
+        }
+        return lines.join(QLatin1Char('|'));
+    }
+
 private Q_SLOTS:
+    // Editing that moves cells around: scrolling whole rows and regions, inserting and deleting
+    // characters and lines, the alternate screen.
+    void editing_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("screen"); // 4 rows of 8 columns, '|' between rows
+        QTest::addColumn<int>("scrollback");
+
+        QTest::newRow("lines scroll into the scroll-back") << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6") << "3|4|5|6" << 2;
+        QTest::newRow("scroll up") << QByteArray("1\r\n2\r\n3\r\n4\e[2S") << "3|4||" << 2;
+        QTest::newRow("scroll down") << QByteArray("1\r\n2\r\n3\r\n4\e[T") << "|1|2|3" << 0;
+        QTest::newRow("region scrolls alone") << QByteArray("1\r\n2\r\n3\r\n4\e[2;3r\e[3;1H\n\n") << "1|||4" << 0;
+        QTest::newRow("insert line") << QByteArray("1\r\n2\r\n3\r\n4\e[2;1H\e[L") << "1||2|3" << 0;
+        QTest::newRow("delete line") << QByteArray("1\r\n2\r\n3\r\n4\e[2;1H\e[M") << "1|3|4|" << 0;
+        QTest::newRow("insert characters") << QByteArray("abcdef\r\e[2@") << "  abcdef|||" << 0;
+        QTest::newRow("insert pushes off the edge") << QByteArray("abcdefgh\r\e[3@") << "   abcde|||" << 0;
+        QTest::newRow("delete characters") << QByteArray("abcdef\e[1;2H\e[2P") << "adef|||" << 0;
+        QTest::newRow("insert mode") << QByteArray("\e[4habc\rXY") << "XYabc|||" << 0;
+        QTest::newRow("erase in line") << QByteArray("abcdef\e[1;3H\e[K") << "ab|||" << 0;
+        QTest::newRow("alternate screen leaves the normal one") << QByteArray("main\e[?1049hALT\e[?1049l")
+                                                                 << "main|||" << 0;
+        QTest::newRow("alternate screen keeps no scroll-back")
+            << QByteArray("\e[?1049h1\r\n2\r\n3\r\n4\r\n5") << "2|3|4|5" << 0;
+        QTest::newRow("repeat with nothing to repeat") << QByteArray("\e[5bx") << "x|||" << 0;
+        QTest::newRow("repeat") << QByteArray("ab\e[3b") << "abbbb|||" << 0;
+        QTest::newRow("wide character") << QByteArray("a\xe4\xb8\xad" "b") << "a\u4e2db|||" << 0;
+    }
+    void editing()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, screen);
+        QFETCH(int, scrollback);
+        auto engine = TerminalEngine::create(4, 8);
+        engine->feed(input.constData(), size_t(input.size()));
+        QCOMPARE(screenText(*engine, 4, 8), screen);
+        QCOMPARE(engine->scrollbackSize(), scrollback);
+    }
+
+    // Inputs that crashed libvterm's own screen layer (an insert-mode line of random bytes once
+    // wrote outside the screen) and the fuzzer's seeds, at several sizes and through resizes:
+    // every cell stays readable and the cursor stays on the screen.
+    void survivesHostileInput_data()
+    {
+        QTest::addColumn<QString>("file");
+        const QDir data(qEnvironmentVariable("QUILLMERE_TEST_DATA") + QStringLiteral("/terminal"));
+        const QDir corpus(qEnvironmentVariable("QUILLMERE_SOURCE") + QStringLiteral("/fuzz/corpus/terminal"));
+        QVERIFY(data.exists());
+        for (const QDir& folder : {data, corpus})
+            for (const QString& name : folder.entryList(QDir::Files))
+                QTest::newRow(qPrintable(name)) << folder.filePath(name);
+    }
+    void survivesHostileInput()
+    {
+        QFETCH(QString, file);
+        QFile in(file);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        for (const QSize size : {QSize(80, 24), QSize(1, 1), QSize(3, 2), QSize(200, 60)}) {
+            auto engine = TerminalEngine::create(size.height(), size.width());
+            for (int repeat = 0; repeat < 3; ++repeat) {
+                engine->feed(bytes.constData(), size_t(bytes.size()));
+                engine->resize(size.height() + repeat, qMax(1, size.width() - repeat));
+            }
+            const int rows = size.height() + 2;
+            const int columns = qMax(1, size.width() - 2);
+            for (int line = -engine->scrollbackSize(); line < rows; ++line)
+                for (int column = 0; column < columns; ++column)
+                    engine->cell(line, column);
+            const QPoint cursor = engine->cursorPosition();
+            QVERIFY(cursor.x() >= 0 && cursor.x() <= columns && cursor.y() >= 0 && cursor.y() < rows);
+        }
+    }
+
     void modes_data()
     {
         using Shape = TerminalEngine::CursorShape;

@@ -2,6 +2,7 @@
 
 #include "Platform/Linux/VtermKeys.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -45,16 +46,50 @@ VtermEngine* engineOf(void* user)
 
 } // namespace
 
-// libvterm's C callbacks, passed on to the engine.
+// libvterm's C callbacks, passed on to the engine and its screen stores.
 struct VtermEngine::Callbacks {
-    static int damage(VTermRect, void* user)
+    static int putGlyph(VTermGlyphInfo* info, VTermPos position, void* user)
     {
-        engineOf(user)->damaged();
+        VtermEngine* engine = engineOf(user);
+        engine->screen().putGlyph(*info, position, engine->pen_);
+        engine->damaged_ = true;
         return 1;
     }
     static int moveCursor(VTermPos, VTermPos, int, void* user)
     {
-        engineOf(user)->damaged();
+        engineOf(user)->damaged_ = true;
+        return 1;
+    }
+    static int scrollRect(VTermRect rect, int downward, int rightward, void* user)
+    {
+        VtermEngine* engine = engineOf(user);
+        // Only the normal screen's lines go into the scroll-back.
+        static const ScreenStore::PushLine none;
+        engine->screen().scrollRect(rect, downward, rightward, engine->pen_,
+            engine->altScreen_ ? none : engine->push_);
+        engine->damaged_ = true;
+        return 1;
+    }
+    static int moveRect(VTermRect destination, VTermRect source, void* user)
+    {
+        engineOf(user)->screen().moveRect(destination, source);
+        engineOf(user)->damaged_ = true;
+        return 1;
+    }
+    static int erase(VTermRect rect, int, void* user)
+    {
+        engineOf(user)->screen().erase(rect, engineOf(user)->pen_);
+        engineOf(user)->damaged_ = true;
+        return 1;
+    }
+    static int initPen(void* user)
+    {
+        engineOf(user)->resetPen();
+        return 1;
+    }
+    static int setPenAttr(VTermAttr attribute, VTermValue* value, void* user)
+    {
+        engineOf(user)->setPen(attribute, *value);
         return 1;
     }
     static int setTermProp(VTermProp property, VTermValue* value, void* user)
@@ -62,14 +97,15 @@ struct VtermEngine::Callbacks {
         engineOf(user)->setProperty(property, *value);
         return 1;
     }
-    static int pushLine(int columns, const VTermScreenCell* cells, void* user)
+    static int resize(int rows, int columns, VTermPos* delta, void* user)
     {
-        engineOf(user)->pushLine(columns, cells);
-        return 1;
+        return engineOf(user)->resizeScreens(rows, columns, delta);
     }
-    static int popLine(int columns, VTermScreenCell* cells, void* user)
+    static int setLineInfo(int row, const VTermLineInfo* info, const VTermLineInfo*, void* user)
     {
-        return engineOf(user)->popLine(columns, cells) ? 1 : 0;
+        engineOf(user)->screen().setLineInfo(row, *info);
+        engineOf(user)->damaged_ = true;
+        return 1;
     }
     static int osc(const char* command, size_t length, void* user)
     {
@@ -81,15 +117,18 @@ struct VtermEngine::Callbacks {
             output(bytes, length);
     }
 
-    static constexpr VTermScreenCallbacks screen = {
-        .damage = damage,
-        .moverect = nullptr,
+    static constexpr VTermStateCallbacks state = {
+        .putglyph = putGlyph,
         .movecursor = moveCursor,
+        .scrollrect = scrollRect,
+        .moverect = moveRect,
+        .erase = erase,
+        .initpen = initPen,
+        .setpenattr = setPenAttr,
         .settermprop = setTermProp,
         .bell = nullptr,
-        .resize = nullptr,
-        .sb_pushline = pushLine,
-        .sb_popline = popLine,
+        .resize = resize,
+        .setlineinfo = setLineInfo,
     };
     static constexpr VTermParserCallbacks fallbacks = {
         .text = nullptr,
@@ -108,16 +147,17 @@ std::unique_ptr<TerminalEngine> TerminalEngine::create(int rows, int columns)
 }
 
 VtermEngine::VtermEngine(int rows, int columns)
+    : normal_(rows, columns, VTermScreenCell{})
+    , alternate_(rows, columns, VTermScreenCell{})
 {
     vt_ = vterm_new(rows, columns);
     vterm_set_utf8(vt_, 1);
     vterm_output_set_callback(vt_, Callbacks::output, this);
-    screen_ = vterm_obtain_screen(vt_);
     state_ = vterm_obtain_state(vt_);
-    vterm_screen_set_callbacks(screen_, &Callbacks::screen, this);
-    vterm_screen_set_unrecognised_fallbacks(screen_, &Callbacks::fallbacks, this);
-    vterm_screen_enable_altscreen(screen_, 1);
-    vterm_screen_reset(screen_, 1);
+    vterm_state_set_callbacks(state_, &Callbacks::state, this);
+    vterm_state_set_unrecognised_fallbacks(state_, &Callbacks::fallbacks, this);
+    push_ = [this](const VTermScreenCell* cells, int count) { pushLine(cells, count); };
+    pop_ = [this](VTermScreenCell* cells, int count) { return popLine(cells, count); };
 
     // Until the owner gives its own, default colours are the engine's.
     VTermColor foreground;
@@ -125,6 +165,10 @@ VtermEngine::VtermEngine(int rows, int columns)
     vterm_state_get_default_colors(state_, &foreground, &background);
     foreground_ = toRgb(foreground);
     background_ = toRgb(background);
+    vterm_state_reset(state_, 1);
+    normal_.clear(defaultBlank());
+    alternate_.clear(defaultBlank());
+    damaged_ = false;
 }
 
 VtermEngine::~VtermEngine()
@@ -135,18 +179,50 @@ VtermEngine::~VtermEngine()
 void VtermEngine::feed(const char* bytes, size_t length)
 {
     vterm_input_write(vt_, bytes, length);
+    if (std::exchange(damaged_, false) && handlers_.damaged)
+        handlers_.damaged();
 }
 
 void VtermEngine::resize(int rows, int columns)
 {
+    rows = std::max(rows, 1);
+    columns = std::max(columns, 1);
+    if (rows == normal_.rows() && columns == normal_.columns())
+        return;
     vterm_set_size(vt_, rows, columns);
+    if (std::exchange(damaged_, false) && handlers_.damaged)
+        handlers_.damaged();
+}
+
+VTermScreenCell VtermEngine::defaultBlank() const
+{
+    VTermScreenCell blank = {};
+    blank.width = 1;
+    vterm_state_get_default_colors(state_, &blank.fg, &blank.bg);
+    return blank;
+}
+
+int VtermEngine::resizeScreens(int rows, int columns, VTermPos* delta)
+{
+    const VTermScreenCell blank = defaultBlank();
+    VTermPos cursor;
+    vterm_state_get_cursorpos(state_, &cursor);
+    const int normalMoved = normal_.resize(rows, columns, altScreen_ ? normal_.rows() - 1 : cursor.row, blank,
+        push_, pop_);
+    const int alternateMoved = alternate_.resize(rows, columns, altScreen_ ? cursor.row : rows, blank, {}, {});
+    delta->row = altScreen_ ? alternateMoved : normalMoved;
+    damaged_ = true;
+    return 1;
 }
 
 void VtermEngine::reset()
 {
-    vterm_screen_reset(screen_, 1);
+    vterm_state_reset(state_, 1);
     // The engine's reset leaves reverse video on; a fresh terminal has it off.
     feed("\e[?5l", 5);
+    altScreen_ = false;
+    normal_.clear(defaultBlank());
+    alternate_.clear(defaultBlank());
     scrollback_.clear();
     altScreen_ = false;
     reverseScreen_ = false;
@@ -175,10 +251,44 @@ void VtermEngine::setPalette(const std::array<PaletteColor, 16>& palette)
     }
 }
 
-void VtermEngine::damaged()
+void VtermEngine::resetPen()
 {
-    if (handlers_.damaged)
-        handlers_.damaged();
+    pen_ = defaultBlank();
+}
+
+void VtermEngine::setPen(VTermAttr attribute, const VTermValue& value)
+{
+    switch (attribute) {
+    case VTERM_ATTR_BOLD:
+        pen_.attrs.bold = value.boolean;
+        break;
+    case VTERM_ATTR_UNDERLINE:
+        pen_.attrs.underline = unsigned(value.number) & 3;
+        break;
+    case VTERM_ATTR_ITALIC:
+        pen_.attrs.italic = value.boolean;
+        break;
+    case VTERM_ATTR_BLINK:
+        pen_.attrs.blink = value.boolean;
+        break;
+    case VTERM_ATTR_REVERSE:
+        pen_.attrs.reverse = value.boolean;
+        break;
+    case VTERM_ATTR_STRIKE:
+        pen_.attrs.strike = value.boolean;
+        break;
+    case VTERM_ATTR_FONT:
+        pen_.attrs.font = unsigned(value.number) & 15;
+        break;
+    case VTERM_ATTR_FOREGROUND:
+        pen_.fg = value.color;
+        break;
+    case VTERM_ATTR_BACKGROUND:
+        pen_.bg = value.color;
+        break;
+    default:
+        break;
+    }
 }
 
 void VtermEngine::setProperty(VTermProp property, const VTermValue& value)
@@ -194,6 +304,8 @@ void VtermEngine::setProperty(VTermProp property, const VTermValue& value)
         break;
     case VTERM_PROP_ALTSCREEN:
         altScreen_ = value.boolean;
+        if (altScreen_)
+            alternate_.clear(defaultBlank());
         break;
     case VTERM_PROP_REVERSE:
         reverseScreen_ = value.boolean;
@@ -214,22 +326,19 @@ void VtermEngine::setProperty(VTermProp property, const VTermValue& value)
     default:
         break;
     }
-    damaged();
+    damaged_ = true;
 }
 
-void VtermEngine::pushLine(int columns, const VTermScreenCell* cells)
+void VtermEngine::pushLine(const VTermScreenCell* cells, int columns)
 {
     scrollback_.push(cells, columns);
     if (handlers_.scrollbackMoved)
         handlers_.scrollbackMoved(+1);
 }
 
-bool VtermEngine::popLine(int columns, VTermScreenCell* cells)
+bool VtermEngine::popLine(VTermScreenCell* cells, int columns)
 {
-    VTermScreenCell blank = {};
-    blank.width = 1;
-    vterm_state_get_default_colors(state_, &blank.fg, &blank.bg);
-    if (!scrollback_.pop(cells, columns, blank))
+    if (!scrollback_.pop(cells, columns, defaultBlank()))
         return false;
     if (handlers_.scrollbackMoved)
         handlers_.scrollbackMoved(-1);
@@ -250,15 +359,21 @@ VTermScreenCell VtermEngine::rawCell(int line, int column) const
 {
     VTermScreenCell cell = {};
     if (line >= 0) {
-        vterm_screen_get_cell(screen_, VTermPos{line, column}, &cell);
+        const ScreenStore& shown = screen();
+        if (line >= shown.rows() || column < 0 || column >= shown.columns())
+            return defaultBlank();
+        cell = shown.at(line, column);
+        const VTermLineInfo info = shown.lineInfo(line);
+        cell.attrs.dwl = info.doublewidth;
+        cell.attrs.dhl = info.doubleheight;
+        // A reverse-video screen shows every cell the other way round.
+        cell.attrs.reverse ^= unsigned(reverseScreen_);
         return cell;
     }
     const std::vector<VTermScreenCell>& kept = scrollback_.line(scrollback_.size() + line);
     if (size_t(column) < kept.size())
         return kept[size_t(column)];
-    cell.width = 1;
-    vterm_state_get_default_colors(state_, &cell.fg, &cell.bg);
-    return cell;
+    return defaultBlank();
 }
 
 QColor VtermEngine::resolve(VTermColor color, const QColor& fallback) const
@@ -272,7 +387,7 @@ QColor VtermEngine::resolve(VTermColor color, const QColor& fallback) const
 
 QColor VtermEngine::toRgb(VTermColor color) const
 {
-    vterm_screen_convert_color_to_rgb(screen_, &color);
+    vterm_state_convert_color_to_rgb(state_, &color);
     return QColor(color.rgb.red, color.rgb.green, color.rgb.blue);
 }
 
@@ -285,7 +400,7 @@ TerminalEngine::Cell VtermEngine::cell(int line, int column) const
     result.width = rightHalf ? 0 : qBound(1, int(raw.width), 2);
     result.foreground = resolve(raw.fg, foreground_);
     result.background = resolve(raw.bg, background_);
-    // The engine has already flipped `reverse` on every cell of a reverse-video screen.
+    // `reverse` is already flipped on every cell of a reverse-video screen.
     if (raw.attrs.reverse)
         std::swap(result.foreground, result.background);
     result.bold = raw.attrs.bold;
@@ -309,9 +424,11 @@ TerminalEngine::LineSize VtermEngine::lineSize(int line) const
 
 QPoint VtermEngine::cursorPosition() const
 {
+    // The state layer can leave its cursor off the screen (a column of -1 has been seen).
     VTermPos position;
     vterm_state_get_cursorpos(state_, &position);
-    return {position.col, position.row};
+    const ScreenStore& shown = screen();
+    return {std::clamp(position.col, 0, shown.columns() - 1), std::clamp(position.row, 0, shown.rows() - 1)};
 }
 
 bool VtermEngine::key(int qtKey, Qt::KeyboardModifiers modifiers)

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "Platform/Linux/ScreenStore.h"
 #include "Platform/Linux/VtermScrollback.h"
 #include "Platform/TerminalEngine.h"
 
 #include <vterm.h>
 
-// The terminal engine on libvterm: its parser, state and screen layers, with the scroll-back
-// kept in a ring of our own and colours 16 to 255 resolved as xterm defines them.
+// The terminal engine on libvterm: its parser and state layers, with the cells kept in screen
+// stores of our own (libvterm's screen layer copies the whole screen for every scrolled line,
+// and writes outside its buffer on some input), the scroll-back in a ring of our own, and
+// colours 16 to 255 resolved as xterm defines them.
 class VtermEngine final : public TerminalEngine {
 public:
     VtermEngine(int rows, int columns);
@@ -48,19 +51,30 @@ public:
 private:
     struct Callbacks;
 
-    void damaged();
     void setProperty(VTermProp property, const VTermValue& value);
-    void pushLine(int columns, const VTermScreenCell* cells);
-    bool popLine(int columns, VTermScreenCell* cells);
+    void setPen(VTermAttr attribute, const VTermValue& value);
+    void resetPen();
+    void pushLine(const VTermScreenCell* cells, int columns);
+    bool popLine(VTermScreenCell* cells, int columns);
     bool osc(const char* command, size_t length);
+    int resizeScreens(int rows, int columns, VTermPos* delta);
+    VTermScreenCell defaultBlank() const;
+    ScreenStore& screen() { return altScreen_ ? alternate_ : normal_; }
+    const ScreenStore& screen() const { return altScreen_ ? alternate_ : normal_; }
 
     VTermScreenCell rawCell(int line, int column) const;
     QColor resolve(VTermColor color, const QColor& fallback) const;
     QColor toRgb(VTermColor color) const;
 
     VTerm* vt_ = nullptr;
-    VTermScreen* screen_ = nullptr;
     VTermState* state_ = nullptr;
+    ScreenStore normal_;
+    ScreenStore alternate_;
+    ScreenStore::PushLine push_;
+    ScreenStore::PopLine pop_;
+    VTermScreenCell pen_ = {};
+    // Set by the state's callbacks during a feed; the owner hears of it once per feed.
+    bool damaged_ = false;
     VtermScrollback scrollback_{scrollbackCapacity};
     Handlers handlers_;
 

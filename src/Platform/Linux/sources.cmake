@@ -9,6 +9,7 @@ quill_sources(quillmere_platform
   EdsCalendarStore.cpp EdsCalendarStore.h
   IcuDateTexts.cpp
   QtScreenInfo.cpp QtScreenInfo.h
+  ScreenStore.cpp ScreenStore.h
   Sqlite.cpp Sqlite.h
   SqliteNotificationDatabase.cpp
   VtermEngine.cpp VtermEngine.h

@@ -86,7 +86,7 @@ QStringList TerminalView::defaultEnvironment()
     return environment.toStringList();
 }
 
-void TerminalView::startProcess(const QString& executable, const QStringList& arguments,
+QStringList TerminalView::startProcess(const QString& executable, const QStringList& arguments,
     const QStringList& environment, const QString& argv0, const QString& folder)
 {
     // A view not shown yet has not heard of its size.
@@ -99,12 +99,13 @@ void TerminalView::startProcess(const QString& executable, const QStringList& ar
     launch.folder = folder;
     launch.columns = columns_;
     launch.rows = rows_;
-    showProblems(process_.start(launch), executable, folder);
+    return showProblems(process_.start(launch), executable, folder);
 }
 
-void TerminalView::showProblems(const std::vector<TerminalProcess::Problem>& problems,
+QStringList TerminalView::showProblems(const std::vector<TerminalProcess::Problem>& problems,
     const QString& executable, const QString& folder)
 {
+    QStringList messages;
     for (const TerminalProcess::Problem& problem : problems) {
         const QString reason = qt_error_string(problem.error);
         QString message;
@@ -120,8 +121,11 @@ void TerminalView::showProblems(const std::vector<TerminalProcess::Problem>& pro
             message = L("Could not open a terminal: %1", "Не удалось открыть терминал: %1").arg(reason);
             break;
         }
-        feed(withoutControls(message).toUtf8() + "\r\n");
+        message = withoutControls(message);
+        feed(message.toUtf8() + "\r\n");
+        messages += message;
     }
+    return messages;
 }
 
 void TerminalView::sendText(const QString& text)

@@ -39,10 +39,14 @@ public:
     // name (the executable when empty) and `environment` ("NAME=value"; the default environment
     // when empty), and enters `folder` (when given) without changing this process's folder.
     // A child still running is hung up on first; its end is not reported. What keeps the child
-    // from starting is written on the terminal, and its end is reported as usual.
-    void startProcess(const QString& executable, const QStringList& arguments = {},
+    // from starting is written on the terminal and returned, and its end is reported as usual.
+    QStringList startProcess(const QString& executable, const QStringList& arguments = {},
         const QStringList& environment = {}, const QString& argv0 = {}, const QString& folder = {});
     bool processRunning() const { return process_.running(); }
+    // True while the started child, not a program it runs, has the terminal.
+    bool childInForeground() const { return process_.childInForeground(); }
+    // Hangs up on the child's session; its end is not reported.
+    void hangUp() { process_.hangUp(); }
 
     // Typed text for the child's input, as it is.
     void sendText(const QString& text);
@@ -108,7 +112,7 @@ private:
     void scheduleFrame();
     void paste(const QString& text);
     void copySelection();
-    void showProblems(const std::vector<TerminalProcess::Problem>& problems, const QString& executable,
+    QStringList showProblems(const std::vector<TerminalProcess::Problem>& problems, const QString& executable,
         const QString& folder);
 
     void scrollbackMoved(int change);

@@ -1,0 +1,264 @@
+#include "Platform/Linux/ScreenStore.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t continuation = uint32_t(-1); // the right half of a wide character
+
+bool blankCell(const VTermScreenCell& cell) { return cell.chars[0] == 0; }
+
+} // namespace
+
+ScreenStore::ScreenStore(int rows, int columns, const VTermScreenCell& blank)
+    : rows_(std::max(rows, 1))
+    , columns_(std::max(columns, 1))
+    , cells_(size_t(rows_) * size_t(columns_), blank)
+    , order_(size_t(rows_))
+    , info_(size_t(rows_), VTermLineInfo{})
+{
+    for (int index = 0; index < rows_; ++index)
+        order_[size_t(index)] = index;
+}
+
+VTermScreenCell ScreenStore::blankOf(const VTermScreenCell& pen)
+{
+    VTermScreenCell blank = {};
+    blank.width = 1;
+    blank.fg = pen.fg;
+    blank.bg = pen.bg;
+    return blank;
+}
+
+bool ScreenStore::clip(VTermRect& rect) const
+{
+    rect.start_row = std::max(rect.start_row, 0);
+    rect.start_col = std::max(rect.start_col, 0);
+    rect.end_row = std::min(rect.end_row, rows_);
+    rect.end_col = std::min(rect.end_col, columns_);
+    return rect.start_row < rect.end_row && rect.start_col < rect.end_col;
+}
+
+void ScreenStore::putGlyph(const VTermGlyphInfo& info, VTermPos position, const VTermScreenCell& pen)
+{
+    if (position.row < 0 || position.row >= rows_ || position.col < 0 || position.col >= columns_)
+        return;
+    VTermScreenCell* cells = row(position.row);
+    VTermScreenCell& cell = cells[position.col];
+    cell.attrs = pen.attrs;
+    cell.fg = pen.fg;
+    cell.bg = pen.bg;
+    cell.attrs.dwl = info.dwl;
+    cell.attrs.dhl = info.dhl;
+    int count = 0;
+    for (; info.chars && count < VTERM_MAX_CHARS_PER_CELL && info.chars[count]; ++count)
+        cell.chars[count] = info.chars[count];
+    for (int index = count; index < VTERM_MAX_CHARS_PER_CELL; ++index)
+        cell.chars[index] = 0;
+    cell.width = char(std::clamp(info.width, 1, 2));
+    // The right half of a wide character that fits on the line.
+    for (int extra = 1; extra < info.width && position.col + extra < columns_; ++extra) {
+        VTermScreenCell& half = cells[position.col + extra];
+        half = cell;
+        half.chars[0] = continuation;
+        half.chars[1] = 0;
+        half.width = 1;
+    }
+}
+
+void ScreenStore::blankRow(int index, const VTermScreenCell& blank)
+{
+    std::fill_n(row(index), columns_, blank);
+    info_[size_t(order_[size_t(index)])] = VTermLineInfo{};
+}
+
+void ScreenStore::pushRow(int index, const PushLine& push)
+{
+    const VTermLineInfo info = lineInfo(index);
+    line_.assign(row(index), row(index) + columns_);
+    for (VTermScreenCell& cell : line_) {
+        cell.attrs.dwl = info.doublewidth;
+        cell.attrs.dhl = info.doubleheight;
+    }
+    push(line_.data(), columns_);
+}
+
+void ScreenStore::scrollRect(VTermRect rect, int downward, int rightward, const VTermScreenCell& pen,
+    const PushLine& push)
+{
+    const bool fromTop = rect.start_row <= 0;
+    if (!clip(rect) || (downward == 0 && rightward == 0))
+        return;
+    const int height = rect.end_row - rect.start_row;
+    const int width = rect.end_col - rect.start_col;
+    const VTermScreenCell blank = blankOf(pen);
+
+    if (rightward == 0 && width == columns_) {
+        // Whole rows: turn the ring over the region.
+        const int count = std::min(std::abs(downward), height);
+        const auto first = order_.begin() + rect.start_row;
+        const auto last = order_.begin() + rect.end_row;
+        if (downward > 0) {
+            if (fromTop && push)
+                for (int index = 0; index < count; ++index)
+                    pushRow(rect.start_row + index, push);
+            std::rotate(first, first + count, last);
+            for (int index = rect.end_row - count; index < rect.end_row; ++index)
+                blankRow(index, blank);
+        } else {
+            std::rotate(first, last - count, last);
+            for (int index = rect.start_row; index < rect.start_row + count; ++index)
+                blankRow(index, blank);
+        }
+        return;
+    }
+
+    if (std::abs(downward) >= height || std::abs(rightward) >= width) {
+        erase(rect, pen);
+        return;
+    }
+    VTermRect source = rect;
+    VTermRect destination = rect;
+    VTermRect uncoveredRows = rect;
+    VTermRect uncoveredColumns = rect;
+    if (downward >= 0) {
+        source.start_row += downward;
+        destination.end_row -= downward;
+        uncoveredRows.start_row = rect.end_row - downward;
+    } else {
+        source.end_row += downward;
+        destination.start_row -= downward;
+        uncoveredRows.end_row = rect.start_row - downward;
+    }
+    if (rightward >= 0) {
+        source.start_col += rightward;
+        destination.end_col -= rightward;
+        uncoveredColumns.start_col = rect.end_col - rightward;
+    } else {
+        source.end_col += rightward;
+        destination.start_col -= rightward;
+        uncoveredColumns.end_col = rect.start_col - rightward;
+    }
+    moveRect(destination, source);
+    if (downward != 0)
+        erase(uncoveredRows, pen);
+    if (rightward != 0)
+        erase(uncoveredColumns, pen);
+}
+
+void ScreenStore::moveRect(VTermRect destination, VTermRect source)
+{
+    // Both rectangles are cut to the part that lies on the screen for each of them.
+    const int rowShift = destination.start_row - source.start_row;
+    const int columnShift = destination.start_col - source.start_col;
+    source.end_row = std::min(source.end_row, source.start_row + (destination.end_row - destination.start_row));
+    source.end_col = std::min(source.end_col, source.start_col + (destination.end_col - destination.start_col));
+    if (!clip(source))
+        return;
+    destination = {source.start_row + rowShift, source.end_row + rowShift, source.start_col + columnShift,
+        source.end_col + columnShift};
+    if (!clip(destination))
+        return;
+    source = {destination.start_row - rowShift, destination.end_row - rowShift, destination.start_col - columnShift,
+        destination.end_col - columnShift};
+
+    const int height = destination.end_row - destination.start_row;
+    const int width = destination.end_col - destination.start_col;
+    const bool wholeRows = width == columns_;
+    // Rows are walked away from the side they move to, so overlapping rows are read first.
+    for (int step = 0; step < height; ++step) {
+        const int offset = rowShift > 0 ? height - 1 - step : step;
+        const int from = source.start_row + offset;
+        const int to = destination.start_row + offset;
+        std::memmove(row(to) + destination.start_col, row(from) + source.start_col,
+            size_t(width) * sizeof(VTermScreenCell));
+        if (wholeRows)
+            info_[size_t(order_[size_t(to)])] = info_[size_t(order_[size_t(from)])];
+    }
+}
+
+void ScreenStore::erase(VTermRect rect, const VTermScreenCell& pen)
+{
+    if (!clip(rect))
+        return;
+    const VTermScreenCell blank = blankOf(pen);
+    for (int index = rect.start_row; index < rect.end_row; ++index)
+        std::fill(row(index) + rect.start_col, row(index) + rect.end_col, blank);
+}
+
+void ScreenStore::setLineInfo(int row, const VTermLineInfo& info)
+{
+    if (row >= 0 && row < rows_)
+        info_[size_t(order_[size_t(row)])] = info;
+}
+
+int ScreenStore::resize(int rows, int columns, int cursorRow, const VTermScreenCell& blank, const PushLine& push,
+    const PopLine& pop)
+{
+    rows = std::max(rows, 1);
+    columns = std::max(columns, 1);
+    // Old rows in their new order, and the lines that come back above them.
+    std::vector<std::vector<VTermScreenCell>> kept;
+    std::vector<VTermLineInfo> keptInfo;
+    int first = 0;
+    int last = rows_;
+    // Blank rows below the cursor go first, then lines from the top into the scroll-back.
+    while (last - first > rows && last - 1 > cursorRow
+        && std::all_of(row(last - 1), row(last - 1) + columns_, blankCell))
+        --last;
+    // Lines above the cursor go into the scroll-back; should the cursor's line still not fit,
+    // the rows below it are cut.
+    int moved = 0;
+    while (last - first > rows && first < cursorRow) {
+        if (push)
+            pushRow(first, push);
+        ++first;
+        --moved;
+    }
+    last = std::min(last, first + rows);
+    std::vector<std::vector<VTermScreenCell>> popped;
+    std::vector<VTermScreenCell> incoming(size_t(columns), blank);
+    while (pop && int(popped.size()) + (last - first) < rows && pop(incoming.data(), columns)) {
+        popped.push_back(incoming);
+        ++moved;
+    }
+
+    // The old buffer is kept for the next resize: a window being dragged resizes often.
+    std::vector<VTermScreenCell>& cells = spare_;
+    cells.assign(size_t(rows) * size_t(columns), blank);
+    std::vector<VTermLineInfo> info(size_t(rows), VTermLineInfo{});
+    int target = 0;
+    for (auto line = popped.rbegin(); line != popped.rend(); ++line, ++target) {
+        std::copy(line->begin(), line->end(), cells.begin() + std::ptrdiff_t(target) * columns);
+        info[size_t(target)] = {line->front().attrs.dwl, line->front().attrs.dhl};
+    }
+    const int width = std::min(columns, columns_);
+    for (int index = first; index < last && target < rows; ++index, ++target) {
+        std::copy_n(row(index), width, cells.begin() + std::ptrdiff_t(target) * columns);
+        info[size_t(target)] = lineInfo(index);
+    }
+    // A wide character cut in half at the new right edge leaves a blank.
+    if (columns < columns_)
+        for (int index = 0; index < rows; ++index) {
+            VTermScreenCell& edge = cells[size_t(index) * size_t(columns) + size_t(columns - 1)];
+            if (edge.width > 1)
+                edge = blank;
+        }
+
+    rows_ = rows;
+    columns_ = columns;
+    cells_.swap(spare_);
+    info_ = std::move(info);
+    order_.resize(size_t(rows_));
+    for (int index = 0; index < rows_; ++index)
+        order_[size_t(index)] = index;
+    return moved;
+}
+
+void ScreenStore::clear(const VTermScreenCell& blank)
+{
+    std::fill(cells_.begin(), cells_.end(), blank);
+    std::fill(info_.begin(), info_.end(), VTermLineInfo{});
+}
