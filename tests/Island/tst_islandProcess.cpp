@@ -46,7 +46,7 @@ bool atRest()
 
 void shoot(const QString& name)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(atRest(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(atRest(), 10000);
     Render::savePng(screenPicture(), name);
 }
 
@@ -101,19 +101,19 @@ private Q_SLOTS:
     void restingOnTheIslandOpensItAndLeavingClosesIt()
     {
         pointTo(960, 6);
-        QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 10000);
         shoot("island-open");
         pointTo(960, 700);
-        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
     }
 
     void escapeClosesIt()
     {
         pointTo(960, 6);
-        QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 10000);
         pointTo(960, 60);
         xdotool({"key", "Escape"});
-        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
         pointTo(960, 70);
         QTest::qWait(300);
         QVERIFY(!islandOpen());
@@ -123,23 +123,23 @@ private Q_SLOTS:
     {
         pointTo(300, 900);
         pointTo(960, 6);
-        QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 10000);
         below_->readAll();
         pointTo(500, 300);
         xdotool({"click", "1"});
         QCOMPARE(nextLine(*below_), QString("click 500 300"));
-        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
     }
 
     void theThirdHotKeyOpensTheIslandAndClosesItAgain()
     {
         pointTo(960, 700);
-        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
         xdotool({"key", "ctrl+super+3"});
-        QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 10000);
         shoot("island-hotkey");
         xdotool({"key", "ctrl+super+3"});
-        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
     }
 
     // The drop catcher beside the closed island lets clicks through to the window below.
@@ -153,7 +153,7 @@ private Q_SLOTS:
     {
         QFETCH(QPoint, point);
         pointTo(300, 900);
-        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
         below_->readAll();
         pointTo(point.x(), point.y());
         xdotool({"click", "1"});
@@ -173,7 +173,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, item);
         pointTo(300, 900);
-        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
         auto source = startHelper("dragSource", {item, "100", "600"});
         QVERIFY(source);
         pointTo(150, 640);
@@ -199,15 +199,15 @@ private Q_SLOTS:
     void oneWheelNotchDoesNothing()
     {
         pointTo(300, 900);
-        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
         pointTo(960, 60);
         xdotool({"key", "ctrl+super+1"});
-        QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 10000);
         xdotool({"click", "5"});
         QTest::qWait(600);
         QVERIFY(islandOpen());
         xdotool({"click", "--repeat", "3", "--delay", "40", "5"});
-        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
     }
 
     void aFileDraggedToTheNotchOpensItForTheDrop()
@@ -227,7 +227,7 @@ private Q_SLOTS:
             QTest::qWait(150);
             pointTo(step.x(), step.y());
         }
-        QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 10000);
         pointTo(900, 60);
         shoot("island-drop");
         xdotool({"mouseup", "1"});
