@@ -283,6 +283,8 @@ private Q_SLOTS:
         view.resize(view.sizeHint());
         QCOMPARE(view.pills().presence(1), 1.0);
         QCOMPARE(view.pills().presence(2), 1.0);
+        // Drawing delivers the hidden view's pending resize, which places the pills at once.
+        picture(view, "agents-pills-before");
 
         agents.publish({five[2], five[3], five[4], five[0]});
         frames.advance(0.06);
