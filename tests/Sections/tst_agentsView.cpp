@@ -4,9 +4,11 @@
 #include "Sections/Agents/AgentFigure.h"
 #include "Sections/Agents/AgentsView.h"
 #include "Sections/Agents/DayStrip.h"
+#include "Sections/Agents/LaneStrip.h"
 #include "Sections/Agents/UsageWidget.h"
 #include "Services/LogFixtures.h"
 #include "fakes/Render.h"
+#include "fakes/VirtualFrames.h"
 #include "fakes/VirtualTime.h"
 
 #include <QPainter>
@@ -261,6 +263,125 @@ private Q_SLOTS:
         picture(widget, "usage-widget-" + language);
         usage.publish({{"claude", {950, 1, {}}}, {"codex", {}}});
         picture(widget, "usage-widget-idle-" + language);
+    }
+
+    // Pills keep their process: one that goes fades and shrinks where it stood, a new one fades
+    // in growing, the one that stays glides to its new place; sessions present when the view is
+    // made, and those past the third, do not animate.
+    void pillsComeAndGo()
+    {
+        VirtualFrames frames;
+        Motion::setAnimationsOff(false);
+        VirtualTime time(local(2026, 3, 2, 13, 45));
+        QTemporaryDir empty;
+        NotchState state;
+        Agents agents;
+        Usage usage(empty.path());
+        const QList<Agents::Session> five = fiveSessions();
+        agents.publish({five[1], five[2]});
+        AgentsView view(state, agents, usage);
+        view.resize(view.sizeHint());
+        QCOMPARE(view.pills().presence(1), 1.0);
+        QCOMPARE(view.pills().presence(2), 1.0);
+        // Drawing delivers the hidden view's pending resize, which places the pills at once.
+        picture(view, "agents-pills-before");
+
+        agents.publish({five[2], five[3], five[4], five[0]});
+        frames.advance(0.06);
+        const double going = view.pills().presence(1);
+        const double coming = view.pills().presence(3);
+        QVERIFY2(going > 0.05 && going < 0.95, qPrintable(QString::number(going)));
+        QVERIFY2(coming > 0.05 && coming < 0.95, qPrintable(QString::number(coming)));
+        QCOMPARE(view.pills().presence(2), 1.0);
+        QCOMPARE(view.pills().presence(4), 0.0);
+        picture(view, "agents-pills-moving");
+
+        frames.advance(2);
+        QCOMPARE(view.pills().presence(1), 0.0);
+        QCOMPARE(view.pills().presence(3), 1.0);
+        QCOMPARE(view.pills().presence(5), 1.0);
+        QCOMPARE(frames.runningCount(), 0);
+        // The pill that went is dropped at the next change.
+        agents.publish({five[2], five[3]});
+        frames.advance(2);
+        agents.publish({five[2], five[3], five[4]});
+        frames.advance(2);
+        QCOMPARE(view.pills().size(), 3);
+        Motion::setAnimationsOff(true);
+    }
+
+    // A strip's runs spring to a new slot set: a run that grows stretches, a new one fades in, one
+    // that goes fades out where it stood and is dropped once gone; outside an animation all snap.
+    void stripSprings()
+    {
+        VirtualFrames frames;
+        Motion::setAnimationsOff(false);
+        QWidget owner;
+        LaneStrip strip(&owner);
+        auto same = [](const QList<DayStrip::Bar>& bars, const QList<DayStrip::Bar>& wanted) {
+            if (bars.size() != wanted.size())
+                return false;
+            for (qsizetype i = 0; i < bars.size(); ++i)
+                if (!qFuzzyCompare(bars[i].start, wanted[i].start) || !qFuzzyCompare(bars[i].count, wanted[i].count)
+                    || !qFuzzyCompare(bars[i].alpha, wanted[i].alpha))
+                    return false;
+            return true;
+        };
+        strip.set({10, 11}, true, 12);
+        QVERIFY(same(strip.bars(), {{10, 2, 1.0}}));
+
+        withAnimation(Motion::soft, [&] { strip.set({10, 11, 12, 13, 50}, true, 51); });
+        frames.advance(0.06);
+        QList<DayStrip::Bar> bars = strip.bars();
+        QCOMPARE(bars.size(), 2);
+        QCOMPARE(bars[0].start, 10.0);
+        QVERIFY2(bars[0].count > 2.2 && bars[0].count < 3.8, qPrintable(QString::number(bars[0].count)));
+        QVERIFY2(bars[0].alpha > 0.45 && bars[0].alpha < 0.95, qPrintable(QString::number(bars[0].alpha)));
+        QVERIFY2(bars[1].alpha > 0.05 && bars[1].alpha < 0.95, qPrintable(QString::number(bars[1].alpha)));
+        frames.advance(2);
+        QVERIFY(same(strip.bars(), {{10, 4, 0.4}, {50, 1, 1.0}}));
+
+        withAnimation(Motion::soft, [&] { strip.set({10, 11, 12, 13}, false, 51); });
+        frames.advance(0.06);
+        bars = strip.bars();
+        QCOMPARE(bars.size(), 2);
+        QCOMPARE(bars[1].start, 50.0);
+        QVERIFY2(bars[1].alpha > 0.05 && bars[1].alpha < 0.95, qPrintable(QString::number(bars[1].alpha)));
+        frames.advance(2);
+        QCOMPARE(strip.bars()[1].alpha, 0.0);
+        strip.set({30}, false, 51);
+        QVERIFY(same(strip.bars(), {{30, 1, 0.4}}));
+        QCOMPARE(frames.runningCount(), 0);
+        Motion::setAnimationsOff(true);
+    }
+
+    // The section mid-way through a change of both agents and counts, as it is seen.
+    void movingPicture()
+    {
+        VirtualFrames frames;
+        Motion::setAnimationsOff(false);
+        VirtualTime time(local(2026, 3, 2, 13, 45));
+        QTemporaryDir empty;
+        NotchState state;
+        Agents agents;
+        Usage usage(empty.path());
+        const QList<Agents::Session> five = fiveSessions();
+        usage.publish({{"claude", {5000, 1, {60, 61, 62}}}, {"codex", {900, 1, {20, 21}}}});
+        agents.publish({five[1], five[3]});
+        AgentsView view(state, agents, usage);
+        view.resize(view.sizeHint());
+        picture(view, "agents-moving-before");
+        QMap<QString, Usage::Count> more = usage.counts();
+        more["claude"].slots << 63 << 64 << 65 << 66 << 67 << 68 << 69 << 70 << 71 << 72 << 80 << 81 << 82;
+        usage.publish(more);
+        agents.publish({five[1], five[2]});
+        for (const int ms : {50, 100, 200}) {
+            frames.advance(0.05 * (ms == 200 ? 2 : 1));
+            picture(view, QString("agents-moving-%1ms").arg(ms));
+        }
+        frames.advance(2);
+        picture(view, "agents-moving-after");
+        Motion::setAnimationsOff(true);
     }
 
     // Two agents running and a home with today's logs: the section shows their pills and the

@@ -4,6 +4,7 @@
 #include "Kit/MinLabel.h"
 #include "Model/AppLanguage.h"
 #include "Model/Font.h"
+#include "Motion/Transaction.h"
 #include "Platform/Clock.h"
 #include "Sections/Agents/AgentFigure.h"
 #include "Sections/Agents/DayStrip.h"
@@ -48,8 +49,9 @@ AgentsView::AgentsView(NotchState& state, Agents& agents, Usage& usage, QWidget*
     : QWidget(parent), state_(state), agents_(agents), usage_(usage)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    connect(&agents_, &Agents::changed, this, qOverload<>(&QWidget::update));
-    connect(&usage_, &Usage::changed, this, qOverload<>(&QWidget::update));
+    connect(&agents_, &Agents::changed, this, &AgentsView::follow);
+    connect(&usage_, &Usage::changed, this, &AgentsView::follow);
+    withoutAnimation([&] { follow(); });
 }
 
 AgentsView::~AgentsView() { setWatching(false); }
@@ -194,23 +196,20 @@ void AgentsView::paintEvent(QPaintEvent*)
         painter.drawText(shape.running, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
             QFontMetricsF(painter.font())
                 .elidedText(L("Nobody is working right now", "Сейчас никто не работает"), Qt::ElideRight, shape.running.width()));
-    } else {
-        const Running row = running(sessions, shape.running.width());
-        for (qsizetype i = 0; i < row.pills.size(); ++i)
-            SessionPill::paint(painter, row.pills[i].translated(shape.running.topLeft()), sessions[i]);
-        if (!row.chip.isEmpty()) {
-            const QRectF chip = row.chip.translated(shape.running.topLeft());
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(white(0.12));
-            painter.drawRoundedRect(chip, chip.height() / 2, chip.height() / 2);
-            painter.setFont(chipFont());
-            painter.setPen(white(0.6));
-            painter.drawText(chip, Qt::AlignCenter | Qt::TextSingleLine, "+" + QString::number(sessions.size() - 3));
-        }
+    }
+    // Pills that are leaving are still drawn after the last session has gone.
+    pills_.paint(painter, shape.running.topLeft());
+    if (sessions.size() > 3) {
+        const QRectF chip = running(sessions, shape.running.width()).chip.translated(shape.running.topLeft());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(white(0.12));
+        painter.drawRoundedRect(chip, chip.height() / 2, chip.height() / 2);
+        painter.setFont(chipFont());
+        painter.setPen(white(0.6));
+        painter.drawText(chip, Qt::AlignCenter | Qt::TextSingleLine, "+" + QString::number(sessions.size() - 3));
     }
 
     // Lanes.
-    const qint64 now = slotNow(Clock::now());
     for (qsizetype i = 0; i < kinds.size(); ++i) {
         const Agents::Kind& kind = *kinds[i];
         const Lane& lane = shape.lanes[i];
@@ -221,7 +220,8 @@ void AgentsView::paintEvent(QPaintEvent*)
         painter.setPen(Qt::white);
         painter.drawText(lane.name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
             QFontMetricsF(nameFont()).elidedText(kind.name, Qt::ElideRight, lane.name.width()));
-        DayStrip::paint(painter, lane.strip, laneSlots(kind, count, sessions, now), live, now);
+        const auto strip = strips_.find(kind.id);
+        DayStrip::paint(painter, lane.strip, strip == strips_.end() ? QList<DayStrip::Bar>() : strip->second->bars());
         if (!kind.app) {
             painter.setFont(tokensFont());
             painter.setPen(Qt::white);
@@ -282,6 +282,29 @@ void AgentsView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     setWatching(true);
+}
+
+void AgentsView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    follow();
+}
+
+void AgentsView::follow()
+{
+    const QList<Agents::Session>& sessions = agents_.sessions();
+    const QList<const Agents::Kind*> kinds = laneKinds(sessions);
+    const Layout shape = layout(width(), int(kinds.size()));
+    pills_.set(sessions, running(sessions, shape.running.width()).pills);
+    const qint64 now = slotNow(Clock::now());
+    for (const Agents::Kind* kind : kinds) {
+        std::unique_ptr<LaneStrip>& strip = strips_[kind->id];
+        if (!strip)
+            strip = std::make_unique<LaneStrip>(this);
+        const bool live = std::any_of(sessions.begin(), sessions.end(), [&](const Agents::Session& s) { return s.kind == kind->id; });
+        strip->set(laneSlots(*kind, usage_.count(kind->id), sessions, now), live, now);
+    }
+    update();
 }
 
 void AgentsView::hideEvent(QHideEvent* event)

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "Sections/Agents/LaneStrip.h"
+#include "Sections/Agents/PillRow.h"
 #include "Services/Agents.h"
 #include "Services/Usage.h"
 
 #include <QList>
 #include <QRectF>
 #include <QWidget>
+
+#include <map>
+#include <memory>
 
 class NotchState;
 
@@ -60,17 +65,26 @@ public:
 
     QSize sizeHint() const override;
 
+    // The running row's pills as drawn (for pictures and tests of their motion).
+    const PillRow& pills() const { return pills_; }
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void setWatching(bool on);
+    // Moves the pills and the strips to the services' state, along the curve of the change
+    // being made (the services publish inside the soft spring), or at once outside one.
+    void follow();
 
     NotchState& state_;
     Agents& agents_;
     Usage& usage_;
     bool watching_ = false;
+    PillRow pills_{this};
+    std::map<QString, std::unique_ptr<LaneStrip>> strips_;
 };

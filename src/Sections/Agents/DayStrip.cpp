@@ -19,16 +19,21 @@ QList<DayStrip::Run> DayStrip::runs(const QList<qint64>& slots)
     return found;
 }
 
+QRectF DayStrip::runRect(double width, double height, double start, double count)
+{
+    const double w = std::max(width * count / 144, 5.0);
+    const double x = std::min(width * start / 144, width - 5);
+    return QRectF(x, 0, w, height);
+}
+
 QRectF DayStrip::runRect(double width, double height, const Run& run)
 {
-    const double w = std::max(width * double(run.count) / 144, 5.0);
-    const double x = std::min(width * double(run.start) / 144, width - 5);
-    return QRectF(x, 0, w, height);
+    return runRect(width, height, double(run.start), double(run.count));
 }
 
 bool DayStrip::bright(const Run& run, bool live, qint64 now) { return live && run.start + run.count >= now - 1; }
 
-void DayStrip::paint(QPainter& painter, const QRectF& strip, const QList<qint64>& slots, bool live, qint64 now)
+void DayStrip::paint(QPainter& painter, const QRectF& strip, const QList<Bar>& bars)
 {
     const double radius = strip.height() / 2;
     QPainterPath clip;
@@ -39,9 +44,11 @@ void DayStrip::paint(QPainter& painter, const QRectF& strip, const QList<qint64>
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.12f));
     painter.drawRoundedRect(strip, radius, radius);
-    for (const Run& run : runs(slots)) {
-        const QRectF rect = runRect(strip.width(), strip.height(), run).translated(strip.topLeft());
-        painter.setBrush(QColor::fromRgbF(1, 1, 1, bright(run, live, now) ? 1.0f : 0.4f));
+    for (const Bar& bar : bars) {
+        if (bar.alpha <= 0.001)
+            continue;
+        const QRectF rect = runRect(strip.width(), strip.height(), bar.start, bar.count).translated(strip.topLeft());
+        painter.setBrush(QColor::fromRgbF(1, 1, 1, float(std::clamp(bar.alpha, 0.0, 1.0))));
         const double r = std::min(radius, rect.width() / 2);
         painter.drawRoundedRect(rect, r, r);
     }

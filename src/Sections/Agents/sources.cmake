@@ -2,6 +2,8 @@ quill_sources(quillmere_core
   AgentFigure.cpp AgentFigure.h
   AgentsView.cpp AgentsView.h
   DayStrip.cpp DayStrip.h
+  LaneStrip.cpp LaneStrip.h
+  PillRow.cpp PillRow.h
   SessionPill.cpp SessionPill.h
   UsageWidget.cpp UsageWidget.h
 )
