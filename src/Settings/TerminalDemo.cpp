@@ -1,19 +1,11 @@
 #include "Settings/TerminalDemo.h"
 
 #include "Kit/SmoothCorners.h"
+#include "Services/TermTheme.h"
 #include "Settings/StageMiniatures.h"
 #include "Settings/SystemFont.h"
 
 #include <QPainter>
-
-namespace {
-
-// The terminal's own colours (the terminal view's defaults).
-const QColor background(14, 14, 14);
-const QColor foreground(237, 237, 237);
-const QColor caret(77, 140, 255);
-
-} // namespace
 
 TerminalDemo::TerminalDemo(QWidget* canvas) : StageDemo(canvas) {}
 
@@ -31,14 +23,16 @@ void TerminalDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
     MiniIsland::paint(*painter, top, 320, 122, 18, false, 0.5, &shadow_);
     const QRectF island = MiniIsland::content(top, 320, 122);
     const QRectF screen = island.adjusted(13, 23, -13, -11);
+    // Drawn in the one terminal's own colours, so the miniature looks like the real one.
+    const TermTheme& theme = TermTheme::current();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillPath(SmoothCorners::path(screen, 8), background);
+    painter->fillPath(SmoothCorners::path(screen, 8), theme.background);
     painter->setPen(QPen(QColor(255, 255, 255, 26), 1));
     painter->drawPath(SmoothCorners::path(screen.adjusted(0.5, 0.5, -0.5, -0.5), 7.5));
     const QFont font = SystemFont::monospaced(10);
     painter->setFont(font);
-    painter->setPen(foreground);
+    painter->setPen(theme.foreground);
     const QStringList all = lines();
     const int count = shownLines(tick(), int(all.size()));
     double y = screen.top() + 10;
@@ -48,6 +42,6 @@ void TerminalDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
             Qt::AlignLeft | Qt::AlignVCenter, all[i]);
         y += lineHeight + 4;
     }
-    painter->fillRect(QRectF(screen.left() + 10, y, 6, 11), caret);
+    painter->fillRect(QRectF(screen.left() + 10, y, 6, 11), theme.caret);
     painter->restore();
 }
