@@ -7,7 +7,8 @@
 #include <QPainter>
 
 AppearanceDemo::AppearanceDemo(Config& config, QWidget* canvas)
-    : StageDemo(canvas), config_(config), size_(canvas), radius_(canvas, 17.0), content_(canvas, 1.0),
+    : StageDemo(canvas), config_(config), size_(canvas), radius_(canvas, 17.0),
+      column_(canvas, [this](QPainter& painter, const QVariant&) { drawColumn(painter); }, Motion::focus()),
       menu_(canvas, 0.0), inside_(canvas, 0.0)
 {
     withoutAnimation([&] { refresh(); });
@@ -87,10 +88,41 @@ void AppearanceDemo::refresh()
         config_.style());
     size_.set(shown.size);
     radius_.set(shown.radius);
-    content_.set(open_ ? 1.0 : 0.0);
     const bool notch = config_.menuStyle() == MenuStyle::notch;
     menu_.set(open_ && !notch ? 1.0 : 0.0);
     inside_.set(notch ? 1.0 : 0.0);
+    column_.show(open_ ? QVariant(true) : QVariant(), columnBox());
+}
+
+QRectF AppearanceDemo::columnBox() const
+{
+    const Look open = look(true, config_.widgets(), config_.usedExtraWidth(), config_.usedExtraHeight(),
+        config_.style());
+    const double top = config_.menuStyle() == MenuStyle::notch ? 10 : 21;
+    return {boundingRect().center().x() - open.size.width() / 2, top, open.size.width(),
+        std::max(open.size.height() - top, 48.0)};
+}
+
+void AppearanceDemo::drawColumn(QPainter& painter) const
+{
+    const QRectF box = columnBox();
+    const double middle = box.center().x();
+    const double base = std::max(MiniHome::width(config_.widgets().mid(0, 3)), 130.0);
+    const double band = base + config_.usedExtraWidth() * 0.84;
+    double y = box.top();
+    if (config_.menuStyle() == MenuStyle::notch) {
+        painter.save();
+        painter.setOpacity(std::clamp(inside_.value(), 0.0, 1.0));
+        const QRectF bar(middle - band * 0.4, y, band * 0.8, InsidePreview::height * 1.25);
+        painter.translate(bar.center());
+        painter.scale(1.25, 1.25);
+        painter.translate(-bar.center());
+        InsidePreview::paint(painter, QRectF(bar.center().x() - bar.width() / 2.5, bar.center().y() - 5,
+                                          bar.width() / 1.25, InsidePreview::height));
+        painter.restore();
+        y += InsidePreview::height * 1.25 + 4;
+    }
+    MiniHome::paint(painter, QRectF(middle - band / 2, y, band, 48), config_.widgets().mid(0, 3));
 }
 
 void AppearanceDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
@@ -100,30 +132,10 @@ void AppearanceDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, Q
     const bool glass = open_ && config_.style() == NotchStyle::glass;
     const double level = config_.usedGlassLevel();
     MiniIsland::paint(*painter, top, size.width(), size.height(), radius_.value(), glass, level, &shadow_);
-    const double content = std::clamp(content_.value(), 0.0, 1.0);
-    const double inside = std::clamp(inside_.value(), 0.0, 1.0);
-    if (content > 0.01) {
-        painter->save();
-        painter->setClipPath(MiniIsland::outline(top, size.width(), size.height(), radius_.value()));
-        const double base = std::max(MiniHome::width(config_.widgets().mid(0, 3)), 130.0);
-        const double band = base + config_.usedExtraWidth() * 0.84;
-        const bool notch = config_.menuStyle() == MenuStyle::notch;
-        double y = notch ? 10 : 21;
-        if (notch) {
-            painter->save();
-            painter->setOpacity(content * inside);
-            const QRectF bar(top.x() - band * 0.4, y, band * 0.8, InsidePreview::height * 1.25);
-            painter->translate(bar.center());
-            painter->scale(1.25, 1.25);
-            painter->translate(-bar.center());
-            InsidePreview::paint(*painter, QRectF(bar.center().x() - bar.width() / 2.5, bar.center().y() - 5,
-                                               bar.width() / 1.25, InsidePreview::height));
-            painter->restore();
-            y += InsidePreview::height * 1.25 + 4;
-        }
-        MiniHome::paint(*painter, QRectF(top.x() - band / 2, y, band, 48), config_.widgets().mid(0, 3), content);
-        painter->restore();
-    }
+    painter->save();
+    painter->setClipPath(MiniIsland::outline(top, size.width(), size.height(), radius_.value()));
+    column_.paint(*painter);
+    painter->restore();
     const double menu = std::clamp(menu_.value(), 0.0, 1.0);
     if (menu > 0.01) {
         painter->save();

@@ -5,6 +5,7 @@
 #include "Motion/Animated.h"
 #include "Platform/Scheduler.h"
 #include "Settings/StageDemo.h"
+#include "Settings/StageTransition.h"
 
 class Config;
 
@@ -36,11 +37,15 @@ protected:
     void refresh() override;
 
 private:
+    // The open island's content column, where it lies and drawn.
+    QRectF columnBox() const;
+    void drawColumn(QPainter& painter) const;
+
     Config& config_;
     bool open_ = true;
     Animated<QSizeF> size_;
     Animated<double> radius_;
-    Animated<double> content_;
+    StageTransition column_;
     Animated<double> menu_;
     Animated<double> inside_;
     Scheduler::Handle reopen_;

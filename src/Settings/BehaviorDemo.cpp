@@ -14,12 +14,19 @@ int phaseOf(int tick) { return ((tick % 4) + 4) % 4; }
 
 BehaviorDemo::BehaviorDemo(Config& config, QWidget* canvas)
     : StageDemo(canvas), config_(config), size_(canvas, QSizeF(112, 16)), radius_(canvas, 7.0),
-      pointer_(canvas, pointerOffset(0)), click_(canvas, 0.0), content_(canvas, 0.0)
+      pointer_(canvas, pointerOffset(0)), click_(canvas, 0.0),
+      home_(canvas, [this](QPainter& painter, const QVariant&) { drawHome(painter); }, Motion::focus()),
+      caption_(canvas, [this](QPainter& painter, const QVariant& key) {
+          StageCaption::paint(painter, boundingRect(), key.toString());
+      })
 {
     withoutAnimation([&] { refresh(); });
     connect(&config_, &Config::changed, this, [this](Config::Key key) {
         if (key == Config::Key::openOnHover || key == Config::Key::stayOpen || key == Config::Key::widgets) {
             withAnimation(Motion::soft, [&] { refresh(); });
+            update();
+        } else if (key == Config::Key::language) {
+            refresh();
             update();
         }
     });
@@ -66,15 +73,28 @@ QSizeF BehaviorDemo::openSize(const QList<Widget>& widgets)
 
 bool BehaviorDemo::open() const { return isOpen(phaseOf(tick()), config_.openOnHover(), config_.stayOpen()); }
 
+QRectF BehaviorDemo::homeBox() const
+{
+    const double width = openSize(config_.widgets()).width();
+    return {boundingRect().center().x() - width / 2, 21, width, 48};
+}
+
+void BehaviorDemo::drawHome(QPainter& painter) const
+{
+    MiniHome::paint(painter, homeBox(), config_.widgets().mid(0, 3));
+}
+
 void BehaviorDemo::refresh()
 {
     const int phase = phaseOf(tick());
     const bool shown = open();
     size_.set(shown ? openSize(config_.widgets()) : QSizeF(112, 16));
     radius_.set(shown ? 17.0 : 7.0);
-    content_.set(shown ? 1.0 : 0.0);
+    home_.show(shown ? QVariant(true) : QVariant(), homeBox());
     pointer_.set(pointerOffset(phase));
     click_.set(clicks(phase, config_.openOnHover(), config_.stayOpen()) ? 1.0 : 0.0);
+    const QString text = caption(config_.openOnHover(), config_.stayOpen());
+    caption_.show(text, StageCaption::frame(boundingRect(), text).adjusted(-1, -1, 1, 1));
 }
 
 void BehaviorDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
@@ -83,14 +103,10 @@ void BehaviorDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
     const QPointF top(stage.center().x(), 0);
     const QSizeF size = size_.value();
     MiniIsland::paint(*painter, top, size.width(), size.height(), radius_.value(), false, 0.5, &shadow_);
-    const double shown = content_.value();
-    if (shown > 0.01) {
-        painter->save();
-        painter->setClipPath(MiniIsland::outline(top, size.width(), size.height(), radius_.value()));
-        MiniHome::paint(*painter, QRectF(top.x() - size.width() / 2, 21, size.width(), 48),
-            config_.widgets().mid(0, 3), std::clamp(shown, 0.0, 1.0));
-        painter->restore();
-    }
+    painter->save();
+    painter->setClipPath(MiniIsland::outline(top, size.width(), size.height(), radius_.value()));
+    home_.paint(*painter);
+    painter->restore();
     MiniPointer::paint(*painter, top + pointer_.value(), std::clamp(click_.value(), 0.0, 1.0));
-    StageCaption::paint(*painter, stage, caption(config_.openOnHover(), config_.stayOpen()));
+    caption_.paint(*painter);
 }

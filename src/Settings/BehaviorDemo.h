@@ -4,6 +4,7 @@
 #include "Model/Choices.h"
 #include "Motion/Animated.h"
 #include "Settings/StageDemo.h"
+#include "Settings/StageTransition.h"
 
 #include <QList>
 
@@ -31,11 +32,16 @@ protected:
     void refresh() override;
 
 private:
+    // The open island's Home row, where it lies and drawn.
+    QRectF homeBox() const;
+    void drawHome(QPainter& painter) const;
+
     Config& config_;
     Animated<QSizeF> size_;
     Animated<double> radius_;
     Animated<QPointF> pointer_;
     Animated<double> click_;
-    Animated<double> content_;
+    StageTransition home_;
+    StageTransition caption_;
     Shadow shadow_;
 };

@@ -9,7 +9,9 @@
 #include <QPainter>
 
 HotkeysDemo::HotkeysDemo(Config& config, QWidget* canvas)
-    : StageDemo(canvas), config_(config), size_(canvas, QSizeF(112, 16)), radius_(canvas, 7.0), press_(canvas, 0.0)
+    : StageDemo(canvas), config_(config), size_(canvas, QSizeF(112, 16)), radius_(canvas, 7.0), press_(canvas, 0.0),
+      label_(canvas, [this](QPainter& painter, const QVariant& key) { drawLabel(painter, Pane(key.toInt())); },
+          Motion::focus())
 {
     withoutAnimation([&] { refresh(); });
     connect(&config_, &Config::changed, this, [this] {
@@ -31,6 +33,24 @@ void HotkeysDemo::refresh()
     size_.set(down ? QSizeF(196, 60) : QSizeF(112, 16));
     radius_.set(down ? 17.0 : 7.0);
     press_.set(down ? 1.0 : 0.0);
+    const QRectF stage = boundingRect();
+    label_.show(down ? QVariant(int(pane(tick(), config_.panes()))) : QVariant(),
+        QRectF(stage.center().x() - 98, 29, 196, 16));
+}
+
+void HotkeysDemo::drawLabel(QPainter& painter, Pane shown) const
+{
+    const QFont font = SystemFont::of(12, QFont::Bold);
+    const QString name = title(shown);
+    const double side = Symbols::side(13);
+    const double width = side + 7 + QFontMetricsF(font).horizontalAdvance(name);
+    const double left = boundingRect().center().x() - width / 2;
+    const double middle = 29 + 8;
+    Symbols::paint(painter, MiniMenu::symbol(shown), QRectF(left, middle - side / 2, side, side), Qt::white,
+        {QFont::DemiBold});
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(left + side + 7, middle - 10, width, 20), Qt::AlignLeft | Qt::AlignVCenter, name);
 }
 
 void HotkeysDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
@@ -43,23 +63,10 @@ void HotkeysDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
     const double press = std::clamp(press_.value(), 0.0, 1.0);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    if (press > 0.01) {
-        painter->save();
-        painter->setClipPath(MiniIsland::outline(top, size.width(), size.height(), radius_.value()));
-        painter->setOpacity(press);
-        const QFont font = SystemFont::of(12, QFont::Bold);
-        const QString name = title(shown);
-        const double side = Symbols::side(13);
-        const double width = side + 7 + QFontMetricsF(font).horizontalAdvance(name);
-        const double left = top.x() - width / 2;
-        const double middle = 29 + 8;
-        Symbols::paint(*painter, MiniMenu::symbol(shown), QRectF(left, middle - side / 2, side, side), Qt::white,
-            {QFont::DemiBold});
-        painter->setFont(font);
-        painter->setPen(Qt::white);
-        painter->drawText(QRectF(left + side + 7, middle - 10, width, 20), Qt::AlignLeft | Qt::AlignVCenter, name);
-        painter->restore();
-    }
+    painter->save();
+    painter->setClipPath(MiniIsland::outline(top, size.width(), size.height(), radius_.value()));
+    label_.paint(*painter);
+    painter->restore();
 
     const bool hot = config_.hotkeys();
     painter->setOpacity(capsOpacity(hot));

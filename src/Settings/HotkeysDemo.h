@@ -4,6 +4,7 @@
 #include "Model/Choices.h"
 #include "Motion/Animated.h"
 #include "Settings/StageDemo.h"
+#include "Settings/StageTransition.h"
 
 class Config;
 
@@ -27,9 +28,13 @@ protected:
     void refresh() override;
 
 private:
+    // The opened island's symbol and title of `pane`.
+    void drawLabel(QPainter& painter, Pane pane) const;
+
     Config& config_;
     Animated<QSizeF> size_;
     Animated<double> radius_;
     Animated<double> press_;
+    StageTransition label_;
     Shadow shadow_;
 };

@@ -19,7 +19,10 @@ const QColor red(255, 59, 48);
 } // namespace
 
 LiveDemo::LiveDemo(Config& config, QWidget* canvas)
-    : StageDemo(canvas), config_(config), size_(canvas, QSizeF(112, 16)), radius_(canvas, 8.0)
+    : StageDemo(canvas), config_(config), size_(canvas, QSizeF(112, 16)), radius_(canvas, 8.0),
+      caption_(canvas, [this](QPainter& painter, const QVariant& key) {
+          StageCaption::paint(painter, boundingRect(), key.toString());
+      })
 {
     bars_ = new Bars(true, QColor::fromRgbF(1, 0.55f, 0.4f));
     bars_->setAttribute(Qt::WA_TranslucentBackground);
@@ -128,6 +131,8 @@ void LiveDemo::refresh()
     radius_.set(look(shown).radius);
     barsItem_->setVisible(shown == Act::music || shown == Act::song);
     placeBars();
+    const QString text = caption(shown);
+    caption_.show(text, StageCaption::frame(boundingRect(), text).adjusted(-1, -1, 1, 1));
 }
 
 void LiveDemo::placeBars()
@@ -194,5 +199,5 @@ void LiveDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
         }
         painter->restore();
     }
-    StageCaption::paint(*painter, boundingRect(), caption(shown));
+    caption_.paint(*painter);
 }

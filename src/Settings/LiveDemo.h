@@ -3,6 +3,7 @@
 #include "Kit/Shadow.h"
 #include "Motion/Animated.h"
 #include "Settings/StageDemo.h"
+#include "Settings/StageTransition.h"
 
 #include <QPointer>
 
@@ -51,5 +52,6 @@ private:
     Animated<double> radius_;
     QPointer<Bars> bars_;
     QGraphicsProxyWidget* barsItem_;
+    StageTransition caption_;
     Shadow shadow_;
 };

@@ -19,11 +19,16 @@ constexpr double cardScale = 0.78;
 
 NoticeDemo::NoticeDemo(Config& config, QWidget* canvas)
     : StageDemo(canvas), config_(config), size_(canvas, QSizeF(112, 16)), radius_(canvas, 7.0),
-      cardOpacity_(canvas, 0.0)
+      cardMove_(canvas, [this](QPainter& painter, const QVariant& key) { drawCard(painter, key.toString()); },
+          Motion::focus()),
+      caption_(canvas, [this](QPainter& painter, const QVariant& key) {
+          StageCaption::paint(painter, boundingRect(), key.toString());
+      })
 {
-    cardOpacity_.onChange([this] {
+    // The live card shows once it has come in; while it moves, its picture stands in for it.
+    cardMove_.onChange([this] {
         if (cardItem_)
-            cardItem_->setOpacity(std::clamp(cardOpacity_.value(), 0.0, 1.0));
+            cardItem_->setVisible(cardMove_.settled());
     });
     withoutAnimation([&] { refresh(); });
     connect(&config_, &Config::changed, this, [this] {
@@ -72,7 +77,7 @@ void NoticeDemo::refresh()
     radius_.set(shown ? 17.0 : 7.0);
     if (shown && (!card_ || card_->notice().title != now->title)) {
         // A new sender gets a new card, as the island replaces rather than rewrites it.
-        delete cardItem_;
+        leaving_ = cardItem_;
         Activity::Notice notice;
         notice.id = QUuid::createUuid();
         notice.title = now->title;
@@ -86,12 +91,33 @@ void NoticeDemo::refresh()
         cardItem_->setWidget(card_);
         cardItem_->setTransformOriginPoint(cardWidth / 2, NoticeRow::cardHeight / 2);
         cardItem_->setScale(cardScale);
-        cardItem_->setOpacity(0);
-        cardOpacity_.snap(0.0);
+        cardItem_->setVisible(false);
     }
     if (cardItem_)
         cardItem_->setPos(boundingRect().center().x() - cardWidth / 2, 20 + 22 - NoticeRow::cardHeight / 2);
-    cardOpacity_.set(shown ? 1.0 : 0.0);
+    const QRectF cardBox = cardItem_ ? cardItem_->mapRectToParent(cardItem_->boundingRect()) : QRectF();
+    cardMove_.show(shown ? QVariant(now->title) : QVariant(), cardBox);
+    delete leaving_;
+    leaving_ = nullptr;
+    if (cardItem_)
+        cardItem_->setVisible(cardMove_.settled());
+    const QString caption = now ? QString() : L("Turned off", "Выключено");
+    caption_.show(caption.isEmpty() ? QVariant() : QVariant(caption),
+        StageCaption::frame(boundingRect(), caption).adjusted(-1, -1, 1, 1));
+}
+
+void NoticeDemo::drawCard(QPainter& painter, const QString& title) const
+{
+    for (QGraphicsProxyWidget* item : {leaving_, cardItem_}) {
+        auto* card = item ? qobject_cast<NoticeRow*>(item->widget()) : nullptr;
+        if (!card || card->notice().title != title)
+            continue;
+        painter.save();
+        painter.setTransform(item->itemTransform(this), true);
+        card->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.restore();
+        return;
+    }
 }
 
 void NoticeDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
@@ -99,6 +125,6 @@ void NoticeDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
     const QPointF top(boundingRect().center().x(), 0);
     const QSizeF size = size_.value();
     MiniIsland::paint(*painter, top, size.width(), size.height(), radius_.value(), false, 0.5, &shadow_);
-    if (!sample(tick(), config_.liveMessages(), config_.mutedApps()))
-        StageCaption::paint(*painter, boundingRect(), L("Turned off", "Выключено"));
+    cardMove_.paint(*painter);
+    caption_.paint(*painter);
 }

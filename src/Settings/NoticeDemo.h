@@ -4,6 +4,7 @@
 #include "Kit/Shadow.h"
 #include "Motion/Animated.h"
 #include "Settings/StageDemo.h"
+#include "Settings/StageTransition.h"
 
 #include <QSet>
 #include <QPointer>
@@ -40,11 +41,16 @@ protected:
     void refresh() override;
 
 private:
+    void drawCard(QPainter& painter, const QString& title) const;
+
     Config& config_;
     Animated<QSizeF> size_;
     Animated<double> radius_;
-    Animated<double> cardOpacity_;
     QPointer<NoticeRow> card_;
     QGraphicsProxyWidget* cardItem_ = nullptr;
+    // The card of the sender before, kept while its picture is taken.
+    QGraphicsProxyWidget* leaving_ = nullptr;
+    StageTransition cardMove_;
+    StageTransition caption_;
     Shadow shadow_;
 };

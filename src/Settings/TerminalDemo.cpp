@@ -1,21 +1,23 @@
 #include "Settings/TerminalDemo.h"
 
 #include "Kit/SmoothCorners.h"
+#include "Services/TermTheme.h"
 #include "Settings/StageMiniatures.h"
 #include "Settings/SystemFont.h"
 
 #include <QPainter>
 
-namespace {
-
-// The terminal's own colours (the terminal view's defaults).
-const QColor background(14, 14, 14);
-const QColor foreground(237, 237, 237);
-const QColor caret(77, 140, 255);
-
-} // namespace
-
-TerminalDemo::TerminalDemo(QWidget* canvas) : StageDemo(canvas) {}
+TerminalDemo::TerminalDemo(QWidget* canvas) : StageDemo(canvas), caretTop_(canvas, 0.0)
+{
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        lines_[i] = std::make_unique<StageTransition>(canvas, [this, i](QPainter& painter, const QVariant& key) {
+            painter.setFont(SystemFont::monospaced(10));
+            painter.setPen(TermTheme::current().foreground);
+            painter.drawText(line(int(i)), Qt::AlignLeft | Qt::AlignVCenter, key.toString());
+        });
+    }
+    withoutAnimation([&] { refresh(); });
+}
 
 QStringList TerminalDemo::lines()
 {
@@ -25,29 +27,43 @@ QStringList TerminalDemo::lines()
 
 int TerminalDemo::shownLines(int tick, int count) { return std::min(std::max(tick, 0) % 6 + 1, count); }
 
+QRectF TerminalDemo::screen() const
+{
+    const QPointF top(boundingRect().center().x(), 0);
+    return MiniIsland::content(top, 320, 122).adjusted(13, 23, -13, -11);
+}
+
+QRectF TerminalDemo::line(int index) const
+{
+    const double height = QFontMetricsF(SystemFont::monospaced(10)).height();
+    const QRectF inside = screen().adjusted(10, 10, -10, -10);
+    return {inside.left(), inside.top() + index * (height + 4), inside.width(), height};
+}
+
+void TerminalDemo::refresh()
+{
+    const QStringList all = lines();
+    const int count = shownLines(tick(), int(all.size()));
+    for (int i = 0; i < int(lines_.size()); ++i)
+        lines_[i]->show(i < count && i < all.size() ? QVariant(all[i]) : QVariant(), line(i).adjusted(-1, -1, 1, 1));
+    caretTop_.set(line(count).top());
+}
+
 void TerminalDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     const QPointF top(boundingRect().center().x(), 0);
     MiniIsland::paint(*painter, top, 320, 122, 18, false, 0.5, &shadow_);
-    const QRectF island = MiniIsland::content(top, 320, 122);
-    const QRectF screen = island.adjusted(13, 23, -13, -11);
+    const QRectF screen = this->screen();
+    // Drawn in the one terminal's own colours, so the miniature looks like the real one.
+    const TermTheme& theme = TermTheme::current();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillPath(SmoothCorners::path(screen, 8), background);
+    painter->fillPath(SmoothCorners::path(screen, 8), theme.background);
     painter->setPen(QPen(QColor(255, 255, 255, 26), 1));
     painter->drawPath(SmoothCorners::path(screen.adjusted(0.5, 0.5, -0.5, -0.5), 7.5));
-    const QFont font = SystemFont::monospaced(10);
-    painter->setFont(font);
-    painter->setPen(foreground);
-    const QStringList all = lines();
-    const int count = shownLines(tick(), int(all.size()));
-    double y = screen.top() + 10;
-    const double lineHeight = QFontMetricsF(font).height();
-    for (int i = 0; i < count; ++i) {
-        painter->drawText(QRectF(screen.left() + 10, y, screen.width() - 20, lineHeight),
-            Qt::AlignLeft | Qt::AlignVCenter, all[i]);
-        y += lineHeight + 4;
-    }
-    painter->fillRect(QRectF(screen.left() + 10, y, 6, 11), caret);
+    painter->setClipPath(SmoothCorners::path(screen, 8));
+    for (const auto& line : lines_)
+        line->paint(*painter);
+    painter->fillRect(QRectF(screen.left() + 10, caretTop_.value(), 6, 11), theme.caret);
     painter->restore();
 }

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "Kit/Shadow.h"
+#include "Motion/Animated.h"
 #include "Settings/StageDemo.h"
+#include "Settings/StageTransition.h"
 
 #include <QStringList>
+
+#include <array>
+#include <memory>
 
 // The Terminal page's stage: a small terminal inside the island typing a four-line transcript,
 // one more line each beat, six beats a round.
@@ -17,6 +22,16 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+protected:
+    void refresh() override;
+
 private:
+    // The terminal's screen inside the island, and where its line `index` stands.
+    QRectF screen() const;
+    QRectF line(int index) const;
+
+    // Each line fades in and out on its own as the transcript grows and starts again.
+    std::array<std::unique_ptr<StageTransition>, 4> lines_;
+    Animated<double> caretTop_;
     Shadow shadow_;
 };

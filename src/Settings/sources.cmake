@@ -26,6 +26,7 @@ quill_sources(quillmere_core
   SidebarRow.cpp SidebarRow.h
   StageDemo.cpp StageDemo.h
   StageMiniatures.cpp StageMiniatures.h
+  StageTransition.cpp StageTransition.h
   SwitchRow.cpp SwitchRow.h
   SystemFont.cpp SystemFont.h
   TerminalDemo.cpp TerminalDemo.h

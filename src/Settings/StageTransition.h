@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Motion/Animated.h"
+#include "Motion/BoxBlur.h"
+#include "Motion/Transition.h"
+
+#include <QRectF>
+#include <QVariant>
+
+#include <functional>
+#include <list>
+#include <optional>
+
+class QPainter;
+
+// Painted stage content that comes in and goes out as a view would: a new key, set inside an
+// animation, takes a picture of the old key's content and plays it out while the new content
+// plays in, each along its move of the transition. Outside an animation a new key just shows.
+// At rest the content is drawn live; only while it moves is it drawn from its picture.
+class StageTransition {
+public:
+    // Draws the content of `key` in the demo's own coordinates.
+    using Draw = std::function<void(QPainter& painter, const QVariant& key)>;
+
+    // Without a transition the content cross-fades along the curve of the animation that
+    // changes it.
+    StageTransition(QWidget* canvas, Draw draw, std::optional<Transition> transition = std::nullopt);
+
+    // Shows the content of `key`, which lies within `box`; an invalid key shows nothing.
+    void show(const QVariant& key, const QRectF& box);
+    QVariant key() const { return key_; }
+    // True when the content of the current key has come in and nothing else is moving.
+    bool settled() const;
+    // Called on every frame of a move and when a move ends.
+    void onChange(std::function<void()> callback) { onChange_ = std::move(callback); }
+
+    // Draws the leaving content under the content shown.
+    void paint(QPainter& painter) const;
+
+private:
+    struct Entry {
+        QVariant key;
+        QRectF box;
+        BlurFade from;
+        BlurFade to;
+        bool leaving = false;
+        mutable BoxBlur::Shrunk picture;
+        Animated<double> progress;
+        Entry(QWidget* canvas) : progress(canvas, 0.0) {}
+    };
+
+    QImage pictureOf(const QVariant& key, const QRectF& box) const;
+    Entry& add(const QVariant& key, const QRectF& box);
+
+    QWidget* canvas_;
+    Draw draw_;
+    std::optional<Transition> transition_;
+    QVariant key_;
+    std::list<Entry> entries_;
+    std::function<void()> onChange_;
+};
