@@ -78,6 +78,15 @@ struct Section : TempConfig {
     CalendarView* view = nullptr;
 };
 
+// Lets every transition end and the pictures and widgets that went out be deleted.
+void settle(VirtualFrames& frames)
+{
+    frames.advance(2);
+    // A layer goes first; the widget it took out goes with it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 
 class TestCalendarSection : public QObject {
@@ -352,8 +361,7 @@ private Q_SLOTS:
         QCOMPARE(section.view->pills().first()->day(), march(9));
         QCOMPARE(rowLayers(), 2);
         QVERIFY(!section.view->pills().first()->isVisible());
-        frames.advance(2);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle(frames);
         QVERIFY(section.view->findChildren<TransitionLayer*>().isEmpty());
         QVERIFY(section.view->pills().first()->isVisible());
         QCOMPARE(section.view->findChildren<DayPill*>().size(), 7);
@@ -368,8 +376,7 @@ private Q_SLOTS:
         section.view->addButton()->click();
         QCOMPARE(section.view->side(), CalendarView::Side::form);
         QCOMPARE(section.view->findChildren<TransitionLayer*>().size(), 2);
-        frames.advance(2);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle(frames);
         QVERIFY(section.view->form()->isVisible());
         QVERIFY(section.view->findChildren<TransitionLayer*>().isEmpty());
         // A change that does not animate swaps the side at once.

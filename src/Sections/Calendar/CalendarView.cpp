@@ -305,7 +305,7 @@ void CalendarView::rebuildPills()
         layOut();
         // Another week is another row: under an animation the two rows cross over.
         const auto& curve = Transaction::current();
-        if (old && curve && rowOffset_ != offset) {
+        if (old && curve && isVisible() && rowOffset_ != offset) {
             const Transition cross{{weekAway, *curve}, {weekAway, *curve}};
             cross.insert(pillRow_);
             TransitionLayer::dismiss(old, cross.removal);
@@ -335,8 +335,9 @@ void CalendarView::rebuildSide()
     }
     // Another kind of content comes and goes with its transition while a change animates: the
     // form with the focus one, the note and the list fading; the access prompt just appears.
+    // Nothing plays before the section is on screen.
     const auto& curve = Transaction::current();
-    const bool crossing = curve && next != side_;
+    const bool crossing = curve && isVisible() && next != side_;
     const auto transitionFor = [&](Side kind, bool in) -> std::optional<Transition::Move> {
         if (!crossing || kind == Side::prompt)
             return std::nullopt;
