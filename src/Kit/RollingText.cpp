@@ -76,8 +76,10 @@ void RollingText::paint(QPainter& painter, const QRectF& rect, Qt::Alignment ali
     const double baseline = (alignment & Qt::AlignTop) ? rect.top() + metrics.ascent()
         : (alignment & Qt::AlignBottom)                    ? rect.bottom() - metrics.descent()
                                                             : rect.center().y() + (metrics.ascent() - metrics.descent()) / 2;
-    // A character travels most of a line height as it rolls.
-    const double travel = metrics.height() * 0.7 * (down_ ? -1 : 1);
+    // Characters roll within the line, as in a counter's window.
+    const double travel = metrics.height() * 0.8 * (down_ ? -1 : 1);
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
     const double t = std::clamp(progress, 0.0, 1.0);
     const double opacity = painter.opacity();
     for (const Slot& slot : slots(from_, to_)) {
@@ -94,5 +96,5 @@ void RollingText::paint(QPainter& painter, const QRectF& rect, Qt::Alignment ali
             painter.drawText(QPointF(newX, baseline + travel * (1 - progress)), QString(to_[slot.to]));
         }
     }
-    painter.setOpacity(opacity);
+    painter.restore();
 }

@@ -23,7 +23,8 @@ public:
     void setCountsDown(bool down) { down_ = down; }
     bool rolling() const { return progress_.moving(); }
 
-    // Draws in `rect` with the painter's font and pen, placed by `alignment`.
+    // Draws in `rect` with the painter's font and pen, placed by `alignment`; rolling characters
+    // are clipped to `rect`.
     void paint(QPainter& painter, const QRectF& rect, Qt::Alignment alignment) const;
 
     // How the characters of `from` become those of `to`: each slot names a character of `from`

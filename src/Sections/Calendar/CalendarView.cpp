@@ -134,6 +134,17 @@ const BlurFade weekAway{14, 0, 0.94, {0.5, 0.5}};
 // The day side's note and list fade in and out along the change's own curve.
 const BlurFade faded{0, 0, 1};
 
+// Takes `widget` away at once. A layer still bringing it in goes too, or it would show the
+// widget again when it ends.
+void discard(QWidget* widget)
+{
+    for (auto* layer : widget->parentWidget()->findChildren<TransitionLayer*>(QString(), Qt::FindDirectChildrenOnly))
+        if (layer->target() == widget)
+            delete layer;
+    widget->hide();
+    widget->deleteLater();
+}
+
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -310,10 +321,8 @@ void CalendarView::rebuildPills()
             cross.insert(pillRow_);
             TransitionLayer::dismiss(old, cross.removal);
         } else {
-            if (old) {
-                old->hide();
-                old->deleteLater();
-            }
+            if (old)
+                discard(old);
             pillRow_->show();
         }
     }
@@ -349,10 +358,8 @@ void CalendarView::rebuildSide()
     if (sideWidget_) {
         if (const auto out = transitionFor(side_, false))
             TransitionLayer::dismiss(sideWidget_, *out);
-        else {
-            sideWidget_->hide();
-            sideWidget_->deleteLater();
-        }
+        else
+            discard(sideWidget_);
     }
     side_ = next;
     QWidget* widget = nullptr;
