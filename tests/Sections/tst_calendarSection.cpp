@@ -391,7 +391,8 @@ private Q_SLOTS:
         VirtualFrames frames;
         Section section;
         section.view->pick(march(4));
-        section.view->step(1);
+        // Four weeks on, the header rolls over to April.
+        section.view->step(4);
         frames.advance(0.1);
         section.picture("calendar-week-crossing");
         frames.advance(2);
