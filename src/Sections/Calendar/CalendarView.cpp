@@ -58,8 +58,6 @@ public:
         update();
     }
     QString month() const { return month_.text(); }
-    QString year() const { return year_.text(); }
-    bool rolling() const { return month_.rolling() || year_.rolling(); }
     QSize sizeHint() const override
     {
         const double w = QFontMetricsF(monthFont()).horizontalAdvance(month_.text()) + 5
