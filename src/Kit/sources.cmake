@@ -19,6 +19,7 @@ quill_sources(quillmere_core
   MinLabel.cpp MinLabel.h
   PillButton.cpp PillButton.h
   PlayerGlow.cpp PlayerGlow.h
+  RollingText.cpp RollingText.h
   RoundPlay.cpp RoundPlay.h
   Scroll.cpp Scroll.h
   Shadow.cpp Shadow.h

@@ -1,5 +1,7 @@
 #include "Island/NotchState.h"
 #include "Model/AppLanguage.h"
+#include "Motion/Motion.h"
+#include "Motion/TransitionLayer.h"
 #include "Platform/DateTexts.h"
 #include "Sections/Calendar/CalendarView.h"
 #include "Sections/Calendar/CalendarWeek.h"
@@ -12,6 +14,7 @@
 #include "fakes/CalendarRig.h"
 #include "fakes/Render.h"
 #include "fakes/TempConfig.h"
+#include "fakes/VirtualFrames.h"
 #include "fakes/VirtualTime.h"
 
 #include <QAbstractButton>
@@ -75,6 +78,15 @@ struct Section : TempConfig {
     CalendarView* view = nullptr;
 };
 
+// Lets every transition end and the pictures and widgets that went out be deleted.
+void settle(VirtualFrames& frames)
+{
+    frames.advance(2);
+    // A layer goes first; the widget it took out goes with it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 
 class TestCalendarSection : public QObject {
@@ -91,6 +103,7 @@ private Q_SLOTS:
         DateTexts::setFirstWeekday(std::nullopt);
         setAppLanguage("en");
     }
+    void cleanup() { Motion::setAnimationsOff(false); }
 
     void weekStart_data()
     {
@@ -326,6 +339,74 @@ private Q_SLOTS:
         QCOMPARE(titles(CalendarWeek::dayList(section.view->events(), march(4))), QStringList{"Dentist"});
     }
 
+    // Paging plays the two weeks' rows across each other; a new list for the same week, or a
+    // picked day, keeps the row and its pills.
+    void weekRowsCross()
+    {
+        VirtualFrames frames;
+        Section section;
+        const auto rowLayers = [&] {
+            int count = 0;
+            for (auto* layer : section.view->findChildren<TransitionLayer*>())
+                count += layer->target() && !layer->target()->findChildren<DayPill*>().isEmpty();
+            return count;
+        };
+        const QList<DayPill*> first = section.view->pills();
+        section.view->reload();
+        section.view->pick(march(4));
+        QCOMPARE(section.view->pills(), first);
+        QCOMPARE(rowLayers(), 0);
+
+        section.view->step(1);
+        QCOMPARE(section.view->pills().first()->day(), march(9));
+        QCOMPARE(rowLayers(), 2);
+        QVERIFY(!section.view->pills().first()->isVisible());
+        settle(frames);
+        QVERIFY(section.view->findChildren<TransitionLayer*>().isEmpty());
+        QVERIFY(section.view->pills().first()->isVisible());
+        QCOMPARE(section.view->findChildren<DayPill*>().size(), 7);
+    }
+
+    // The form comes and goes with the focus transition, the note and the list fade; the live
+    // form is in place once its picture has come in.
+    void sideTransitions()
+    {
+        VirtualFrames frames;
+        Section section;
+        section.view->addButton()->click();
+        QCOMPARE(section.view->side(), CalendarView::Side::form);
+        QCOMPARE(section.view->findChildren<TransitionLayer*>().size(), 2);
+        settle(frames);
+        QVERIFY(section.view->form()->isVisible());
+        QVERIFY(section.view->findChildren<TransitionLayer*>().isEmpty());
+        // A change that does not animate swaps the side at once.
+        section.view->toggleAdding();
+        QVERIFY(section.view->findChildren<TransitionLayer*>().isEmpty());
+        QVERIFY(section.view->sideWidget()->isVisible());
+    }
+
+    // Frames halfway through the week change, the form's arrival and a stepper's roll.
+    void transitionPictures()
+    {
+        VirtualFrames frames;
+        Section section;
+        section.view->pick(march(4));
+        // Four weeks on, the header rolls over to April.
+        section.view->step(4);
+        frames.advance(0.1);
+        section.picture("calendar-week-crossing");
+        frames.advance(2);
+        section.view->addButton()->click();
+        frames.advance(0.15);
+        section.picture("calendar-form-arriving");
+        frames.advance(2);
+        section.view->form()->changeStart(15);
+        frames.advance(0.06);
+        section.picture("calendar-stepper-rolling");
+        frames.advance(2);
+        section.picture("calendar-stepper-rolled");
+    }
+
     void noAccess()
     {
         Section section(false);
@@ -346,6 +427,8 @@ private Q_SLOTS:
         QFETCH(QString, language);
         setAppLanguage(language);
         DateTexts::setLocale(language == "ru" ? "ru_RU" : "en_GB");
+        // Each picture shows where a change ends.
+        Motion::setAnimationsOff(true);
         {
             Section section;
             QCOMPARE(section.view->side(), CalendarView::Side::list);

@@ -3,6 +3,7 @@
 #include "Island/NotchState.h"
 #include "Kit/DipStyle.h"
 #include "Kit/GlyphButton.h"
+#include "Kit/RollingText.h"
 #include "Kit/Scroll.h"
 #include "Kit/Sign.h"
 #include "Model/AppLanguage.h"
@@ -10,6 +11,7 @@
 #include "Model/Showcase.h"
 #include "Motion/Motion.h"
 #include "Motion/Transaction.h"
+#include "Motion/TransitionLayer.h"
 #include "Platform/Clock.h"
 #include "Platform/DateTexts.h"
 #include "Sections/Calendar/CalendarWeek.h"
@@ -22,6 +24,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -48,16 +52,16 @@ public:
     }
     void setDate(QDate date)
     {
-        month_ = capitalised(DateTexts::format(date.startOfDay(), QStringLiteral("LLLL")));
-        year_ = DateTexts::format(date.startOfDay(), QStringLiteral("yyyy"));
+        month_.setText(capitalised(DateTexts::format(date.startOfDay(), QStringLiteral("LLLL"))));
+        year_.setText(DateTexts::format(date.startOfDay(), QStringLiteral("yyyy")));
         resize(sizeHint());
         update();
     }
-    QString month() const { return month_; }
+    QString month() const { return month_.text(); }
     QSize sizeHint() const override
     {
-        const double w = QFontMetricsF(monthFont()).horizontalAdvance(month_) + 5
-            + QFontMetricsF(yearFont()).horizontalAdvance(year_);
+        const double w = QFontMetricsF(monthFont()).horizontalAdvance(month_.text()) + 5
+            + QFontMetricsF(yearFont()).horizontalAdvance(year_.text());
         return QSize(int(std::ceil(w)), 18);
     }
 
@@ -69,18 +73,18 @@ protected:
         dip_.apply(painter, QRectF(rect()));
         painter.setFont(monthFont());
         painter.setPen(Qt::white);
-        painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter, month_);
-        const double x = QFontMetricsF(monthFont()).horizontalAdvance(month_) + 5;
+        month_.paint(painter, QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter);
+        const double x = QFontMetricsF(monthFont()).horizontalAdvance(month_.text()) + 5;
         painter.setFont(yearFont());
         painter.setPen(QColor::fromRgbF(1, 1, 1, 0.6f));
-        painter.drawText(QRectF(rect()).adjusted(x, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, year_);
+        year_.paint(painter, QRectF(rect()).adjusted(x, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter);
     }
 
 private:
     static QFont monthFont() { return Font::inter(15, QFont::DemiBold); }
     static QFont yearFont() { return Font::inter(15, QFont::Medium); }
-    QString month_;
-    QString year_;
+    RollingText month_{this};
+    RollingText year_{this};
     DipStyle dip_{this};
 };
 
@@ -121,6 +125,23 @@ private:
     bool open_ = false;
     DipStyle dip_{this};
 };
+
+// A new week's pills come in sharpening and growing while the old week's blur and shrink away.
+const BlurFade weekAway{14, 0, 0.94, {0.5, 0.5}};
+
+// The day side's note and list fade in and out along the change's own curve.
+const BlurFade faded{0, 0, 1};
+
+// Takes `widget` away at once. A layer still bringing it in goes too, or it would show the
+// widget again when it ends.
+void discard(QWidget* widget)
+{
+    for (auto* layer : widget->parentWidget()->findChildren<TransitionLayer*>(QString(), Qt::FindDirectChildrenOnly))
+        if (layer->target() == widget)
+            delete layer;
+    widget->hide();
+    widget->deleteLater();
+}
 
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
@@ -210,8 +231,8 @@ void CalendarView::pick(QDate day)
             open->setDay(day);
         else
             rebuildSide();
+        static_cast<MonthButton*>(header_)->setDate(CalendarWeek::headerDate(shownDays(), selected_, weekStart()));
     });
-    static_cast<MonthButton*>(header_)->setDate(CalendarWeek::headerDate(shownDays(), selected_, weekStart()));
     layOut();
 }
 
@@ -237,9 +258,9 @@ void CalendarView::backToToday()
     withAnimation(Motion::soft, [&] {
         selected_ = today();
         state_.setMonthOffset(0);
+        rebuildPills();
+        rebuildSide();
     });
-    rebuildPills();
-    rebuildSide();
 }
 
 void CalendarView::step(int weeks)
@@ -267,22 +288,44 @@ EventForm* CalendarView::form() const { return side_ == Side::form ? qobject_cas
 
 void CalendarView::rebuildPills()
 {
-    if (pillRow_) {
-        pillRow_->hide();
-        pillRow_->deleteLater();
-    }
-    pillRow_ = new QWidget(this);
+    const QList<QDate> days = shownDays();
     const QSet<QDate> busy = CalendarWeek::busyDays(events_);
     const QDate now = today();
-    int x = 0;
-    for (const QDate day : shownDays()) {
-        auto* pill = new DayPill(day, day == now, day == selected_, busy.contains(day), [this, day] { pick(day); }, pillRow_);
-        pill->move(x, 0);
-        x += DayPill::width + 4;
+    const int offset = state_.monthOffset();
+    const QList<DayPill*> current = pills();
+    bool same = pillRow_ && rowOffset_ == offset && current.size() == days.size();
+    for (qsizetype i = 0; same && i < days.size(); ++i)
+        same = current[i]->day() == days[i] && current[i]->today() == (days[i] == now);
+    if (same) {
+        for (DayPill* pill : current) {
+            pill->setPicked(pill->day() == selected_);
+            pill->setBusy(busy.contains(pill->day()));
+        }
+    } else {
+        QWidget* old = pillRow_;
+        pillRow_ = new QWidget(this);
+        int x = 0;
+        for (const QDate day : days) {
+            auto* pill = new DayPill(day, day == now, day == selected_, busy.contains(day), [this, day] { pick(day); }, pillRow_);
+            pill->move(x, 0);
+            x += DayPill::width + 4;
+        }
+        pillRow_->resize(stripWidth, DayPill::height);
+        layOut();
+        // Another week is another row: under an animation the two rows cross over.
+        const auto& curve = Transaction::current();
+        if (old && curve && isVisible() && rowOffset_ != offset) {
+            const Transition cross{{weekAway, *curve}, {weekAway, *curve}};
+            cross.insert(pillRow_);
+            TransitionLayer::dismiss(old, cross.removal);
+        } else {
+            if (old)
+                discard(old);
+            pillRow_->show();
+        }
     }
-    pillRow_->resize(stripWidth, DayPill::height);
-    pillRow_->show();
-    static_cast<MonthButton*>(header_)->setDate(CalendarWeek::headerDate(shownDays(), selected_, weekStart()));
+    rowOffset_ = offset;
+    static_cast<MonthButton*>(header_)->setDate(CalendarWeek::headerDate(days, selected_, weekStart()));
     layOut();
 }
 
@@ -297,10 +340,24 @@ void CalendarView::rebuildSide()
         static_cast<EventForm*>(sideWidget_.data())->setDay(selected_);
         return;
     }
+    // Another kind of content comes and goes with its transition while a change animates: the
+    // form with the focus one, the note and the list fading; the access prompt just appears.
+    // Nothing plays before the section is on screen.
+    const auto& curve = Transaction::current();
+    const bool crossing = curve && isVisible() && next != side_;
+    const auto transitionFor = [&](Side kind, bool in) -> std::optional<Transition::Move> {
+        if (!crossing || kind == Side::prompt)
+            return std::nullopt;
+        if (kind == Side::form)
+            return in ? Motion::focus().insertion : Motion::focus().removal;
+        return Transition::Move{faded, *curve};
+    };
     // The form closes from inside its own handlers, so the old side goes once they return.
     if (sideWidget_) {
-        sideWidget_->hide();
-        sideWidget_->deleteLater();
+        if (const auto out = transitionFor(side_, false))
+            TransitionLayer::dismiss(sideWidget_, *out);
+        else
+            discard(sideWidget_);
     }
     side_ = next;
     QWidget* widget = nullptr;
@@ -351,7 +408,10 @@ void CalendarView::rebuildSide()
     }
     sideWidget_ = widget;
     layOut();
-    widget->show();
+    if (const auto in = transitionFor(next, true))
+        TransitionLayer::play(widget, *in, true);
+    else
+        widget->show();
 }
 
 void CalendarView::resizeEvent(QResizeEvent*) { layOut(); }

@@ -65,5 +65,7 @@ private:
     GlyphButton* after_;
     QAbstractButton* add_;
     QWidget* pillRow_ = nullptr;
+    // The week offset the pill row was made for: a row stands for one week.
+    int rowOffset_ = 0;
     QPointer<QWidget> sideWidget_;
 };

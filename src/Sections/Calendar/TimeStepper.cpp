@@ -1,8 +1,11 @@
 #include "Sections/Calendar/TimeStepper.h"
 
 #include "Kit/DipStyle.h"
+#include "Kit/RollingText.h"
 #include "Kit/Symbols.h"
 #include "Model/Font.h"
+#include "Motion/Motion.h"
+#include "Motion/Transaction.h"
 
 #include <QAbstractButton>
 #include <QPainter>
@@ -38,8 +41,10 @@ private:
 
 } // namespace
 
+TimeStepper::~TimeStepper() = default;
+
 TimeStepper::TimeStepper(const QString& label, std::function<void(int)> change, QWidget* parent)
-    : QWidget(parent), label_(label)
+    : QWidget(parent), label_(label), time_(std::make_unique<RollingText>(this, text(0)))
 {
     setFixedHeight(height);
     minus_ = new Side(QStringLiteral("minus"), [change] { change(-15); }, this);
@@ -53,6 +58,11 @@ void TimeStepper::setMinutes(int minutes)
     if (minutes == minutes_)
         return;
     minutes_ = minutes;
+    // Nothing rolls while the stepper is not on screen, as when its form is being built.
+    if (isVisible())
+        time_->setText(text(minutes_), Motion::quick);
+    else
+        withoutAnimation([&] { time_->setText(text(minutes_)); });
     update();
 }
 
@@ -88,6 +98,6 @@ void TimeStepper::paintEvent(QPaintEvent*)
     painter.drawText(QRectF(middle.left(), top, middle.width(), captionMetrics.height()), Qt::AlignCenter, label_);
     painter.setFont(time);
     painter.setPen(Qt::white);
-    painter.drawText(QRectF(middle.left(), top + captionMetrics.height(), middle.width(), timeMetrics.height()),
-        Qt::AlignCenter, text(minutes_));
+    time_->paint(painter, QRectF(middle.left(), top + captionMetrics.height(), middle.width(), timeMetrics.height()),
+        Qt::AlignCenter);
 }

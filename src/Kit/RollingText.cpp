@@ -1,0 +1,100 @@
+#include "Kit/RollingText.h"
+
+#include "Motion/Transaction.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+
+RollingText::RollingText(QWidget* owner, const QString& text) : from_(text), to_(text), progress_(owner, 1.0) {}
+
+void RollingText::setText(const QString& text)
+{
+    if (const auto& curve = Transaction::current())
+        setText(text, *curve);
+    else if (text != to_) {
+        from_ = to_ = text;
+        progress_.snap(1.0);
+    }
+}
+
+void RollingText::setText(const QString& text, const Curve& curve)
+{
+    if (text == to_)
+        return;
+    // A change in mid-roll starts from the text it was heading for.
+    from_ = to_;
+    to_ = text;
+    progress_.snap(0.0);
+    progress_.set(1.0, curve);
+}
+
+QList<RollingText::Slot> RollingText::slots(const QString& from, const QString& to)
+{
+    int prefix = 0;
+    while (prefix < from.size() && prefix < to.size() && from[prefix] == to[prefix])
+        ++prefix;
+    QList<Slot> list;
+    for (int i = 0; i < prefix; ++i)
+        list.append({i, i});
+    const int oldRest = int(from.size()) - prefix;
+    const int newRest = int(to.size()) - prefix;
+    for (int k = std::max(oldRest, newRest); k >= 1; --k) {
+        const int a = k <= oldRest ? int(from.size()) - k : -1;
+        const int b = k <= newRest ? int(to.size()) - k : -1;
+        if (a >= 0 && b >= 0 && from[a] == to[b]) {
+            list.append({a, b});
+            continue;
+        }
+        if (a >= 0)
+            list.append({a, -1});
+        if (b >= 0)
+            list.append({-1, b});
+    }
+    return list;
+}
+
+void RollingText::paint(QPainter& painter, const QRectF& rect, Qt::Alignment alignment) const
+{
+    const double progress = progress_.value();
+    if (!progress_.moving() || from_ == to_) {
+        painter.drawText(rect, int(alignment), to_);
+        return;
+    }
+    const QFontMetricsF metrics(painter.font());
+    const auto left = [&](const QString& text) {
+        const double width = metrics.horizontalAdvance(text);
+        if (alignment & Qt::AlignRight)
+            return rect.right() - width;
+        if (alignment & Qt::AlignHCenter)
+            return rect.center().x() - width / 2;
+        return rect.left();
+    };
+    const double oldLeft = left(from_);
+    const double newLeft = left(to_);
+    const double baseline = (alignment & Qt::AlignTop) ? rect.top() + metrics.ascent()
+        : (alignment & Qt::AlignBottom)                    ? rect.bottom() - metrics.descent()
+                                                            : rect.center().y() + (metrics.ascent() - metrics.descent()) / 2;
+    // Characters roll within the line, as in a counter's window.
+    const double travel = metrics.height() * 0.8 * (down_ ? -1 : 1);
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    const double t = std::clamp(progress, 0.0, 1.0);
+    const double opacity = painter.opacity();
+    for (const Slot& slot : slots(from_, to_)) {
+        const double oldX = slot.from >= 0 ? oldLeft + metrics.horizontalAdvance(from_.left(slot.from)) : 0;
+        const double newX = slot.to >= 0 ? newLeft + metrics.horizontalAdvance(to_.left(slot.to)) : 0;
+        if (slot.from >= 0 && slot.to >= 0) {
+            painter.setOpacity(opacity);
+            painter.drawText(QPointF(oldX + (newX - oldX) * progress, baseline), QString(to_[slot.to]));
+        } else if (slot.from >= 0) {
+            painter.setOpacity(opacity * (1 - t));
+            painter.drawText(QPointF(oldX, baseline - travel * progress), QString(from_[slot.from]));
+        } else {
+            painter.setOpacity(opacity * t);
+            painter.drawText(QPointF(newX, baseline + travel * (1 - progress)), QString(to_[slot.to]));
+        }
+    }
+    painter.restore();
+}

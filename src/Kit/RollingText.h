@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Motion/Animated.h"
+
+#include <QList>
+#include <QString>
+
+class QPainter;
+class QRectF;
+
+// A short text, usually a number, whose changed characters roll over when it changes: the old
+// ones slide out upwards and fade while the new ones slide in from below (the other way when
+// counting down); characters that stay glide to their new places. The owner paints it with its
+// own font and pen; at rest it draws as plain text.
+class RollingText {
+public:
+    explicit RollingText(QWidget* owner, const QString& text = QString());
+
+    // Rolls to `text` along the enclosing withAnimation's curve; outside one it snaps.
+    void setText(const QString& text);
+    void setText(const QString& text, const Curve& curve);
+    QString text() const { return to_; }
+    void setCountsDown(bool down) { down_ = down; }
+    bool rolling() const { return progress_.moving(); }
+
+    // Draws in `rect` with the painter's font and pen, placed by `alignment`; rolling characters
+    // are clipped to `rect`.
+    void paint(QPainter& painter, const QRectF& rect, Qt::Alignment alignment) const;
+
+    // How the characters of `from` become those of `to`: each slot names a character of `from`
+    // and one of `to` that stays (both set), or one that goes (`to` is -1) or comes (`from` is
+    // -1). Characters before the first change stay; the rest are paired from the end, so the
+    // colon of "9:45" and "10:00" stays put.
+    struct Slot {
+        int from;
+        int to;
+        bool operator==(const Slot&) const = default;
+    };
+    static QList<Slot> slots(const QString& from, const QString& to);
+
+private:
+    QString from_;
+    QString to_;
+    bool down_ = false;
+    Animated<double> progress_;
+};
