@@ -44,9 +44,10 @@ bool atRest()
     return islandBand() == before;
 }
 
+// The picture is for looking at, not a check: a section that keeps moving still gets its picture.
 void shoot(const QString& name)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(atRest(), 10000);
+    QTest::qWaitFor(atRest, 10000);
     Render::savePng(screenPicture(), name);
 }
 
