@@ -9,6 +9,7 @@ quill_sources(quillmere_core
   DropCatcher.cpp DropCatcher.h
   DropSurface.cpp DropSurface.h
   EditBackdrop.cpp EditBackdrop.h
+  FloatPanel.cpp FloatPanel.h
   InsideBar.cpp InsideBar.h
   IslandFeed.h
   IslandHands.cpp IslandHands.h
