@@ -2,3 +2,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/Terminal/sources.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/Agents/sources.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/Calendar/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Home/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Music/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Tray/sources.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Clipboard/sources.cmake)

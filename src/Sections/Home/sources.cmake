@@ -1,0 +1,2 @@
+quill_sources(quillmere_core
+)
