@@ -31,3 +31,11 @@ QString ScreenInfo::displayName(const QScreen* screen)
     return model.isEmpty() ? screen->name() : model;
 }
 
+
+bool ScreenInfo::builtInConnector(const QString& connector)
+{
+    for (const char* prefix : {"eDP", "LVDS", "DSI"})
+        if (connector.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
+            return true;
+    return false;
+}

@@ -17,6 +17,8 @@ struct ScreenDisplay {
     quint32 id = 0;
     // What the hidden-screens setting names the screen by.
     QString name;
+    // Part of the computer (a laptop's panel) rather than plugged in.
+    bool builtIn = false;
     QRectF frame;
     // The frame less the desktop's panels.
     QRectF available;
@@ -43,6 +45,8 @@ public:
     static quint32 displayID(const QScreen* screen);
     // The name a person knows the screen by: its model, else its connector.
     static QString displayName(const QScreen* screen);
+    // Whether a connector is a built-in panel's (eDP, LVDS, DSI).
+    static bool builtInConnector(const QString& connector);
 
 Q_SIGNALS:
     void changed();

@@ -1,9 +1,78 @@
 #include "Settings/PageViews.h"
 
+#include "Platform/ScreenInfo.h"
+#include "Services/Agenda.h"
+#include "Services/Inbox.h"
+#include "Services/Shell.h"
+#include "Services/Shelf.h"
+#include "Settings/AboutPage.h"
+#include "Settings/AgentsPage.h"
+#include "Settings/AppearancePage.h"
+#include "Settings/BehaviorPage.h"
+#include "Settings/CalendarPage.h"
+#include "Settings/DisplaysPage.h"
+#include "Settings/DownloadsPage.h"
+#include "Settings/GeneralPage.h"
+#include "Settings/HomePage.h"
+#include "Settings/HotkeysPage.h"
+#include "Settings/LivePage.h"
+#include "Settings/MusicPage.h"
+#include "Settings/NotificationsPage.h"
+#include "Settings/PageActions.h"
 #include "Settings/SettingsCard.h"
+#include "Settings/TerminalPage.h"
+#include "Settings/TrayPage.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+// Two pages shown as one, the second under the first.
+QWidget* pair(QWidget* first, QWidget* second, QWidget* parent)
+{
+    auto* both = new QWidget(parent);
+    auto* column = new QVBoxLayout(both);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(22);
+    column->addWidget(first);
+    column->addWidget(second);
+    return both;
+}
+
+} // namespace
 
 QWidget* PageViews::make(SettingsPage page, QWidget* parent)
 {
-    // Each page's settings take this card's place as they are built.
+    Config& config = Config::shared();
+    const PageActions& actions = PageActions::live();
+    switch (page) {
+    case SettingsPage::general:
+        return pair(new GeneralPage(config, actions), new BehaviorPage(config), parent);
+    case SettingsPage::appearance:
+        return pair(new AppearancePage(config), new DisplaysPage(config, ScreenInfo::shared()), parent);
+    case SettingsPage::music:
+        return new MusicPage(config, parent);
+    case SettingsPage::calendar:
+        return new CalendarPage(config, Agenda::shared(), actions, parent);
+    case SettingsPage::tray:
+        return new TrayPage(config, Shelf::shared(), actions, parent);
+    case SettingsPage::agents:
+        return new AgentsPage(config, parent);
+    case SettingsPage::terminal:
+        return new TerminalPage(config, Shell::shared(), actions, parent);
+    case SettingsPage::live:
+        return pair(new LivePage(config, actions), new DownloadsPage(config, actions), parent);
+    case SettingsPage::notifications:
+        return new NotificationsPage(config, Inbox::shared(), actions, parent);
+    case SettingsPage::hotkeys:
+        return new HotkeysPage(config, actions, parent);
+    case SettingsPage::about:
+        return new AboutPage(parent);
+    case SettingsPage::home:
+        return new HomePage(config, actions, parent);
+    case SettingsPage::permissions:
+    case SettingsPage::clipboard:
+        break;
+    }
     return new SettingsCard(SettingsPages::title(page), QString(), parent);
 }

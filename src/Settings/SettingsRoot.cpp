@@ -5,6 +5,7 @@
 #include "Kit/Symbols.h"
 #include "Model/AppLanguage.h"
 #include "Model/Config.h"
+#include "Settings/AboutPage.h"
 #include "Settings/Ink.h"
 #include "Settings/PageList.h"
 #include "Settings/PageTitle.h"
@@ -233,11 +234,6 @@ SettingsRoot::SettingsRoot(QWidget* parent) : QWidget(parent)
     });
 }
 
-QString SettingsRoot::version()
-{
-    return L("Version", "Версия") + QLatin1Char(' ') + QCoreApplication::applicationVersion();
-}
-
 void SettingsRoot::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ApplicationPaletteChange)
@@ -300,7 +296,7 @@ QWidget* SettingsRoot::makeSidebar()
     names->setSpacing(1);
     names->addStretch(1);
     names->addWidget(label(QStringLiteral("Quillmere"), SystemFont::of(13, QFont::DemiBold), Ink::primary(), sidebar));
-    names->addWidget(label(version(), SystemFont::of(10.5), Ink::secondary(), sidebar));
+    names->addWidget(label(AboutPage::version(), SystemFont::of(10.5), Ink::secondary(), sidebar));
     names->addStretch(1);
     header->addLayout(names, 1);
     column->addLayout(header);

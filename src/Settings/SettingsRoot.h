@@ -32,9 +32,6 @@ public:
     QToolButton* forwardButton() const { return forward_; }
     QLabel* barTitle() const { return barTitle_; }
 
-    // The text under the product name ("Version 1.4").
-    static QString version();
-
     static constexpr int sidebarWidth = 232;
 
 protected:

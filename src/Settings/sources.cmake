@@ -1,33 +1,61 @@
 quill_sources(quillmere_core
+  AboutPage.cpp AboutPage.h
+  AgentsPage.cpp AgentsPage.h
   AppearanceDemo.cpp AppearanceDemo.h
+  AppearancePage.cpp AppearancePage.h
   BehaviorDemo.cpp BehaviorDemo.h
+  BehaviorPage.cpp BehaviorPage.h
   BetaBadge.cpp BetaBadge.h
+  CalendarPage.cpp CalendarPage.h
+  ChoiceCard.cpp ChoiceCard.h
+  DisplayCard.cpp DisplayCard.h
+  DisplaysPage.cpp DisplaysPage.h
+  DownloadsPage.cpp DownloadsPage.h
+  Flag.cpp Flag.h
+  GeneralPage.cpp GeneralPage.h
   HotkeysDemo.cpp HotkeysDemo.h
+  HomePage.cpp HomePage.h
+  HotkeysPage.cpp HotkeysPage.h
   IconTile.cpp IconTile.h
   InfoDot.cpp InfoDot.h
   Ink.cpp Ink.h
   InsidePreview.cpp InsidePreview.h
+  LanguageChip.cpp LanguageChip.h
   LiveDemo.cpp LiveDemo.h
+  LivePage.cpp LivePage.h
+  MinuteStepper.cpp MinuteStepper.h
+  MusicPage.cpp MusicPage.h
   NoticeDemo.cpp NoticeDemo.h
+  NotificationsPage.cpp NotificationsPage.h
+  PageActions.cpp PageActions.h
+  PageColumn.cpp PageColumn.h
   PageList.cpp PageList.h
   PageTitle.cpp PageTitle.h
   PageViews.cpp PageViews.h
   PillSwitch.cpp PillSwitch.h
   PlateButton.cpp PlateButton.h
+  PrivacyBanner.cpp PrivacyBanner.h
   RealPane.cpp RealPane.h
+  SegmentedPicker.cpp SegmentedPicker.h
   SettingsCard.cpp SettingsCard.h
   SettingsNav.cpp SettingsNav.h
   SettingsPage.cpp SettingsPage.h
   SettingsRoot.cpp SettingsRoot.h
   SettingsRow.cpp SettingsRow.h
+  SettingsSlider.cpp SettingsSlider.h
   SettingsStage.cpp SettingsStage.h
   SettingsWindow.cpp SettingsWindow.h
   SidebarMaterial.cpp SidebarMaterial.h
   SidebarRow.cpp SidebarRow.h
+  SizeRow.cpp SizeRow.h
   StageDemo.cpp StageDemo.h
   StageMiniatures.cpp StageMiniatures.h
   StageTransition.cpp StageTransition.h
+  StatusLabel.cpp StatusLabel.h
+  StylePreviews.cpp StylePreviews.h
   SwitchRow.cpp SwitchRow.h
   SystemFont.cpp SystemFont.h
   TerminalDemo.cpp TerminalDemo.h
+  TerminalPage.cpp TerminalPage.h
+  TrayPage.cpp TrayPage.h
 )

@@ -23,6 +23,7 @@ void QtScreenInfo::read()
         ScreenDisplay display;
         display.id = displayID(screen);
         display.name = displayName(screen);
+        display.builtIn = builtInConnector(screen->name());
         display.frame = screen->geometry();
         display.available = screen->availableGeometry();
         display.screen = screen;

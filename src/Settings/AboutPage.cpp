@@ -1,0 +1,107 @@
+#include "Settings/AboutPage.h"
+
+#include "Kit/SmoothCorners.h"
+#include "Model/AppLanguage.h"
+#include "Settings/Ink.h"
+#include "Settings/SettingsCard.h"
+#include "Settings/SettingsRow.h"
+#include "Settings/SystemFont.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* text(const QString& content, const QFont& font, const QColor& color)
+{
+    auto* label = new QLabel(content);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+// The tinted panel behind the icon, name and version.
+class IdentityPanel final : public QWidget {
+public:
+    IdentityPanel()
+    {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 32, 0, 32);
+        column->setSpacing(10);
+        auto* icon = new QLabel;
+        icon->setPixmap(QApplication::windowIcon().pixmap(92, 92));
+        icon->setFixedSize(92, 92);
+        icon->setScaledContents(true);
+        column->addWidget(icon, 0, Qt::AlignHCenter);
+        column->addWidget(text(QStringLiteral("Quillmere"), SystemFont::of(23, QFont::Bold), Ink::primary()));
+        column->addWidget(text(AboutPage::version(), SystemFont::of(12), Ink::secondary()));
+        column->addWidget(text(QString(), SystemFont::of(11), Ink::tertiary()));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(SmoothCorners::path(QRectF(rect()), 14), Ink::primary(0.045));
+    }
+};
+
+// The "Soon" badge beside the website.
+class SoonBadge final : public QLabel {
+public:
+    SoonBadge() : QLabel(L("Soon", "Скоро"))
+    {
+        setFont(SystemFont::of(10, QFont::DemiBold));
+        setAlignment(Qt::AlignCenter);
+        setFixedSize(int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()) + 14)), 18);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, Ink::secondary());
+        setPalette(palette);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Ink::primary(0.08));
+            painter.drawRoundedRect(QRectF(rect()), 9, 9);
+        }
+        QLabel::paintEvent(event);
+    }
+};
+
+} // namespace
+
+QString AboutPage::version()
+{
+    return L("Version", "Версия") + QLatin1Char(' ') + QCoreApplication::applicationVersion();
+}
+
+AboutPage::AboutPage(QWidget* parent) : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 20, 0, 0);
+    column->setSpacing(22);
+    column->addWidget(new IdentityPanel);
+
+    auto* contacts = new SettingsCard(L("Contacts", "Контакты"));
+    // The maker has no messenger account or website to give yet, so both rows say "Soon".
+    auto* soon = new QLabel(L("Soon", "Скоро"));
+    soon->setFont(SystemFont::of(12));
+    QPalette palette = soon->palette();
+    palette.setColor(QPalette::WindowText, Ink::secondary());
+    soon->setPalette(palette);
+    contacts->addRow(new SettingsRow(QStringLiteral("Telegram"), QString(), false, soon));
+    contacts->addRow(new SettingsRow(L("Website", "Сайт"), QString(), true, new SoonBadge));
+    column->addWidget(contacts);
+}

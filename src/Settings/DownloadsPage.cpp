@@ -1,0 +1,25 @@
+#include "Settings/DownloadsPage.h"
+
+#include "Kit/SymbolLabel.h"
+#include "Model/AppLanguage.h"
+#include "Settings/Ink.h"
+#include "Settings/PageActions.h"
+#include "Settings/SettingsCard.h"
+#include "Settings/SwitchRow.h"
+
+DownloadsPage::DownloadsPage(Config& config, const PageActions& actions, QWidget* parent) : PageColumn(config, parent)
+{
+    auto* card = new SettingsCard(L("Downloads", "Загрузки"));
+    card->addRow(toggle(L("Show finished downloads", "Показывать завершённые загрузки"),
+        L("A card with the file appears under the island when a download from any browser finishes. macOS will ask "
+          "for access to the Downloads folder.",
+            "Когда в любом браузере завершается загрузка, под островом появляется карточка с файлом. macOS попросит "
+            "доступ к папке «Загрузки»."),
+        false, &Config::liveDownloads, &Config::setLiveDownloads));
+    Config* settings = &config;
+    whenChanged(Config::Key::liveDownloads, [settings, watch = actions.watchDownloads] { watch(settings->liveDownloads()); });
+    card->addRow(new SettingsRow(
+        L("A click on the card shows the file in Finder", "Кнопка на карточке показывает файл в Finder"), QString(), true,
+        new SymbolLabel(QStringLiteral("folder.fill"), 14, Ink::accent())));
+    add(card);
+}

@@ -1,0 +1,72 @@
+#include "Settings/HotkeysPage.h"
+
+#include "Kit/SmoothCorners.h"
+#include "Model/AppLanguage.h"
+#include "Settings/Ink.h"
+#include "Settings/PageActions.h"
+#include "Settings/SettingsCard.h"
+#include "Settings/SwitchRow.h"
+#include "Settings/SystemFont.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace {
+
+// One key of a shortcut, drawn on a faint rounded cap.
+class KeyCap final : public QWidget {
+public:
+    KeyCap(const QString& key, QWidget* parent) : QWidget(parent), key_(key) { setFixedSize(24, 22); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(SmoothCorners::path(QRectF(rect()), 5), Ink::primary(0.08));
+        painter.setFont(SystemFont::of(12, QFont::DemiBold));
+        painter.setPen(Ink::primary());
+        painter.drawText(QRectF(rect()), Qt::AlignCenter, key_);
+    }
+
+private:
+    QString key_;
+};
+
+// The three caps of a section's shortcut, dimmed while the shortcuts are off.
+class KeyCaps final : public QWidget {
+public:
+    explicit KeyCaps(int number)
+    {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        for (const QString& key : {QStringLiteral("⌃"), QStringLiteral("⌘"), QString::number(number)})
+            row->addWidget(new KeyCap(key, this));
+    }
+};
+
+} // namespace
+
+HotkeysPage::HotkeysPage(Config& config, const PageActions& actions, QWidget* parent) : PageColumn(config, parent)
+{
+    auto* keys = new SettingsCard(L("Keyboard shortcuts", "Сочетания клавиш"));
+    keys->addRow(toggle(L("Keyboard shortcuts", "Сочетания клавиш"),
+        L("Open the island on a section from any app.", "Открывают остров на нужном разделе из любого приложения."),
+        true, &Config::hotkeys, &Config::setHotkeys));
+    whenChanged(Config::Key::hotkeys, actions.registerHotkeys);
+    add(keys);
+
+    auto* sections = new SettingsCard(L("Sections", "Разделы"));
+    const std::vector<Pane> panes = allCases<Pane>();
+    for (std::size_t i = 0; i < panes.size(); ++i) {
+        auto* caps = new KeyCaps(int(i) + 1);
+        auto* effect = new QGraphicsOpacityEffect(caps);
+        caps->setGraphicsEffect(effect);
+        Config* settings = &config;
+        follow([settings, effect] { effect->setOpacity(settings->hotkeys() ? 1.0 : 0.4); });
+        sections->addRow(new SettingsRow(title(panes[i]), QString(), i + 1 == panes.size(), caps));
+    }
+    add(sections);
+}

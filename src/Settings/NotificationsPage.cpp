@@ -1,0 +1,124 @@
+#include "Settings/NotificationsPage.h"
+
+#include "Model/AppLanguage.h"
+#include "Services/Inbox.h"
+#include "Settings/PageActions.h"
+#include "Settings/PlateButton.h"
+#include "Settings/PrivacyBanner.h"
+#include "Settings/SegmentedPicker.h"
+#include "Settings/SettingsCard.h"
+#include "Settings/StatusLabel.h"
+#include "Settings/SwitchRow.h"
+
+#include <QHBoxLayout>
+#include <QToolTip>
+
+std::optional<int> NotificationsPage::segmentOf(int seconds)
+{
+    for (int i = 0; i < int(std::size(durations)); ++i)
+        if (durations[i] == seconds)
+            return i;
+    return std::nullopt;
+}
+
+NotificationsPage::NotificationsPage(Config& config, Inbox& inbox, const PageActions& actions, QWidget* parent)
+    : PageColumn(config, parent), actions_(actions)
+{
+    Config* settings = &config;
+    add(new PrivacyBanner(L("Your notifications stay on your Mac", "Ваши уведомления остаются на вашем Mac"),
+        L("Quillmere reads new notifications from the system's own list on this Mac. Nothing is uploaded, kept or "
+          "sent to any server.",
+            "Quillmere читает новые уведомления из системного списка на этом Mac. Ничего не загружается, не хранится "
+            "и не отправляется ни на какой сервер."),
+        {.tile = 38, .radius = 10, .symbol = 18, .title = 13.5, .padding = 13}));
+
+    auto* notices = new SettingsCard(L("Notifications", "Уведомления"));
+    notices->addRow(toggle(L("Show notifications in the island", "Показывать уведомления в острове"),
+        L("The sender, the text and the app's icon appear under the closed island. A notification of the app you are "
+          "in is not repeated.",
+            "Отправитель, текст и значок приложения появляются под закрытым островом. Уведомление приложения, в "
+            "котором вы сейчас, не повторяется."),
+        false, &Config::liveMessages, &Config::setLiveMessages));
+    whenChanged(Config::Key::liveMessages, actions.applyInbox);
+    auto* example = new PlateButton(L("Show an example", "Показать пример"));
+    connect(example, &QAbstractButton::clicked, this, [show = actions.showExampleNotice] { show(); });
+    notices->addRow(new SettingsRow(L("Preview", "Предпросмотр"), QString(), true, example));
+    add(notices);
+
+    auto* access = new SettingsCard(L("Access", "Доступ"));
+    auto* state = new QWidget;
+    auto* stateRow = new QHBoxLayout(state);
+    stateRow->setContentsMargins(0, 0, 0, 0);
+    auto* allowed = new StatusLabel(false, state);
+    // Here notifications are read as they pass on the session bus: there is no settings pane to
+    // open, so the button says where they come from instead.
+    auto* open = new PlateButton(L("Open Settings", "Открыть настройки"), true, state);
+    connect(open, &QAbstractButton::clicked, this, [open] {
+        QToolTip::showText(open->mapToGlobal(QPoint(0, open->height() + 4)),
+            L("Quillmere reads notifications as they are sent on the session bus, while “Show notifications in the "
+              "island” is on. Turn that switch off and on if none arrive.",
+                "Quillmere читает уведомления, когда они передаются по сеансовой шине, пока включено «Показывать "
+                "уведомления в острове». Если они не приходят, выключите и снова включите этот переключатель."),
+            open);
+    });
+    stateRow->addWidget(allowed);
+    stateRow->addWidget(open);
+    auto showAccess = [&inbox, allowed, open] {
+        allowed->setVisible(inbox.allowed());
+        open->setVisible(!inbox.allowed());
+    };
+    showAccess();
+    connect(&inbox, &Inbox::allowedChanged, this, showAccess);
+    access->addRow(new SettingsRow(L("Full Disk Access", "Доступ к диску"),
+        L("macOS keeps delivered notifications in a protected place. Add Quillmere in System Settings, Privacy & "
+          "Security, Full Disk Access, then turn the switch above off and on.",
+            "macOS хранит доставленные уведомления в защищённом месте. Добавьте Quillmere в Системных настройках, "
+            "раздел «Конфиденциальность и безопасность», «Доступ к диску», затем выключите и включите переключатель "
+            "выше."),
+        true, state));
+    add(access);
+
+    auto* apps = new SettingsCard(L("Apps", "Приложения"));
+    QList<std::pair<QString, QString>> switches;
+    for (const Inbox::Source& source : Inbox::sources())
+        switches.append({source.id, source.name});
+    switches.append({QStringLiteral("others"), L("All other apps", "Все остальные приложения")});
+    for (qsizetype i = 0; i < switches.size(); ++i) {
+        const QString id = switches[i].first;
+        auto* row = new SwitchRow(
+            switches[i].second, QString(), i + 1 == switches.size(),
+            [settings, id] { return !settings->mutedApps().contains(id); },
+            [settings, id](bool on) {
+                QSet<QString> muted = settings->mutedApps();
+                if (on)
+                    muted.remove(id);
+                else
+                    muted.insert(id);
+                settings->setMutedApps(muted);
+            });
+        follow([row] { row->refresh(); });
+        apps->addRow(row);
+    }
+    add(apps);
+
+    auto* timing = new SettingsCard(L("When a notification arrives", "При получении уведомления"));
+    QStringList titles;
+    for (int seconds : durations)
+        titles << QString::number(seconds) + L(" s", " с");
+    auto* picker = new SegmentedPicker(titles, 240);
+    connect(picker, &SegmentedPicker::picked, this,
+        [settings](int index) { settings->setNoticeSeconds(durations[std::size_t(index)]); });
+    follow([settings, picker] { picker->setChosen(segmentOf(settings->noticeSeconds())); });
+    timing->addRow(new SettingsRow(L("Show for", "Показывать"), QString(), true, picker));
+    add(timing);
+}
+
+void NotificationsPage::showEvent(QShowEvent* event)
+{
+    // Once each time the page comes on screen; the settings root builds a new page each time.
+    if (!probed_) {
+        probed_ = true;
+        actions_.probeInbox();
+    }
+    PageColumn::showEvent(event);
+}

@@ -1,0 +1,40 @@
+#include "Settings/PageActions.h"
+
+#include "Island/LockWatch.h"
+#include "Island/NotchManager.h"
+#include "Island/SiriWatch.h"
+#include "Services/Agenda.h"
+#include "Services/Downloads.h"
+#include "Services/Inbox.h"
+#include "Services/Shell.h"
+
+#include <QCoreApplication>
+
+PageActions& PageActions::live()
+{
+    static PageActions actions{
+        .applyLockScreen = [] { LockWatch::shared().apply(); },
+        .quit = [] { QCoreApplication::quit(); },
+        .editWidgets = [] { NotchManager::shared().edit(); },
+        .refreshWeather = [] {},
+        .chooseShortcuts = [] {},
+        .timerLengthsChanged = [] {},
+        .restartShell = [] { Shell::shared().restart(); },
+        .applyPocket = [] {},
+        .showPocket = [] {},
+        .requestCalendar = [] { Agenda::shared().requestAccess(); },
+        .applySiri = [] { SiriWatch::shared().apply(); },
+        .registerHotkeys = {},
+        .watchDownloads =
+            [](bool on) {
+                if (on)
+                    Downloads::shared().start();
+                else
+                    Downloads::shared().stop();
+            },
+        .applyInbox = [] { Inbox::shared().apply(); },
+        .probeInbox = [] { Inbox::shared().probe(); },
+        .showExampleNotice = [] { Inbox::shared().showExample(); },
+    };
+    return actions;
+}

@@ -1,0 +1,79 @@
+#include "Settings/PrivacyBanner.h"
+
+#include "Kit/SmoothCorners.h"
+#include "Kit/Symbols.h"
+#include "Settings/Ink.h"
+#include "Settings/SystemFont.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+QColor green(double opacity = 1) { return QColor::fromRgbF(0.2f, 0.75f, 0.35f, float(opacity)); }
+
+// The white shield on its green tile.
+class ShieldTile final : public QWidget {
+public:
+    ShieldTile(PrivacyBanner::Sizes sizes, QWidget* parent) : QWidget(parent), sizes_(sizes)
+    {
+        setFixedSize(int(sizes.tile), int(sizes.tile));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(SmoothCorners::path(QRectF(rect()), sizes_.radius), green());
+        const double side = Symbols::side(sizes_.symbol);
+        QRectF glyph(0, 0, side, side);
+        glyph.moveCenter(QRectF(rect()).center());
+        Symbols::paint(painter, QStringLiteral("lock.shield.fill"), glyph, Qt::white, {QFont::DemiBold});
+    }
+
+private:
+    PrivacyBanner::Sizes sizes_;
+};
+
+QLabel* text(const QString& content, const QFont& font, const QColor& color, QWidget* parent)
+{
+    auto* label = new QLabel(content, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+PrivacyBanner::PrivacyBanner(const QString& title, const QString& note, Sizes sizes, QWidget* parent)
+    : QWidget(parent), sizes_(sizes)
+{
+    auto* row = new QHBoxLayout(this);
+    const int pad = int(sizes.padding);
+    row->setContentsMargins(pad, pad, pad, pad);
+    row->setSpacing(12);
+    row->addWidget(new ShieldTile(sizes, this), 0, Qt::AlignVCenter);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(3);
+    column->addWidget(text(title, SystemFont::of(sizes.title, QFont::Bold), Ink::primary(), this));
+    column->addWidget(text(note, SystemFont::of(11.5), Ink::secondary(), this));
+    row->addLayout(column, 1);
+}
+
+void PrivacyBanner::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect());
+    painter.fillPath(SmoothCorners::path(box, 12), green(0.12));
+    painter.setPen(QPen(green(0.3), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(SmoothCorners::path(box.adjusted(0.5, 0.5, -0.5, -0.5), 11.5));
+}

@@ -1,0 +1,73 @@
+#include "Settings/SegmentedPicker.h"
+
+#include "Settings/Ink.h"
+#include "Settings/SystemFont.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+SegmentedPicker::SegmentedPicker(const QStringList& titles, int width, QWidget* parent)
+    : QWidget(parent), titles_(titles)
+{
+    setFixedSize(width, 26);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void SegmentedPicker::setChosen(std::optional<int> index)
+{
+    if (index && (*index < 0 || *index >= titles_.size()))
+        index.reset();
+    chosen_ = index;
+    update();
+}
+
+QRectF SegmentedPicker::segment(int index) const
+{
+    const double width = (this->width() - 4.0) / std::max<qsizetype>(1, titles_.size());
+    return QRectF(2 + index * width, 2, width, height() - 4);
+}
+
+std::optional<int> SegmentedPicker::segmentAt(QPointF point) const
+{
+    for (int i = 0; i < titles_.size(); ++i)
+        if (segment(i).contains(point))
+            return i;
+    return std::nullopt;
+}
+
+void SegmentedPicker::mouseReleaseEvent(QMouseEvent* event)
+{
+    const std::optional<int> index = segmentAt(event->position());
+    if (!index || !isEnabled())
+        return;
+    setChosen(index);
+    Q_EMIT picked(*index);
+}
+
+void SegmentedPicker::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(isEnabled() ? 1 : 0.45);
+    const QRectF box = QRectF(rect());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Ink::primary(0.07));
+    painter.drawRoundedRect(box, 7, 7);
+    if (chosen_) {
+        const QRectF pill = segment(*chosen_);
+        painter.setBrush(QColor(0, 0, 0, 22));
+        painter.drawRoundedRect(pill.translated(0, 0.6), 5.5, 5.5);
+        painter.setBrush(Ink::dark() ? QColor::fromRgbF(1, 1, 1, 0.22f) : QColor(Qt::white));
+        painter.drawRoundedRect(pill, 5.5, 5.5);
+    }
+    for (int i = 0; i < titles_.size(); ++i) {
+        const bool on = chosen_ == i;
+        if (i > 0 && !on && chosen_ != i - 1) {
+            const QRectF at = segment(i);
+            painter.fillRect(QRectF(at.left() - 0.5, at.top() + 5, 1, at.height() - 10), Ink::primary(0.12));
+        }
+        painter.setFont(SystemFont::of(12, on ? QFont::DemiBold : QFont::Medium));
+        painter.setPen(Ink::primary(on ? 1 : 0.75));
+        painter.drawText(segment(i), Qt::AlignCenter, titles_[i]);
+    }
+}

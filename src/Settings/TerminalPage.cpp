@@ -1,0 +1,54 @@
+#include "Settings/TerminalPage.h"
+
+#include "Model/AppLanguage.h"
+#include "Services/Shell.h"
+#include "Settings/Ink.h"
+#include "Settings/PageActions.h"
+#include "Settings/PlateButton.h"
+#include "Settings/SettingsCard.h"
+#include "Settings/SwitchRow.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+
+QString TerminalPage::shellPath(const Shell& shell)
+{
+    if (!shell.startedShell().isEmpty())
+        return shell.startedShell();
+    std::optional<QString> variable;
+    if (qEnvironmentVariableIsSet("SHELL"))
+        variable = qEnvironmentVariable("SHELL");
+    return Shell::chooseShell(variable, QStringLiteral("/bin/sh")).value_or(variable.value_or(QStringLiteral("/bin/zsh")));
+}
+
+TerminalPage::TerminalPage(Config& config, Shell& shell, const PageActions& actions, QWidget* parent)
+    : PageColumn(config, parent)
+{
+    auto* card = new SettingsCard(L("Terminal", "Терминал"));
+    card->addRow(toggle(L("Show the Terminal section", "Включить «Терминал»"),
+        L("Your own shell, started in your home folder. Click outside the island to close it.",
+            "Ваша собственная оболочка, запущенная в домашней папке. Щёлкните вне острова, чтобы закрыть его."),
+        false, &Config::showTerminal, &Config::setShowTerminal));
+    auto* control = new QWidget;
+    auto* row = new QHBoxLayout(control);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto* path = new QLabel(control);
+    path->setTextFormat(Qt::PlainText);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(12);
+    path->setFont(mono);
+    QPalette palette = path->palette();
+    palette.setColor(QPalette::WindowText, Ink::secondary());
+    path->setPalette(palette);
+    auto* restart = new PlateButton(L("Restart the shell", "Перезапустить оболочку"), false, control);
+    connect(restart, &QAbstractButton::clicked, this, [again = actions.restartShell] { again(); });
+    row->addWidget(path);
+    row->addWidget(restart);
+    auto showPath = [&shell, path] { path->setText(shellPath(shell)); };
+    showPath();
+    connect(&shell, &Shell::changed, this, showPath);
+    card->addRow(new SettingsRow(L("Shell", "Оболочка"), QString(), true, control));
+    add(card);
+}

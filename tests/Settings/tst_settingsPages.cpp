@@ -1,0 +1,351 @@
+#include "Model/AppLanguage.h"
+#include "Motion/Motion.h"
+#include "Services/Activity.h"
+#include "Services/Inbox.h"
+#include "Services/Shelf.h"
+#include "Settings/AboutPage.h"
+#include "Settings/AppearancePage.h"
+#include "Settings/BehaviorPage.h"
+#include "Settings/DisplayCard.h"
+#include "Settings/DisplaysPage.h"
+#include "Settings/DownloadsPage.h"
+#include "Settings/GeneralPage.h"
+#include "Settings/HotkeysPage.h"
+#include "Settings/Ink.h"
+#include "Settings/LanguageChip.h"
+#include "Settings/LivePage.h"
+#include "Settings/NotificationsPage.h"
+#include "Settings/PageActions.h"
+#include "Settings/PillSwitch.h"
+#include "Settings/PlateButton.h"
+#include "Settings/SegmentedPicker.h"
+#include "Settings/SettingsSlider.h"
+#include "Settings/SizeRow.h"
+#include "Settings/SwitchRow.h"
+#include "Settings/TrayPage.h"
+#include "fakes/FakeFrontApp.h"
+#include "fakes/FakeNotificationLog.h"
+#include "fakes/FakeScreens.h"
+#include "fakes/Render.h"
+#include "fakes/TempConfig.h"
+#include "fakes/VirtualTime.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <map>
+
+namespace {
+
+// Page actions that count their calls by name.
+struct Calls {
+    std::map<QString, int> count;
+    std::vector<bool> downloads;
+    PageActions actions;
+    Calls()
+    {
+        auto counter = [this](const char* name) { return [this, name] { ++count[QString::fromLatin1(name)]; }; };
+        actions.applyLockScreen = counter("lockScreen");
+        actions.quit = counter("quit");
+        actions.editWidgets = counter("edit");
+        actions.restartShell = counter("restartShell");
+        actions.applyPocket = counter("pocket");
+        actions.showPocket = counter("showPocket");
+        actions.requestCalendar = counter("calendar");
+        actions.applySiri = counter("siri");
+        actions.registerHotkeys = counter("hotkeys");
+        actions.watchDownloads = [this](bool on) { downloads.push_back(on); };
+        actions.applyInbox = counter("inbox");
+        actions.probeInbox = counter("probe");
+        actions.showExampleNotice = counter("example");
+    }
+};
+
+// The services the pages observe, on settings of the test's own.
+struct Rig : TempConfig {
+    VirtualTime time;
+    Calls calls;
+    Activity activity{config};
+    FakeNotificationLog log{{dir.filePath("absent.db")}};
+    FakeFrontApp front;
+    Inbox inbox{config, activity, log, front};
+    Shelf shelf;
+    FakeScreens screens;
+};
+
+template <typename T>
+QList<T*> all(QWidget& page)
+{
+    return page.findChildren<T*>();
+}
+
+SettingsRow* rowTitled(QWidget& page, const QString& title)
+{
+    for (SettingsRow* row : all<SettingsRow>(page))
+        if (row->titleLabel()->text() == title)
+            return row;
+    return nullptr;
+}
+
+void flip(SettingsRow* row)
+{
+    QVERIFY(row);
+    auto* pill = qobject_cast<PillSwitch*>(row->control());
+    QVERIFY(pill);
+    QTest::mousePress(pill, Qt::LeftButton, {}, QPoint(21, 12));
+    QTest::mouseRelease(pill, Qt::LeftButton, {}, QPoint(21, 12));
+}
+
+QWidget* shown(QWidget* page)
+{
+    page->resize(720, page->sizeHint().height());
+    page->show();
+    return page;
+}
+
+} // namespace
+
+class TestSettingsPages : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { Motion::setAnimationsOff(true); }
+    void init() { setAppLanguage(QStringLiteral("en")); }
+
+    void switchesWriteTheirSetting_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<Config::Key>("key");
+        QTest::newRow("behaviour: hover") << "behavior" << "Open when the pointer is over it" << Config::Key::openOnHover;
+        QTest::newRow("behaviour: stay open") << "behavior" << "Stay open when the pointer leaves" << Config::Key::stayOpen;
+        QTest::newRow("general: lock screen") << "general" << "Keep the island on the lock screen" << Config::Key::lockScreen;
+        QTest::newRow("general: login") << "general" << "Launch at login" << Config::Key::launchAtLogin;
+        QTest::newRow("appearance: system glass") << "appearance" << "System glass" << Config::Key::liquidGlass;
+        QTest::newRow("live: siri") << "live" << "Siri" << Config::Key::liveSiri;
+        QTest::newRow("live: calendar") << "live" << "Calendar" << Config::Key::liveCalendar;
+        QTest::newRow("displays: marker") << "displays" << "Show the marker" << Config::Key::showMarker;
+        QTest::newRow("hotkeys") << "hotkeys" << "Keyboard shortcuts" << Config::Key::hotkeys;
+        QTest::newRow("notifications: others") << "notifications" << "All other apps" << Config::Key::mutedApps;
+        QTest::newRow("tray: pocket") << "tray" << "Open the pocket by shaking a file" << Config::Key::pocket;
+    }
+
+    void switchesWriteTheirSetting()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, row);
+        QFETCH(Config::Key, key);
+        Rig rig;
+        std::unique_ptr<QWidget> view(make(page, rig));
+        QSignalSpy changes(&rig.config, &Config::changed);
+        flip(rowTitled(*view, row));
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.at(0).at(0).value<Config::Key>(), key);
+        // The switch follows the setting when it changes elsewhere too.
+        auto* pill = qobject_cast<PillSwitch*>(rowTitled(*view, row)->control());
+        const bool now = pill->isOn();
+        flip(rowTitled(*view, row));
+        QCOMPARE(pill->isOn(), !now);
+    }
+
+    void pageHandlersRunOncePerChangeWhileShown_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("lock screen") << "general" << "Keep the island on the lock screen" << "lockScreen";
+        QTest::newRow("siri") << "live" << "Siri" << "siri";
+        QTest::newRow("hot keys") << "hotkeys" << "Keyboard shortcuts" << "hotkeys";
+        QTest::newRow("messages") << "notifications" << "Show notifications in the island" << "inbox";
+        QTest::newRow("pocket") << "tray" << "Open the pocket by shaking a file" << "pocket";
+    }
+
+    void pageHandlersRunOncePerChangeWhileShown()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, row);
+        QFETCH(QString, call);
+        Rig rig;
+        std::unique_ptr<QWidget> view(make(page, rig));
+        flip(rowTitled(*view, row));
+        QCOMPARE(rig.calls.count[call], 1);
+        flip(rowTitled(*view, row));
+        QCOMPARE(rig.calls.count[call], 2);
+        view->hide();
+        flip(rowTitled(*view, row));
+        QCOMPARE(rig.calls.count[call], 2);
+    }
+
+    void downloadsFollowTheSwitch()
+    {
+        Rig rig;
+        DownloadsPage* page = nullptr;
+        std::unique_ptr<QWidget> view(shown(page = new DownloadsPage(rig.config, rig.calls.actions)));
+        flip(rowTitled(*view, "Show finished downloads"));
+        flip(rowTitled(*view, "Show finished downloads"));
+        QCOMPARE(rig.calls.downloads, (std::vector<bool>{true, false}));
+    }
+
+    void notificationsProbeOnceAndListSources()
+    {
+        Rig rig;
+        std::unique_ptr<QWidget> view(make("notifications", rig));
+        QCOMPARE(rig.calls.count["probe"], 1);
+        // Fresh settings: every source on, the others off, "6 s" chosen.
+        for (const Inbox::Source& source : Inbox::sources())
+            QVERIFY(qobject_cast<PillSwitch*>(rowTitled(*view, source.name)->control())->isOn());
+        QVERIFY(!qobject_cast<PillSwitch*>(rowTitled(*view, "All other apps")->control())->isOn());
+        auto* picker = all<SegmentedPicker>(*view).first();
+        QCOMPARE(picker->chosen(), std::optional<int>(1));
+        rig.config.setNoticeSeconds(8);
+        QCOMPARE(picker->chosen(), std::nullopt);
+        QTest::mouseClick(picker, Qt::LeftButton, {}, picker->rect().topRight() + QPoint(-10, 10));
+        QCOMPARE(rig.config.noticeSeconds(), 15);
+    }
+
+    void glassLevelAndSizes()
+    {
+        Rig rig;
+        std::unique_ptr<QWidget> view(make("appearance", rig));
+        SettingsSlider* glass = nullptr;
+        for (SettingsSlider* slider : all<SettingsSlider>(*view))
+            if (!qobject_cast<SizeRow*>(slider->parentWidget()->parentWidget()))
+                glass = slider;
+        QVERIFY(glass);
+        glass->setValue(glass->maximum());
+        QCOMPARE(rig.config.glassLevel(), 1.0);
+        glass->setValue(0);
+        QCOMPARE(rig.config.glassLevel(), 0.0);
+        QCOMPARE(AppearancePage::percent(0.65), QString("65%"));
+        QCOMPARE(AppearancePage::percent(0.005), QString("1%"));
+        rig.config.setStyle(NotchStyle::classic);
+        QVERIFY(!glass->isEnabled());
+        QVERIFY(qobject_cast<PillSwitch*>(rowTitled(*view, "System glass")->control())->isEnabled());
+
+        auto* width = qobject_cast<SizeRow*>(rowTitled(*view, "Width"));
+        auto* restore = qobject_cast<PlateButton*>(rowTitled(*view, "Back to the standard size")->control());
+        QVERIFY(!restore->isEnabled());
+        width->slider()->setValue(7);
+        QCOMPARE(rig.config.extraWidth(), 14.0);
+        QCOMPARE(width->label()->text(), QString("+14"));
+        QVERIFY(restore->isEnabled());
+        restore->click();
+        QCOMPARE(rig.config.extraWidth(), 0.0);
+        QCOMPARE(width->label()->text(), QString("Standard"));
+        QVERIFY(!restore->isEnabled());
+    }
+
+    void resetAsksNothingAndQuitQuits()
+    {
+        Rig rig;
+        std::unique_ptr<QWidget> view(make("general", rig));
+        rig.config.setStayOpen(true);
+        rig.config.setLanguage("en");
+        qobject_cast<PlateButton*>(rowTitled(*view, "Reset all settings")->control())->click();
+        QVERIFY(!rig.config.stayOpen());
+        qobject_cast<PlateButton*>(rowTitled(*view, "Quit Quillmere")->control())->click();
+        QCOMPARE(rig.calls.count["quit"], 1);
+        auto chips = all<LanguageChip>(*view);
+        QCOMPARE(chips.size(), 2);
+        QTest::mouseClick(chips[1], Qt::LeftButton);
+        QCOMPARE(rig.config.language(), QString("ru"));
+        QVERIFY(chips[1]->selected() && !chips[0]->selected());
+    }
+
+    void trayCountFollowsTheShelf()
+    {
+        Rig rig;
+        std::unique_ptr<QWidget> view(make("tray", rig));
+        SettingsRow* files = rowTitled(*view, "Files in the tray: 0");
+        QVERIFY(files);
+        QVERIFY(!files->control()->isEnabled());
+        QFile file(rig.dir.filePath("a.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        rig.shelf.add({QUrl::fromLocalFile(file.fileName())});
+        QCOMPARE(files->titleLabel()->text(), QString("Files in the tray: 1"));
+        qobject_cast<PlateButton*>(files->control())->click();
+        QCOMPARE(rig.shelf.items().size(), 0);
+        QCOMPARE(files->titleLabel()->text(), QString("Files in the tray: 0"));
+    }
+
+    void displaysSummaryAndCards()
+    {
+        Rig rig;
+        ScreenDisplay laptop = FakeScreens::plain(1, "Built-in panel");
+        laptop.builtIn = true;
+        rig.screens.change({laptop, FakeScreens::plain(2, "DELL U2720Q", QRectF(1920, 0, 2560, 1440))});
+        std::unique_ptr<QWidget> view(make("displays", rig));
+        QVERIFY(rowTitled(*view, "Turned on: 2 of 2"));
+        QCOMPARE(DisplayCard::kind(laptop), QString("Built-in · No notch"));
+        QCOMPARE(DisplayCard::size(rig.screens.list[1]), QString("2560 × 1440"));
+        QTest::mouseClick(all<DisplayCard>(*view).at(1), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(rig.config.hiddenDisplays(), QSet<QString>{"DELL U2720Q"});
+        SettingsRow* summary = rowTitled(*view, "Turned on: 1 of 2");
+        QVERIFY(summary);
+        QVERIFY(summary->control()->isEnabled());
+        // A hidden screen that goes away counts for nothing.
+        rig.screens.change({laptop});
+        QCOMPARE(summary->titleLabel()->text(), QString("Turned on: 1 of 1"));
+        qobject_cast<PlateButton*>(summary->control())->click();
+        QVERIFY(rig.config.hiddenDisplays().isEmpty());
+        QVERIFY(!summary->control()->isEnabled());
+    }
+
+    void everyPagePictured_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("language");
+        for (const char* page : {"general", "behavior", "appearance", "displays", "live", "hotkeys", "notifications",
+                 "tray", "about"})
+            for (const char* language : {"en", "ru"})
+                QTest::newRow(QByteArray(page).append('-').append(language).constData()) << page << language;
+    }
+
+    void everyPagePictured()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, language);
+        setAppLanguage(language);
+        Rig rig;
+        rig.config.setLanguage(language);
+        std::unique_ptr<QWidget> view(make(page, rig));
+        QPalette ground = view->palette();
+        ground.setColor(QPalette::Window, Ink::ground());
+        view->setPalette(ground);
+        view->setAutoFillBackground(true);
+        const QImage image = Render::toImage(*view);
+        QVERIFY(!image.isNull());
+        QVERIFY(!Render::savePng(image, "settings-page-" + page + "-" + language).isEmpty());
+    }
+
+private:
+    static QWidget* make(const QString& page, Rig& rig)
+    {
+        const PageActions& actions = rig.calls.actions;
+        QWidget* view = nullptr;
+        if (page == "general")
+            view = new GeneralPage(rig.config, actions);
+        else if (page == "behavior")
+            view = new BehaviorPage(rig.config);
+        else if (page == "appearance")
+            view = new AppearancePage(rig.config);
+        else if (page == "displays")
+            view = new DisplaysPage(rig.config, rig.screens);
+        else if (page == "live")
+            view = new LivePage(rig.config, actions);
+        else if (page == "hotkeys")
+            view = new HotkeysPage(rig.config, actions);
+        else if (page == "notifications")
+            view = new NotificationsPage(rig.config, rig.inbox, actions);
+        else if (page == "tray")
+            view = new TrayPage(rig.config, rig.shelf, actions);
+        else if (page == "about")
+            view = new AboutPage;
+        return shown(view);
+    }
+};
+
+QTEST_MAIN(TestSettingsPages)
+#include "tst_settingsPages.moc"
