@@ -17,6 +17,7 @@
 #include "Services/Inbox.h"
 #include "Services/Media.h"
 #include "Services/Shell.h"
+#include "Settings/PageActions.h"
 #include "Settings/SettingsWindow.h"
 
 namespace {
@@ -48,7 +49,11 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
              hotkeys.installHandler();
              QObject::connect(&hotkeys, &Hotkeys::pressed, &NotchManager::shared(), &NotchManager::toggle);
          }},
-        {"hotkeys", [] { Hotkeys::shared().registerKeys(); }},
+        {"hotkeys",
+         [] {
+             Hotkeys::shared().registerKeys();
+             PageActions::live().registerHotkeys = [] { Hotkeys::shared().registerKeys(); };
+         }},
         {"agenda", [] { Agenda::shared().start(); }},
         {"downloads",
          [] {

@@ -24,7 +24,7 @@ PageActions& PageActions::live()
         .showPocket = [] {},
         .requestCalendar = [] { Agenda::shared().requestAccess(); },
         .applySiri = [] { SiriWatch::shared().apply(); },
-        .registerHotkeys = {},
+        .registerHotkeys = [] {},
         .watchDownloads =
             [](bool on) {
                 if (on)
