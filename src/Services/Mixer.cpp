@@ -312,6 +312,7 @@ void Mixer::restoreLeftovers()
     if (entries.isEmpty())
         return;
     const QList<Running> apps = running();
+    QList<std::pair<quint32, ChannelVolumes>> writes;
     QSet<QString> restored;
     for (const SoundStream& stream : server_.streams()) {
         const QString id = appOf(stream, apps);
@@ -320,13 +321,16 @@ void Mixer::restoreLeftovers()
         ChannelVolumes volume = entries.value(id);
         if (volume.size() != stream.volume.size())
             volume = ChannelVolumes(stream.volume.size(), volume.value(0));
-        server_.setStreamVolume(stream.index, volume);
+        writes.append({stream.index, volume});
         restored.insert(id);
     }
     // Writing a live stream's volume is also what the server keeps for the application's next
-    // stream, so one restored stream settles the application.
+    // stream, so one restored stream settles the application. Forgotten first: the writes
+    // announce stream changes, which come back here.
     for (const QString& id : restored)
         record_.forget(id);
+    for (const auto& [stream, volume] : writes)
+        server_.setStreamVolume(stream, volume);
 }
 
 void Mixer::showcase()

@@ -1,5 +1,6 @@
 #include "Island/NotchState.h"
 #include "Model/AppLanguage.h"
+#include "Motion/Ticker.h"
 #include "Platform/Clock.h"
 #include "Sections/Sound/AppVolumeRow.h"
 #include "Sections/Sound/LevelSlider.h"
@@ -157,6 +158,7 @@ private Q_SLOTS:
         QTest::mouseClick(&panel, Qt::LeftButton, {}, panel.outputButton().center().toPoint());
         QVERIFY(panel.picking());
         QCOMPARE(Clock::secondsUntil(r.state.holdUntil), 0.8);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const auto rows = panel.findChildren<OutputRow*>();
         QCOMPARE(rows.size(), 2);
         QVERIFY(rows[0]->selected());
@@ -201,10 +203,15 @@ private Q_SLOTS:
         r.mixer.setLevel(0.55, r.mixer.apps().value(1));
         SoundPanel panel(widget, r.state, r.output, r.mixer);
         panel.resize(widget ? 204 : 420, 160);
-        panel.setStyleSheet("background: black");
+        // The island's black under the panel.
+        panel.setAutoFillBackground(true);
+        QPalette black = panel.palette();
+        black.setColor(QPalette::Window, Qt::black);
+        panel.setPalette(black);
         const QString name = QString("sound-panel-%1%2").arg(widget ? "widget-" : "", language);
         QVERIFY(!Render::savePng(Render::toImage(panel), name).isEmpty());
         panel.toggleOutputs();
+        Ticker::finishAll();
         QVERIFY(!Render::savePng(Render::toImage(panel), name + "-outputs").isEmpty());
     }
 };

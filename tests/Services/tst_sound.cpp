@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+using Properties = QHash<QString, QString>;
+
 namespace {
 
 const ChannelVolumes full{SoundServer::normal, SoundServer::normal};
@@ -87,10 +89,10 @@ private Q_SLOTS:
 
     void transport_data()
     {
-        QTest::addColumn<QHash<QString, QString>>("properties");
+        QTest::addColumn<Properties>("properties");
         QTest::addColumn<QString>("port");
         QTest::addColumn<SinkTransport>("expected");
-        using P = QHash<QString, QString>;
+        using P = Properties;
         QTest::newRow("bluetooth bus") << P{{"device.bus", "bluetooth"}} << "" << SinkTransport::bluetooth;
         QTest::newRow("bluez api before hdmi") << P{{"device.api", "bluez"}, {"device.profile.name", "hdmi"}} << "" << SinkTransport::bluetooth;
         QTest::newRow("raop") << P{{"device.api", "raop"}} << "" << SinkTransport::airPlay;
@@ -104,7 +106,7 @@ private Q_SLOTS:
     }
     void transport()
     {
-        QFETCH(QHash<QString, QString>, properties);
+        QFETCH(Properties, properties);
         QFETCH(QString, port);
         QFETCH(SinkTransport, expected);
         SoundSink s = sink(0, "x", "X", properties);
@@ -182,9 +184,9 @@ private Q_SLOTS:
         m.time.advance(0.4);
         QVERIFY(!m.activity.volume());
         m.time.advance(0.2);
-        m.server.sinkList[0].volume = {SoundServer::normal / 5, SoundServer::normal / 5};
+        m.server.sinkList[0].volume = {SoundServer::normal / 4, SoundServer::normal / 4};
         m.server.changeSinks(m.server.sinkList);
-        QCOMPARE(m.activity.volume(), std::optional<double>(0.2));
+        QCOMPARE(m.activity.volume(), std::optional<double>(0.25));
     }
 
     void bluetoothNotice_data()
@@ -272,7 +274,9 @@ private Q_SLOTS:
         r.mixer.refresh();
         const Mixer::App app = r.mixer.apps().value(0);
         QCOMPARE(r.mixer.level(app), 1.0);
+        r.mixer.watch();
         r.mixer.setLevel(0.3, app);
+        r.mixer.unwatch();
         const ChannelVolumes down = SoundServer::scaled(full, 0.3);
         QCOMPARE(r.volumeOf(1), down);
         QCOMPARE(r.volumeOf(2), down);

@@ -5,6 +5,7 @@
 #include "Services/AudioOutput.h"
 #include "Services/Mixer.h"
 #include "Model/AppLanguage.h"
+#include "Motion/Ticker.h"
 
 #include "fakes/FakeRunningApps.h"
 #include "fakes/Render.h"
@@ -122,10 +123,14 @@ private Q_SLOTS:
             NotchState state;
             SoundPanel panel(false, state, o.output, mixer);
             panel.resize(420, 150);
-            panel.setStyleSheet("background: black");
+            // The island's black under the panel.
+        panel.setAutoFillBackground(true);
+        QPalette black = panel.palette();
+        black.setColor(QPalette::Window, Qt::black);
+        panel.setPalette(black);
             QVERIFY(!Render::savePng(Render::toImage(panel), "sound-panel-apps-" + language).isEmpty());
             panel.toggleOutputs();
-            QTest::qWait(400);
+            Ticker::finishAll();
             QVERIFY(!Render::savePng(Render::toImage(panel), "sound-panel-outputs-" + language).isEmpty());
         }
         setAppLanguage("en");

@@ -29,7 +29,10 @@ void AppVolumeRow::setLevel(double level)
     if (level == level_)
         return;
     level_ = level;
-    shown_.set(std::clamp(level, 0.0, 1.0), interactive);
+    if (isVisible())
+        shown_.set(std::clamp(level, 0.0, 1.0), interactive);
+    else
+        shown_.set(std::clamp(level, 0.0, 1.0));
     update();
 }
 

@@ -28,7 +28,11 @@ void LevelSlider::setValue(double value)
     if (value == value_)
         return;
     value_ = value;
-    shown_.set(std::clamp(value, 0.0, 1.0), interactive);
+    // A panel coming on screen shows the level at once; one on screen moves to it.
+    if (isVisible())
+        shown_.set(std::clamp(value, 0.0, 1.0), interactive);
+    else
+        shown_.set(std::clamp(value, 0.0, 1.0));
     update();
 }
 

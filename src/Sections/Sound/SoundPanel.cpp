@@ -92,7 +92,6 @@ SoundPanel::SoundPanel(bool widget, NotchState& state, AudioOutput& output, Mixe
     connect(&output_, &AudioOutput::changed, this, &SoundPanel::outputChanged);
     connect(&mixer_, &Mixer::changed, this, &SoundPanel::mixerChanged);
     outputChanged();
-    rebuildDevices();
     rebuildApps();
 }
 
@@ -201,7 +200,11 @@ void SoundPanel::mixerChanged() { rebuildApps(); }
 
 void SoundPanel::rebuildDevices()
 {
-    delete deviceScroll_;
+    // The old rows go later: a row's own click may be what changed the list.
+    if (deviceScroll_) {
+        deviceScroll_->hide();
+        deviceScroll_->deleteLater();
+    }
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -236,7 +239,8 @@ void SoundPanel::rebuildApps()
                 row->setLevel(mixer_.level(row->app()));
             return;
         }
-        delete appBody_;
+        appBody_->hide();
+        appBody_->deleteLater();
     }
     const QFont hintFont = Font::inter(12, QFont::Medium);
     if (mixer_.apps().isEmpty() && !mixer_.refused()) {
