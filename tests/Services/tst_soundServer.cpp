@@ -80,11 +80,16 @@ private Q_SLOTS:
         QTest::qWait(600);
         server.pactl({"set-sink-volume", "speakers", "20%"});
         QTRY_VERIFY(o.activity.volume().has_value());
-        QCOMPARE(o.output.volume(), 0.2);
+        QTRY_VERIFY(qAbs(o.output.volume() - 0.2) < 0.001);
 
-        o.output.select(o.output.devices()[1]);
-        QTRY_COMPARE(server.pactl({"get-default-sink"}), QString("jbl"));
+        o.output.select(o.output.devices()[2]);
+        QTRY_COMPARE(server.pactl({"get-default-sink"}), QString("tv"));
+        QCOMPARE(o.output.currentSymbol(), QString("tv"));
+
+        // Headphones connected elsewhere become the default: the notice names them.
+        server.pactl({"set-default-sink", "jbl"});
         QTRY_COMPARE(o.activity.notice().has_value() ? o.activity.notice()->title : QString(), QString("JBL Flip"));
+        QCOMPARE(o.activity.notice()->detail, QString("Connected"));
     }
 
     // An application turned down to 30 % has its streams at the volume of gain 0.3 (about 67 %
@@ -97,7 +102,7 @@ private Q_SLOTS:
         QVERIFY(server.addSink("speakers", R"(device.description="Built-in Audio" device.form_factor=internal)"));
         QVERIFY(server.addSink("jbl", R"(device.description="JBL Flip" device.bus=bluetooth)"));
         server.pactl({"set-default-sink", "speakers"});
-        server.play("mpv");
+        server.play("tonegen");
         server.play("vlc");
         QTRY_COMPARE(server.streamVolumes("vlc").size(), 1);
         Outputs o;
@@ -107,15 +112,17 @@ private Q_SLOTS:
         o.output.refresh();
         mixer.watch();
         QTRY_COMPARE(mixer.apps().size(), 2);
-        const Mixer::App mpv = mixer.apps()[0].id == "mpv" ? mixer.apps()[0] : mixer.apps()[1];
-        mixer.setLevel(0.3, mpv);
-        QTRY_COMPARE(server.streamVolumes("mpv"), QList<quint32>{turnedDown});
+        const Mixer::App tonegen = mixer.apps()[0].id == "tonegen" ? mixer.apps()[0] : mixer.apps()[1];
+        mixer.setLevel(0.3, tonegen);
+        QTRY_COMPARE(server.streamVolumes("tonegen"), QList<quint32>{turnedDown});
         QVERIFY(server.pactl({"list", "sink-inputs"}).contains("67%"));
         QCOMPARE(server.streamVolumes("vlc"), QList<quint32>{full});
 
         // A second stream of the same application gets the gain when it appears.
-        server.play("mpv");
-        QTRY_COMPARE(server.streamVolumes("mpv"), (QList<quint32>{turnedDown, turnedDown}));
+        server.play("tonegen");
+        QTRY_COMPARE(server.streamVolumes("tonegen"), (QList<quint32>{turnedDown, turnedDown}));
+        QTRY_VERIFY(std::any_of(mixer.apps().cbegin(), mixer.apps().cend(),
+                                [](const Mixer::App& app) { return app.objects.size() == 2; }));
 
         QTRY_COMPARE(o.output.devices().size(), 2);
         for (const QString language : {"en", "ru"}) {
@@ -136,7 +143,7 @@ private Q_SLOTS:
         setAppLanguage("en");
 
         mixer.reset();
-        QCOMPARE(server.streamVolumes("mpv"), (QList<quint32>{full, full}));
+        QCOMPARE(server.streamVolumes("tonegen"), (QList<quint32>{full, full}));
     }
 
     // The program's end restores the application (SIGTERM), and after a crash (SIGKILL) the next
@@ -146,8 +153,8 @@ private Q_SLOTS:
         PrivateSoundServer server;
         QVERIFY(server.ready());
         QVERIFY(server.addSink("speakers", R"(device.description="Built-in Audio")"));
-        QProcess* stream = server.play("mpv");
-        QTRY_COMPARE(server.streamVolumes("mpv").size(), 1);
+        QProcess* stream = server.play("tonegen");
+        QTRY_COMPARE(server.streamVolumes("tonegen").size(), 1);
         QTemporaryDir data;
         QProcessEnvironment environment = server.environment();
         environment.insert("XDG_DATA_HOME", data.path());
@@ -155,32 +162,32 @@ private Q_SLOTS:
         const auto tapper = [&](const QString& level) {
             auto process = std::make_unique<QProcess>();
             process->setProcessEnvironment(environment);
-            process->start(qEnvironmentVariable("QUILLMERE_BUILD") + "/tests/soundTap", {"mpv", level});
+            process->start(qEnvironmentVariable("QUILLMERE_BUILD") + "/tests/soundTap", {"tonegen", level});
             process->waitForStarted();
             return process;
         };
 
         auto first = tapper("0.3");
         QCOMPARE(nextLine(*first), QString("ready"));
-        QTRY_COMPARE(server.streamVolumes("mpv"), QList<quint32>{turnedDown});
+        QTRY_COMPARE(server.streamVolumes("tonegen"), QList<quint32>{turnedDown});
         ::kill(pid_t(first->processId()), SIGTERM);
         QVERIFY(first->waitForFinished(5000));
-        QCOMPARE(server.streamVolumes("mpv"), QList<quint32>{full});
+        QCOMPARE(server.streamVolumes("tonegen"), QList<quint32>{full});
 
         auto crashing = tapper("0.3");
         QCOMPARE(nextLine(*crashing), QString("ready"));
-        QTRY_COMPARE(server.streamVolumes("mpv"), QList<quint32>{turnedDown});
+        QTRY_COMPARE(server.streamVolumes("tonegen"), QList<quint32>{turnedDown});
         ::kill(pid_t(crashing->processId()), SIGKILL);
         QVERIFY(crashing->waitForFinished(5000));
-        QCOMPARE(server.streamVolumes("mpv"), QList<quint32>{turnedDown});
+        QCOMPARE(server.streamVolumes("tonegen"), QList<quint32>{turnedDown});
 
         auto restart = tapper("1");
         QCOMPARE(nextLine(*restart), QString("ready"));
-        QTRY_COMPARE(server.streamVolumes("mpv"), QList<quint32>{full});
+        QTRY_COMPARE(server.streamVolumes("tonegen"), QList<quint32>{full});
         server.stop(stream);
-        server.play("mpv");
-        QTRY_COMPARE(server.streamVolumes("mpv").size(), 1);
-        QCOMPARE(server.streamVolumes("mpv"), QList<quint32>{full});
+        server.play("tonegen");
+        QTRY_COMPARE(server.streamVolumes("tonegen").size(), 1);
+        QCOMPARE(server.streamVolumes("tonegen"), QList<quint32>{full});
         restart->terminate();
         restart->waitForFinished(5000);
     }

@@ -32,6 +32,7 @@ public:
         server_.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--system=no",
                                      "--log-level=error", "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket_,
                                      "-L", "module-stream-restore"});
+        server_.waitForStarted();
         const QDeadlineTimer deadline(10000);
         while (server_.state() == QProcess::Running && !deadline.hasExpired()) {
             if (run("pactl", {"info"}).second == 0) {

@@ -25,11 +25,11 @@ int main(int argc, char** argv)
     mixer.watch();
     bool said = false;
     const auto apply = [&] {
-        for (const Mixer::App& each : mixer.apps())
+        for (const Mixer::App each : mixer.apps())
             if (each.id == id && !said) {
+                said = true;
                 if (level < 1)
                     mixer.setLevel(level, each);
-                said = true;
                 std::puts("ready");
                 std::fflush(stdout);
             }
