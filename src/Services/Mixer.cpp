@@ -281,6 +281,9 @@ void Mixer::outputChanged()
 
 void Mixer::reset()
 {
+    // Streams the server gave the turned-down volume since the last look are written back too.
+    if (!taps_.empty())
+        refresh();
     QList<std::pair<quint32, ChannelVolumes>> volumes;
     for (const auto& [id, tap] : taps_)
         volumes.append(tap->recorded());

@@ -316,6 +316,21 @@ private Q_SLOTS:
         QCOMPARE(r.volumeOf(2), full);
     }
 
+    // A stream that got the remembered, turned-down volume but was not announced yet is written
+    // back at the end as well.
+    void resetCatchesUnseenStreams()
+    {
+        MixerRig r;
+        r.server.streamList = {stream(1, "paplay")};
+        r.mixer.refresh();
+        r.mixer.setLevel(0.3, r.mixer.apps().value(0));
+        SoundStream unseen = stream(2, "paplay");
+        unseen.volume = SoundServer::scaled(full, 0.3);
+        r.server.streamList.append(unseen);
+        r.mixer.reset();
+        QCOMPARE(r.volumeOf(2), full);
+    }
+
     void resetRestoresAtOnceAndKeepsNoRecord()
     {
         MixerRig r;
