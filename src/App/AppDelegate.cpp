@@ -12,10 +12,12 @@
 #include "Model/Showcase.h"
 #include "Sections/Terminal/TerminalShellView.h"
 #include "Services/Agenda.h"
+#include "Services/AudioOutput.h"
 #include "Services/Battery.h"
 #include "Services/Downloads.h"
 #include "Services/Inbox.h"
 #include "Services/Media.h"
+#include "Services/Mixer.h"
 #include "Services/Shell.h"
 #include "Settings/PageActions.h"
 #include "Settings/SettingsWindow.h"
@@ -41,6 +43,11 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
         {"battery", [] { Battery::shared(); }},
         {"media", [] { Media::shared().start(); }},
         {"notchManager", startIslands},
+        {"audioOutput",
+         [] {
+             AudioOutput::shared().refresh();
+             Mixer::shared().recover();
+         }},
         {"hotkeyHandler",
          [] {
              Hotkeys& hotkeys = Hotkeys::shared();
@@ -78,7 +85,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
 std::vector<AppDelegate::Step> AppDelegate::terminateSteps()
 {
-    return {{"media", [] { Media::shared().stop(); }}};
+    return {{"media", [] { Media::shared().stop(); }}, {"mixer", [] { Mixer::shared().reset(); }}};
 }
 
 void AppDelegate::applicationWillTerminate()

@@ -7,8 +7,8 @@
 
 #include <optional>
 
-// What the island draws of the focus timer and the sound devices.
-// Those services publish nothing yet, so the island is handed these values as they are (the
+// What the island draws of the focus timer.
+// That service publishes nothing yet, so the island is handed these values as they are (the
 // demo mode and the tests fill them); an empty feed adds no live activity.
 struct IslandFeed {
     enum class Period { focus, rest };
@@ -19,9 +19,6 @@ struct IslandFeed {
     std::optional<Period> finished;
     // Time left, as "24:59".
     QString timerText;
-
-    int outputs = 0;
-    int apps = 0;
 
     // `snapshot` with this feed's part of the live-activity choice filled in.
     LiveSnapshot into(LiveSnapshot snapshot) const
@@ -34,6 +31,6 @@ struct IslandFeed {
     bool operator==(const IslandFeed& other) const
     {
         return period == other.period && timerRunning == other.timerRunning && finished == other.finished
-            && timerText == other.timerText && outputs == other.outputs && apps == other.apps;
+            && timerText == other.timerText;
     }
 };

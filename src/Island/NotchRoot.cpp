@@ -14,8 +14,10 @@
 #include "Motion/TransitionLayer.h"
 #include "Services/Activity.h"
 #include "Services/Agenda.h"
+#include "Services/AudioOutput.h"
 #include "Services/Battery.h"
 #include "Services/Media.h"
+#include "Services/Mixer.h"
 #include "Services/Shelf.h"
 
 #include <QContextMenuEvent>
@@ -97,6 +99,8 @@ NotchRoot::NotchRoot(NotchState& state, Config& config, QWidget* parent)
     connect(&Activity::shared(), &Activity::changed, this, &NotchRoot::changed);
     connect(&Battery::shared(), &Battery::changed, this, &NotchRoot::changed);
     connect(&Media::shared(), &Media::changed, this, &NotchRoot::changed);
+    connect(&AudioOutput::shared(), &AudioOutput::changed, this, &NotchRoot::changed);
+    connect(&Mixer::shared(), &Mixer::changed, this, &NotchRoot::changed);
     connect(&Shelf::shared(), &Shelf::changed, this, &NotchRoot::changed);
     connect(&Agenda::shared(), &Agenda::changed, this, &NotchRoot::changed);
     connect(&config_, &Config::changed, this, [this](Config::Key key) {
@@ -171,8 +175,8 @@ NotchRoot::Keys NotchRoot::keys() const
     k.live = live();
     k.pane = state_.pane();
     k.menuStyle = config_.menuStyle();
-    k.outputs = feed_.outputs;
-    k.apps = feed_.apps;
+    k.outputs = int(AudioOutput::shared().devices().size());
+    k.apps = int(Mixer::shared().apps().size());
     k.extraWidth = config_.usedExtraWidth();
     k.extraHeight = config_.usedExtraHeight();
     k.notch = state_.notch();

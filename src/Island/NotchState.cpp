@@ -2,6 +2,9 @@
 
 #include "Model/Config.h"
 #include "Model/HomeLayout.h"
+#include "Motion/Motion.h"
+#include "Motion/Transaction.h"
+#include "Platform/Clock.h"
 #include "Platform/Defaults.h"
 #include "Services/Activity.h"
 #include "Services/Agenda.h"
@@ -38,6 +41,12 @@ void NotchState::setSoundPanel(bool on)
     soundPanel_ = on;
     defaults_.setBool(soundPanelKey, on);
     Q_EMIT changed();
+}
+
+void NotchState::flipSoundPanel()
+{
+    holdUntil = Clock::fromNow(0.8);
+    withAnimation(Motion::pane, [this] { setSoundPanel(!soundPanel_); });
 }
 
 double NotchState::margin() const { return 2 * (config_.usedExtraWidth() + 22); }

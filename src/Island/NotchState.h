@@ -63,6 +63,9 @@ public:
     // so that islands created later start with it.
     bool soundPanel() const { return soundPanel_; }
     void setSoundPanel(bool on);
+    // What the Music section's sound button does: keeps the island open 0.8 s (the panel grows
+    // under the pointer) and opens or closes the sound panel along the pane curve.
+    void flipSoundPanel();
 
     // Plain fields: written directly, no change signal.
     QPointF liftOrigin;

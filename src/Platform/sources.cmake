@@ -1,6 +1,6 @@
 quill_sources(quillmere_platform
   AppIds.cpp AppIds.h
-  AudioWatch.cpp AudioWatch.h
+  AudioWatch.cpp AudioWatch.h ServerAudioWatch.h
   BinaryPropertyList.cpp BinaryPropertyList.h
   CalendarStore.h
   ChildExitWatch.cpp ChildExitWatch.h
@@ -18,6 +18,7 @@ quill_sources(quillmere_platform
   Installable.h
   LogFiles.cpp LogFiles.h
   ProcessTable.cpp ProcessTable.h
+  RunningApps.h
   LoginItem.cpp LoginItem.h
   NoticeText.cpp NoticeText.h
   NotificationDatabase.h
@@ -30,6 +31,7 @@ quill_sources(quillmere_platform
   ScreenLock.h
   SingleInstance.cpp SingleInstance.h
   SleepWatch.h
+  SoundServer.cpp SoundServer.h
   TerminalEngine.h
   TerminalProcess.cpp TerminalProcess.h
   ToolChild.cpp ToolChild.h

@@ -2,6 +2,8 @@ quill_sources(quillmere_core
   Activity.cpp Activity.h
   Agents.cpp Agents.h
   AppIcons.cpp AppIcons.h
+  AppTap.cpp AppTap.h
+  AudioOutput.cpp AudioOutput.h
   Agenda.cpp Agenda.h
   Battery.cpp Battery.h
   ByteCount.cpp ByteCount.h
@@ -9,6 +11,8 @@ quill_sources(quillmere_core
   Downloads.cpp Downloads.h
   Inbox.cpp Inbox.h
   Media.cpp Media.h
+  Mixer.cpp Mixer.h
+  TapRecord.cpp TapRecord.h
   InternetTime.cpp InternetTime.h
   LogLine.cpp LogLine.h
   Usage.cpp Usage.h

@@ -29,7 +29,7 @@ private Q_SLOTS:
         const QStringList order{"battery", "media", "clipboard", "notchManager", "audioOutput",
                                 "hotkeyHandler", "hotkeys", "agenda", "downloads", "inbox", "siriWatch",
                                 "pocket", "lockWatch", "menuBarItem", "installer"};
-        const QStringList notBuiltYet{"clipboard", "audioOutput", "pocket"};
+        const QStringList notBuiltYet{"clipboard", "pocket"};
         QStringList expected = order;
         for (const auto& step : notBuiltYet)
             expected.removeAll(step);
@@ -40,9 +40,7 @@ private Q_SLOTS:
     void terminateOrder()
     {
         const QStringList order{"media", "mixer"};
-        QStringList expected = order;
-        expected.removeAll("mixer");
-        QCOMPARE(names(AppDelegate::terminateSteps()), expected);
+        QCOMPARE(names(AppDelegate::terminateSteps()), order);
     }
 
     void demoInstallsNoMenuBarItem()

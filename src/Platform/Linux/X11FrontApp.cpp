@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -48,22 +49,46 @@ QString X11FrontApp::desktopId() const
     xcb_connection_t* connection = display_.connection();
     if (!connection || xcb_connection_has_error(connection))
         return {};
-    const xcb_window_t root = display_.root();
-    const xcb_window_t active = cardinal(property(connection, root, atom(connection, "_NET_ACTIVE_WINDOW")));
+    const xcb_window_t active = cardinal(property(connection, display_.root(), atom(connection, "_NET_ACTIVE_WINDOW")));
     if (active == XCB_WINDOW_NONE)
         return {};
+    return desktopIdOfWindow(connection, active);
+}
+
+QString X11FrontApp::desktopIdOfWindow(xcb_connection_t* connection, xcb_window_t id)
+{
     Window window;
-    window.gtkApplicationId = QString::fromUtf8(property(connection, active, atom(connection, "_GTK_APPLICATION_ID")));
-    const QList<QByteArray> wmClass = property(connection, active, XCB_ATOM_WM_CLASS).split('\0');
+    window.gtkApplicationId = QString::fromUtf8(property(connection, id, atom(connection, "_GTK_APPLICATION_ID")));
+    const QList<QByteArray> wmClass = property(connection, id, XCB_ATOM_WM_CLASS).split('\0');
     window.instance = QString::fromUtf8(wmClass.value(0));
     window.windowClass = QString::fromUtf8(wmClass.value(1));
-    if (const quint32 pid = cardinal(property(connection, active, atom(connection, "_NET_WM_PID")))) {
+    if (const quint32 pid = cardinal(property(connection, id, atom(connection, "_NET_WM_PID")))) {
         QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
         if (environ.open(QIODevice::ReadOnly))
             window.launchedDesktopFile = launchedDesktopFile(environ.read(maxEnvironmentBytes), pid);
     }
     static const QList<Entry> entries = installedEntries();
     return desktopIdOf(window, entries);
+}
+
+QList<RunningApp> X11FrontApp::runningApps() const
+{
+    xcb_connection_t* connection = display_.connection();
+    if (!connection || xcb_connection_has_error(connection))
+        return {};
+    const QByteArray clients = property(connection, display_.root(), atom(connection, "_NET_CLIENT_LIST"));
+    const xcb_atom_t pidAtom = atom(connection, "_NET_WM_PID");
+    QList<RunningApp> apps;
+    for (qsizetype at = 0; at + 4 <= clients.size(); at += 4) {
+        const xcb_window_t window = cardinal(clients.mid(at, 4));
+        const qint64 pid = cardinal(property(connection, window, pidAtom));
+        if (pid == 0 || std::any_of(apps.cbegin(), apps.cend(), [pid](const RunningApp& app) { return app.pid == pid; }))
+            continue;
+        const QString id = desktopIdOfWindow(connection, window);
+        if (!id.isEmpty())
+            apps.append({pid, id});
+    }
+    return apps;
 }
 
 QString X11FrontApp::desktopIdOf(const Window& window, const QList<Entry>& entries)
@@ -105,6 +130,24 @@ QList<X11FrontApp::Entry> X11FrontApp::installedEntries()
     for (const DesktopEntry& entry : DesktopEntry::installed(DesktopEntry::applicationFolders()))
         entries.append({entry.id, entry.startupWMClass});
     return entries;
+}
+
+namespace {
+
+class X11RunningApps final : public RunningApps {
+public:
+    QList<RunningApp> list() const override { return display_.runningApps(); }
+
+private:
+    X11FrontApp display_;
+};
+
+} // namespace
+
+RunningApps& RunningApps::system()
+{
+    static auto* system = new X11RunningApps;
+    return *system;
 }
 
 FrontApp& FrontApp::system()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/FrontApp.h"
+#include "Platform/RunningApps.h"
 #include "Platform/Linux/X11Display.h"
 
 #include <QByteArray>
@@ -25,6 +26,9 @@ public:
     };
 
     QString desktopId() const override;
+    // The processes that own the window manager's client windows (_NET_CLIENT_LIST with
+    // _NET_WM_PID), each with its desktop-entry id, in the list's order.
+    QList<RunningApp> runningApps() const;
 
     static QString desktopIdOf(const Window& window, const QList<Entry>& entries);
     // GIO_LAUNCHED_DESKTOP_FILE of a NUL-separated process environment, when it was set for
@@ -34,5 +38,7 @@ public:
     static QList<Entry> installedEntries();
 
 private:
+    static QString desktopIdOfWindow(xcb_connection_t* connection, xcb_window_t window);
+
     X11Display display_;
 };

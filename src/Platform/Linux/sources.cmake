@@ -6,6 +6,7 @@ quill_sources(quillmere_platform
   LibheifImage.cpp
   OpencvForegroundMask.cpp
   PopplerPdfPages.cpp
+  PulseSoundServer.cpp PulseSoundServer.h
   EdsCalendarStore.cpp EdsCalendarStore.h
   IcuDateTexts.cpp
   QtScreenInfo.cpp QtScreenInfo.h

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Platform/Installable.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <utility>
+
+// Channel volumes as the sound server counts them: `SoundServer::normal` is full volume.
+using ChannelVolumes = QList<quint32>;
+
+// One output device of the sound server.
+struct SoundSink {
+    quint32 index = 0;
+    QString name;        // the server's key for it
+    QString description; // the name people read
+    QHash<QString, QString> properties;
+    QString portName;    // the active port, empty when the device has none
+    QString portType;    // "hdmi", "usb", "bluetooth", ... of the active port; empty when untold
+    ChannelVolumes volume;
+    bool mute = false;
+    bool operator==(const SoundSink&) const = default;
+};
+
+// One stream playing into a sink.
+struct SoundStream {
+    quint32 index = 0;
+    quint32 sink = 0;
+    bool corked = false;
+    qint64 pid = 0;      // 0 when the stream does not tell
+    QString binary;      // application.process.binary
+    QString appId;       // application.id
+    QString appName;     // application.name
+    ChannelVolumes volume;
+    bool operator==(const SoundStream&) const = default;
+};
+
+// How a sink reaches the ears, told from its properties and its active port.
+enum class SinkTransport { airPlay, bluetooth, builtIn, hdmi, virtualDevice, other };
+SinkTransport transportOf(const SoundSink& sink);
+
+// A copy of the sound server's state (sinks, the default sink, the streams), kept current by
+// the server's change events, so reads never wait. A server that is absent or goes away gives
+// an empty model until it is back. Main thread only.
+class SoundServer : public QObject, public Installable<SoundServer> {
+    Q_OBJECT
+public:
+    static constexpr quint32 normal = 0x10000;
+
+    using QObject::QObject;
+
+    // Connects once; later calls do nothing.
+    virtual void start() = 0;
+    virtual QList<SoundSink> sinks() const = 0;
+    // The name of the default sink; empty when none is known.
+    virtual QString defaultSink() const = 0;
+    virtual QList<SoundStream> streams() const = 0;
+
+    virtual void setDefaultSink(const QString& name) = 0;
+    virtual void setSinkVolume(quint32 sink, const ChannelVolumes& volume) = 0;
+    virtual void setStreamVolume(quint32 stream, const ChannelVolumes& volume) = 0;
+    // Writes the stream volumes and waits until the server has them or `seconds` have passed,
+    // for the moment the program ends and no event loop runs any more. False when not all were
+    // confirmed in time.
+    virtual bool setStreamVolumesNow(const QList<std::pair<quint32, ChannelVolumes>>& volumes, double seconds) = 0;
+
+    // `volume` with every channel multiplied by the linear factor `gain`, as the server
+    // multiplies software volumes.
+    static ChannelVolumes scaled(const ChannelVolumes& volume, double gain);
+
+Q_SIGNALS:
+    // The default sink changed (or the server came or went).
+    void serverChanged();
+    void sinksChanged();
+    void streamsChanged();
+
+private:
+    friend class Installable<SoundServer>;
+    static SoundServer& system();
+};

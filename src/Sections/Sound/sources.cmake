@@ -1,0 +1,6 @@
+quill_sources(quillmere_core
+  AppVolumeRow.cpp AppVolumeRow.h
+  LevelSlider.cpp LevelSlider.h
+  OutputRow.cpp OutputRow.h
+  SoundPanel.cpp SoundPanel.h
+)

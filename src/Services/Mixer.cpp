@@ -1,0 +1,346 @@
+#include "Services/Mixer.h"
+
+#include "Model/Showcase.h"
+#include "Motion/Motion.h"
+#include "Motion/Transaction.h"
+#include "Platform/AppIds.h"
+#include "Platform/DesktopEntry.h"
+#include "Services/AppIcons.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace {
+
+const QString ownId = QStringLiteral("quillmere");
+
+const QSet<QString>& players()
+{
+    static const QSet<QString> set{
+        "com.apple.Music", "com.spotify.client", "ru.yandex.desktop.music", "com.apple.podcasts", "com.apple.TV",
+        "com.google.Chrome", "com.apple.Safari", "org.mozilla.firefox", "company.thebrowser.Browser",
+        "com.microsoft.edgemac", "com.brave.Browser", "com.operasoftware.Opera", "ru.yandex.desktop.yandex-browser",
+        "org.videolan.vlc", "com.colliderli.iina", "com.tidal.desktop", "com.hnc.Discord", "ru.keepcoder.Telegram",
+        "us.zoom.xos"};
+    return set;
+}
+
+// What a stream says it belongs to: its application id, else its program.
+QString streamId(const SoundStream& stream)
+{
+    const QString own = !stream.appId.isEmpty() ? stream.appId : stream.binary;
+    return own.isEmpty() ? QString() : AppIds::fromDesktopEntry(own);
+}
+
+} // namespace
+
+Mixer& Mixer::shared()
+{
+    static auto* instance = new Mixer(SoundServer::shared(), RunningApps::shared(), TapRecord());
+    return *instance;
+}
+
+Mixer::Mixer(SoundServer& server, RunningApps& running, TapRecord record, QObject* parent)
+    : QObject(parent), server_(server), runningApps_(running), record_(std::move(record))
+{
+}
+
+Mixer::~Mixer()
+{
+    for (auto& [id, tap] : taps_)
+        tap->stop();
+}
+
+bool Mixer::begins(const QString& id, const QString& prefix)
+{
+    return !prefix.isEmpty() && id.startsWith(prefix) && (id.size() == prefix.size() || id.at(prefix.size()) == '.');
+}
+
+QList<Mixer::Running> Mixer::running() const
+{
+    QList<Running> list;
+    for (const RunningApp& app : runningApps_.list())
+        list.append({app.pid, AppIds::fromDesktopEntry(app.desktopId), app.desktopId});
+    return list;
+}
+
+QString Mixer::appOf(const SoundStream& stream, const QList<Running>& running, const Running** matched) const
+{
+    const QString bid = streamId(stream);
+    const Running* match = nullptr;
+    for (const Running& app : running)
+        if (stream.pid != 0 && app.pid == stream.pid) {
+            match = &app;
+            break;
+        }
+    if (!match)
+        for (const Running& app : running)
+            if (!app.id.isEmpty() && begins(bid, app.id)) {
+                match = &app;
+                break;
+            }
+    if (matched)
+        *matched = match;
+    const QString id = match ? match->id : bid;
+    if (id == ownId || begins(bid, ownId))
+        return {};
+    return id;
+}
+
+std::pair<QString, QIcon> Mixer::looks(const QString& desktopId)
+{
+    auto known = looks_.constFind(desktopId);
+    if (known != looks_.cend())
+        return *known;
+    const auto entry = DesktopEntry::find(desktopId, DesktopEntry::applicationFolders());
+    std::pair<QString, QIcon> result{entry ? entry->name : QString(), AppIcons::icon(desktopId)};
+    looks_.insert(desktopId, result);
+    return result;
+}
+
+void Mixer::watch()
+{
+    ++watchers_;
+    if (timer_.pending())
+        return;
+    refresh();
+    timer_ = Scheduler::shared().every(2.0, [this] { refresh(); });
+}
+
+void Mixer::unwatch()
+{
+    watchers_ = std::max(0, watchers_ - 1);
+    if (watchers_ > 0 || !levels_.isEmpty())
+        return;
+    timer_.cancel();
+}
+
+void Mixer::rest()
+{
+    if (watchers_ == 0 && levels_.isEmpty())
+        timer_.cancel();
+}
+
+void Mixer::refresh()
+{
+    if (Showcase::folder() || showcased_)
+        return;
+    if (!listening_) {
+        listening_ = true;
+        // A new stream of a turned-down application gets its gain as soon as it appears.
+        connect(&server_, &SoundServer::streamsChanged, this, [this] {
+            if (watchers_ > 0 || !levels_.isEmpty())
+                refresh();
+        });
+        server_.start();
+    }
+    const qint64 ownPid = QCoreApplication::applicationPid();
+    const QList<Running> apps = running();
+    struct Found {
+        QString name;
+        QIcon icon;
+        QList<quint32> objects;
+    };
+    QHash<QString, Found> found;
+    QSet<QString> sounding;
+    QStringList order;
+    for (const SoundStream& stream : server_.streams()) {
+        if (stream.pid == ownPid)
+            continue;
+        const Running* match = nullptr;
+        const QString id = appOf(stream, apps, &match);
+        if (id.isEmpty())
+            continue;
+        const bool producing = !stream.corked;
+        if (!producing && !match && !taps_.count(id) && !levels_.contains(id))
+            continue;
+        if (!found.contains(id)) {
+            Found entry;
+            if (match) {
+                const auto [name, icon] = looks(match->desktopId);
+                entry.name = name;
+                entry.icon = icon;
+            }
+            if (entry.name.isEmpty())
+                entry.name = id;
+            found.insert(id, entry);
+            order.append(id);
+        }
+        found[id].objects.append(stream.index);
+        if (producing)
+            sounding.insert(id);
+    }
+    for (const QString& id : order)
+        heard_.insert(id);
+    for (const Running& app : apps) {
+        if (app.id.isEmpty() || app.id == ownId || found.contains(app.id))
+            continue;
+        if (players().contains(app.id) || heard_.contains(app.id)) {
+            const auto [name, icon] = looks(app.desktopId);
+            found.insert(app.id, {name.isEmpty() ? app.id : name, icon, {}});
+            order.append(app.id);
+        }
+    }
+    QList<App> list;
+    for (bool first : {true, false})
+        for (const QString& id : order)
+            if (sounding.contains(id) == first) {
+                Found entry = found.value(id);
+                std::sort(entry.objects.begin(), entry.objects.end());
+                list.append({id, entry.name, entry.icon, entry.objects});
+            }
+    if (list != apps_) {
+        withAnimation(Motion::soft, [&] { apps_ = list; });
+        Q_EMIT changed();
+        for (const App& app : list)
+            if (levels_.contains(app.id) && levels_.value(app.id) < 0.995)
+                rebuild(app, levels_.value(app.id));
+    }
+    bool dropped = false;
+    for (const QString& id : levels_.keys())
+        if (std::none_of(list.cbegin(), list.cend(), [&](const App& app) { return app.id == id; })) {
+            levels_.remove(id);
+            drop(id);
+            dropped = true;
+        }
+    if (dropped)
+        Q_EMIT changed();
+    rest();
+}
+
+void Mixer::setLevel(double level, const App& app)
+{
+    const double clamped = std::clamp(level, 0.0, 1.0);
+    if (clamped >= 0.995) {
+        levels_.remove(app.id);
+        drop(app.id);
+        rest();
+        Q_EMIT changed();
+        return;
+    }
+    levels_.insert(app.id, clamped);
+    Q_EMIT changed();
+    auto tap = taps_.find(app.id);
+    if (tap != taps_.end()) {
+        tap->second->setGain(float(clamped));
+        return;
+    }
+    rebuild(app, clamped);
+}
+
+void Mixer::rebuild(const App& app, double level)
+{
+    if (app.objects.isEmpty()) {
+        drop(app.id);
+        return;
+    }
+    // Without an output there is nothing to build against; the level stays stored.
+    if (server_.defaultSink().isEmpty())
+        return;
+    auto existing = taps_.find(app.id);
+    if (existing != taps_.end()) {
+        existing->second->follow(app.objects);
+        existing->second->setGain(float(level));
+        return;
+    }
+    std::unique_ptr<AppTap> tap = AppTap::make(server_, app.objects, float(level), record_.entries().contains(app.id)
+                                                   ? std::optional<ChannelVolumes>(record_.entries().value(app.id))
+                                                   : std::nullopt);
+    if (!tap) {
+        levels_.remove(app.id);
+        problem_ = AppTap::failure;
+        refused_ = true;
+        Q_EMIT changed();
+        return;
+    }
+    record_.remember(app.id, tap->first());
+    taps_[app.id] = std::move(tap);
+    if (refused_) {
+        refused_ = false;
+        Q_EMIT changed();
+    }
+}
+
+void Mixer::drop(const QString& id)
+{
+    auto tap = taps_.find(id);
+    if (tap == taps_.end())
+        return;
+    tap->second->stop();
+    taps_.erase(tap);
+    record_.forget(id);
+}
+
+void Mixer::outputChanged()
+{
+    for (const App& app : apps_)
+        if (levels_.contains(app.id) && levels_.value(app.id) < 0.995)
+            rebuild(app, levels_.value(app.id));
+}
+
+void Mixer::reset()
+{
+    // Streams the server gave the turned-down volume since the last look are written back too.
+    if (!taps_.empty())
+        refresh();
+    QList<std::pair<quint32, ChannelVolumes>> volumes;
+    for (const auto& [id, tap] : taps_)
+        volumes.append(tap->recorded());
+    const bool written = server_.setStreamVolumesNow(volumes, 1.0);
+    for (auto& [id, tap] : taps_) {
+        tap->release();
+        // What could not be confirmed stays on record for the next start.
+        if (written)
+            record_.forget(id);
+    }
+    taps_.clear();
+    withAnimation(Motion::soft, [&] { levels_.clear(); });
+    rest();
+    Q_EMIT changed();
+}
+
+void Mixer::recover()
+{
+    if (record_.entries().isEmpty())
+        return;
+    connect(&server_, &SoundServer::streamsChanged, this, &Mixer::restoreLeftovers);
+    server_.start();
+    restoreLeftovers();
+}
+
+void Mixer::restoreLeftovers()
+{
+    const QMap<QString, ChannelVolumes> entries = record_.entries();
+    if (entries.isEmpty())
+        return;
+    const QList<Running> apps = running();
+    QList<std::pair<quint32, ChannelVolumes>> writes;
+    QSet<QString> restored;
+    for (const SoundStream& stream : server_.streams()) {
+        const QString id = appOf(stream, apps);
+        if (!entries.contains(id) || taps_.count(id))
+            continue;
+        ChannelVolumes volume = entries.value(id);
+        if (volume.size() != stream.volume.size())
+            volume = ChannelVolumes(stream.volume.size(), volume.value(0));
+        writes.append({stream.index, volume});
+        restored.insert(id);
+    }
+    // Writing a live stream's volume is also what the server keeps for the application's next
+    // stream, so one restored stream settles the application. Forgotten first: the writes
+    // announce stream changes, which come back here.
+    for (const QString& id : restored)
+        record_.forget(id);
+    for (const auto& [stream, volume] : writes)
+        server_.setStreamVolume(stream, volume);
+}
+
+void Mixer::showcase()
+{
+    showcased_ = true;
+    apps_ = {{"Chrome", "Chrome", {}, {}}, {"Discord", "Discord", {}, {}},
+             {QString::fromUtf8("Музыка"), QString::fromUtf8("Музыка"), {}, {}}, {"Telegram", "Telegram", {}, {}}};
+    levels_ = {{"Discord", 0.55}};
+    Q_EMIT changed();
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "Platform/RunningApps.h"
+#include "Platform/Scheduler.h"
+#include "Platform/SoundServer.h"
+#include "Services/AppTap.h"
+#include "Services/TapRecord.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <map>
+#include <memory>
+
+// The volume of each application: the applications that make or made sound (and the running
+// players, browsers and call applications), a level 0...1 for each one turned down, and a tap
+// per turned-down application. Main thread only.
+class Mixer : public QObject {
+    Q_OBJECT
+public:
+    struct App {
+        QString id;
+        QString name;
+        QIcon icon;
+        // The application's streams, ascending; empty for one listed only because it runs.
+        QList<quint32> objects;
+        bool operator==(const App& other) const { return id == other.id && name == other.name && objects == other.objects; }
+    };
+
+    static Mixer& shared();
+    Mixer(SoundServer& server, RunningApps& running, TapRecord record, QObject* parent = nullptr);
+    ~Mixer() override;
+
+    const QList<App>& apps() const { return apps_; }
+    const QHash<QString, double>& levels() const { return levels_; }
+    bool refused() const { return refused_; }
+    const QString& problem() const { return problem_; }
+
+    void watch();
+    void unwatch();
+    void refresh();
+    double level(const App& app) const { return levels_.value(app.id, 1.0); }
+    void setLevel(double level, const App& app);
+    // Removes every tap and level, writing the volumes back before it returns (at most a
+    // second): the termination calls it, and the server would otherwise keep the turned-down
+    // volumes for the applications' next streams.
+    void reset();
+    void outputChanged();
+    // Writes back what taps left behind when the program last ended without restoring.
+    void recover();
+    void showcase();
+
+    bool timerRunning() const { return timer_.pending(); }
+    bool tapped(const QString& id) const { return taps_.count(id) > 0; }
+
+    // Whether `prefix` begins `id` up to a '.' or its end ("org.mozilla.firefox" begins
+    // "org.mozilla.firefox.tab", not "org.mozilla.firefoxfork").
+    static bool begins(const QString& id, const QString& prefix);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    struct Running {
+        qint64 pid;
+        QString id;
+        QString desktopId;
+    };
+    QList<Running> running() const;
+    QString appOf(const SoundStream& stream, const QList<Running>& running, const Running** matched = nullptr) const;
+    void rest();
+    void drop(const QString& id);
+    void rebuild(const App& app, double level);
+    void restoreLeftovers();
+    std::pair<QString, QIcon> looks(const QString& desktopId);
+
+    SoundServer& server_;
+    RunningApps& runningApps_;
+    TapRecord record_;
+    QList<App> apps_;
+    QHash<QString, double> levels_;
+    bool refused_ = false;
+    QString problem_;
+    std::map<QString, std::unique_ptr<AppTap>> taps_;
+    QSet<QString> heard_;
+    Scheduler::Handle timer_;
+    int watchers_ = 0;
+    bool listening_ = false;
+    bool showcased_ = false;
+    QHash<QString, std::pair<QString, QIcon>> looks_;
+};

@@ -1,0 +1,84 @@
+#include "Services/TapRecord.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+// Volumes above this are not something the mixer ever recorded.
+constexpr double largestVolume = 4.0 * SoundServer::normal;
+constexpr int mostChannels = 32;
+
+} // namespace
+
+TapRecord::TapRecord()
+    : TapRecord(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Quillmere/sound-levels.json")
+{
+}
+
+TapRecord::TapRecord(QString path) : path_(std::move(path))
+{
+    QFile file(path_);
+    if (file.open(QIODevice::ReadOnly))
+        entries_ = parse(file.read(1024 * 1024));
+}
+
+QMap<QString, ChannelVolumes> TapRecord::parse(const QByteArray& text)
+{
+    QMap<QString, ChannelVolumes> entries;
+    const QJsonObject object = QJsonDocument::fromJson(text).object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QJsonArray list = it.value().toArray();
+        ChannelVolumes volume;
+        for (const QJsonValue& channel : list) {
+            const double value = channel.toDouble(-1);
+            if (value < 0 || value > largestVolume || value != double(quint32(value)))
+                break;
+            volume.append(quint32(value));
+        }
+        if (!volume.isEmpty() && volume.size() == list.size() && volume.size() <= mostChannels)
+            entries.insert(it.key(), volume);
+    }
+    return entries;
+}
+
+void TapRecord::remember(const QString& app, const ChannelVolumes& volume)
+{
+    if (volume.isEmpty() || entries_.value(app) == volume)
+        return;
+    entries_.insert(app, volume);
+    save();
+}
+
+void TapRecord::forget(const QString& app)
+{
+    if (entries_.remove(app))
+        save();
+}
+
+void TapRecord::save() const
+{
+    if (entries_.isEmpty()) {
+        QFile::remove(path_);
+        return;
+    }
+    QJsonObject object;
+    for (auto it = entries_.cbegin(); it != entries_.cend(); ++it) {
+        QJsonArray list;
+        for (quint32 channel : it.value())
+            list.append(double(channel));
+        object.insert(it.key(), list);
+    }
+    QDir().mkpath(QFileInfo(path_).path());
+    QSaveFile file(path_);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
+        file.commit();
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Platform/SoundServer.h"
+
+#include <QMap>
+#include <QString>
+
+// The volumes applications had before the mixer turned them down, by application, kept in a
+// file while any is turned down. The sound server remembers an application's stream volume for
+// its next stream, so a program that ends without restoring (a crash) would leave it turned
+// down for good; the next start reads this record and writes the volumes back.
+class TapRecord {
+public:
+    // The default file: Quillmere/sound-levels.json in the user's data folder.
+    TapRecord();
+    explicit TapRecord(QString path);
+
+    const QMap<QString, ChannelVolumes>& entries() const { return entries_; }
+    void remember(const QString& app, const ChannelVolumes& volume);
+    void forget(const QString& app);
+
+    // The entries of a file's text; entries that are not lists of volumes are left out.
+    static QMap<QString, ChannelVolumes> parse(const QByteArray& text);
+
+private:
+    void save() const;
+
+    QString path_;
+    QMap<QString, ChannelVolumes> entries_;
+};

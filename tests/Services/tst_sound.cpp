@@ -1,0 +1,432 @@
+#include "Platform/ServerAudioWatch.h"
+#include "Services/Activity.h"
+#include "Services/AudioOutput.h"
+#include "Services/Mixer.h"
+
+#include "fakes/FakeRunningApps.h"
+#include "fakes/FakeSoundServer.h"
+#include "fakes/TempConfig.h"
+#include "fakes/VirtualTime.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+using Properties = QHash<QString, QString>;
+
+namespace {
+
+const ChannelVolumes full{SoundServer::normal, SoundServer::normal};
+
+SoundSink sink(quint32 index, const QString& name, const QString& description, QHash<QString, QString> properties = {})
+{
+    SoundSink s;
+    s.index = index;
+    s.name = name;
+    s.description = description;
+    s.properties = std::move(properties);
+    s.volume = full;
+    return s;
+}
+
+SoundStream stream(quint32 index, const QString& binary, bool corked = false, qint64 pid = 4242)
+{
+    SoundStream s;
+    s.index = index;
+    s.binary = binary;
+    s.corked = corked;
+    s.pid = pid;
+    s.volume = full;
+    return s;
+}
+
+// A sound machine on a fake server: outputs, mixer and activity share it, on virtual time.
+struct Machine : TempConfig {
+    Machine()
+    {
+        SoundServer::install(&server);
+        server.sinkList = {sink(0, "builtin", "Built-in Audio", {{"device.form_factor", "internal"}}),
+                           sink(1, "jbl", "JBL Flip", {{"device.bus", "bluetooth"}})};
+        server.defaultName = "builtin";
+    }
+    ~Machine() { SoundServer::install(nullptr); }
+
+    VirtualTime time;
+    FakeSoundServer server;
+    FakeRunningApps running;
+    Activity activity{config};
+    AudioOutput output{server, config, activity};
+};
+
+struct MixerRig : Machine {
+    QTemporaryDir folder;
+    QString recordPath = folder.filePath("sound-levels.json");
+    Mixer mixer{server, running, TapRecord(recordPath)};
+
+    const Mixer::App* app(const QString& id) const
+    {
+        for (const Mixer::App& each : mixer.apps())
+            if (each.id == id)
+                return &each;
+        return nullptr;
+    }
+    ChannelVolumes volumeOf(quint32 index) const
+    {
+        for (const SoundStream& s : server.streamList)
+            if (s.index == index)
+                return s.volume;
+        return {};
+    }
+};
+
+} // namespace
+
+class TestSound : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void transport_data()
+    {
+        QTest::addColumn<Properties>("properties");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<SinkTransport>("expected");
+        using P = Properties;
+        QTest::newRow("bluetooth bus") << P{{"device.bus", "bluetooth"}} << "" << SinkTransport::bluetooth;
+        QTest::newRow("bluez api before hdmi") << P{{"device.api", "bluez"}, {"device.profile.name", "hdmi"}} << "" << SinkTransport::bluetooth;
+        QTest::newRow("raop") << P{{"device.api", "raop"}} << "" << SinkTransport::airPlay;
+        QTest::newRow("hdmi port") << P{{"device.bus", "pci"}} << "hdmi-output-0" << SinkTransport::hdmi;
+        QTest::newRow("hdmi profile") << P{{"device.profile.name", "hdmi-stereo"}} << "" << SinkTransport::hdmi;
+        QTest::newRow("internal") << P{{"device.form_factor", "internal"}} << "analog-output-speaker" << SinkTransport::builtIn;
+        QTest::newRow("pci") << P{{"device.bus", "pci"}} << "" << SinkTransport::builtIn;
+        QTest::newRow("usb") << P{{"device.bus", "usb"}, {"device.class", "abstract"}} << "" << SinkTransport::other;
+        QTest::newRow("null sink") << P{{"device.class", "abstract"}} << "" << SinkTransport::virtualDevice;
+        QTest::newRow("nothing said") << P{} << "" << SinkTransport::other;
+    }
+    void transport()
+    {
+        QFETCH(Properties, properties);
+        QFETCH(QString, port);
+        QFETCH(SinkTransport, expected);
+        SoundSink s = sink(0, "x", "X", properties);
+        s.portName = port;
+        QCOMPARE(transportOf(s), expected);
+    }
+
+    void symbol_data()
+    {
+        QTest::addColumn<SinkTransport>("transport");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("airpods pro") << SinkTransport::bluetooth << "AirPods Pro" << "airpodspro";
+        QTest::newRow("airpods max") << SinkTransport::bluetooth << "Tim's AirPods Max" << "airpodsmax";
+        QTest::newRow("jbl") << SinkTransport::bluetooth << "JBL Flip 5" << "hifispeaker.fill";
+        QTest::newRow("other bluetooth") << SinkTransport::bluetooth << "WH-1000XM4" << "headphones";
+        QTest::newRow("macbook") << SinkTransport::builtIn << "MacBook Pro Speakers" << "laptopcomputer";
+        QTest::newRow("built-in") << SinkTransport::builtIn << "Built-in Audio" << "speaker.wave.2.fill";
+        QTest::newRow("hdmi") << SinkTransport::hdmi << "LG TV" << "tv";
+        QTest::newRow("airplay") << SinkTransport::airPlay << "Living room" << "airplayaudio";
+        QTest::newRow("virtual") << SinkTransport::virtualDevice << "Null Output" << "waveform";
+        QTest::newRow("usb headphone") << SinkTransport::other << "USB Headphone Set" << "headphones";
+        QTest::newRow("usb dac") << SinkTransport::other << "Schiit Modi" << "hifispeaker.fill";
+    }
+    void symbol()
+    {
+        QFETCH(SinkTransport, transport);
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QCOMPARE(AudioOutput::symbol(transport, name), expected);
+    }
+
+    // Devices, current output and volume come from the model; a sink without a name is left out.
+    void refreshReadsTheServer()
+    {
+        Machine m;
+        m.server.sinkList.append(sink(2, "nameless", ""));
+        m.server.sinkList[0].volume = {SoundServer::normal / 2, SoundServer::normal / 2};
+        m.output.refresh();
+        QCOMPARE(m.server.starts, 1);
+        QCOMPARE(m.output.devices().size(), 2);
+        QCOMPARE(m.output.devices()[1], (AudioOutput::Device{2, "JBL Flip", "hifispeaker.fill"}));
+        QCOMPARE(m.output.current(), 1u);
+        QCOMPARE(m.output.volume(), 0.5);
+        QVERIFY(m.output.canSetVolume());
+        QCOMPARE(m.output.currentSymbol(), QString("speaker.wave.2.fill"));
+        m.server.changeSinks({});
+        QCOMPARE(m.output.current(), 0u);
+        QVERIFY(!m.output.canSetVolume());
+        QCOMPARE(m.output.currentSymbol(), QString("speaker.wave.2.fill"));
+    }
+
+    void setVolumeWritesEveryChannel()
+    {
+        Machine m;
+        m.output.refresh();
+        m.output.setVolume(1.4);
+        QCOMPARE(m.server.sinkList[0].volume, full);
+        m.output.setVolume(0.25);
+        QCOMPARE(m.server.sinkList[0].volume, (ChannelVolumes{SoundServer::normal / 4, SoundServer::normal / 4}));
+        QCOMPARE(m.output.volume(), 0.25);
+    }
+
+    // The volume meter rises for a real change of level or mute from outside, not for other
+    // sink events, not on the first reading, and not within 0.5 s of our own change.
+    void volumeActivity()
+    {
+        Machine m;
+        m.output.refresh();
+        QVERIFY(!m.activity.volume());
+        m.server.sinkList[0].properties.insert("device.state", "running");
+        m.server.changeSinks(m.server.sinkList);
+        QVERIFY(!m.activity.volume());
+        m.output.setVolume(0.4);
+        m.time.advance(0.4);
+        QVERIFY(!m.activity.volume());
+        m.time.advance(0.2);
+        m.server.sinkList[0].volume = {SoundServer::normal / 4, SoundServer::normal / 4};
+        m.server.changeSinks(m.server.sinkList);
+        QCOMPARE(m.activity.volume(), std::optional<double>(0.25));
+    }
+
+    void bluetoothNotice_data()
+    {
+        QTest::addColumn<bool>("liveDevices");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("bluetooth") << true << "jbl" << true;
+        QTest::newRow("setting off") << false << "jbl" << false;
+        QTest::newRow("not bluetooth") << true << "other" << false;
+    }
+    void bluetoothNotice()
+    {
+        QFETCH(bool, liveDevices);
+        QFETCH(QString, to);
+        QFETCH(bool, notice);
+        Machine m;
+        m.server.sinkList.append(sink(2, "other", "USB DAC", {{"device.bus", "usb"}}));
+        m.config.setLiveDevices(liveDevices);
+        m.server.defaultName = "jbl";
+        m.output.refresh();
+        QVERIFY2(!m.activity.notice(), "the first reading announces nothing");
+        m.server.changeDefault("builtin");
+        m.activity.dismissNotice();
+        m.server.changeDefault(to);
+        QCOMPARE(m.activity.notice().has_value(), notice);
+        if (notice) {
+            QCOMPARE(m.activity.notice()->title, QString("JBL Flip"));
+            QCOMPARE(m.activity.notice()->detail, QString("Connected"));
+            QCOMPARE(m.activity.notice()->symbol, QString("hifispeaker.fill"));
+        }
+    }
+
+    void selectSetsTheDefault()
+    {
+        Machine m;
+        m.output.refresh();
+        QSignalSpy changes(&m.output, &AudioOutput::changed);
+        m.output.select(m.output.devices()[1]);
+        QCOMPARE(m.server.defaultName, QString("jbl"));
+        QCOMPARE(m.output.current(), 2u);
+        QVERIFY(changes.count() >= 1);
+    }
+
+    void begins_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("same") << "org.mozilla.firefox" << "org.mozilla.firefox" << true;
+        QTest::newRow("helper") << "org.mozilla.firefox.tab" << "org.mozilla.firefox" << true;
+        QTest::newRow("longer word") << "org.mozilla.firefoxfork" << "org.mozilla.firefox" << false;
+        QTest::newRow("empty prefix") << "anything" << "" << false;
+        QTest::newRow("own helper") << "quillmere.chime" << "quillmere" << true;
+    }
+    void begins()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, prefix);
+        QFETCH(bool, expected);
+        QCOMPARE(Mixer::begins(id, prefix), expected);
+    }
+
+    // Playing applications first, each group in stream order; our own streams never listed; a
+    // silent stream of a windowless process is left out.
+    void listOrder()
+    {
+        MixerRig r;
+        const qint64 own = QCoreApplication::applicationPid();
+        r.running.apps = {{77, "org.videolan.vlc"}};
+        r.server.streamList = {stream(1, "idle-daemon", true), stream(2, "vlc", true, 77), stream(3, "paplay"),
+                               stream(4, "quillmere", false, own), stream(5, "quillmere.chime", false, 999)};
+        r.mixer.refresh();
+        QStringList ids;
+        for (const Mixer::App& app : r.mixer.apps())
+            ids.append(app.id);
+        QCOMPARE(ids, (QStringList{"paplay", "org.videolan.vlc"}));
+        QCOMPARE(r.mixer.apps()[1].objects, QList<quint32>{2});
+    }
+
+    void levels()
+    {
+        MixerRig r;
+        r.server.streamList = {stream(1, "paplay"), stream(2, "paplay")};
+        r.mixer.refresh();
+        const Mixer::App app = r.mixer.apps().value(0);
+        QCOMPARE(r.mixer.level(app), 1.0);
+        r.mixer.watch();
+        r.mixer.setLevel(0.3, app);
+        r.mixer.unwatch();
+        const ChannelVolumes down = SoundServer::scaled(full, 0.3);
+        QCOMPARE(r.volumeOf(1), down);
+        QCOMPARE(r.volumeOf(2), down);
+        QVERIFY(r.mixer.timerRunning());
+        r.mixer.setLevel(0.5, app);
+        QCOMPARE(r.volumeOf(1), SoundServer::scaled(full, 0.5));
+        r.mixer.setLevel(0.995, app);
+        QCOMPARE(r.volumeOf(1), full);
+        QVERIFY(r.mixer.levels().isEmpty());
+        QVERIFY(!r.mixer.tapped(app.id));
+        QVERIFY(!r.mixer.timerRunning());
+    }
+
+    // A new stream of a turned-down application gets the gain; the list changing re-applies
+    // the gain from the first recorded volumes, never compounding and never restoring between.
+    void rebuildDoesNotCompound()
+    {
+        MixerRig r;
+        r.server.streamList = {stream(1, "paplay")};
+        r.mixer.refresh();
+        r.mixer.setLevel(0.3, r.mixer.apps().value(0));
+        const ChannelVolumes down = SoundServer::scaled(full, 0.3);
+        // The server hands the application's next stream the volume it last had: ours.
+        SoundStream next = stream(2, "paplay");
+        next.volume = down;
+        auto list = r.server.streamList;
+        list.append(next);
+        list.append(stream(3, "other"));
+        const int writesBefore = r.server.streamWrites;
+        r.server.changeStreams(list);
+        QCOMPARE(r.volumeOf(1), down);
+        QCOMPARE(r.volumeOf(2), down);
+        QCOMPARE(r.volumeOf(3), full);
+        QVERIFY(r.server.streamWrites > writesBefore);
+        r.mixer.reset();
+        QCOMPARE(r.volumeOf(1), full);
+        QCOMPARE(r.volumeOf(2), full);
+    }
+
+    // A stream that got the remembered, turned-down volume but was not announced yet is written
+    // back at the end as well.
+    void resetCatchesUnseenStreams()
+    {
+        MixerRig r;
+        r.server.streamList = {stream(1, "paplay")};
+        r.mixer.refresh();
+        r.mixer.setLevel(0.3, r.mixer.apps().value(0));
+        SoundStream unseen = stream(2, "paplay");
+        unseen.volume = SoundServer::scaled(full, 0.3);
+        r.server.streamList.append(unseen);
+        r.mixer.reset();
+        QCOMPARE(r.volumeOf(2), full);
+    }
+
+    void resetRestoresAtOnceAndKeepsNoRecord()
+    {
+        MixerRig r;
+        r.server.streamList = {stream(1, "paplay")};
+        r.mixer.refresh();
+        r.mixer.setLevel(0.3, r.mixer.apps().value(0));
+        QVERIFY(QFile::exists(r.recordPath));
+        r.mixer.reset();
+        QCOMPARE(r.server.syncWrites, 1);
+        QCOMPARE(r.volumeOf(1), full);
+        QVERIFY(!QFile::exists(r.recordPath));
+        QVERIFY(r.mixer.levels().isEmpty());
+    }
+
+    // What a crash left behind is written back at the next start, also when the application's
+    // stream appears only later; a server that could not confirm the restore keeps the record.
+    void recoverAfterCrash()
+    {
+        MixerRig r;
+        r.server.streamList = {stream(1, "paplay")};
+        r.mixer.refresh();
+        r.mixer.setLevel(0.3, r.mixer.apps().value(0));
+        r.server.reachable = false;
+        r.mixer.reset();
+        QVERIFY(QFile::exists(r.recordPath));
+
+        FakeSoundServer after;
+        Mixer restarted(after, r.running, TapRecord(r.recordPath));
+        restarted.recover();
+        QVERIFY(QFile::exists(r.recordPath));
+        SoundStream left = stream(7, "paplay");
+        left.volume = SoundServer::scaled(full, 0.3);
+        after.changeStreams({left});
+        QCOMPARE(after.streamList[0].volume, full);
+        QVERIFY(!QFile::exists(r.recordPath));
+    }
+
+    void failedTap()
+    {
+        MixerRig r;
+        r.server.streamList = {stream(1, "paplay")};
+        r.mixer.refresh();
+        const Mixer::App app = r.mixer.apps().value(0);
+        r.server.streamList.clear();
+        r.mixer.setLevel(0.3, app);
+        QVERIFY(r.mixer.refused());
+        QCOMPARE(r.mixer.problem(), QString("tap 5"));
+        QCOMPARE(r.mixer.level(app), 1.0);
+    }
+
+    void tapRecordParse_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("entries");
+        QTest::newRow("good") << QByteArray(R"({"a":[65536,65536]})") << 1;
+        QTest::newRow("not json") << QByteArray("{") << 0;
+        QTest::newRow("negative") << QByteArray(R"({"a":[-1]})") << 0;
+        QTest::newRow("fraction") << QByteArray(R"({"a":[1.5]})") << 0;
+        QTest::newRow("huge") << QByteArray(R"({"a":[1e12]})") << 0;
+        QTest::newRow("empty list") << QByteArray(R"({"a":[]})") << 0;
+        QTest::newRow("text") << QByteArray(R"({"a":"65536"})") << 0;
+    }
+    void tapRecordParse()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, entries);
+        QCOMPARE(TapRecord::parse(text).size(), entries);
+    }
+
+    // Another process starting, appearing or vanishing while it plays is a change; our own
+    // stream never is, and never counts as playing.
+    void audioWatch()
+    {
+        FakeSoundServer server;
+        ServerAudioWatch watch(server);
+        int changes = 0;
+        watch.onChange = [&] { ++changes; };
+        watch.start();
+        watch.start();
+        QCOMPARE(server.starts, 1);
+        server.changeStreams({stream(1, "quillmere", false, QCoreApplication::applicationPid())});
+        QCOMPARE(changes, 0);
+        QVERIFY(!watch.anyPlaying());
+        server.changeStreams({stream(2, "firefox")});
+        QCOMPARE(changes, 1);
+        QVERIFY(watch.anyPlaying());
+        server.changeStreams({stream(2, "firefox", true)});
+        QCOMPARE(changes, 2);
+        QVERIFY(!watch.anyPlaying());
+        server.changeStreams({stream(2, "firefox", true), stream(3, "vlc")});
+        server.changeStreams({stream(2, "firefox", true)});
+        QCOMPARE(changes, 4);
+        server.changeDefault("elsewhere");
+        QCOMPARE(changes, 5);
+    }
+};
+
+QTEST_MAIN(TestSound)
+#include "tst_sound.moc"

@@ -1,0 +1,197 @@
+#include "Island/NotchState.h"
+#include "Platform/Linux/PulseSoundServer.h"
+#include "Sections/Sound/SoundPanel.h"
+#include "Services/Activity.h"
+#include "Services/AudioOutput.h"
+#include "Services/Mixer.h"
+#include "Model/AppLanguage.h"
+#include "Motion/Ticker.h"
+
+#include "fakes/FakeRunningApps.h"
+#include "fakes/Render.h"
+#include "fakes/TempConfig.h"
+#include "helpers/HelperProcess.h"
+#include "helpers/PrivateSoundServer.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+const quint32 full = SoundServer::normal;
+const quint32 turnedDown = SoundServer::scaled({SoundServer::normal}, 0.3).value(0);
+
+struct Outputs : TempConfig {
+    PulseSoundServer client;
+    Activity activity{config};
+    AudioOutput output{client, config, activity};
+};
+
+} // namespace
+
+// The sound services against a real sound server of the test's own, checked with pactl.
+class TestSoundServer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        if (!PrivateSoundServer::installed())
+            QSKIP("pulseaudio is not installed (scripts/packages-test.txt)");
+    }
+
+    // No server at all: an empty model, and nothing waits or spins.
+    void absentServer()
+    {
+        qputenv("PULSE_SERVER", "unix:/nonexistent/native");
+        PulseSoundServer client;
+        client.start();
+        QTest::qWait(50);
+        QVERIFY(client.sinks().isEmpty());
+        QVERIFY(client.defaultSink().isEmpty());
+        QVERIFY(client.setStreamVolumesNow({{1, {full}}}, 0.5) == false);
+    }
+
+    void outputsAndVolume()
+    {
+        PrivateSoundServer server;
+        QVERIFY(server.ready());
+        QVERIFY(server.addSink("speakers", R"(device.description="Built-in Audio" device.form_factor=internal)"));
+        QVERIFY(server.addSink("jbl", R"(device.description="JBL Flip" device.bus=bluetooth)"));
+        QVERIFY(server.addSink("tv", R"(device.description="LG TV" device.profile.name=hdmi-stereo)"));
+        server.pactl({"set-default-sink", "speakers"});
+        Outputs o;
+        o.output.refresh();
+        QTRY_COMPARE(o.output.devices().size(), 3);
+        QTRY_VERIFY(o.output.current() != 0);
+        QCOMPARE(o.output.currentSymbol(), QString("speaker.wave.2.fill"));
+        QStringList symbols;
+        for (const auto& device : o.output.devices())
+            symbols.append(device.name + ":" + device.symbol);
+        QCOMPARE(symbols, (QStringList{"Built-in Audio:speaker.wave.2.fill", "JBL Flip:hifispeaker.fill", "LG TV:tv"}));
+
+        o.output.setVolume(0.5);
+        QTRY_VERIFY(server.pactl({"get-sink-volume", "speakers"}).contains("32768"));
+
+        // Turned from outside: the meter rises once the own-change window is over.
+        QTest::qWait(600);
+        server.pactl({"set-sink-volume", "speakers", "20%"});
+        QTRY_VERIFY(o.activity.volume().has_value());
+        QTRY_VERIFY(qAbs(o.output.volume() - 0.2) < 0.001);
+
+        o.output.select(o.output.devices()[2]);
+        QTRY_COMPARE(server.pactl({"get-default-sink"}), QString("tv"));
+        QCOMPARE(o.output.currentSymbol(), QString("tv"));
+
+        // Headphones connected elsewhere become the default: the notice names them.
+        server.pactl({"set-default-sink", "jbl"});
+        QTRY_COMPARE(o.activity.notice().has_value() ? o.activity.notice()->title : QString(), QString("JBL Flip"));
+        QCOMPARE(o.activity.notice()->detail, QString("Connected"));
+    }
+
+    // An application turned down to 30 % has its streams at the volume of gain 0.3 (about 67 %
+    // as pactl prints it); the others stay; a reset writes the earlier volume back. Pictures of
+    // the panel on the real lists, in both languages.
+    void perApplicationVolume()
+    {
+        PrivateSoundServer server;
+        QVERIFY(server.ready());
+        QVERIFY(server.addSink("speakers", R"(device.description="Built-in Audio" device.form_factor=internal)"));
+        QVERIFY(server.addSink("jbl", R"(device.description="JBL Flip" device.bus=bluetooth)"));
+        server.pactl({"set-default-sink", "speakers"});
+        server.play("tonegen");
+        server.play("vlc");
+        QTRY_COMPARE(server.streamVolumes("vlc").size(), 1);
+        Outputs o;
+        FakeRunningApps running;
+        QTemporaryDir data;
+        Mixer mixer(o.client, running, TapRecord(data.filePath("levels.json")));
+        o.output.refresh();
+        mixer.watch();
+        QTRY_COMPARE(mixer.apps().size(), 2);
+        const Mixer::App tonegen = mixer.apps()[0].id == "tonegen" ? mixer.apps()[0] : mixer.apps()[1];
+        mixer.setLevel(0.3, tonegen);
+        QTRY_COMPARE(server.streamVolumes("tonegen"), QList<quint32>{turnedDown});
+        QVERIFY(server.pactl({"list", "sink-inputs"}).contains("67%"));
+        QCOMPARE(server.streamVolumes("vlc"), QList<quint32>{full});
+
+        // A second stream of the same application gets the gain when it appears.
+        server.play("tonegen");
+        QTRY_COMPARE(server.streamVolumes("tonegen"), (QList<quint32>{turnedDown, turnedDown}));
+        QTRY_VERIFY(std::any_of(mixer.apps().cbegin(), mixer.apps().cend(),
+                                [](const Mixer::App& app) { return app.objects.size() == 2; }));
+
+        QTRY_COMPARE(o.output.devices().size(), 2);
+        for (const QString language : {"en", "ru"}) {
+            setAppLanguage(language);
+            NotchState state;
+            SoundPanel panel(false, state, o.output, mixer);
+            panel.resize(420, 150);
+            // The island's black under the panel.
+        panel.setAutoFillBackground(true);
+        QPalette black = panel.palette();
+        black.setColor(QPalette::Window, Qt::black);
+        panel.setPalette(black);
+            QVERIFY(!Render::savePng(Render::toImage(panel), "sound-panel-apps-" + language).isEmpty());
+            panel.toggleOutputs();
+            Ticker::finishAll();
+            QVERIFY(!Render::savePng(Render::toImage(panel), "sound-panel-outputs-" + language).isEmpty());
+        }
+        setAppLanguage("en");
+
+        mixer.reset();
+        QCOMPARE(server.streamVolumes("tonegen"), (QList<quint32>{full, full}));
+    }
+
+    // The program's end restores the application (SIGTERM), and after a crash (SIGKILL) the next
+    // start does, for the running stream and the application's next one.
+    void endAndCrash()
+    {
+        PrivateSoundServer server;
+        QVERIFY(server.ready());
+        QVERIFY(server.addSink("speakers", R"(device.description="Built-in Audio")"));
+        QProcess* stream = server.play("tonegen");
+        QTRY_COMPARE(server.streamVolumes("tonegen").size(), 1);
+        QTemporaryDir data;
+        QProcessEnvironment environment = server.environment();
+        environment.insert("XDG_DATA_HOME", data.path());
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        const auto tapper = [&](const QString& level) {
+            auto process = std::make_unique<QProcess>();
+            process->setProcessEnvironment(environment);
+            process->start(qEnvironmentVariable("QUILLMERE_BUILD") + "/tests/soundTap", {"tonegen", level});
+            process->waitForStarted();
+            return process;
+        };
+
+        auto first = tapper("0.3");
+        QCOMPARE(nextLine(*first), QString("ready"));
+        QTRY_COMPARE(server.streamVolumes("tonegen"), QList<quint32>{turnedDown});
+        ::kill(pid_t(first->processId()), SIGTERM);
+        QVERIFY(first->waitForFinished(5000));
+        QCOMPARE(server.streamVolumes("tonegen"), QList<quint32>{full});
+
+        auto crashing = tapper("0.3");
+        QCOMPARE(nextLine(*crashing), QString("ready"));
+        QTRY_COMPARE(server.streamVolumes("tonegen"), QList<quint32>{turnedDown});
+        ::kill(pid_t(crashing->processId()), SIGKILL);
+        QVERIFY(crashing->waitForFinished(5000));
+        QCOMPARE(server.streamVolumes("tonegen"), QList<quint32>{turnedDown});
+
+        auto restart = tapper("1");
+        QCOMPARE(nextLine(*restart), QString("ready"));
+        QTRY_COMPARE(server.streamVolumes("tonegen"), QList<quint32>{full});
+        server.stop(stream);
+        server.play("tonegen");
+        QTRY_COMPARE(server.streamVolumes("tonegen").size(), 1);
+        QCOMPARE(server.streamVolumes("tonegen"), QList<quint32>{full});
+        restart->terminate();
+        restart->waitForFinished(5000);
+    }
+};
+
+QTEST_MAIN(TestSoundServer)
+#include "tst_soundServer.moc"
