@@ -1,5 +1,6 @@
 #include "Model/AppLanguage.h"
 #include "Motion/Motion.h"
+#include "Model/Config.h"
 #include "Sections/Home/AppChooser.h"
 #include "Sections/Home/Shortcuts.h"
 #include "Sections/Home/ShortcutsWidget.h"
@@ -10,6 +11,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
@@ -24,12 +26,14 @@ struct Apps {
         QDir().mkpath(folder);
     }
     ~Apps() { QDir(folder).removeRecursively(); }
-    QString add(const QString& file, const QString& name)
+    QString add(const QString& file, const QString& name, const QString& exec = QStringLiteral("true"))
     {
         const QString path = folder + '/' + file + ".desktop";
         QFile out(path);
         out.open(QIODevice::WriteOnly);
-        out.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=true\nIcon=folder\n").arg(name).toUtf8());
+        out.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nIcon=folder\n")
+                      .arg(name, exec)
+                      .toUtf8());
         return path;
     }
     QString folder;
@@ -63,6 +67,7 @@ private Q_SLOTS:
     void missingEntry();
     void openAndRemove();
     void chooser();
+    void chosenAppLaunches();
     void pictures_data();
     void pictures();
 };
@@ -220,6 +225,41 @@ void ShortcutsWidgetTest::chooser()
     QCOMPARE(chooser.selection(), (QStringList{"/a/firefox.desktop", "/a/zed.desktop"}));
     chooser.reject();
     QCOMPARE(chosen.count(), 0);
+}
+
+void ShortcutsWidgetTest::chosenAppLaunches()
+{
+    Apps apps;
+    QTemporaryDir out;
+    const QString mark = out.filePath("launched");
+    const QString path = apps.add("recorder", "Quill Recorder", QStringLiteral("touch %1").arg(mark));
+    Config& config = Config::shared();
+    config.setShortcuts({});
+
+    Shortcuts::choose();
+    AppChooser* chooser = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<AppChooser*>(window); found && found->isVisible())
+            chooser = found;
+    QVERIFY(chooser);
+    chooser->search()->setText(QStringLiteral("quill rec"));
+    const QList<QListWidgetItem*> found = chooser->list()->findItems(QStringLiteral("Quill Recorder"), Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    found.first()->setSelected(true);
+    QPushButton* add = nullptr;
+    for (QPushButton* button : chooser->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Add"))
+            add = button;
+    QVERIFY(add);
+    add->click();
+    QCOMPARE(config.shortcuts(), QStringList{path});
+
+    ShortcutsWidget widget(config);
+    QCOMPARE(widget.tiles().size(), 1);
+    QCOMPARE(widget.tiles().first()->toolTip(), QStringLiteral("Quill Recorder"));
+    widget.tiles().first()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 5000);
+    config.setShortcuts({});
 }
 
 void ShortcutsWidgetTest::pictures_data()

@@ -207,8 +207,10 @@ void ShortcutsWidget::sync()
         ShortcutTile* tile = tiles_.take(path);
         kept.insert(path, tile ? tile : new ShortcutTile(config_, path, this));
     }
-    for (ShortcutTile* gone : std::as_const(tiles_))
+    for (ShortcutTile* gone : std::as_const(tiles_)) {
+        gone->hide();
         gone->deleteLater();
+    }
     tiles_ = kept;
     const bool adding = shown.size() < Shortcuts::most;
     const QList<QPoint> places = cells(int(shown.size()) + (adding ? 1 : 0), size());

@@ -357,8 +357,10 @@ void TasksWidget::sync()
             row = new TaskRow(tasks_, item, list_);
         kept.insert(item.id, row);
     }
-    for (TaskRow* gone : std::as_const(rows_))
+    for (TaskRow* gone : std::as_const(rows_)) {
+        gone->hide();
         gone->deleteLater();
+    }
     rows_ = kept;
     int y = 0;
     const int width = this->width();
