@@ -217,7 +217,7 @@ void TasksWidgetTest::returnAddsWithColourAndDeadline()
         rig.click("color");
     QCOMPARE(rig.widget->colorIndex(), 0);
     rig.type(QStringLiteral("Second"));
-    QCOMPARE(rig.tasks.items().first().due, std::nullopt);
+    QVERIFY(!rig.tasks.items().first().due);
     QCOMPARE(rig.tasks.items().first().color, 0);
 }
 
@@ -254,7 +254,7 @@ void TasksWidgetTest::chooserKeepsItsChoiceUntilAnAdd()
     QVERIFY(!rig.widget->timed());
     QVERIFY(!rig.widget->picking());
     rig.type(QStringLiteral("untimed"));
-    QCOMPARE(rig.tasks.items().first().due, std::nullopt);
+    QVERIFY(!rig.tasks.items().first().due);
 
     // After a task is added the next opening presets the next full hour of today again.
     rig.time.setNow(at(3, 7, 10));
