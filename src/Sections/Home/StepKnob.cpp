@@ -11,6 +11,9 @@ StepKnob::StepKnob(const QString& symbol, std::function<void()> action, QWidget*
     setFixedSize(24, 24);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
+    // The pointer steps through press and hold below; a click made any other way (the keyboard,
+    // assistive tools) is one step.
+    connect(this, &QAbstractButton::clicked, this, [this] { action_(); });
 }
 
 void StepKnob::mousePressEvent(QMouseEvent* event)
