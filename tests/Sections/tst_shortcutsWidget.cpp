@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -26,13 +27,25 @@ struct Apps {
         QDir().mkpath(folder);
     }
     ~Apps() { QDir(folder).removeRecursively(); }
-    QString add(const QString& file, const QString& name, const QString& exec = QStringLiteral("true"))
+    QString add(const QString& file, const QString& name, const QString& exec = QStringLiteral("true"),
+        const QColor& color = QColor(80, 160, 255))
     {
+        // The entry's icon is an image file of its own, as the test has no icon theme.
+        QImage icon(64, 64, QImage::Format_ARGB32_Premultiplied);
+        icon.fill(Qt::transparent);
+        QPainter painter(&icon);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(color);
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(4, 4, 56, 56), 14, 14);
+        painter.end();
+        const QString image = folder + '/' + file + ".png";
+        icon.save(image);
         const QString path = folder + '/' + file + ".desktop";
         QFile out(path);
         out.open(QIODevice::WriteOnly);
-        out.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nIcon=folder\n")
-                      .arg(name, exec)
+        out.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nIcon=%3\n")
+                      .arg(name, exec, image)
                       .toUtf8());
         return path;
     }
@@ -280,7 +293,9 @@ void ShortcutsWidgetTest::pictures()
     Rig rig;
     QStringList list;
     for (int i = 0; i < count; ++i)
-        list << (i == 1 ? QStringLiteral("/nowhere/gone.desktop") : apps.add(QString::number(i), QString::number(i)));
+        list << (i == 1 ? QStringLiteral("/nowhere/gone.desktop")
+                        : apps.add(QString::number(i) + language, QString::number(i), QStringLiteral("true"),
+                            QColor::fromHsv(i * 70, 160, 230)));
     rig.config.setShortcuts(list);
     if (count > 0) {
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));

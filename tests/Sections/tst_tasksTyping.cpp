@@ -91,8 +91,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(island_->panel().isActiveWindow() && field->hasFocus(), 3000);
         xdotool({"type", "Buy milk"});
         QTRY_COMPARE_WITH_TIMEOUT(field->text(), QString("Buy milk"), 3000);
-        if (!qEnvironmentVariableIsEmpty("QUILLMERE_SHOT"))
+        if (!qEnvironmentVariableIsEmpty("QUILLMERE_SHOT")) {
+            QTest::qWait(300);
             QProcess::execute("import", {"-window", "root", qEnvironmentVariable("QUILLMERE_SHOT")});
+        }
         xdotool({"key", "Return"});
         QTRY_COMPARE_WITH_TIMEOUT(Tasks::shared().items().size(), 1, 3000);
         QCOMPARE(Tasks::shared().items().first().title, QString("Buy milk"));
