@@ -9,6 +9,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -112,6 +113,7 @@ ShortcutTile::ShortcutTile(Config& config, const QString& path, QWidget* parent)
         this);
     badge_->move(cellWidth - 2 - 15 - 3, -3);
     badge_->hide();
+    shown_.set(1.0);
 }
 
 void ShortcutTile::enterEvent(QEnterEvent* event)
@@ -138,8 +140,14 @@ void ShortcutTile::setHovered(bool hovered)
 void ShortcutTile::paintEvent(QPaintEvent*)
 {
     const double lift = lift_.value();
+    const double shown = shown_.value();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre = QRectF(rect()).center();
+    painter.setOpacity(std::clamp(shown, 0.0, 1.0));
+    painter.translate(centre);
+    painter.scale(0.4 + 0.6 * shown, 0.4 + 0.6 * shown);
+    painter.translate(-centre);
     dip_.apply(painter, QRectF(rect()));
     if (lift > 0) {
         painter.setPen(Qt::NoPen);
@@ -168,7 +176,7 @@ ShortcutsWidget::ShortcutsWidget(Config& config, QWidget* parent) : QWidget(pare
     add_ = new AddTile(this);
     connect(&config_, &Config::changed, this, [this](Config::Key key) {
         if (key == Config::Key::shortcuts)
-            sync();
+            withAnimation(Motion::soft, [&] { sync(); });
     });
     sync();
 }

@@ -59,6 +59,8 @@ private:
     QIcon icon_;
     bool hovered_ = false;
     Animated<double> lift_{this, 0.0};
+    // A tile comes in fading and growing from 0.4 about its centre.
+    Animated<double> shown_{this, 0.0};
     DipStyle dip_{this};
     QAbstractButton* badge_;
 };

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -71,6 +72,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(row_->shown());
         dip_.apply(painter, QRectF(rect()));
         const bool done = row_->item().done;
         const double side = Symbols::side(15);
@@ -95,6 +97,9 @@ TaskRow::TaskRow(Tasks& tasks, const Tasks::Item& item, QWidget* parent)
     remove_ = new SymbolButton({QStringLiteral("xmark"), 7.5, QFont::Black, 0.7, 0.12}, removeSide,
         L("Remove", "Убрать"), [this] { tasks_.remove(item_); }, this);
     remove_->hide();
+    // A row made inside an animation (a task just added) comes in along its curve.
+    shown_.onChange([this] { tick_->update(); });
+    shown_.set(1.0);
 }
 
 void TaskRow::setItem(const Tasks::Item& item)
@@ -145,6 +150,12 @@ void TaskRow::paintEvent(QPaintEvent*)
     const QColor accent = Tasks::color(item_.color);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const double shown = shown_.value();
+    const QPointF centre = QRectF(rect()).center();
+    painter.setOpacity(std::clamp(shown, 0.0, 1.0));
+    painter.translate(centre);
+    painter.scale(0.9 + 0.1 * shown, 0.9 + 0.1 * shown);
+    painter.translate(-centre);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(1, 1, 1, float(0.05 + 0.04 * hover_.value())));

@@ -17,6 +17,8 @@ public:
     const Tasks::Item& item() const { return item_; }
     void setItem(const Tasks::Item& item);
     bool hovered() const { return hovered_; }
+    // 0 to 1 while the row comes in: it fades in and grows from 0.9 about its centre.
+    double shown() const { return shown_.value(); }
     QAbstractButton* tickButton() const { return tick_; }
     QAbstractButton* removeButton() const { return remove_; }
 
@@ -36,6 +38,7 @@ private:
     Tasks::Item item_;
     bool hovered_ = false;
     Animated<double> hover_{this, 0.0};
+    Animated<double> shown_{this, 0.0};
     QAbstractButton* tick_;
     QAbstractButton* remove_;
 };
