@@ -10,6 +10,7 @@
 #include "Island/SiriWatch.h"
 #include "Model/Config.h"
 #include "Model/Showcase.h"
+#include "Motion/Transaction.h"
 #include "Sections/Terminal/TerminalShellView.h"
 #include "Services/Agenda.h"
 #include "Services/AudioOutput.h"
@@ -19,6 +20,7 @@
 #include "Services/Media.h"
 #include "Services/Mixer.h"
 #include "Services/Shell.h"
+#include "Services/Tasks.h"
 #include "Settings/PageActions.h"
 #include "Settings/SettingsWindow.h"
 
@@ -31,6 +33,10 @@ void startIslands()
     NotchManager& islands = NotchManager::shared();
     QObject::connect(&islands, &NotchManager::settingsRequested, [] { SettingsWindow::shared().show(); });
     islands.start();
+    QObject::connect(&Config::shared(), &Config::switchedOff, [](Widget widget) {
+        if (widget == Widget::tasks)
+            withoutAnimation([] { Tasks::shared().setItems({}); });
+    });
 }
 
 } // namespace

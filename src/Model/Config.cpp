@@ -189,6 +189,7 @@ void Config::set(Widget widget, bool on)
     setWidgets(list);
     if (widget == Widget::notes)
         setNotes(QString());
+    Q_EMIT switchedOff(widget);
 }
 
 void Config::place(Widget widget, int index)

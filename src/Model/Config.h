@@ -115,6 +115,9 @@ Q_SIGNALS:
     // Emitted after every write of a setting, before it is stored; a new language is already
     // the process's language, so views rebuilt on it show it.
     void changed(Config::Key key);
+    // A widget left the Home row through set(widget, false), after the list was stored. Its
+    // data lives in services above the model, which the composition root clears on this.
+    void switchedOff(Widget widget);
 
 private:
     void migrate();

@@ -25,6 +25,14 @@ QString shortTime(const QDateTime& moment);
 
 // 1 = Monday ... 7 = Sunday, as QDate::dayOfWeek counts.
 int firstWeekday();
+
+// The same in a named locale ("en", "ru"), for texts that follow the program's language.
+QString formatIn(const QString& locale, const QDateTime& moment, const QString& pattern);
+
+enum class Unit { second, minute, hour, day, week, month, year };
+// How long ago, in the locale's short style: "5 min. ago", "5 мин. назад".
+QString ago(const QString& locale, qint64 count, Unit unit);
+
 void setFirstWeekday(std::optional<int> day);
 
 } // namespace DateTexts

@@ -216,6 +216,12 @@ void Defaults::setData(const QString& key, const QByteArray& value)
     put(key, QJsonObject{{QStringLiteral("data"), QString::fromLatin1(value.toBase64())}});
 }
 
+void Defaults::copy(const QString& from, const QString& to)
+{
+    if (entries_.contains(from))
+        put(to, entries_.value(from));
+}
+
 void Defaults::remove(const QString& key)
 {
     if (!entries_.contains(key))

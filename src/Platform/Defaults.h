@@ -52,6 +52,8 @@ public:
     void setStringArray(const QString& key, const QStringList& value);
     void setData(const QString& key, const QByteArray& value);
     void remove(const QString& key);
+    // Stores the entry under `from`, whatever it holds, under `to` as well.
+    void copy(const QString& from, const QString& to);
 
     // Holds writes back while alive and writes once at the end, for changes made in one go.
     class Batch {

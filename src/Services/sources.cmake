@@ -23,5 +23,6 @@ quill_sources(quillmere_core
   Inbox.cpp Inbox.h
   Shelf.cpp Shelf.h
   Shell.cpp Shell.h ShellView.h
+  Tasks.cpp Tasks.h
   TermTheme.cpp TermTheme.h
 )

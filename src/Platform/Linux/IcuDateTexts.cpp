@@ -6,6 +6,7 @@
 #include <unicode/calendar.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/dtptngen.h>
+#include <unicode/reldatefmt.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
@@ -80,13 +81,15 @@ QString locale()
 
 void setLocale(const QString& name) { chosenLocale() = name; }
 
-QString format(const QDateTime& moment, const QString& pattern)
+QString format(const QDateTime& moment, const QString& pattern) { return formatIn(locale(), moment, pattern); }
+
+QString formatIn(const QString& name, const QDateTime& moment, const QString& pattern)
 {
-    const QString name = locale();
     return print(formatter(name + QLatin1Char('|') + pattern,
                      [&]() -> icu::DateFormat* {
                          UErrorCode status = U_ZERO_ERROR;
-                         auto* format = new icu::SimpleDateFormat(unicode(pattern), icuLocale(), status);
+                         auto* format = new icu::SimpleDateFormat(
+                             unicode(pattern), icu::Locale(name.toUtf8().constData()), status);
                          if (U_FAILURE(status)) {
                              delete format;
                              return nullptr;
@@ -94,6 +97,26 @@ QString format(const QDateTime& moment, const QString& pattern)
                          return format;
                      }),
         moment);
+}
+
+QString ago(const QString& name, qint64 count, Unit unit)
+{
+    static QHash<QString, std::shared_ptr<icu::RelativeDateTimeFormatter>> made;
+    auto found = made.find(name);
+    if (found == made.end()) {
+        UErrorCode status = U_ZERO_ERROR;
+        auto format = std::make_shared<icu::RelativeDateTimeFormatter>(icu::Locale(name.toUtf8().constData()),
+            nullptr, UDAT_STYLE_SHORT, UDISPCTX_CAPITALIZATION_NONE, status);
+        found = made.insert(name, U_SUCCESS(status) ? format : nullptr);
+    }
+    if (!*found)
+        return QString();
+    static constexpr UDateRelativeUnit units[] = {UDAT_RELATIVE_SECONDS, UDAT_RELATIVE_MINUTES, UDAT_RELATIVE_HOURS,
+        UDAT_RELATIVE_DAYS, UDAT_RELATIVE_WEEKS, UDAT_RELATIVE_MONTHS, UDAT_RELATIVE_YEARS};
+    icu::UnicodeString out;
+    UErrorCode status = U_ZERO_ERROR;
+    (*found)->format(double(count), UDAT_DIRECTION_LAST, units[int(unit)], out, status);
+    return U_SUCCESS(status) ? qt(out) : QString();
 }
 
 QString bestPattern(const QString& skeleton)

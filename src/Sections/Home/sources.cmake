@@ -1,2 +1,9 @@
 quill_sources(quillmere_core
+  AppChooser.cpp AppChooser.h
+  Shortcuts.cpp Shortcuts.h
+  ShortcutsWidget.cpp ShortcutsWidget.h
+  StepKnob.cpp StepKnob.h
+  TaskRow.cpp TaskRow.h
+  TaskTimes.cpp TaskTimes.h
+  TasksWidget.cpp TasksWidget.h
 )

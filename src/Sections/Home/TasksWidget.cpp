@@ -1,0 +1,439 @@
+#include "Sections/Home/TasksWidget.h"
+
+#include "Kit/DipStyle.h"
+#include "Kit/Scroll.h"
+#include "Kit/Symbols.h"
+#include "Model/AppLanguage.h"
+#include "Model/Font.h"
+#include "Motion/Motion.h"
+#include "Motion/Transaction.h"
+#include "Platform/Clock.h"
+#include "Sections/Home/StepKnob.h"
+#include "Sections/Home/TaskRow.h"
+#include "Sections/Home/TaskTimes.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr int entryTop = 6;
+constexpr int entryHeight = 28;
+constexpr int below = entryTop + entryHeight + 5;
+constexpr int chooserHeight = 71;
+constexpr int rowSpacing = 5;
+
+QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, float(opacity)); }
+
+QColor faded(QColor color, double opacity)
+{
+    color.setAlphaF(float(opacity));
+    return color;
+}
+
+// A button that paints itself through `paint` with its label dipped while pressed; the whole
+// frame takes clicks.
+class Painted final : public QAbstractButton {
+public:
+    using Paint = std::function<void(QPainter&, const QRectF&)>;
+    Painted(const QString& help, Paint paint, std::function<void()> action, QWidget* parent)
+        : QAbstractButton(parent), paint_(std::move(paint))
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::PointingHandCursor);
+        if (!help.isEmpty())
+            setToolTip(help.toHtmlEscaped());
+        connect(this, &QAbstractButton::clicked, this, std::move(action));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        dip_.apply(painter, QRectF(rect()));
+        paint_(painter, QRectF(rect()));
+    }
+
+private:
+    Paint paint_;
+    DipStyle dip_{this};
+};
+
+void paintSymbol(QPainter& painter, const QString& name, const QPointF& centre, double fontSize, const QColor& color,
+    QFont::Weight weight)
+{
+    const double side = Symbols::side(fontSize);
+    Symbols::paint(painter, name, QRectF(centre - QPointF(side, side) / 2, QSizeF(side, side)), color, {weight});
+}
+
+QFont clockFont() { return Font::inter(10, QFont::Bold); }
+QFont chipFont() { return Font::inter(10, QFont::Bold); }
+
+} // namespace
+
+// The deadline chooser: the day chips and "No time" above, the time between its knobs and the
+// confirm button below.
+class TasksWidget::Chooser final : public QWidget {
+public:
+    explicit Chooser(TasksWidget* owner) : QWidget(owner), owner_(owner), clock_(this, TaskTimes::clock(owner->minutes()))
+    {
+        clock_.setCountsDown(false);
+        auto chip = [this](bool tomorrow) {
+            const QString title = tomorrow ? L("Tomorrow", "Завтра") : L("Today", "Сегодня");
+            auto* button = new Painted(QString(),
+                [this, title, tomorrow](QPainter& painter, const QRectF& box) {
+                    const bool selected = owner_->tomorrow() == tomorrow;
+                    painter.setPen(Qt::NoPen);
+                    painter.setBrush(selected ? owner_->accent() : white(0.09));
+                    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+                    painter.setFont(chipFont());
+                    painter.setPen(white(selected ? 1 : 0.6));
+                    painter.drawText(box, Qt::AlignCenter, title);
+                },
+                [this, tomorrow] { withAnimation(Motion::pop, [&] { owner_->chooseDay(tomorrow); }); }, this);
+            button->resize(int(std::ceil(QFontMetricsF(chipFont()).horizontalAdvance(title))) + 18, 22);
+            return button;
+        };
+        today_ = chip(false);
+        tomorrow_ = chip(true);
+        const QString noTime = L("No time", "Без срока");
+        const QFont noTimeFont = Font::inter(9.5, QFont::DemiBold);
+        noTime_ = new Painted(QString(),
+            [noTime, noTimeFont](QPainter& painter, const QRectF& box) {
+                painter.setFont(noTimeFont);
+                painter.setPen(white(0.55));
+                painter.drawText(box, Qt::AlignCenter, noTime);
+            },
+            [this] { owner_->noTime(); }, this);
+        noTime_->resize(int(std::ceil(QFontMetricsF(noTimeFont).horizontalAdvance(noTime))) + 2, 22);
+        minus_ = new StepKnob(QStringLiteral("minus"), [this] { owner_->step(-1); }, this);
+        plus_ = new StepKnob(QStringLiteral("plus"), [this] { owner_->step(1); }, this);
+        confirm_ = new Painted(QString(),
+            [this](QPainter& painter, const QRectF& box) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(owner_->accent());
+                painter.drawEllipse(box);
+                paintSymbol(painter, QStringLiteral("checkmark"), box.center(), 10, Qt::white, QFont::Black);
+            },
+            [this] { owner_->confirm(); }, this);
+        confirm_->resize(26, 26);
+    }
+
+    void setMinutes(int minutes)
+    {
+        if (isVisible())
+            clock_.setText(TaskTimes::clock(minutes), Curve::easeOut(0.18));
+        else
+            clock_.setText(TaskTimes::clock(minutes));
+    }
+
+    QAbstractButton *today_, *tomorrow_, *noTime_, *minus_, *plus_, *confirm_;
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        const int inner = width() - 16;
+        today_->move(8, 8);
+        tomorrow_->move(today_->geometry().right() + 1 + 5, 8);
+        noTime_->move(8 + inner - noTime_->width(), 8);
+        const int rowTop = 8 + 22 + 7;
+        minus_->move(8, rowTop + 1);
+        plus_->move(8 + 24 + 10 + 74 + 10, rowTop + 1);
+        confirm_->move(8 + inner - 26, rowTop);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(white(0.06));
+        painter.drawRoundedRect(QRectF(rect()), 11, 11);
+        painter.setPen(QPen(faded(owner_->accent(), 0.3), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10.5, 10.5);
+        painter.setFont(Font::inter(21, QFont::DemiBold));
+        painter.setPen(Qt::white);
+        clock_.paint(painter, QRectF(8 + 24 + 10, 8 + 22 + 7, 74, 26), Qt::AlignCenter);
+    }
+
+private:
+    TasksWidget* owner_;
+    RollingText clock_;
+};
+
+TasksWidget::~TasksWidget() = default;
+
+TasksWidget::TasksWidget(Tasks& tasks, QWidget* parent) : QWidget(parent), tasks_(tasks)
+{
+    setFixedSize(232, 112);
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    auto* color = new Painted(L("Colour", "Цвет"),
+        [this](QPainter& painter, const QRectF& box) {
+            const QRectF dot(box.center() - QPointF(5.5, 5.5), QSizeF(11, 11));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(accent());
+            painter.drawEllipse(dot);
+            painter.setPen(QPen(white(0.5), 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(dot.adjusted(0.5, 0.5, -0.5, -0.5));
+        },
+        [this] { withAnimation(Motion::pop, [&] { nextColor(); }); }, this);
+    color->resize(18, 22);
+    buttons_.insert(QStringLiteral("color"), color);
+
+    field_ = new QLineEdit(this);
+    field_->setFrame(false);
+    field_->setPlaceholderText(L("What's on your mind?", "Что у вас на уме?"));
+    field_->setFont(Font::inter(12, QFont::DemiBold));
+    field_->setAttribute(Qt::WA_TranslucentBackground);
+    field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; }"));
+    QPalette palette = field_->palette();
+    palette.setColor(QPalette::PlaceholderText, white(0.4));
+    field_->setPalette(palette);
+    field_->installEventFilter(this);
+    connect(field_, &QLineEdit::returnPressed, this, &TasksWidget::add);
+    connect(field_, &QLineEdit::textChanged, this, [this] { buttons_.value(QStringLiteral("add"))->update(); });
+
+    auto* time = new Painted(L("Time", "Время"),
+        [this](QPainter& painter, const QRectF& box) {
+            const QColor ink = timed_ || picking_ ? accent() : white(0.45);
+            const double symbol = Symbols::side(10.5);
+            double x = box.left() + (timed_ ? 0 : (box.width() - symbol) / 2);
+            paintSymbol(painter, timed_ ? QStringLiteral("clock.fill") : QStringLiteral("clock"),
+                QPointF(x + symbol / 2, box.center().y()), 10.5, ink, QFont::DemiBold);
+            if (timed_) {
+                painter.setFont(clockFont());
+                painter.setPen(ink);
+                painter.drawText(QRectF(x + symbol + 3, box.top(), box.right() - x - symbol - 3, box.height()),
+                    Qt::AlignLeft | Qt::AlignVCenter, TaskTimes::clock(minutes_));
+            }
+        },
+        [this] { withAnimation(Motion::soft, [&] { open(); }); }, this);
+    buttons_.insert(QStringLiteral("time"), time);
+
+    auto* add = new Painted(L("Add", "Добавить"),
+        [this](QPainter& painter, const QRectF& box) {
+            // Only spaces and tabs count as blank here, as in the store's own check a line break
+            // does too: such a draft shows the button lit and adds nothing.
+            static const QRegularExpression blank(QStringLiteral("\\A[ \\t]*\\z"));
+            const bool ready = !blank.match(field_->text()).hasMatch();
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(faded(accent(), ready ? 1 : 0.3));
+            painter.drawEllipse(box);
+            paintSymbol(painter, QStringLiteral("plus"), box.center(), 10, Qt::white, QFont::Black);
+        },
+        [this] { this->add(); }, this);
+    add->resize(20, 20);
+    buttons_.insert(QStringLiteral("add"), add);
+
+    chooser_ = new Chooser(this);
+    chooser_->hide();
+    buttons_.insert(QStringLiteral("today"), chooser_->today_);
+    buttons_.insert(QStringLiteral("tomorrow"), chooser_->tomorrow_);
+    buttons_.insert(QStringLiteral("noTime"), chooser_->noTime_);
+    buttons_.insert(QStringLiteral("minus"), chooser_->minus_);
+    buttons_.insert(QStringLiteral("plus"), chooser_->plus_);
+    buttons_.insert(QStringLiteral("confirm"), chooser_->confirm_);
+
+    list_ = new QWidget;
+    scroll_ = new Scroll(Qt::Vertical, list_, this);
+    connect(&tasks_, &Tasks::changed, this, &TasksWidget::sync);
+    sync();
+    layOut();
+}
+
+QColor TasksWidget::accent() const { return Tasks::color(color_); }
+
+QAbstractButton* TasksWidget::button(const QString& name) const { return buttons_.value(name); }
+
+QList<TaskRow*> TasksWidget::rows() const
+{
+    QList<TaskRow*> list;
+    for (const Tasks::Item& item : tasks_.items())
+        if (TaskRow* row = rows_.value(item.id))
+            list << row;
+    return list;
+}
+
+std::optional<QDateTime> TasksWidget::due() const
+{
+    if (!timed_)
+        return std::nullopt;
+    return TaskTimes::deadline(Clock::now(), tomorrow_, minutes_, QTimeZone::systemTimeZone());
+}
+
+void TasksWidget::nextColor()
+{
+    color_ = (color_ + 1) % 5;
+    update();
+    for (QAbstractButton* button : std::as_const(buttons_))
+        button->update();
+    chooser_->update();
+}
+
+void TasksWidget::add()
+{
+    if (field_->text().trimmed().isEmpty())
+        return;
+    tasks_.add(field_->text(), color_, due());
+    field_->clear();
+    withAnimation(Motion::soft, [&] {
+        timed_ = false;
+        picking_ = false;
+        sync();
+    });
+}
+
+void TasksWidget::open()
+{
+    if (!picking_ && !timed_) {
+        minutes_ = TaskTimes::preset(Clock::now().time());
+        tomorrow_ = false;
+        timed_ = true;
+        chooser_->setMinutes(minutes_);
+    }
+    picking_ = !picking_;
+    sync();
+}
+
+void TasksWidget::chooseDay(bool tomorrow)
+{
+    tomorrow_ = tomorrow;
+    chooser_->update();
+    for (QAbstractButton* chip : {chooser_->today_, chooser_->tomorrow_})
+        chip->update();
+}
+
+void TasksWidget::step(int steps)
+{
+    minutes_ = TaskTimes::stepped(minutes_, steps);
+    chooser_->setMinutes(minutes_);
+    layOut();
+    update();
+}
+
+void TasksWidget::noTime()
+{
+    withAnimation(Motion::soft, [&] {
+        timed_ = false;
+        picking_ = false;
+        sync();
+    });
+}
+
+void TasksWidget::confirm()
+{
+    withAnimation(Motion::soft, [&] {
+        picking_ = false;
+        sync();
+    });
+}
+
+void TasksWidget::sync()
+{
+    const QList<Tasks::Item>& items = tasks_.items();
+    QHash<QUuid, TaskRow*> kept;
+    for (const Tasks::Item& item : items) {
+        // Rows are keyed by id: of two items with one id, the first shows.
+        if (kept.contains(item.id))
+            continue;
+        TaskRow* row = rows_.take(item.id);
+        if (row)
+            row->setItem(item);
+        else
+            row = new TaskRow(tasks_, item, list_);
+        kept.insert(item.id, row);
+    }
+    for (TaskRow* gone : std::as_const(rows_)) {
+        gone->hide();
+        gone->deleteLater();
+    }
+    rows_ = kept;
+    int y = 0;
+    const int width = this->width();
+    QSet<QUuid> placed;
+    for (const Tasks::Item& item : items) {
+        if (placed.contains(item.id))
+            continue;
+        placed.insert(item.id);
+        TaskRow* row = rows_.value(item.id);
+        const int height = TaskRow::heightFor(item.title, width);
+        row->setGeometry(0, y, width, height);
+        row->show();
+        y += height + rowSpacing;
+    }
+    list_->setMinimumSize(width, std::max(0, y - rowSpacing));
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(list_, &request);
+    chooser_->setVisible(picking_);
+    scroll_->setVisible(!picking_ && !items.isEmpty());
+    layOut();
+    update();
+    for (QAbstractButton* button : std::as_const(buttons_))
+        button->update();
+}
+
+void TasksWidget::layOut()
+{
+    const int right = width() - 7;
+    QAbstractButton* color = buttons_.value(QStringLiteral("color"));
+    QAbstractButton* time = buttons_.value(QStringLiteral("time"));
+    QAbstractButton* add = buttons_.value(QStringLiteral("add"));
+    const int middle = entryTop + entryHeight / 2;
+    color->move(7, middle - 11);
+    add->move(right - 20, middle - 10);
+    const double symbol = Symbols::side(10.5);
+    const int timeWidth = std::max(20,
+        int(std::ceil(timed_ ? symbol + 3 + QFontMetricsF(clockFont()).horizontalAdvance(TaskTimes::clock(minutes_))
+                             : symbol)));
+    time->setGeometry(add->x() - 5 - timeWidth, middle - 11, timeWidth, 22);
+    const int fieldLeft = color->x() + color->width() + 5;
+    field_->setGeometry(fieldLeft, entryTop, time->x() - 5 - fieldLeft, entryHeight);
+    chooser_->setGeometry(0, below, width(), chooserHeight);
+    scroll_->setGeometry(0, below, width(), height() - below);
+}
+
+void TasksWidget::resizeEvent(QResizeEvent*)
+{
+    sync();
+}
+
+bool TasksWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // The entry line's rim follows the keyboard focus.
+    if (watched == field_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TasksWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF entry(0, entryTop, width(), entryHeight);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(white(0.07));
+    painter.drawRoundedRect(entry, 9, 9);
+    painter.setPen(QPen(faded(accent(), field_->hasFocus() ? 0.9 : 0.35), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(entry.adjusted(0.5, 0.5, -0.5, -0.5), 8.5, 8.5);
+    if (!picking_ && tasks_.items().isEmpty()) {
+        painter.setFont(Font::inter(10.5, QFont::Medium));
+        painter.setPen(white(0.35));
+        painter.drawText(QRectF(0, below, width(), height() - below), Qt::AlignCenter,
+            L("Nothing to do yet", "Пока дел нет"));
+    }
+}

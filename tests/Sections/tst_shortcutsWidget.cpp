@@ -1,0 +1,311 @@
+#include "Model/AppLanguage.h"
+#include "Motion/Motion.h"
+#include "Model/Config.h"
+#include "Sections/Home/AppChooser.h"
+#include "Sections/Home/Shortcuts.h"
+#include "Sections/Home/ShortcutsWidget.h"
+#include "fakes/FakeWorkspace.h"
+#include "fakes/Render.h"
+#include "fakes/TempConfig.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+// Desktop entries of the test's own in the applications folder that test mode gives.
+struct Apps {
+    Apps()
+    {
+        folder = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) + "/quill-shortcuts-test";
+        QDir().mkpath(folder);
+    }
+    ~Apps() { QDir(folder).removeRecursively(); }
+    QString add(const QString& file, const QString& name, const QString& exec = QStringLiteral("true"),
+        const QColor& color = QColor(80, 160, 255))
+    {
+        // The entry's icon is an image file of its own, as the test has no icon theme.
+        QImage icon(64, 64, QImage::Format_ARGB32_Premultiplied);
+        icon.fill(Qt::transparent);
+        QPainter painter(&icon);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(color);
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(4, 4, 56, 56), 14, 14);
+        painter.end();
+        const QString image = folder + '/' + file + ".png";
+        icon.save(image);
+        const QString path = folder + '/' + file + ".desktop";
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nIcon=%3\n")
+                      .arg(name, exec, image)
+                      .toUtf8());
+        return path;
+    }
+    QString folder;
+};
+
+struct Rig : TempConfig {
+    Rig()
+    {
+        backdrop.resize(216, 112);
+        backdrop.setAutoFillBackground(true);
+        backdrop.setPalette(QPalette(Qt::black));
+        widget = new ShortcutsWidget(config, &backdrop);
+        backdrop.show();
+    }
+    QWidget backdrop;
+    ShortcutsWidget* widget = nullptr;
+};
+
+} // namespace
+
+class ShortcutsWidgetTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void merged_data();
+    void merged();
+    void entryId_data();
+    void entryId();
+    void grid_data();
+    void grid();
+    void missingEntry();
+    void openAndRemove();
+    void chooser();
+    void chosenAppLaunches();
+    void pictures_data();
+    void pictures();
+};
+
+void ShortcutsWidgetTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    Motion::setAnimationsOff(true);
+}
+
+void ShortcutsWidgetTest::merged_data()
+{
+    QTest::addColumn<QStringList>("list");
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QStringList>("result");
+
+    QTest::newRow("into an empty list") << QStringList{} << QStringList{"a", "b"} << QStringList{"a", "b"};
+    QTest::newRow("already listed adds nothing") << QStringList{"a"} << QStringList{"a"} << QStringList{"a"};
+    QTest::newRow("duplicates among the chosen") << QStringList{} << QStringList{"b", "b", "c"} << QStringList{"b", "c"};
+    QTest::newRow("four listed, three new: only the first fits")
+        << QStringList{"a", "b", "c", "d"} << QStringList{"e", "f", "g"} << QStringList{"a", "b", "c", "d", "e"};
+    QTest::newRow("more than five written elsewhere")
+        << QStringList{"a", "b", "c", "d", "e", "f"} << QStringList{"g"} << QStringList{"a", "b", "c", "d", "e"};
+    QTest::newRow("nothing chosen") << QStringList{"a"} << QStringList{} << QStringList{"a"};
+}
+
+void ShortcutsWidgetTest::merged()
+{
+    QFETCH(QStringList, list);
+    QFETCH(QStringList, chosen);
+    QFETCH(QStringList, result);
+    QCOMPARE(Shortcuts::merged(list, chosen), result);
+}
+
+void ShortcutsWidgetTest::entryId_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("id"); // empty: none
+
+    QTest::newRow("top level") << "/usr/share/applications/org.gnome.Nautilus.desktop" << "org.gnome.Nautilus";
+    QTest::newRow("subfolder joins with a dash") << "/usr/share/applications/kde/dolphin.desktop" << "kde-dolphin";
+    QTest::newRow("second folder") << "/home/u/.local/share/applications/mine.desktop" << "mine";
+    QTest::newRow("outside the folders") << "/tmp/evil.desktop" << "";
+    QTest::newRow("climbing out") << "/usr/share/applications/../evil.desktop" << "";
+    QTest::newRow("not an entry") << "/usr/share/applications/readme.txt" << "";
+    QTest::newRow("a folder that only starts alike") << "/usr/share/applications2/x.desktop" << "";
+}
+
+void ShortcutsWidgetTest::entryId()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, id);
+    const QStringList folders{"/usr/share/applications", "/home/u/.local/share/applications/"};
+    QCOMPARE(Shortcuts::entryId(path, folders).value_or(QString()), id);
+}
+
+void ShortcutsWidgetTest::grid_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("tiles");
+    QTest::addColumn<bool>("adding");
+
+    for (int n = 0; n <= 5; ++n)
+        QTest::newRow(qPrintable(QStringLiteral("%1 apps").arg(n))) << n << n << (n < 5);
+    QTest::newRow("seven written elsewhere") << 7 << 5 << false;
+}
+
+void ShortcutsWidgetTest::grid()
+{
+    QFETCH(int, count);
+    QFETCH(int, tiles);
+    QFETCH(bool, adding);
+    Rig rig;
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << QStringLiteral("/nowhere/app%1.desktop").arg(i);
+    rig.config.setShortcuts(list);
+
+    const QList<ShortcutTile*> shown = rig.widget->tiles();
+    QCOMPARE(shown.size(), tiles);
+    QCOMPARE(rig.widget->addTile()->isVisible(), adding);
+    const QList<QPoint> cells = ShortcutsWidget::cells(tiles + (adding ? 1 : 0), QSize(216, 112));
+    for (int i = 0; i < tiles; ++i) {
+        QCOMPARE(shown.at(i)->path(), list.at(i));
+        QCOMPARE(shown.at(i)->pos(), cells.at(i));
+    }
+    if (adding)
+        QCOMPARE(rig.widget->addTile()->pos(), cells.last());
+    // The grid is centred: equal room on the left and right, and above and below.
+    const QPoint first = cells.first();
+    QCOMPARE(first.x(), 10);
+    const int rows = (int(cells.size()) + 2) / 3;
+    QCOMPARE(first.y() * 2 + rows * 50 + (rows - 1) * 6, 112);
+}
+
+void ShortcutsWidgetTest::missingEntry()
+{
+    FakeWorkspace workspace;
+    Rig rig;
+    const QString gone = QStringLiteral("/usr/share/applications/quill-gone.desktop");
+    rig.config.setShortcuts({gone});
+    ShortcutTile* tile = rig.widget->tiles().first();
+    QCOMPARE(Shortcuts::name(gone), QStringLiteral("quill-gone"));
+    QCOMPARE(tile->toolTip(), QStringLiteral("quill-gone"));
+    tile->click();
+    QVERIFY(workspace.opened.isEmpty());
+    tile->badge()->click();
+    QVERIFY(rig.config.shortcuts().isEmpty());
+    QVERIFY(rig.widget->tiles().isEmpty());
+    QVERIFY(rig.widget->addTile()->isVisible());
+}
+
+void ShortcutsWidgetTest::openAndRemove()
+{
+    FakeWorkspace workspace;
+    Apps apps;
+    Rig rig;
+    const QString files = apps.add("files", "Files & <Folders>");
+    const QString notes = apps.add("notes", "Notes");
+    rig.config.setShortcuts({files, notes, files});
+
+    QCOMPARE(rig.widget->tiles().size(), 2);
+    ShortcutTile* tile = rig.widget->tiles().first();
+    QCOMPARE(tile->toolTip(), QStringLiteral("Files &amp; &lt;Folders&gt;"));
+    tile->click();
+    QCOMPARE(workspace.opened, QStringList{"quill-shortcuts-test-files"});
+
+    // Removing takes every copy; the badge shows only under the pointer.
+    QVERIFY(tile->badge()->isHidden());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(tile, &enter);
+    QVERIFY(!tile->badge()->isHidden());
+    tile->badge()->click();
+    QCOMPARE(rig.config.shortcuts(), QStringList{notes});
+    QCOMPARE(rig.store.stringArray("shortcuts"), std::optional<QStringList>(QStringList{notes}));
+}
+
+void ShortcutsWidgetTest::chooser()
+{
+    QList<DesktopEntry> entries;
+    for (const auto& [name, path] : {std::pair{"Zed", "/a/zed.desktop"}, {"Files", "/a/files.desktop"},
+             {"Firefox", "/a/firefox.desktop"}, {"Notes", "/a/notes.desktop"}})
+        entries << DesktopEntry{QString(), path, name, "true", QString(), QString()};
+    AppChooser chooser(entries);
+    QSignalSpy chosen(&chooser, &AppChooser::chosen);
+    QCOMPARE(chooser.list()->item(0)->text(), QStringLiteral("Files"));
+    chooser.search()->setText(QStringLiteral("fi"));
+    QStringList visible;
+    for (int i = 0; i < chooser.list()->count(); ++i)
+        if (!chooser.list()->item(i)->isHidden())
+            visible << chooser.list()->item(i)->text();
+    QCOMPARE(visible, (QStringList{"Files", "Firefox"}));
+    chooser.list()->item(3)->setSelected(true);
+    chooser.list()->item(1)->setSelected(true);
+    QCOMPARE(chooser.selection(), (QStringList{"/a/firefox.desktop", "/a/zed.desktop"}));
+    chooser.reject();
+    QCOMPARE(chosen.count(), 0);
+}
+
+void ShortcutsWidgetTest::chosenAppLaunches()
+{
+    Apps apps;
+    QTemporaryDir out;
+    const QString mark = out.filePath("launched");
+    const QString path = apps.add("recorder", "Quill Recorder", QStringLiteral("touch %1").arg(mark));
+    Config& config = Config::shared();
+    config.setShortcuts({});
+
+    Shortcuts::choose();
+    AppChooser* chooser = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<AppChooser*>(window); found && found->isVisible())
+            chooser = found;
+    QVERIFY(chooser);
+    chooser->search()->setText(QStringLiteral("quill rec"));
+    const QList<QListWidgetItem*> found = chooser->list()->findItems(QStringLiteral("Quill Recorder"), Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    found.first()->setSelected(true);
+    QPushButton* add = nullptr;
+    for (QPushButton* button : chooser->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Add"))
+            add = button;
+    QVERIFY(add);
+    add->click();
+    QCOMPARE(config.shortcuts(), QStringList{path});
+
+    ShortcutsWidget widget(config);
+    QCOMPARE(widget.tiles().size(), 1);
+    QCOMPARE(widget.tiles().first()->toolTip(), QStringLiteral("Quill Recorder"));
+    widget.tiles().first()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 5000);
+    config.setShortcuts({});
+}
+
+void ShortcutsWidgetTest::pictures_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("count");
+    QTest::newRow("en empty") << "en" << 0;
+    QTest::newRow("en two") << "en" << 2;
+    QTest::newRow("ru five") << "ru" << 5;
+}
+
+void ShortcutsWidgetTest::pictures()
+{
+    QFETCH(QString, language);
+    QFETCH(int, count);
+    setAppLanguage(language);
+    Apps apps;
+    Rig rig;
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << (i == 1 ? QStringLiteral("/nowhere/gone.desktop")
+                        : apps.add(QString::number(i) + language, QString::number(i), QStringLiteral("true"),
+                            QColor::fromHsv(i * 70, 160, 230)));
+    rig.config.setShortcuts(list);
+    if (count > 0) {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(rig.widget->tiles().first(), &enter);
+    }
+    const QImage image = Render::toImage(rig.backdrop);
+    Render::savePng(image, QStringLiteral("shortcutsWidget-%1-%2").arg(count).arg(language));
+    QCOMPARE(image.size(), QSize(432, 224));
+    setAppLanguage(QStringLiteral("en"));
+}
+
+QTEST_MAIN(ShortcutsWidgetTest)
+#include "tst_shortcutsWidget.moc"

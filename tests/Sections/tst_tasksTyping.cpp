@@ -1,0 +1,116 @@
+#include "Island/NotchController.h"
+#include "Island/NotchManager.h"
+#include "Island/NotchPanel.h"
+#include "Island/NotchState.h"
+#include "Island/SectionViews.h"
+#include "Platform/Defaults.h"
+#include "Sections/Home/TasksWidget.h"
+#include "Services/Tasks.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QPointer<TasksWidget> widget;
+
+void xdotool(const QStringList& arguments) { QProcess::execute("xdotool", arguments); }
+
+// Raw pointer events come from devices; a warp alone is not one, so every move ends with a
+// one-point device step.
+void pointTo(QPoint at)
+{
+    xdotool({"mousemove", QString::number(at.x()), QString::number(at.y() - 1), "mousemove_relative", "0", "1"});
+}
+
+bool windowManagerRuns()
+{
+    QProcess xprop;
+    xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+    xprop.waitForFinished();
+    return xprop.readAll().contains("window id");
+}
+
+} // namespace
+
+// The tasks widget inside the open island on a real X server (under the window manager the
+// environment's QUILLMERE_TEST_WM names): a click into its field takes the keyboard, typing and
+// Return add the task, and the stored list brings it back in a new start of the store.
+class TasksTypingTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir home_;
+    QProcess windowManager_;
+    NotchController* island_ = nullptr;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(qEnvironmentVariableIsSet("DISPLAY"));
+        for (const char* folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            qputenv(folder, home_.filePath(folder).toUtf8());
+        const QString wm = qEnvironmentVariable("QUILLMERE_TEST_WM");
+        if (!wm.isEmpty()) {
+            windowManager_.start(wm, {});
+            QVERIFY(windowManager_.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(windowManagerRuns(), 10000);
+        }
+        SectionViews::install([](std::optional<Pane> pane, NotchState&, QWidget* parent) -> QWidget* {
+            if (!pane)
+                return nullptr;
+            auto* host = new QWidget(parent);
+            widget = new TasksWidget(Tasks::shared(), host);
+            widget->move(20, 10);
+            return host;
+        });
+        pointTo(QPoint(300, 900));
+        NotchManager::shared().start();
+        QVERIFY(!NotchManager::shared().controllers().isEmpty());
+        island_ = NotchManager::shared().controllers().front();
+        QTRY_VERIFY_WITH_TIMEOUT(island_->panel().isVisible(), 5000);
+    }
+
+    void cleanupTestCase()
+    {
+        if (windowManager_.state() != QProcess::NotRunning) {
+            windowManager_.terminate();
+            QVERIFY(windowManager_.waitForFinished(3000));
+        }
+    }
+
+    void typingAndReturnAddAStoredTask()
+    {
+        pointTo(QPoint(960, 6));
+        QTRY_VERIFY_WITH_TIMEOUT(island_->state().isOpen() && widget && widget->isVisible(), 3000);
+        QLineEdit* field = widget->field();
+        pointTo(field->mapToGlobal(field->rect().center()));
+        xdotool({"click", "1"});
+        QTRY_VERIFY_WITH_TIMEOUT(island_->panel().isActiveWindow() && field->hasFocus(), 3000);
+        xdotool({"type", "Buy milk"});
+        QTRY_COMPARE_WITH_TIMEOUT(field->text(), QString("Buy milk"), 3000);
+        if (!qEnvironmentVariableIsEmpty("QUILLMERE_SHOT")) {
+            QTest::qWait(300);
+            QProcess::execute("import", {"-window", "root", qEnvironmentVariable("QUILLMERE_SHOT")});
+        }
+        xdotool({"key", "Return"});
+        QTRY_COMPARE_WITH_TIMEOUT(Tasks::shared().items().size(), 1, 3000);
+        QCOMPARE(Tasks::shared().items().first().title, QString("Buy milk"));
+        QVERIFY(field->text().isEmpty());
+        // The island stays open while its field has the keyboard, even with the pointer gone.
+        pointTo(QPoint(300, 650));
+        QTest::qWait(500);
+        QVERIFY(island_->state().isOpen());
+
+        // What a restart reads: the defaults file, through a store of its own.
+        Defaults reread(Defaults::standardPath());
+        Tasks restarted(reread);
+        QCOMPARE(restarted.items().size(), 1);
+        QCOMPARE(restarted.items().first().title, QString("Buy milk"));
+    }
+};
+
+QTEST_MAIN(TasksTypingTest)
+#include "tst_tasksTyping.moc"

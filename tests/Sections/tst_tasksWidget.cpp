@@ -1,0 +1,383 @@
+#include "Model/AppLanguage.h"
+#include "Motion/Motion.h"
+#include "Sections/Home/StepKnob.h"
+#include "Sections/Home/TaskRow.h"
+#include "Sections/Home/TaskTimes.h"
+#include "Sections/Home/TasksWidget.h"
+#include "Services/Tasks.h"
+#include "fakes/Render.h"
+#include "fakes/TempConfig.h"
+#include "fakes/VirtualTime.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QtTest>
+
+namespace {
+
+// Monday 2 March 2026, in the machine's own zone, as the widget reads the clock.
+QDateTime at(int day, int hour, int minute = 0) { return QDateTime(QDate(2026, 3, day), QTime(hour, minute)); }
+
+QDateTime berlin(QDate day, int hour, int minute, int offsetHours)
+{
+    return QDateTime(day, QTime(hour, minute), Qt::OffsetFromUTC, offsetHours * 3600);
+}
+
+// The widget over its own store, drawn on black as the island shows it.
+struct Rig : TempConfig {
+    explicit Rig(const QDateTime& now = at(2, 9)) : time(now)
+    {
+        backdrop.resize(232, 112);
+        backdrop.setAutoFillBackground(true);
+        backdrop.setPalette(QPalette(Qt::black));
+        widget = new TasksWidget(tasks, &backdrop);
+        backdrop.show();
+    }
+    void type(const QString& text)
+    {
+        widget->field()->setText(text);
+        QTest::keyClick(widget->field(), Qt::Key_Return);
+    }
+    void click(const QString& name) { widget->button(name)->click(); }
+    QImage picture(const QString& name)
+    {
+        QImage image = Render::toImage(backdrop);
+        Render::savePng(image, name);
+        return image;
+    }
+
+    VirtualTime time;
+    Tasks tasks{store};
+    QWidget backdrop;
+    TasksWidget* widget = nullptr;
+};
+
+} // namespace
+
+class TasksWidgetTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup() { setAppLanguage(QStringLiteral("en")); }
+    void clockSteps_data();
+    void clockSteps();
+    void preset_data();
+    void preset();
+    void deadline_data();
+    void deadline();
+    void when_data();
+    void when();
+    void returnAddsWithColourAndDeadline();
+    void blankEntryChangesNothing();
+    void chooserKeepsItsChoiceUntilAnAdd();
+    void lateChoiceIsOverdueAtOnce();
+    void rowsFollowTheStore();
+    void knobRepeatsWhileHeld();
+    void pictures_data();
+    void pictures();
+};
+
+void TasksWidgetTest::initTestCase() { Motion::setAnimationsOff(true); }
+
+void TasksWidgetTest::clockSteps_data()
+{
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("evening") << 1080 << 0 << "18:00";
+    QTest::newRow("no leading zero") << 545 << 0 << "9:05";
+    QTest::newRow("plus") << 1080 << 1 << "18:15";
+    QTest::newRow("minus at midnight wraps back") << 0 << -1 << "23:45";
+    QTest::newRow("plus at 23:45 wraps round") << 1425 << 1 << "0:00";
+    QTest::newRow("many steps back") << 30 << -5 << "23:15";
+}
+
+void TasksWidgetTest::clockSteps()
+{
+    QFETCH(int, minutes);
+    QFETCH(int, steps);
+    QFETCH(QString, text);
+    QCOMPARE(TaskTimes::clock(TaskTimes::stepped(minutes, steps)), text);
+}
+
+void TasksWidgetTest::preset_data()
+{
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<int>("minutes");
+
+    QTest::newRow("morning") << QTime(9, 0) << 600;
+    QTest::newRow("22:40 gives 23:00") << QTime(22, 40) << 1380;
+    QTest::newRow("23:40 stays at 23:00") << QTime(23, 40) << 1380;
+    QTest::newRow("just after midnight") << QTime(0, 1) << 60;
+}
+
+void TasksWidgetTest::preset()
+{
+    QFETCH(QTime, now);
+    QFETCH(int, minutes);
+    QCOMPARE(TaskTimes::preset(now), minutes);
+}
+
+void TasksWidgetTest::deadline_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<bool>("tomorrow");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<QDateTime>("due");
+
+    // Berlin leaves winter time on 29 March 2026 (02:00 → 03:00) and returns on 25 October
+    // (03:00 → 02:00).
+    const QDate spring(2026, 3, 29);
+    const QDate autumn(2026, 10, 25);
+    QTest::newRow("today") << berlin(QDate(2026, 3, 2), 9, 0, 1) << false << 1080 << berlin(QDate(2026, 3, 2), 18, 0, 1);
+    QTest::newRow("tomorrow") << berlin(QDate(2026, 3, 2), 9, 0, 1) << true << 1080 << berlin(QDate(2026, 3, 3), 18, 0, 1);
+    QTest::newRow("tomorrow, over the spring change") << berlin(spring.addDays(-1), 22, 0, 1) << true << 1080
+                                                      << berlin(spring, 18, 0, 2);
+    QTest::newRow("a time the spring day skips") << berlin(spring, 1, 0, 1) << false << 150 << berlin(spring, 3, 0, 2);
+    QTest::newRow("just before the gap") << berlin(spring, 1, 0, 1) << false << 105 << berlin(spring, 1, 45, 1);
+    QTest::newRow("a time the autumn day has twice") << berlin(autumn, 0, 30, 2) << false << 150 << berlin(autumn, 2, 30, 2);
+    QTest::newRow("after the autumn change") << berlin(autumn, 0, 30, 2) << false << 180 << berlin(autumn, 3, 0, 1);
+    QTest::newRow("today in Berlin while UTC is still yesterday") << berlin(QDate(2026, 3, 3), 0, 30, 1) << false << 600
+                                                                  << berlin(QDate(2026, 3, 3), 10, 0, 1);
+}
+
+void TasksWidgetTest::deadline()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(bool, tomorrow);
+    QFETCH(int, minutes);
+    QFETCH(QDateTime, due);
+    const QTimeZone zone("Europe/Berlin");
+    QVERIFY(zone.isValid());
+    const auto found = TaskTimes::deadline(now, tomorrow, minutes, zone);
+    QVERIFY(found);
+    QCOMPARE(found->toUTC(), due.toUTC());
+}
+
+void TasksWidgetTest::when_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QDateTime>("created");
+    QTest::addColumn<QDateTime>("due");
+    QTest::addColumn<QString>("text");
+
+    const QDateTime none;
+    QTest::newRow("due today") << "en" << at(2, 8) << at(2, 18, 5) << "by 18:05";
+    QTest::newRow("due today, two-digit hour") << "en" << at(2, 8) << at(2, 7, 30) << "by 07:30";
+    QTest::newRow("due another day") << "en" << at(2, 8) << at(3, 18) << "by 3 Mar, 18:00";
+    QTest::newRow("due today, Russian") << "ru" << at(2, 8) << at(2, 18) << "до 18:00";
+    QTest::newRow("due another day, Russian") << "ru" << at(2, 8) << at(3, 18) << "до 3 мар., 18:00";
+    QTest::newRow("just added") << "en" << at(2, 9) << none << "1 sec. ago";
+    QTest::newRow("created a moment ahead") << "en" << at(2, 9).addSecs(5) << none << "0 sec. ago";
+    QTest::newRow("minutes") << "en" << at(2, 8, 45) << none << "15 min. ago";
+    QTest::newRow("hours") << "en" << at(1, 20) << none << "13 hr. ago";
+    QTest::newRow("days") << "en" << QDateTime(QDate(2026, 2, 27), QTime(9, 0)) << none << "3 days ago";
+    QTest::newRow("minutes, Russian") << "ru" << at(2, 8, 45) << none << "15 мин. назад";
+}
+
+void TasksWidgetTest::when()
+{
+    QFETCH(QString, language);
+    QFETCH(QDateTime, created);
+    QFETCH(QDateTime, due);
+    QFETCH(QString, text);
+    Tasks::Item item{QUuid::createUuid(), QStringLiteral("a"), false, 0, created, std::nullopt};
+    if (due.isValid())
+        item.due = due;
+    QCOMPARE(TaskTimes::when(item, at(2, 9), language), text);
+}
+
+void TasksWidgetTest::returnAddsWithColourAndDeadline()
+{
+    Rig rig;
+    rig.click("color");
+    rig.click("color");
+    rig.click("time");
+    QVERIFY(rig.widget->picking());
+    QCOMPARE(rig.widget->minutes(), 600);
+    rig.click("tomorrow");
+    rig.click("plus");
+    rig.click("confirm");
+    QVERIFY(!rig.widget->picking());
+    QVERIFY(rig.widget->timed());
+
+    rig.type(QStringLiteral("  Call the bank "));
+
+    QCOMPARE(rig.tasks.items().size(), 1);
+    const Tasks::Item& added = rig.tasks.items().first();
+    QCOMPARE(added.title, QStringLiteral("Call the bank"));
+    QCOMPARE(added.color, 2);
+    QCOMPARE(added.due, std::optional<QDateTime>(at(3, 10, 15)));
+    QVERIFY(rig.widget->field()->text().isEmpty());
+    QVERIFY(!rig.widget->timed());
+    // The colour stays for the next task, and after colour 4 comes 0 again.
+    QCOMPARE(rig.widget->colorIndex(), 2);
+    for (int i = 0; i < 3; ++i)
+        rig.click("color");
+    QCOMPARE(rig.widget->colorIndex(), 0);
+    rig.type(QStringLiteral("Second"));
+    QVERIFY(!rig.tasks.items().first().due);
+    QCOMPARE(rig.tasks.items().first().color, 0);
+}
+
+void TasksWidgetTest::blankEntryChangesNothing()
+{
+    Rig rig;
+    rig.click("time");
+    for (const QString& blank : {QString(), QStringLiteral("   "), QStringLiteral("\n\n")}) {
+        rig.type(blank);
+        rig.click("add");
+    }
+    QVERIFY(rig.tasks.items().isEmpty());
+    QVERIFY(!rig.store.has(QStringLiteral("tasks")));
+    // The chooser and the deadline stay as they were.
+    QVERIFY(rig.widget->picking());
+    QVERIFY(rig.widget->timed());
+}
+
+void TasksWidgetTest::chooserKeepsItsChoiceUntilAnAdd()
+{
+    Rig rig(at(2, 22, 40));
+    rig.click("time");
+    QCOMPARE(rig.widget->minutes(), 1380);
+    rig.click("tomorrow");
+    rig.click("minus");
+    rig.click("time");
+    QVERIFY(!rig.widget->picking());
+    rig.time.setNow(at(2, 23, 50));
+    rig.click("time");
+    QCOMPARE(rig.widget->minutes(), 1365);
+    QVERIFY(rig.widget->tomorrow());
+
+    rig.click("noTime");
+    QVERIFY(!rig.widget->timed());
+    QVERIFY(!rig.widget->picking());
+    rig.type(QStringLiteral("untimed"));
+    QVERIFY(!rig.tasks.items().first().due);
+
+    // After a task is added the next opening presets the next full hour of today again.
+    rig.time.setNow(at(3, 7, 10));
+    rig.click("time");
+    QCOMPARE(rig.widget->minutes(), 480);
+    QVERIFY(!rig.widget->tomorrow());
+}
+
+void TasksWidgetTest::lateChoiceIsOverdueAtOnce()
+{
+    Rig rig(at(2, 23, 40));
+    rig.click("time");
+    rig.type(QStringLiteral("late"));
+    const Tasks::Item item = rig.tasks.items().first();
+    QCOMPARE(item.due, std::optional<QDateTime>(at(2, 23)));
+    QVERIFY(TaskTimes::overdue(item, at(2, 23, 40)));
+    rig.tasks.toggle(item);
+    QVERIFY(!TaskTimes::overdue(rig.tasks.items().first(), at(2, 23, 40)));
+}
+
+void TasksWidgetTest::rowsFollowTheStore()
+{
+    Rig rig;
+    rig.type(QStringLiteral("first"));
+    rig.type(QStringLiteral("second"));
+    QList<TaskRow*> rows = rig.widget->rows();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0)->item().title, QStringLiteral("second"));
+    QVERIFY(rows.at(0)->y() < rows.at(1)->y());
+
+    rows.at(1)->tickButton()->click();
+    QCOMPARE(rig.tasks.items().at(1).done, true);
+    QCOMPARE(rig.widget->rows().at(1)->item().done, true);
+
+    // The remove button shows only while the pointer is over the row.
+    QVERIFY(rows.at(0)->removeButton()->isHidden());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(rows.at(0), &enter);
+    QVERIFY(!rows.at(0)->removeButton()->isHidden());
+    rows.at(0)->removeButton()->click();
+    QCOMPARE(rig.tasks.items().size(), 1);
+    rig.widget->rows().first()->removeButton()->click();
+    QVERIFY(rig.tasks.items().isEmpty());
+    QVERIFY(rig.widget->rows().isEmpty());
+}
+
+void TasksWidgetTest::knobRepeatsWhileHeld()
+{
+    VirtualTime time;
+    int steps = 0;
+    StepKnob knob(QStringLiteral("plus"), [&] { ++steps; });
+    knob.show();
+
+    // A click let go before 0.4 s is one step.
+    QTest::mousePress(&knob, Qt::LeftButton);
+    QCOMPARE(steps, 1);
+    time.advance(0.39);
+    QTest::mouseRelease(&knob, Qt::LeftButton);
+    time.advance(5);
+    QCOMPARE(steps, 1);
+
+    QTest::mousePress(&knob, Qt::LeftButton);
+    QVERIFY(knob.held());
+    time.advance(0.399);
+    QCOMPARE(steps, 2);
+    time.advance(0.001);
+    QCOMPARE(steps, 3);
+    time.advance(0.09);
+    QCOMPARE(steps, 4);
+    time.advance(0.9);
+    QCOMPARE(steps, 14);
+    // Let go outside the knob: the repeat ends all the same.
+    QTest::mouseRelease(&knob, Qt::LeftButton, {}, QPoint(200, 200));
+    QVERIFY(!knob.held());
+    time.advance(1);
+    QCOMPARE(steps, 14);
+
+    // A knob that goes away while held stops repeating.
+    QTest::mousePress(&knob, Qt::LeftButton);
+    knob.hide();
+    time.advance(1);
+    QCOMPARE(steps, 15);
+}
+
+void TasksWidgetTest::pictures_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("scene");
+
+    for (const char* language : {"en", "ru"})
+        for (const char* scene : {"empty", "list", "chooser"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(language, scene))) << language << scene;
+}
+
+void TasksWidgetTest::pictures()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, scene);
+    setAppLanguage(language);
+    Rig rig;
+    if (scene == "list") {
+        rig.tasks.setItems({
+            {QUuid::createUuid(), QStringLiteral("Send the <b>invoice</b> to the printing house before lunch"), false, 0,
+                at(2, 8), at(2, 8, 30)},
+            {QUuid::createUuid(), QStringLiteral("Water the plants"), true, 1, at(2, 7), std::nullopt},
+            {QUuid::createUuid(), QStringLiteral("Book tickets"), false, -1, at(1, 7), at(3, 18)},
+        });
+        rig.widget->field()->setFocus();
+    }
+    if (scene == "chooser") {
+        rig.click("color");
+        rig.click("color");
+        rig.click("time");
+    }
+    const QImage image = rig.picture(QStringLiteral("tasksWidget-%1-%2").arg(scene, language));
+    QCOMPARE(image.size(), QSize(464, 224));
+    // Something is drawn below the entry line: the empty text, the rows or the chooser.
+    int lit = 0;
+    for (int y = 90; y < 210; ++y)
+        for (int x = 0; x < image.width(); x += 2)
+            lit += qGray(image.pixel(x, y)) > 60;
+    QVERIFY(lit > 40);
+}
+
+QTEST_MAIN(TasksWidgetTest)
+#include "tst_tasksWidget.moc"
