@@ -3,6 +3,7 @@
 #include "Island/LockWatch.h"
 #include "Island/NotchManager.h"
 #include "Island/SiriWatch.h"
+#include "Sections/Home/Shortcuts.h"
 #include "Services/Agenda.h"
 #include "Services/Downloads.h"
 #include "Services/Inbox.h"
@@ -17,7 +18,7 @@ PageActions& PageActions::live()
         .quit = [] { QCoreApplication::quit(); },
         .editWidgets = [] { NotchManager::shared().edit(); },
         .refreshWeather = [] {},
-        .chooseShortcuts = [] {},
+        .chooseShortcuts = [] { Shortcuts::choose(); },
         .timerLengthsChanged = [] {},
         .restartShell = [] { Shell::shared().restart(); },
         .applyPocket = [] {},
