@@ -10,9 +10,11 @@
 #include "Island/SiriWatch.h"
 #include "Model/Config.h"
 #include "Model/Showcase.h"
+#include "Sections/Clipboard/ClipStrip.h"
 #include "Sections/Terminal/TerminalShellView.h"
 #include "Services/Agenda.h"
 #include "Services/Battery.h"
+#include "Services/Clipboard.h"
 #include "Services/Downloads.h"
 #include "Services/Inbox.h"
 #include "Services/Media.h"
@@ -27,6 +29,7 @@ void startIslands()
     Shell::installViewMaker([] { return std::make_unique<TerminalShellView>(); });
     NotchManager& islands = NotchManager::shared();
     QObject::connect(&islands, &NotchManager::settingsRequested, [] { SettingsWindow::shared().show(); });
+    QObject::connect(&islands, &NotchManager::clipStripToggled, [] { ClipStrip::shared().toggle(); });
     islands.start();
 }
 
@@ -39,6 +42,7 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
     return {
         {"battery", [] { Battery::shared(); }},
         {"media", [] { Media::shared().start(); }},
+        {"clipboard", [] { Clipboard::shared().start(); }},
         {"notchManager", startIslands},
         {"hotkeyHandler",
          [] {
