@@ -218,7 +218,7 @@ QList<Clipboard::Item> Clipboard::merged(const QList<Item>& items, const Item& f
     return result;
 }
 
-std::shared_ptr<const Image> Clipboard::picture(const QByteArray& encoded)
+std::shared_ptr<const Clipboard::Image> Clipboard::picture(const QByteArray& encoded)
 {
     QBuffer buffer;
     buffer.setData(encoded);

@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QEasingCurve>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScreen>
 #include <QVariantAnimation>
 

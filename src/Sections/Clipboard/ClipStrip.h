@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Platform/Scheduler.h"
+#include "Sections/Clipboard/ClipStripView.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QRect>
 
 class Clipboard;
-class ClipStripView;
 class Config;
 class FloatPanel;
 class QVariantAnimation;

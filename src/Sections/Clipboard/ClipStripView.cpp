@@ -48,7 +48,7 @@ ClipStripView::ClipStripView(double width, Clipboard& clipboard, Config& config,
       close_(new CloseButton(this)), row_(new QWidget), scroll_(new Scroll(Qt::Horizontal, row_, this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    resize(int(width), int(height));
+    resize(int(width), int(fullHeight));
     search_->setFrame(false);
     search_->setFont(Font::inter(12.5, QFont::Normal));
     search_->setPlaceholderText(L("Search", "Поиск"));

@@ -28,7 +28,7 @@ public:
     QList<StripCard*> cards() const;
     QList<Clipboard::Item> items() const;
 
-    static constexpr double height = 214;
+    static constexpr double fullHeight = 214;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

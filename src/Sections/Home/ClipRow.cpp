@@ -69,7 +69,7 @@ void ClipRow::paintEvent(QPaintEvent*)
     Symbols::paint(painter, symbol(item_, copied_), icon,
         copied_ ? QColor::fromRgbF(0.3f, 0.87f, 0.5f) : QColor::fromRgbF(1, 1, 1, 0.6f), {QFont::DemiBold});
     const QFont font = Font::inter(11, QFont::DemiBold);
-    const QRectF text(9 + 15 + 7, 0, std::max(0.0, width() - 9 - 15 - 7 - 9), height());
+    const QRectF text(9 + 15 + 7, 0, std::max(0.0, width() - 40.0), height());
     // One line: line feeds would otherwise start a second one.
     const QString words = copied_ ? L("Copied", "Скопировано") : ClipRow::words(item_).replace(QLatin1Char('\n'), QLatin1Char(' '));
     painter.setFont(font);
