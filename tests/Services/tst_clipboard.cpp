@@ -1,5 +1,6 @@
 #include "Model/AppLanguage.h"
 #include "Services/Clipboard.h"
+#include "fakes/FakeFrontApp.h"
 #include "fakes/FakePasteboard.h"
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualTime.h"
@@ -275,18 +276,20 @@ private Q_SLOTS:
         QVERIFY(rig.clipboard.items().isEmpty());
     }
 
+    // The program that made the change counts, not whichever is in front when the poll runs.
     void ownerIsTheOneAtChangeTime()
     {
         Rig rig;
-        // Copied in the password manager; the owner seen at the poll would be another program
-        // by then, but the change keeps the program that made it.
-        rig.board.putText("secret", "org.keepassxc.KeePassXC");
-        rig.time.advance(0.2);
-        rig.board.from = "org.gnome.TextEditor";
-        rig.time.advance(Clipboard::pollSeconds);
+        FakeFrontApp front;
+        FrontApp::install(&front);
+        front.id = "org.gnome.TextEditor";
+        rig.copy("secret", "org.keepassxc.KeePassXC");
         QVERIFY(rig.clipboard.items().isEmpty());
+        front.id = "org.keepassxc.KeePassXC";
         rig.copy("plain", "org.gnome.TextEditor");
+        QCOMPARE(rig.texts(), QStringList{"plain"});
         QCOMPARE(rig.clipboard.items().first().app, "org.gnome.TextEditor");
+        FrontApp::install(nullptr);
     }
 
     void launchContentAndSwitchedOffCopiesAreNeverRecorded()

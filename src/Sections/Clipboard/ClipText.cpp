@@ -13,6 +13,7 @@ double ClipText::draw(QPainter& painter, const QRectF& box, const QString& text,
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
     QStringList shown;
     for (const QString& paragraph : paragraphs) {
+        const qsizetype before = shown.size();
         QTextLayout layout(paragraph, font);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -25,7 +26,7 @@ double ClipText::draw(QPainter& painter, const QRectF& box, const QString& text,
                 break;
         }
         layout.endLayout();
-        if (paragraph.isEmpty())
+        if (shown.size() == before)
             shown.append(QString());
         if (shown.size() > lines)
             break;
