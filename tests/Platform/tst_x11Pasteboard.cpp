@@ -4,6 +4,7 @@
 #include "helpers/HelperProcess.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -31,7 +32,9 @@ QByteArray xclipOut(const QString& type = "UTF8_STRING")
 {
     QProcess process;
     process.start("xclip", {"-selection", "clipboard", "-t", type, "-o"});
-    QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 5000);
+    QDeadlineTimer deadline(5000);
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
+        QTest::qWait(20);
     return process.readAllStandardOutput();
 }
 
