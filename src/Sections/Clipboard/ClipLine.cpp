@@ -112,7 +112,7 @@ void ClipLine::paintEvent(QPaintEvent*)
     const QString age = ClipCard::ago(item_.date);
     const double ageWidth = QFontMetricsF(ageFont).horizontalAdvance(age);
     double right = width() - padding;
-    if (remove_->isVisible())
+    if (hover())
         right -= remove_->width() + spacing;
     const QRectF ageBox(right - ageWidth, 0, ageWidth, height());
     painter.setFont(ageFont);
