@@ -12,19 +12,24 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
-// Copies `data` as `type` with xclip, which then serves the clipboard from the background.
+// Copies `data` as `type` with xclip, kept in the foreground (so its process is the one the
+// X server knows) until another program takes the clipboard or the test ends.
+std::vector<std::unique_ptr<QProcess>> serving;
+
 bool xclip(const QByteArray& data, const QString& type = "UTF8_STRING")
 {
-    QProcess process;
-    process.start("xclip", {"-selection", "clipboard", "-t", type, "-i"});
-    if (!process.waitForStarted())
+    auto process = std::make_unique<QProcess>();
+    process->start("xclip", {"-quiet", "-selection", "clipboard", "-t", type, "-i"});
+    if (!process->waitForStarted())
         return false;
-    process.write(data);
-    process.closeWriteChannel();
-    return process.waitForFinished(5000) && process.exitCode() == 0;
+    process->write(data);
+    process->closeWriteChannel();
+    serving.push_back(std::move(process));
+    return true;
 }
 
 // What xclip reads from the clipboard; the program's event loop serves it meanwhile.
@@ -52,6 +57,13 @@ private Q_SLOTS:
         if (QStandardPaths::findExecutable("xclip").isEmpty())
             QSKIP("needs xclip");
     }
+    void cleanupTestCase()
+    {
+        for (const auto& process : serving) {
+            process->kill();
+            process->waitForFinished();
+        }
+    }
 
     void textFilesAndImages()
     {
@@ -62,7 +74,7 @@ private Q_SLOTS:
         QCOMPARE(board.text(), "copied with xclip");
         QVERIFY(board.files().isEmpty());
         // xclip has no desktop entry: its command name stands for it.
-        QCOMPARE(board.owner(), "xclip");
+        QTRY_COMPARE(board.owner(), "xclip");
 
         count = board.changeCount();
         QVERIFY(xclip("file:///tmp/one.txt\r\nfile:///tmp/two%20words.pdf\r\n", "text/uri-list"));

@@ -35,17 +35,19 @@ QByteArray gnomeCopiedFiles(const QList<QUrl>& files)
 
 X11Pasteboard::X11Pasteboard() : x_(X11Connection::shared())
 {
+    // Counted when Qt's clipboard has taken in the change, so that reads after a count never
+    // see the previous owner's formats.
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
+        if (mode != QClipboard::Clipboard || QGuiApplication::clipboard()->ownsClipboard())
+            return;
+        if (!fixesEvent_)
+            owner_ = FrontApp::shared().desktopId();
+        ++count_;
+    });
     if (x_)
         fixesEvent_ = x_->fixesEvent();
-    if (!fixesEvent_) {
-        QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
-            if (mode != QClipboard::Clipboard || QGuiApplication::clipboard()->ownsClipboard())
-                return;
-            owner_ = FrontApp::shared().desktopId();
-            ++count_;
-        });
+    if (!fixesEvent_)
         return;
-    }
     xcb_xfixes_select_selection_input(x_->get(), x_->window(), x_->atom(QStringLiteral("CLIPBOARD")),
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
     x_->listen([this](const xcb_generic_event_t* event) { handle(event); });
@@ -63,15 +65,12 @@ void X11Pasteboard::handle(const xcb_generic_event_t* event)
 
 void X11Pasteboard::ownerChanged(xcb_window_t window)
 {
+    // The owner is told now, while its window and process still exist.
     const qint64 pid = processOf(window);
     if (pid == qint64(getpid()))
         return;
-    // A window whose process cannot be told may still be Qt's own, from a write of ours.
-    if (pid <= 0 && QGuiApplication::clipboard()->ownsClipboard())
-        return;
-    QString id = pid > 0 ? desktopIdOfProcess(pid) : QString();
+    const QString id = pid > 0 ? desktopIdOfProcess(pid) : QString();
     owner_ = id.isEmpty() ? FrontApp::shared().desktopId() : id;
-    ++count_;
 }
 
 qint64 X11Pasteboard::processOf(xcb_window_t window)

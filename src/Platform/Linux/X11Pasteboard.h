@@ -8,12 +8,11 @@
 
 class X11Connection;
 
-// The CLIPBOARD selection through Qt's clipboard, its changes counted from XFixes owner events
-// on a connection of our own. The program behind each change is told at once from the owner
-// window's client (its process through the X-Resource extension, then the desktop file the
-// process was launched from), else from the active window. A change whose owner is this
-// process is our own write and is not counted. Without an X display, Qt's change signal
-// counts instead.
+// The CLIPBOARD selection through Qt's clipboard, its changes counted from Qt's change signal
+// (itself fed by XFixes), our own writes left out. The program behind each change is told from
+// XFixes owner events on a connection of our own, at once: the owner window's client (its
+// process through the X-Resource extension, then the desktop file the process was launched
+// from), else the active window. Without XFixes the active window at the change stands for it.
 class X11Pasteboard final : public QObject, public Pasteboard {
     Q_OBJECT
 public:
