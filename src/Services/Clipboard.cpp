@@ -19,7 +19,7 @@ namespace {
 
 QString headOf(const QString& text)
 {
-    return text.size() > Clipboard::previewChars ? text.left(Clipboard::previewChars) : text;
+    return text.size() > Clipboard::longText ? text.left(Clipboard::previewChars) : text;
 }
 
 qsizetype graphemes(const QString& text)

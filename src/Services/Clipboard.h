@@ -46,7 +46,7 @@ public:
         QString app;
 
         Kind kind() const;
-        // The trimmed text (of its first 64 KiB for a very long one), the file names one a line,
+        // The trimmed text (of its start for a very long one), the file names one a line,
         // or nothing for a picture.
         QString preview() const;
         std::optional<QColor> color() const;
@@ -80,7 +80,9 @@ public:
     static constexpr int maxImages = 10;
     static constexpr double pollSeconds = 0.5;
     static constexpr double copyDelay = 0.7;
-    // A text longer than this is kept whole, but only its start is previewed and searched.
+    // A text longer than `longText` is kept whole, but only its first `previewChars` are
+    // previewed, searched and classified.
+    static constexpr qsizetype longText = 1024 * 1024;
     static constexpr qsizetype previewChars = 64 * 1024;
     // The longer side of an image's decoded preview, in pixels.
     static constexpr int previewSide = 360;

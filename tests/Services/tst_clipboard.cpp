@@ -151,6 +151,8 @@ private Q_SLOTS:
         const Clipboard::Item big = textItem(huge);
         QCOMPARE(big.text->size(), huge.size());
         QCOMPARE(big.preview().size(), Clipboard::previewChars);
+        const QString underCap = QString(Clipboard::longText, QLatin1Char('y'));
+        QCOMPARE(textItem(underCap).preview().size(), Clipboard::longText);
     }
 
     void matches_data()
