@@ -11,10 +11,12 @@
 #include "Model/Config.h"
 #include "Model/Showcase.h"
 #include "Motion/Transaction.h"
+#include "Sections/Clipboard/ClipStrip.h"
 #include "Sections/Terminal/TerminalShellView.h"
 #include "Services/Agenda.h"
 #include "Services/AudioOutput.h"
 #include "Services/Battery.h"
+#include "Services/Clipboard.h"
 #include "Services/Downloads.h"
 #include "Services/Inbox.h"
 #include "Services/Media.h"
@@ -32,6 +34,7 @@ void startIslands()
     Shell::installViewMaker([] { return std::make_unique<TerminalShellView>(); });
     NotchManager& islands = NotchManager::shared();
     QObject::connect(&islands, &NotchManager::settingsRequested, [] { SettingsWindow::shared().show(); });
+    QObject::connect(&islands, &NotchManager::clipStripToggled, [] { ClipStrip::shared().toggle(); });
     islands.start();
     QObject::connect(&Config::shared(), &Config::switchedOff, [](Widget widget) {
         if (widget == Widget::tasks)
@@ -48,6 +51,7 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
     return {
         {"battery", [] { Battery::shared(); }},
         {"media", [] { Media::shared().start(); }},
+        {"clipboard", [] { Clipboard::shared().start(); }},
         {"notchManager", startIslands},
         {"audioOutput",
          [] {

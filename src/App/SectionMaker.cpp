@@ -1,8 +1,10 @@
 #include "App/SectionMaker.h"
 
+#include "Model/Config.h"
 #include "Model/Showcase.h"
 #include "Sections/Agents/AgentsView.h"
 #include "Sections/Calendar/CalendarView.h"
+#include "Sections/Clipboard/ClipboardView.h"
 #include "Sections/Terminal/TerminalPane.h"
 #include "Services/Shell.h"
 
@@ -22,7 +24,7 @@ QWidget* SectionMaker::make(std::optional<Pane> pane, NotchState& state, QWidget
     case Pane::tray:
         return nullptr;
     case Pane::clipboard:
-        return nullptr;
+        return new ClipboardView(state, Clipboard::shared(), Config::shared(), parent);
     case Pane::agents:
         return new AgentsView(state, Agents::shared(), Usage::shared(), parent);
     case Pane::terminal:

@@ -93,8 +93,10 @@ void NotchManager::toggle(Pane pane)
     if (!config_.panes().contains(pane))
         return;
     // With the clipboard strip switched on, its key belongs to the strip, not to the islands.
-    if (pane == Pane::clipboard && config_.clipStrip())
+    if (pane == Pane::clipboard && config_.clipStrip()) {
+        Q_EMIT clipStripToggled();
         return;
+    }
     NotchController* controller = underPointer();
     if (!controller)
         return;

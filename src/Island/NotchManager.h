@@ -51,6 +51,8 @@ public:
 Q_SIGNALS:
     // Any island's settings command; the composition root opens the window.
     void settingsRequested();
+    // The Clipboard key while the strip stands in for the section; the composition root toggles it.
+    void clipStripToggled();
 
 private:
     void pointerEvent(PointerEvent event);

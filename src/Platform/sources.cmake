@@ -24,6 +24,7 @@ quill_sources(quillmere_platform
   NotificationDatabase.h
   NotificationLog.h
   OutputFile.cpp OutputFile.h
+  Pasteboard.h
   PdfPages.h
   PowerSources.h
   Scheduler.cpp Scheduler.h

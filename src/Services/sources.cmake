@@ -7,6 +7,7 @@ quill_sources(quillmere_core
   Agenda.cpp Agenda.h
   Battery.cpp Battery.h
   ByteCount.cpp ByteCount.h
+  Clipboard.cpp Clipboard.h
   CoverPalette.cpp CoverPalette.h
   Downloads.cpp Downloads.h
   Inbox.cpp Inbox.h

@@ -29,7 +29,7 @@ private Q_SLOTS:
         const QStringList order{"battery", "media", "clipboard", "notchManager", "audioOutput",
                                 "hotkeyHandler", "hotkeys", "agenda", "downloads", "inbox", "siriWatch",
                                 "pocket", "lockWatch", "menuBarItem", "installer"};
-        const QStringList notBuiltYet{"clipboard", "pocket"};
+        const QStringList notBuiltYet{"pocket"};
         QStringList expected = order;
         for (const auto& step : notBuiltYet)
             expected.removeAll(step);

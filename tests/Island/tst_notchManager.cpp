@@ -91,9 +91,16 @@ private Q_SLOTS:
         desk.config.setShowMusic(false);
         desk.manager.toggle(Pane::music);
         QVERIFY(!desk.state(1).isOpen());
+        // With the strip on, the Clipboard key goes to the strip, not to an island.
+        QSignalSpy strip(&desk.manager, &NotchManager::clipStripToggled);
         desk.config.setClipStrip(true);
         desk.manager.toggle(Pane::clipboard);
         QVERIFY(!desk.state(1).isOpen());
+        QCOMPARE(strip.size(), 1);
+        desk.config.setShowClipboard(false);
+        desk.manager.toggle(Pane::clipboard);
+        QCOMPARE(strip.size(), 1);
+        desk.config.setShowClipboard(true);
 
         desk.config.setHiddenDisplays({"Right"});
         desk.time.advance(0);

@@ -6,4 +6,6 @@ quill_sources(quillmere_core
   TaskRow.cpp TaskRow.h
   TaskTimes.cpp TaskTimes.h
   TasksWidget.cpp TasksWidget.h
+  ClipRow.cpp ClipRow.h
+  ClipsWidget.cpp ClipsWidget.h
 )

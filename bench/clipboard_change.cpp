@@ -1,0 +1,65 @@
+// A clipboard change against a full history of 40 items, handled on the main thread: the poll
+// that finds it and builds the new history, alone and with the Clipboard section open on it;
+// and a poll that finds nothing new.
+#include "Island/NotchState.h"
+#include "Motion/Motion.h"
+#include "Sections/Clipboard/ClipboardView.h"
+#include "Services/Clipboard.h"
+#include "fakes/FakePasteboard.h"
+#include "fakes/TempConfig.h"
+#include "fakes/VirtualTime.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct History : TempConfig {
+    History()
+    {
+        Motion::setAnimationsOff(true);
+        clipboard.start();
+        for (int i = 0; i < Clipboard::maxItems; ++i)
+            change();
+    }
+    void change()
+    {
+        // Long enough to be a real paste: a paragraph of a few hundred characters.
+        board.putText(QStringLiteral("Item %1: ").arg(++copies) + QStringLiteral("words and more words ").repeated(20));
+        time.advance(Clipboard::pollSeconds);
+    }
+    VirtualTime time;
+    FakePasteboard board;
+    Clipboard clipboard{config};
+    NotchState state{config, store};
+    int copies = 0;
+};
+
+void changeInFullHistory(benchmark::State& state)
+{
+    History history;
+    for (auto _ : state)
+        history.change();
+    state.counters["items"] = double(history.clipboard.items().size());
+}
+BENCHMARK(changeInFullHistory)->Unit(benchmark::kMicrosecond);
+
+void changeWithSectionOpen(benchmark::State& state)
+{
+    History history;
+    history.config.setClipCompact(state.range(0) != 0);
+    ClipboardView view(history.state, history.clipboard, history.config);
+    view.resize(int(history.state.paneWidth()), 252);
+    for (auto _ : state)
+        history.change();
+}
+BENCHMARK(changeWithSectionOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void pollWithoutChange(benchmark::State& state)
+{
+    History history;
+    for (auto _ : state)
+        history.time.advance(Clipboard::pollSeconds);
+}
+BENCHMARK(pollWithoutChange)->Unit(benchmark::kNanosecond);
+
+} // namespace

@@ -1,0 +1,384 @@
+#include "Services/Clipboard.h"
+
+#include "Model/AppLanguage.h"
+#include "Model/Config.h"
+#include "Motion/Motion.h"
+#include "Motion/Transaction.h"
+#include "Platform/Clock.h"
+#include "Platform/Pasteboard.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace {
+
+QString headOf(const QString& text)
+{
+    return text.size() > Clipboard::longText ? text.left(Clipboard::previewChars) : text;
+}
+
+qsizetype graphemes(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() >= 0)
+        ++count;
+    return count;
+}
+
+bool sameText(const QString& a, const QString& b)
+{
+    return a == b || a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+}
+
+Clipboard::Item sample(const QString& text, double age)
+{
+    Clipboard::Item item;
+    item.id = QUuid::createUuid();
+    item.text = text;
+    item.date = Clock::now().addMSecs(qint64(-age * 1000));
+    return item;
+}
+
+QByteArray gradientSquare()
+{
+    constexpr int side = 400;
+    QImage image(side, side, QImage::Format_RGB32);
+    QPainter painter(&image);
+    // -50 degrees across the whole square.
+    const QPointF centre(side / 2.0, side / 2.0);
+    const double angle = qDegreesToRadians(-50.0);
+    const QPointF reach(std::cos(angle) * side / 2, -std::sin(angle) * side / 2);
+    QLinearGradient gradient(centre - reach, centre + reach);
+    gradient.setColorAt(0, QColor::fromRgbF(0.21f, 0.82f, 0.86f));
+    gradient.setColorAt(1, QColor::fromRgbF(0.36f, 0.53f, 0.9f));
+    painter.fillRect(image.rect(), gradient);
+    painter.end();
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return encoded;
+}
+
+} // namespace
+
+Clipboard::Kind Clipboard::Item::kind() const
+{
+    if (image)
+        return Kind::image;
+    if (!files.isEmpty())
+        return Kind::file;
+    if (color())
+        return Kind::color;
+    if (!text || text->contains(QLatin1Char(' ')))
+        return Kind::text;
+    return host().isEmpty() ? Kind::text : Kind::link;
+}
+
+QString Clipboard::Item::host() const
+{
+    if (!text || image || !files.isEmpty())
+        return {};
+    const QString trimmed = headOf(*text).trimmed();
+    // The scheme is read as written: QUrl would lower-case "HTTPS".
+    if (!trimmed.startsWith(QLatin1String("http://")) && !trimmed.startsWith(QLatin1String("https://")))
+        return {};
+    const QUrl url(trimmed, QUrl::StrictMode);
+    return url.isValid() ? url.host() : QString();
+}
+
+QString Clipboard::Item::preview() const
+{
+    if (text)
+        return headOf(*text).trimmed();
+    QStringList names;
+    for (const QUrl& file : files)
+        names.append(file.fileName());
+    return names.join(QLatin1Char('\n'));
+}
+
+std::optional<QColor> Clipboard::Item::color() const
+{
+    if (!text)
+        return std::nullopt;
+    const QString trimmed = headOf(*text).trimmed();
+    if (trimmed.size() != 7 || !trimmed.startsWith(QLatin1Char('#')))
+        return std::nullopt;
+    // Hexadecimal digits only: a sign in place of a digit is no colour.
+    uint value = 0;
+    for (QChar digit : QStringView(trimmed).mid(1)) {
+        const int nibble = QStringLiteral("0123456789abcdef").indexOf(digit.toLower());
+        if (nibble < 0 || digit.unicode() > 127)
+            return std::nullopt;
+        value = value * 16 + uint(nibble);
+    }
+    return QColor::fromRgb(int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF));
+}
+
+QString Clipboard::Item::detail() const
+{
+    const bool ru = appLanguage() == QLatin1String("ru");
+    if (text) {
+        const qsizetype count = graphemes(*text);
+        return ru ? QStringLiteral("Символов: %1").arg(count) : QStringLiteral("%1 characters").arg(count);
+    }
+    if (!files.isEmpty())
+        return ru ? QStringLiteral("Файлов: %1").arg(files.size()) : QStringLiteral("%1 files").arg(files.size());
+    if (image)
+        return QStringLiteral("%1 × %2").arg(image->size.width()).arg(image->size.height());
+    return {};
+}
+
+bool Clipboard::Item::operator==(const Item& other) const
+{
+    return id == other.id && text == other.text && image == other.image && files == other.files && date == other.date
+        && app == other.app;
+}
+
+Clipboard& Clipboard::shared()
+{
+    static auto* clipboard = new Clipboard(Config::shared());
+    return *clipboard;
+}
+
+Clipboard::Clipboard(Config& config, QObject* parent)
+    : QObject(parent), config_(config), lastChange_(Pasteboard::shared().changeCount())
+{
+}
+
+void Clipboard::start()
+{
+    if (timer_.pending())
+        return;
+    lastChange_ = Pasteboard::shared().changeCount();
+    timer_ = Scheduler::shared().every(pollSeconds, [this] { check(); });
+}
+
+void Clipboard::check()
+{
+    Pasteboard& board = Pasteboard::shared();
+    const quint64 change = board.changeCount();
+    if (change == lastChange_)
+        return;
+    lastChange_ = change;
+    if (!config_.showClipboard())
+        return;
+    const QStringList types = board.types();
+    for (const QString& type : types)
+        if (skipped().contains(type))
+            return;
+    // The program behind the change was told when it happened, not whatever is in front now.
+    const QString app = board.owner();
+    if (ignoredApps().contains(app))
+        return;
+
+    Item item;
+    item.id = QUuid::createUuid();
+    item.date = Clock::now();
+    item.app = app;
+    if (const QList<QUrl> files = board.files(); !files.isEmpty()) {
+        item.files = files;
+    } else if (const std::optional<QString> text = board.text(); text && !headOf(*text).trimmed().isEmpty()) {
+        item.text = text;
+    } else if (std::any_of(types.cbegin(), types.cend(), [](const QString& type) {
+                   return type.startsWith(QLatin1String("image/"));
+               })) {
+        item.image = picture(board.image());
+        if (!item.image)
+            return;
+    } else {
+        return;
+    }
+    withAnimation(Motion::pop, [&] { assign(merged(items_, item)); });
+}
+
+QList<Clipboard::Item> Clipboard::merged(const QList<Item>& items, const Item& fresh)
+{
+    QList<Item> result;
+    result.reserve(items.size() + 1);
+    result.append(fresh);
+    int images = fresh.image ? 1 : 0;
+    for (const Item& item : items) {
+        if (item.text && fresh.text && sameText(*item.text, *fresh.text))
+            continue;
+        if (!item.files.isEmpty() && item.files == fresh.files)
+            continue;
+        if (item.image && ++images > maxImages)
+            continue;
+        result.append(item);
+    }
+    if (result.size() > maxItems)
+        result.resize(maxItems);
+    return result;
+}
+
+std::shared_ptr<const Clipboard::Image> Clipboard::picture(const QByteArray& encoded)
+{
+    QBuffer buffer;
+    buffer.setData(encoded);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return nullptr;
+    reader.setScaledSize(size.scaled(QSize(previewSide, previewSide), Qt::KeepAspectRatio).boundedTo(size));
+    const QImage preview = reader.read();
+    if (preview.isNull())
+        return nullptr;
+    return std::make_shared<const Image>(Image{encoded, preview, size});
+}
+
+void Clipboard::copy(const Item& item)
+{
+    Pasteboard& board = Pasteboard::shared();
+    board.clear();
+    if (item.text)
+        board.writeText(*item.text);
+    else if (!item.files.isEmpty())
+        board.writeFiles(item.files);
+    else if (item.image)
+        board.writeImage(item.image->encoded);
+    lastChange_ = board.changeCount();
+
+    const auto at = std::find_if(items_.cbegin(), items_.cend(), [&](const Item& held) { return held.id == item.id; });
+    if (at == items_.cend() || at == items_.cbegin())
+        return;
+    withAnimation(Motion::soft, [&] {
+        QList<Item> next = items_;
+        Item moved = next.takeAt(at - items_.cbegin());
+        moved.date = Clock::now();
+        next.prepend(moved);
+        assign(next);
+    });
+}
+
+void Clipboard::copyLater(const Item& item)
+{
+    copies_.remove_if([](const Scheduler::Handle& handle) { return !handle.pending(); });
+    copies_.push_back(Scheduler::shared().after(copyDelay, [this, item] { copy(item); }));
+}
+
+void Clipboard::remove(const Item& item)
+{
+    QList<Item> next = items_;
+    next.removeIf([&](const Item& held) { return held.id == item.id; });
+    if (next.size() != items_.size())
+        withAnimation(Motion::soft, [&] { assign(next); });
+}
+
+void Clipboard::clear()
+{
+    withAnimation(Motion::soft, [&] { assign({}); });
+}
+
+void Clipboard::showcase()
+{
+    Item picture = sample({}, 620);
+    picture.text.reset();
+    picture.image = Clipboard::picture(gradientSquare());
+    withoutAnimation([&] {
+        assign({
+            sample(QStringLiteral("Обложка в плеере теперь во всю высоту и больше не обрезается по краям"), 20),
+            sample(QStringLiteral("https://github.com/quillmere/quillmere/releases"), 130),
+            picture,
+            sample(QStringLiteral("ffmpeg -i demo.mov -vf scale=1280:-2 -c:v libx264 demo.mp4"), 3700),
+            sample(QStringLiteral("Созвон перенесли на четыре, ссылка та же"), 7200),
+            sample(QStringLiteral("git push origin main"), 7800),
+            sample(QStringLiteral("Купить: кофе, молоко, батарейки"), 8400),
+            sample(QStringLiteral("kseniya.orlova"), 9000),
+            sample(QStringLiteral("Высота островка 138, с панелью звука 314"), 9600),
+            sample(QStringLiteral("rsync -av --progress ~/Projects/ backup:/srv/projects/"), 10200),
+        });
+    });
+}
+
+void Clipboard::assign(QList<Item> items)
+{
+    items_ = std::move(items);
+    Q_EMIT changed();
+}
+
+const QStringList& Clipboard::skipped()
+{
+    static const QStringList types{
+        QStringLiteral("org.nspasteboard.ConcealedType"), QStringLiteral("org.nspasteboard.TransientType"),
+        QStringLiteral("org.nspasteboard.AutoGeneratedType"), QStringLiteral("com.agilebits.onepassword"),
+        QStringLiteral("x-kde-passwordManagerHint")};
+    return types;
+}
+
+const QStringList& Clipboard::ignoredApps()
+{
+    static const QStringList apps{QStringLiteral("com.apple.keychainaccess"), QStringLiteral("com.apple.Passwords"),
+                                  QStringLiteral("org.gnome.seahorse.Application"), QStringLiteral("seahorse"),
+                                  QStringLiteral("org.kde.kwalletmanager5"), QStringLiteral("org.kde.kwalletmanager"),
+                                  QStringLiteral("kwalletmanager5"), QStringLiteral("org.keepassxc.KeePassXC")};
+    return apps;
+}
+
+QString Clipboard::id(Kind kind)
+{
+    switch (kind) {
+    case Kind::text: return QStringLiteral("text");
+    case Kind::link: return QStringLiteral("link");
+    case Kind::color: return QStringLiteral("color");
+    case Kind::image: return QStringLiteral("image");
+    case Kind::file: return QStringLiteral("file");
+    }
+    return {};
+}
+
+std::optional<Clipboard::Kind> Clipboard::kindFrom(const QString& id)
+{
+    for (Kind kind : kinds())
+        if (Clipboard::id(kind) == id)
+            return kind;
+    return std::nullopt;
+}
+
+QList<Clipboard::Kind> Clipboard::kinds() { return {Kind::text, Kind::link, Kind::color, Kind::image, Kind::file}; }
+
+QString Clipboard::title(Kind kind)
+{
+    switch (kind) {
+    case Kind::text: return L("Text", "Текст");
+    case Kind::link: return L("Link", "Ссылка");
+    case Kind::color: return L("Colour", "Цвет");
+    case Kind::image: return L("Image", "Картинка");
+    case Kind::file: return L("File", "Файл");
+    }
+    return {};
+}
+
+QColor Clipboard::tint(Kind kind)
+{
+    switch (kind) {
+    case Kind::text: return QColor::fromRgbF(0.2f, 0.5f, 1.0f);
+    case Kind::link: return QColor::fromRgbF(0.1f, 0.72f, 0.75f);
+    case Kind::color: return QColor::fromRgbF(0.62f, 0.4f, 0.98f);
+    case Kind::image: return QColor::fromRgbF(0.98f, 0.36f, 0.5f);
+    case Kind::file: return QColor::fromRgbF(0.98f, 0.6f, 0.2f);
+    }
+    return {};
+}
+
+bool Clipboard::matches(const Item& item, const QString& query)
+{
+    qsizetype from = 0;
+    qsizetype to = query.size();
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (from < to && blank(query[from]))
+        ++from;
+    while (to > from && blank(query[to - 1]))
+        --to;
+    if (from == to)
+        return true;
+    return item.preview().contains(QStringView(query).mid(from, to - from), Qt::CaseInsensitive);
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "Platform/Scheduler.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QUuid>
+
+#include <list>
+#include <memory>
+#include <optional>
+
+class Config;
+
+// The clipboard history: every new copy another program makes, newest first, at most 40 items
+// of which at most 10 images, kept in memory only. It polls a change counter twice a second
+// once started, records a change only while the Clipboard section is on, and never records a
+// copy marked secret or made in a password manager. Main thread only.
+class Clipboard : public QObject {
+    Q_OBJECT
+public:
+    enum class Kind { text, link, color, image, file };
+
+    // A copied picture kept encoded, with a small decoded preview for the views.
+    struct Image {
+        QByteArray encoded;
+        QImage preview;
+        QSize size;
+    };
+
+    struct Item {
+        QUuid id;
+        std::optional<QString> text;
+        // Compared by identity: the same picture copied twice is two items.
+        std::shared_ptr<const Image> image;
+        QList<QUrl> files;
+        QDateTime date;
+        // The desktop-file id of the program the copy came from; empty when unknown.
+        QString app;
+
+        Kind kind() const;
+        // The trimmed text (of its start for a very long one), the file names one a line,
+        // or nothing for a picture.
+        QString preview() const;
+        std::optional<QColor> color() const;
+        QString detail() const;
+        // The host of a link item's address; empty for other kinds.
+        QString host() const;
+
+        bool operator==(const Item& other) const;
+    };
+
+    static Clipboard& shared();
+    explicit Clipboard(Config& config, QObject* parent = nullptr);
+
+    const QList<Item>& items() const { return items_; }
+    bool started() const { return timer_.pending(); }
+
+    // Polls from now on; what is on the clipboard now is never recorded. A second call does nothing.
+    void start();
+    // Puts `item` back on the clipboard and moves it to the front with a new date (a first item
+    // keeps its date; one no longer held is still written).
+    void copy(const Item& item);
+    // The same after the views' confirmation, 0.7 s from now. Every call writes once, even when
+    // the view that asked has gone.
+    void copyLater(const Item& item);
+    void remove(const Item& item);
+    void clear();
+    // The demo's ten samples, without animation.
+    void showcase();
+
+    static constexpr int maxItems = 40;
+    static constexpr int maxImages = 10;
+    static constexpr double pollSeconds = 0.5;
+    static constexpr double copyDelay = 0.7;
+    // A text longer than `longText` is kept whole, but only its first `previewChars` are
+    // previewed, searched and classified.
+    static constexpr qsizetype longText = 1024 * 1024;
+    static constexpr qsizetype previewChars = 64 * 1024;
+    // The longer side of an image's decoded preview, in pixels.
+    static constexpr int previewSide = 360;
+
+    // Formats that mark a copy as private or transient: the concealed markers of other systems,
+    // and the password-manager hint Linux password managers set.
+    static const QStringList& skipped();
+    // Password managers whose copies are never recorded.
+    static const QStringList& ignoredApps();
+
+    // `items` after `fresh` arrives: equal texts and equal file lists leave, `fresh` goes first,
+    // then the image and item caps apply.
+    static QList<Item> merged(const QList<Item>& items, const Item& fresh);
+    // An image item's picture from encoded bytes; none when they are no picture.
+    static std::shared_ptr<const Image> picture(const QByteArray& encoded);
+
+    static QString id(Kind kind);
+    static std::optional<Kind> kindFrom(const QString& id);
+    static QString title(Kind kind);
+    static QColor tint(Kind kind);
+    static QList<Kind> kinds();
+
+    // Whether `item` passes a search: an empty needle (after trimming spaces and tabs) passes
+    // everything, otherwise its preview must hold it, case ignored.
+    static bool matches(const Item& item, const QString& query);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void check();
+    void assign(QList<Item> items);
+
+    Config& config_;
+    QList<Item> items_;
+    quint64 lastChange_ = 0;
+    Scheduler::Handle timer_;
+    std::list<Scheduler::Handle> copies_;
+};

@@ -1,0 +1,502 @@
+#include "Island/FloatPanel.h"
+#include "Island/NotchState.h"
+#include "Model/AppLanguage.h"
+#include "Motion/Motion.h"
+#include "Sections/Clipboard/ClipCard.h"
+#include "Sections/Clipboard/ClipLine.h"
+#include "Sections/Clipboard/ClipStrip.h"
+#include "Sections/Clipboard/ClipStripView.h"
+#include "Sections/Clipboard/ClipboardView.h"
+#include "Sections/Clipboard/KindChip.h"
+#include "Sections/Clipboard/ModeButton.h"
+#include "Sections/Clipboard/RemoveButton.h"
+#include "Sections/Clipboard/StripCard.h"
+#include "Sections/Home/ClipRow.h"
+#include "Sections/Home/ClipsWidget.h"
+#include "fakes/FakePasteboard.h"
+#include "fakes/Render.h"
+#include "fakes/TempConfig.h"
+#include "fakes/VirtualTime.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QLineEdit>
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+
+QByteArray png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, width, height);
+    gradient.setColorAt(0, QColor(250, 120, 60));
+    gradient.setColorAt(1, QColor(120, 60, 220));
+    painter.fillRect(image.rect(), gradient);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The island's black behind a view, as it is seen.
+QImage picture(QWidget& view, const QString& name)
+{
+    QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.drawImage(0, 0, Render::toImage(view));
+    painter.end();
+    Render::savePng(image, name);
+    return image;
+}
+
+void hover(QWidget* widget)
+{
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(widget, &enter);
+}
+
+// Counts the Escape presses that reach `watched`.
+struct EscapeCounter : QObject {
+    explicit EscapeCounter(QObject* watched) { watched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+// A history on a fake clipboard and virtual time, with the settings of a test's own.
+struct Rig : TempConfig {
+    Rig() { clipboard.start(); }
+
+    void copy(const FakePasteboard::Content& content)
+    {
+        board.put(content);
+        time.advance(Clipboard::pollSeconds);
+    }
+    void copyText(const QString& text) { copy({{"text/plain"}, {}, text, {}}); }
+    // A history of every kind, the newest first.
+    void fill()
+    {
+        copy({{"text/uri-list"}, {QUrl::fromLocalFile("/home/anna/Documents/Quarterly report 2026.pdf")}, {}, {}});
+        time.advance(7200);
+        copy({{"image/png"}, {}, {}, png(640, 400)});
+        time.advance(600);
+        copyText("  #ff8800  ");
+        time.advance(300);
+        copyText("https://github.com/quillmere/quillmere/pull/26");
+        time.advance(100);
+        copyText("Созвон перенесли на четыре, ссылка та же.\nВторая строка заметки\nтретья\nчетвёртая\nпятая");
+        time.advance(30);
+    }
+    QStringList texts() const
+    {
+        QStringList list;
+        for (const Clipboard::Item& item : clipboard.items())
+            list.append(item.preview());
+        return list;
+    }
+
+    VirtualTime time;
+    FakePasteboard board;
+    Clipboard clipboard{config};
+    NotchState state{config, store};
+};
+
+} // namespace
+
+// The Clipboard section, its cards and rows, the strip and the Home clips widget.
+class TestClipboardSection : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { Motion::setAnimationsOff(true); }
+    void cleanup() { setAppLanguage("en"); }
+
+    void ages_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("ago");
+        QTest::addColumn<QString>("brief");
+        QTest::newRow("59.9 s") << "en" << 59.9 << "just now" << "just now";
+        QTest::newRow("future") << "en" << -5.0 << "just now" << "just now";
+        QTest::newRow("60 s") << "en" << 60.0 << "1 min ago" << "1 min";
+        QTest::newRow("3599 s") << "en" << 3599.0 << "59 min ago" << "59 min";
+        QTest::newRow("3600 s") << "en" << 3600.0 << "1 h ago" << "1 h";
+        QTest::newRow("86399 s") << "en" << 86399.0 << "23 h ago" << "23 h";
+        QTest::newRow("86400 s") << "en" << 86400.0 << "1 d ago" << "1 d";
+        QTest::newRow("48 h") << "en" << 172800.0 << "2 d ago" << "2 d";
+        QTest::newRow("ru now") << "ru" << 10.0 << "только что" << "только что";
+        QTest::newRow("ru 5 min") << "ru" << 300.0 << "5 мин назад" << "5 мин";
+        QTest::newRow("ru 21 h") << "ru" << 75600.0 << "21 ч назад" << "21 ч";
+        QTest::newRow("ru 3 d") << "ru" << 259200.0 << "3 дн назад" << "3 дн";
+    }
+    void ages()
+    {
+        QFETCH(QString, language);
+        QFETCH(double, seconds);
+        QFETCH(QString, ago);
+        QFETCH(QString, brief);
+        VirtualTime time;
+        setAppLanguage(language);
+        const QDateTime date = Clock::now().addMSecs(qint64(-seconds * 1000));
+        QCOMPARE(ClipCard::ago(date), ago);
+        QCOMPARE(ClipCard::brief(date), brief);
+    }
+
+    void shownItems()
+    {
+        Rig rig;
+        rig.fill();
+        const QList<Clipboard::Item>& items = rig.clipboard.items();
+        const auto previews = [](const QList<Clipboard::Item>& list) {
+            QStringList kinds;
+            for (const Clipboard::Item& item : list)
+                kinds.append(Clipboard::id(item.kind()));
+            return kinds;
+        };
+        // Cards show everything whatever the list's filter and search.
+        QCOMPARE(ClipboardView::shown(items, false, Clipboard::Kind::link, "zzz").size(), 5);
+        QCOMPARE(previews(ClipboardView::shown(items, true, Clipboard::Kind::link, "")), QStringList{"link"});
+        QCOMPARE(previews(ClipboardView::shown(items, true, std::nullopt, "")),
+            (QStringList{"text", "link", "color", "image", "file"}));
+        QCOMPARE(previews(ClipboardView::shown(items, true, std::nullopt, "  ")).size(), 5);
+        QCOMPARE(previews(ClipboardView::shown(items, true, std::nullopt, "QUARTERLY")), QStringList{"file"});
+        QCOMPARE(previews(ClipboardView::shown(items, true, Clipboard::Kind::text, "github")), QStringList{});
+    }
+
+    void modeButton_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("three items") << "en" << 3 << "list";
+        QTest::newRow("four items") << "en" << 4 << "list";
+        QTest::newRow("five items") << "en" << 5 << "1\nmore";
+        QTest::newRow("forty items") << "en" << 40 << "36\nmore";
+        QTest::newRow("ru three") << "ru" << 3 << "список";
+        QTest::newRow("ru five") << "ru" << 5 << "ещё\n1";
+    }
+    void modeButton()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, count);
+        QFETCH(QString, caption);
+        setAppLanguage(language);
+        ModeButton button(false, ClipboardView::more(count), [] {});
+        QCOMPARE(button.caption(), caption);
+    }
+
+    void modeSwitchHoldsTheIslandAndKeepsTheFilter()
+    {
+        Rig rig;
+        rig.fill();
+        ClipboardView view(rig.state, rig.clipboard, rig.config);
+        view.resize(int(rig.state.paneWidth()), 118);
+        QCOMPARE(view.cards().size(), 5);
+        view.modeButton()->click();
+        QVERIFY(rig.config.clipCompact());
+        QCOMPARE(rig.state.holdUntil, Clock::fromNow(0.8));
+        QCOMPARE(view.lines().size(), 5);
+        view.chips()[2]->click(); // Link
+        view.searchField()->setText("github");
+        QCOMPARE(view.lines().size(), 1);
+        view.modeButton()->click();
+        QCOMPARE(view.cards().size(), 5);
+        view.modeButton()->click();
+        QCOMPARE(view.lines().size(), 1);
+        QCOMPARE(view.filter(), Clipboard::Kind::link);
+        view.chips()[0]->click();
+        QCOMPARE(view.lines().size(), 1);
+        view.clearButton()->click();
+        QVERIFY(rig.clipboard.items().isEmpty());
+        QVERIFY(view.lines().isEmpty());
+    }
+
+    // A click confirms at once and writes 0.7 s later; every click writes once; a card made
+    // anew for the same item keeps its confirmation.
+    void cardCopiesAfterItsConfirmation()
+    {
+        Rig rig;
+        rig.copyText("first");
+        rig.copyText("second");
+        ClipboardView view(rig.state, rig.clipboard, rig.config);
+        view.resize(int(rig.state.paneWidth()), 118);
+        ClipCard* card = view.cards()[1];
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        QVERIFY(card->copied());
+        hover(card);
+        QVERIFY(!card->removeButton()->isVisibleTo(card));
+        rig.time.advance(0.3);
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        rig.time.advance(0.39);
+        QCOMPARE(rig.board.writes, 0);
+        rig.time.advance(0.02);
+        QCOMPARE(rig.board.writes, 1);
+        QCOMPARE(rig.texts(), (QStringList{"first", "second"}));
+        // The first click's end hides the confirmation although a second click followed.
+        QCOMPARE(view.cards().first(), card);
+        QVERIFY(!card->copied());
+        rig.time.advance(0.3);
+        QCOMPARE(rig.board.writes, 2);
+    }
+
+    void clickThenCloseStillWrites()
+    {
+        Rig rig;
+        rig.copyText("kept");
+        rig.copyText("newer");
+        auto* view = new ClipboardView(rig.state, rig.clipboard, rig.config);
+        view->resize(int(rig.state.paneWidth()), 252);
+        rig.config.setClipCompact(true);
+        ClipLine* line = view->lines()[1];
+        QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+        QCOMPARE(line->label(), "Copied");
+        delete view;
+        rig.time.advance(Clipboard::copyDelay);
+        QCOMPARE(rig.board.current.text, "kept");
+        QCOMPARE(rig.texts().first(), "kept");
+    }
+
+    void removeControls()
+    {
+        Rig rig;
+        rig.copyText("a");
+        rig.copyText("b");
+        ClipboardView view(rig.state, rig.clipboard, rig.config);
+        view.resize(int(rig.state.paneWidth()), 118);
+        ClipCard* card = view.cards().first();
+        QVERIFY(!card->removeButton()->isVisibleTo(card));
+        hover(card);
+        QVERIFY(card->removeButton()->isVisibleTo(card));
+        card->removeButton()->click();
+        QCOMPARE(rig.texts(), QStringList{"a"});
+        QCOMPARE(rig.board.writes, 0);
+        rig.config.setClipCompact(true);
+        ClipLine* line = view.lines().first();
+        hover(line);
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(40, 15));
+        // A row keeps its remove control while confirming.
+        QVERIFY(line->removeButton()->isVisibleTo(line));
+        line->removeButton()->click();
+        QVERIFY(rig.clipboard.items().isEmpty());
+    }
+
+    void lineLabels()
+    {
+        Rig rig;
+        rig.fill();
+        rig.config.setClipCompact(true);
+        ClipboardView view(rig.state, rig.clipboard, rig.config);
+        QStringList labels;
+        for (ClipLine* line : view.lines())
+            labels.append(line->label());
+        QCOMPARE(labels[0], "Созвон перенесли на четыре, ссылка та же. Вторая строка заметки третья четвёртая пятая");
+        QCOMPARE(labels[2], "#ff8800");
+        QCOMPARE(labels[3], "640 × 400");
+        QCOMPARE(labels[4], "Quarterly report 2026.pdf");
+    }
+
+    void sectionPictures_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("ru") << "ru";
+    }
+    void sectionPictures()
+    {
+        QFETCH(QString, language);
+        setAppLanguage(language);
+        Rig rig;
+        ClipboardView view(rig.state, rig.clipboard, rig.config);
+        view.resize(int(rig.state.paneWidth()), 118);
+        picture(view, "clipboard-cards-empty-" + language);
+        rig.fill();
+        view.cards()[1]->setAttribute(Qt::WA_UnderMouse);
+        hover(view.cards()[1]);
+        picture(view, "clipboard-cards-" + language);
+        rig.config.setClipCompact(true);
+        view.resize(int(rig.state.paneWidth()), 252);
+        hover(view.lines()[2]);
+        picture(view, "clipboard-list-" + language);
+        view.chips()[1]->click();
+        view.searchField()->setText("четыре");
+        picture(view, "clipboard-list-search-" + language);
+        view.searchField()->setText("nothing like this");
+        const QImage found = picture(view, "clipboard-list-nothing-found-" + language);
+        QVERIFY(!found.isNull());
+    }
+
+    void stripGeometry_data()
+    {
+        QTest::addColumn<int>("available");
+        QTest::addColumn<double>("width");
+        QTest::newRow("wide screen") << 1920 << 1180.0;
+        QTest::newRow("1240 wide") << 1240 << 1180.0;
+        QTest::newRow("1000 wide") << 1000 << 940.0;
+        QTest::newRow("narrower than a card") << 150 << 200.0;
+    }
+    void stripGeometry()
+    {
+        QFETCH(int, available);
+        QFETCH(double, width);
+        QCOMPARE(ClipStrip::width(available), width);
+        const QRect rest = ClipStrip::restFrame(QRect(100, 30, available, 800));
+        QCOMPARE(rest.width(), int(width));
+        QCOMPARE(rest.bottom() + 1, 30 + 800 - 14);
+        QCOMPARE(rest.center().x(), QRect(100, 30, available, 800).center().x());
+    }
+
+    // A show during the fade-out keeps the strip; without it the fade ends hidden.
+    void stripHideRace()
+    {
+        Rig rig;
+        ClipStrip strip(rig.clipboard, rig.config);
+        strip.hide();
+        QVERIFY(!strip.panel());
+        strip.show();
+        QVERIFY(strip.visible());
+        strip.hide();
+        rig.time.advance(0.1);
+        strip.show();
+        rig.time.advance(1);
+        QVERIFY(strip.visible());
+        strip.toggle();
+        rig.time.advance(ClipStrip::hideSeconds - 0.01);
+        QVERIFY(strip.visible());
+        rig.time.advance(0.02);
+        QVERIFY(!strip.visible());
+    }
+
+    void stripEscape()
+    {
+        Rig rig;
+        ClipStrip strip(rig.clipboard, rig.config);
+        strip.show();
+        QLineEdit* field = strip.view()->searchField();
+        EscapeCounter atField(field);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(field, &escape);
+        QCOMPARE(atField.count, 0);
+        rig.time.advance(1);
+        QVERIFY(!strip.visible());
+        // Hidden, Escape reaches whoever it was meant for.
+        QLineEdit outside;
+        EscapeCounter atOutside(&outside);
+        QApplication::sendEvent(&outside, &escape);
+        QCOMPARE(atOutside.count, 1);
+    }
+
+    void stripSearchAndCopy()
+    {
+        Rig rig;
+        rig.fill();
+        rig.config.setClipStripHides(false);
+        ClipStrip strip(rig.clipboard, rig.config);
+        strip.show();
+        ClipStripView* view = strip.view();
+        QCOMPARE(view->cards().size(), 5);
+        view->searchField()->setText("   ");
+        QCOMPARE(view->cards().size(), 5);
+        view->searchField()->setText("GITHUB");
+        QCOMPARE(view->cards().size(), 1);
+        view->searchField()->setText("Documents");
+        QVERIFY(view->cards().isEmpty());
+        view->searchField()->setText("");
+        StripCard* last = view->cards().last();
+        last->click();
+        QCOMPARE(rig.board.writes, 1);
+        QVERIFY(strip.visible());
+        QCOMPARE(view->cards().first()->item().kind(), Clipboard::Kind::file);
+        rig.config.setClipStripHides(true);
+        view->cards()[2]->click();
+        rig.time.advance(1);
+        QVERIFY(!strip.visible());
+        // Opening again starts with an empty search.
+        view->searchField()->setText("x");
+        strip.show();
+        QVERIFY(strip.view()->searchField()->text().isEmpty());
+    }
+
+    void stripPictures_data() { sectionPictures_data(); }
+    void stripPictures()
+    {
+        QFETCH(QString, language);
+        setAppLanguage(language);
+        Rig rig;
+        ClipStripView empty(1180, rig.clipboard, rig.config, [] {});
+        picture(empty, "clipboard-strip-empty-" + language);
+        rig.fill();
+        ClipStripView view(1180, rig.clipboard, rig.config, [] {});
+        view.resize(1180, 214);
+        hover(view.cards()[1]);
+        QVERIFY(!picture(view, "clipboard-strip-" + language).isNull());
+    }
+
+    void clipRowWords()
+    {
+        Rig rig;
+        rig.fill();
+        const QList<Clipboard::Item>& items = rig.clipboard.items();
+        QCOMPARE(ClipRow::words(items[1]), "https://github.com/quillmere/quillmere/pull/26");
+        QCOMPARE(ClipRow::words(items[3]), "Image");
+        QCOMPARE(ClipRow::symbol(items[3], false), "photo.fill");
+        QCOMPARE(ClipRow::words(items[4]), "Quarterly report 2026.pdf");
+        QCOMPARE(ClipRow::symbol(items[4], false), "doc.fill");
+        QCOMPARE(ClipRow::symbol(items[0], false), "text.alignleft");
+        QCOMPARE(ClipRow::symbol(items[0], true), "checkmark.circle.fill");
+    }
+
+    // Clicking the third row copies it at once; its confirmation lasts 1.1 s from its own click,
+    // and a click on another row is not cut short by an earlier click's end.
+    void clipsWidgetConfirmation()
+    {
+        Rig rig;
+        rig.fill();
+        ClipsWidget widget(rig.clipboard);
+        widget.resize(widget.sizeHint());
+        QCOMPARE(widget.rows().size(), 3);
+        const QUuid third = widget.rows()[2]->item().id;
+        widget.rows()[2]->click();
+        QCOMPARE(rig.board.writes, 1);
+        QCOMPARE(rig.clipboard.items().first().id, third);
+        QVERIFY(widget.rows()[0]->copied());
+        rig.time.advance(0.5);
+        const QUuid other = widget.rows()[1]->item().id;
+        widget.rows()[1]->click();
+        QCOMPARE(widget.copied(), other);
+        rig.time.advance(0.7);
+        QCOMPARE(widget.copied(), other);
+        rig.time.advance(0.39);
+        QCOMPARE(widget.copied(), other);
+        rig.time.advance(0.02);
+        QCOMPARE(widget.copied(), std::nullopt);
+    }
+
+    void clipsWidgetPictures_data() { sectionPictures_data(); }
+    void clipsWidgetPictures()
+    {
+        QFETCH(QString, language);
+        setAppLanguage(language);
+        Rig rig;
+        ClipsWidget empty(rig.clipboard);
+        empty.resize(empty.sizeHint());
+        picture(empty, "clips-widget-empty-" + language);
+        rig.fill();
+        ClipsWidget widget(rig.clipboard);
+        widget.resize(widget.sizeHint());
+        widget.rows()[1]->click();
+        QVERIFY(!picture(widget, "clips-widget-" + language).isNull());
+    }
+};
+
+QTEST_MAIN(TestClipboardSection)
+#include "tst_clipboardSection.moc"
