@@ -11,6 +11,7 @@
 #include "Model/Config.h"
 #include "Model/Showcase.h"
 #include "Sections/Terminal/TerminalShellView.h"
+#include "Sections/Tray/Pocket.h"
 #include "Services/Agenda.h"
 #include "Services/Battery.h"
 #include "Services/Downloads.h"
@@ -59,6 +60,7 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
          }},
         {"inbox", [] { Inbox::shared().apply(); }},
         {"siriWatch", [] { SiriWatch::shared().apply(); }},
+        {"pocket", [] { Pocket::shared().apply(); }},
         {"lockWatch", [] { LockWatch::shared().apply(); }},
         {"menuBarItem", [] { MenuBarItem::shared().install(); }},
         {"installer", [] { Installer::shared().offerIfNeeded(); }},

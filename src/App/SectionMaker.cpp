@@ -4,6 +4,9 @@
 #include "Sections/Agents/AgentsView.h"
 #include "Sections/Calendar/CalendarView.h"
 #include "Sections/Terminal/TerminalPane.h"
+#include "Sections/Tray/DropZonesView.h"
+#include "Sections/Tray/TrayView.h"
+#include "Services/Shelf.h"
 #include "Services/Shell.h"
 
 #include <QtGlobal>
@@ -11,7 +14,7 @@
 QWidget* SectionMaker::make(std::optional<Pane> pane, NotchState& state, QWidget* parent)
 {
     if (!pane)
-        return nullptr;
+        return new DropZonesView(state, parent);
     switch (*pane) {
     case Pane::home:
         return nullptr;
@@ -20,7 +23,7 @@ QWidget* SectionMaker::make(std::optional<Pane> pane, NotchState& state, QWidget
     case Pane::calendar:
         return new CalendarView(state, parent);
     case Pane::tray:
-        return nullptr;
+        return new TrayView(state, Shelf::shared(), parent);
     case Pane::clipboard:
         return nullptr;
     case Pane::agents:

@@ -28,6 +28,7 @@ quill_sources(quillmere_platform
   Scheduler.cpp Scheduler.h
   ScreenInfo.cpp ScreenInfo.h
   ScreenLock.h
+  ShareService.cpp ShareService.h
   SingleInstance.cpp SingleInstance.h
   SleepWatch.h
   TerminalEngine.h

@@ -29,7 +29,7 @@ private Q_SLOTS:
         const QStringList order{"battery", "media", "clipboard", "notchManager", "audioOutput",
                                 "hotkeyHandler", "hotkeys", "agenda", "downloads", "inbox", "siriWatch",
                                 "pocket", "lockWatch", "menuBarItem", "installer"};
-        const QStringList notBuiltYet{"clipboard", "audioOutput", "pocket"};
+        const QStringList notBuiltYet{"clipboard", "audioOutput"};
         QStringList expected = order;
         for (const auto& step : notBuiltYet)
             expected.removeAll(step);

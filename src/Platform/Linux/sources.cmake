@@ -8,6 +8,7 @@ quill_sources(quillmere_platform
   PopplerPdfPages.cpp
   EdsCalendarStore.cpp EdsCalendarStore.h
   IcuDateTexts.cpp
+  KdeConnectShare.cpp KdeConnectShare.h
   QtScreenInfo.cpp QtScreenInfo.h
   ScreenStore.cpp ScreenStore.h
   Sqlite.cpp Sqlite.h

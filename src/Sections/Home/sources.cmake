@@ -1,2 +1,3 @@
 quill_sources(quillmere_core
+  TrayWidget.cpp TrayWidget.h
 )
