@@ -2,6 +2,7 @@
 
 #include <QUrl>
 
+class QMimeData;
 class QWidget;
 
 // Drags a file out of one of the program's own views. The island refuses the drag meanwhile
@@ -10,7 +11,7 @@ class QWidget;
 namespace FileDrag {
 
 // The data the drag carries: the file's URL, or nothing when it is not a local file.
-class QMimeData* data(const QUrl& file);
+QMimeData* data(const QUrl& file);
 void start(QWidget* source, const QUrl& file);
 
 } // namespace FileDrag

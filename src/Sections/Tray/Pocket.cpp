@@ -6,14 +6,18 @@
 #include "Platform/Clock.h"
 #include "Platform/ScreenInfo.h"
 #include "Sections/Tray/PocketView.h"
+#include "Services/Shelf.h"
 
 Pocket& Pocket::shared()
 {
-    static Pocket* pocket = new Pocket(GlobalInput::shared());
+    static Pocket* pocket = new Pocket(Config::shared(), GlobalInput::shared());
     return *pocket;
 }
 
-Pocket::Pocket(GlobalInput& input, QObject* parent) : QObject(parent), input_(input), dragCount_(input.dragCount()) {}
+Pocket::Pocket(Config& config, GlobalInput& input, QObject* parent)
+    : QObject(parent), config_(config), input_(input), dragCount_(input.dragCount())
+{
+}
 
 Pocket::~Pocket() = default;
 
@@ -21,7 +25,7 @@ void Pocket::apply()
 {
     disconnect(&input_, &GlobalInput::pointerEvent, this, &Pocket::pointerEvent);
     watching_ = false;
-    if (!Config::shared().pocket()) {
+    if (!config_.pocket()) {
         if (panel_)
             panel_->hide();
         return;

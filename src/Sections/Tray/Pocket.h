@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class Config;
 class FloatPanel;
 class PocketView;
 
@@ -21,7 +22,7 @@ class Pocket final : public QObject {
     Q_OBJECT
 public:
     static Pocket& shared();
-    explicit Pocket(GlobalInput& input, QObject* parent = nullptr);
+    Pocket(Config& config, GlobalInput& input, QObject* parent = nullptr);
     ~Pocket() override;
 
     // Follows the pocket setting: watches for shakes while it is on, hides the pocket when off.
@@ -44,6 +45,7 @@ private:
     void pointerEvent(PointerEvent event);
     void dragged();
 
+    Config& config_;
     GlobalInput& input_;
     bool watching_ = false;
     std::unique_ptr<FloatPanel> panel_;

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 
 PocketTile::PocketTile(const QUrl& url, QWidget* parent) : QWidget(parent), url_(url)

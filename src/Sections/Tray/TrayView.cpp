@@ -20,6 +20,7 @@
 #include "Services/Shelf.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
 #include <QPainter>
 
 namespace {
@@ -78,6 +79,7 @@ void TrayView::stateChanged()
         if (picker_) {
             focus.remove(picker_);
             picker_->deleteLater();
+            picker_ = nullptr;
         }
         if (pickerFile_) {
             picker_ = new ConvertPicker(*pickerFile_, state_, shelf_, this);
