@@ -50,7 +50,7 @@ private Q_SLOTS:
         QSignalSpy changed(&share, &ShareService::changed);
         share.refresh();
         QVERIFY(changed.wait(5000));
-        QCOMPARE(share.devices(), QList<Device>{{"dev1", "My Phone"}});
+        QCOMPARE(share.devices(), (QList<Device>{{"dev1", "My Phone"}}));
 
         const QString odd = dir.filePath("a b; $(touch x).txt");
         share.send("dev1", {QUrl::fromLocalFile(odd), QUrl("https://example.org/x"), QUrl::fromLocalFile("/tmp/c.png")});
@@ -64,7 +64,9 @@ private Q_SLOTS:
         QStringList calls = QString::fromUtf8(in.readAll()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(calls.takeFirst(), QString("[--list-available][--id-name-only]"));
         calls.sort();
-        QCOMPARE(calls, QStringList({QString("[--device][dev1][--share][%1]").arg(odd), "[--device][dev1][--share][/tmp/c.png]"}));
+        QStringList expected{QString("[--device][dev1][--share][%1]").arg(odd), "[--device][dev1][--share][/tmp/c.png]"};
+        expected.sort();
+        QCOMPARE(calls, expected);
         QVERIFY(!QFile::exists(dir.filePath("x")));
     }
 

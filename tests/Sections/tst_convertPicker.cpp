@@ -2,6 +2,7 @@
 #include "Kit/FileThumb.h"
 #include "Model/AppLanguage.h"
 #include "Motion/Motion.h"
+#include "Platform/Clock.h"
 #include "Sections/Tray/ConvertPicker.h"
 #include "Sections/Tray/FormatTile.h"
 #include "Sections/Tray/XmarkButton.h"

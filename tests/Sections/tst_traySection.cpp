@@ -287,7 +287,7 @@ private Q_SLOTS:
         QFETCH(QString, language);
         QFETCH(int, files);
         setAppLanguage(language);
-        FakeShare share({{"p1", "Phone"}});
+        FakeShare share(QList<ShareService::Device>{{"p1", "Phone"}});
         TrayRig rig;
         const QList<QColor> colors{QColor(230, 120, 60), QColor(60, 140, 230), QColor(90, 200, 120)};
         QList<QUrl> urls;

@@ -34,6 +34,8 @@ void Pocket::apply()
     watching_ = true;
 }
 
+PocketView* Pocket::view() const { return view_; }
+
 bool Pocket::shown() const { return panel_ && panel_->isVisible(); }
 
 void Pocket::pointerEvent(PointerEvent event)

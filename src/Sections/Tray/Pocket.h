@@ -32,7 +32,7 @@ public:
     bool watching() const { return watching_; }
     bool shown() const;
     FloatPanel* panel() const { return panel_.get(); }
-    PocketView* view() const { return view_; }
+    PocketView* view() const;
 
     static constexpr double width = 260;
     static constexpr double height = 176;

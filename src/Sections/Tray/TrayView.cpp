@@ -60,6 +60,8 @@ TrayView::TrayView(NotchState& state, Shelf& shelf, QWidget* parent)
     stateChanged();
 }
 
+ConvertPicker* TrayView::picker() const { return picker_; }
+
 void TrayView::itemsChanged()
 {
     if (selected_ && !shelf_.items().contains(*selected_))

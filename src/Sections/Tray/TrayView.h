@@ -31,7 +31,7 @@ public:
     TrayAction* shareAction() const { return share_; }
     TrayAction* convertAction() const { return convert_; }
     GlyphButton* emptyButton() const { return empty_; }
-    ConvertPicker* picker() const { return picker_; }
+    ConvertPicker* picker() const;
 
     void select(const QUrl& file);
     void remove(const QUrl& file);
