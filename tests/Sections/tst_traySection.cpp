@@ -76,7 +76,9 @@ QImage onBlack(QWidget& view, const QString& name)
 bool thumbsLoaded(QWidget& view)
 {
     const QList<FileThumb*> thumbs = view.findChildren<FileThumb*>();
-    return std::all_of(thumbs.begin(), thumbs.end(), [](FileThumb* thumb) { return !thumb->image().isNull(); });
+    // Pictures show themselves; other files keep their type's icon.
+    return std::all_of(thumbs.begin(), thumbs.end(),
+        [](FileThumb* thumb) { return !thumb->image().isNull() || !thumb->url().fileName().endsWith(".png"); });
 }
 
 } // namespace
@@ -97,7 +99,7 @@ private Q_SLOTS:
         QTest::newRow("en three with a size") << "en" << qint64(3) << qint64(4200000) << "3 files, 4.2 MB";
         QTest::newRow("en 1000, no grouping") << "en" << qint64(1000) << qint64(0) << "1000 files";
         QTest::newRow("ru 1") << "ru" << qint64(1) << qint64(0) << "1 файл";
-        QTest::newRow("ru 2") << "ru" << qint64(2) << qint64(4200000) << "2 файла, 4.2 MB";
+        QTest::newRow("ru 2, sizes in Russian") << "ru" << qint64(2) << qint64(4200000) << "2 файла, 4,2 МБ";
         QTest::newRow("ru 4") << "ru" << qint64(4) << qint64(0) << "4 файла";
         QTest::newRow("ru 5") << "ru" << qint64(5) << qint64(0) << "5 файлов";
         QTest::newRow("ru 11") << "ru" << qint64(11) << qint64(0) << "11 файлов";

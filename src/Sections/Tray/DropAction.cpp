@@ -64,9 +64,13 @@ void DropAction::paintEvent(QPaintEvent*)
 
     const double ink = 1 + (0.07 - 1) * t;
     const QColor color = QColor::fromRgbF(float(ink), float(ink), float(ink));
-    const QFont font = Font::inter(12.5, QFont::DemiBold);
+    const QString full = NotchDropDelegate::title(zone_);
+    const double room = box.width() - 15 - 7 - 8;
+    // A long title shrinks a little before it is cut.
+    const double fit = room / QFontMetricsF(Font::inter(12.5, QFont::DemiBold)).horizontalAdvance(full);
+    const QFont font = Font::inter(12.5 * std::clamp(fit, 0.7, 1.0), QFont::DemiBold);
     const QFontMetricsF metrics(font);
-    const QString title = metrics.elidedText(NotchDropDelegate::title(zone_), Qt::ElideRight, box.width() - 15 - 7 - 12);
+    const QString title = metrics.elidedText(full, Qt::ElideRight, room);
     const double width = 15 + 7 + metrics.horizontalAdvance(title);
     const double left = box.center().x() - width / 2;
     Sign::paint(painter, glyphOf(zone_), 15, QRectF(left, box.center().y() - 7.5, 15, 15), color);

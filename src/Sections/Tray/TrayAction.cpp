@@ -36,9 +36,12 @@ void TrayAction::paintEvent(QPaintEvent*)
     painter.setBrush(main_ ? QColor(Qt::white) : QColor::fromRgbF(1, 1, 1, 0.2f));
     painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     const QColor ink = main_ ? QColor::fromRgbF(0.07f, 0.07f, 0.07f) : QColor(Qt::white);
-    const QFont font = Font::inter(12.5, QFont::DemiBold);
+    const double room = box.width() - 22 - 10;
+    // A long title shrinks a little before it is cut.
+    const double fit = room / QFontMetricsF(Font::inter(12.5, QFont::DemiBold)).horizontalAdvance(text());
+    const QFont font = Font::inter(12.5 * std::clamp(fit, 0.7, 1.0), QFont::DemiBold);
     const QFontMetricsF metrics(font);
-    const QString title = metrics.elidedText(text(), Qt::ElideRight, box.width() - 22 - 16);
+    const QString title = metrics.elidedText(text(), Qt::ElideRight, room);
     const double width = 22 + metrics.horizontalAdvance(title);
     const double left = box.center().x() - width / 2;
     Sign::paint(painter, glyph_, 15, QRectF(left, box.center().y() - 7.5, 15, 15), ink);

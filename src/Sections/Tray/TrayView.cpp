@@ -58,6 +58,7 @@ TrayView::TrayView(NotchState& state, Shelf& shelf, QWidget* parent)
     ShareService::shared().refresh();
     syncTiles();
     stateChanged();
+    layOut();
 }
 
 ConvertPicker* TrayView::picker() const { return picker_; }
