@@ -127,18 +127,25 @@ void TrayView::syncTiles()
     tiles_ = ordered;
     for (FileTile* tile : tiles_)
         tile->setSelected(selected_ == tile->url());
-    // Tiles side by side, 4 apart, 2 in from either end.
-    const int width = tiles_.isEmpty() ? 0 : int(4 + tiles_.size() * FileTile::tileWidth + (tiles_.size() - 1) * 4);
-    row_->setMinimumSize(width, int(rowHeight));
-    row_->resize(std::max(width, row_->width()), int(rowHeight));
-    for (int i = 0; i < tiles_.size(); ++i)
-        tiles_[i]->setGeometry(int(2 + i * (FileTile::tileWidth + 4)), 0, int(FileTile::tileWidth), int(rowHeight));
+    placeTiles();
     for (FileTile* tile : added) {
         if (animate)
             tileTransition().insert(tile);
         else
             tile->show();
     }
+}
+
+void TrayView::placeTiles()
+{
+    // Tiles side by side, 4 apart, 2 in from either end, centred while they take less room
+    // than the strip.
+    const int width = tiles_.isEmpty() ? 0 : int(4 + tiles_.size() * FileTile::tileWidth + (tiles_.size() - 1) * 4);
+    row_->setMinimumSize(width, int(rowHeight));
+    row_->resize(std::max(width, strip_->width()), int(rowHeight));
+    const double left = std::max(0.0, (strip_->width() - width) / 2.0);
+    for (int i = 0; i < tiles_.size(); ++i)
+        tiles_[i]->setGeometry(int(left + 2 + i * (FileTile::tileWidth + 4)), 0, int(FileTile::tileWidth), int(rowHeight));
 }
 
 void TrayView::select(const QUrl& file)
@@ -223,6 +230,7 @@ void TrayView::layOut()
     const QRectF actions(band.right() - column, band.top(), column, rowHeight);
     const double stripLeft = band.left() + column + spacing;
     strip_->setGeometry(QRectF(stripLeft, band.top(), actions.left() - spacing - stripLeft, rowHeight).toAlignedRect());
+    placeTiles();
     // Two capsules 34 high, 8 apart, and the summary line 14 high, centred as one column.
     const double top = band.center().y() - (34 + 8 + 34 + 8 + 14) / 2;
     share_->setGeometry(QRectF(actions.left(), top, column, 34).toAlignedRect());

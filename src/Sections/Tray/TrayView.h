@@ -48,6 +48,7 @@ private:
     void itemsChanged();
     void stateChanged();
     void syncTiles();
+    void placeTiles();
     void layOut();
 
     NotchState& state_;
