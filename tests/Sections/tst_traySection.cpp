@@ -151,6 +151,11 @@ private Q_SLOTS:
         QCOMPARE(view.tiles().size(), 2);
         QCOMPARE(view.tiles()[0]->url(), a);
         QCOMPARE(view.tiles()[1]->url(), b);
+        // On screen, every tile lies within the strip's content.
+        view.show();
+        QCoreApplication::processEvents();
+        for (FileTile* tile : view.tiles())
+            QVERIFY(tile->parentWidget()->rect().contains(tile->geometry()));
         QVERIFY(view.shareAction()->isVisibleTo(&view) && view.convertAction()->isVisibleTo(&view));
         rig.shelf.clear();
         QVERIFY(view.tiles().isEmpty());

@@ -100,7 +100,8 @@ void TrayView::stateChanged()
 void TrayView::syncTiles()
 {
     const QList<QUrl>& items = shelf_.items();
-    const bool animate = Transaction::current().has_value();
+    // Tiles come in with a transition only where the strip is already on screen.
+    const bool animate = Transaction::current().has_value() && strip_->isVisible();
     QList<FileTile*> kept;
     for (FileTile* tile : tiles_) {
         if (items.contains(tile->url())) {
@@ -141,8 +142,9 @@ void TrayView::placeTiles()
     // Tiles side by side, 4 apart, 2 in from either end, centred while they take less room
     // than the strip.
     const int width = tiles_.isEmpty() ? 0 : int(4 + tiles_.size() * FileTile::tileWidth + (tiles_.size() - 1) * 4);
-    row_->setMinimumSize(width, int(rowHeight));
-    row_->resize(std::max(width, strip_->width()), int(rowHeight));
+    // The strip sizes its content to this; a row narrower than the strip fills it.
+    row_->setMinimumSize(std::max(width, strip_->width()), int(rowHeight));
+    row_->resize(row_->minimumSize());
     const double left = std::max(0.0, (strip_->width() - width) / 2.0);
     for (int i = 0; i < tiles_.size(); ++i)
         tiles_[i]->setGeometry(int(left + 2 + i * (FileTile::tileWidth + 4)), 0, int(FileTile::tileWidth), int(rowHeight));
