@@ -13,6 +13,7 @@
 #include "Motion/Transaction.h"
 #include "Sections/Clipboard/ClipStrip.h"
 #include "Sections/Terminal/TerminalShellView.h"
+#include "Sections/Tray/Pocket.h"
 #include "Services/Agenda.h"
 #include "Services/AudioOutput.h"
 #include "Services/Battery.h"
@@ -81,6 +82,7 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
          }},
         {"inbox", [] { Inbox::shared().apply(); }},
         {"siriWatch", [] { SiriWatch::shared().apply(); }},
+        {"pocket", [] { Pocket::shared().apply(); }},
         {"lockWatch", [] { LockWatch::shared().apply(); }},
         {"menuBarItem", [] { MenuBarItem::shared().install(); }},
         {"installer", [] { Installer::shared().offerIfNeeded(); }},

@@ -6,6 +6,9 @@
 #include "Sections/Calendar/CalendarView.h"
 #include "Sections/Clipboard/ClipboardView.h"
 #include "Sections/Terminal/TerminalPane.h"
+#include "Sections/Tray/DropZonesView.h"
+#include "Sections/Tray/TrayView.h"
+#include "Services/Shelf.h"
 #include "Services/Shell.h"
 
 #include <QtGlobal>
@@ -13,7 +16,7 @@
 QWidget* SectionMaker::make(std::optional<Pane> pane, NotchState& state, QWidget* parent)
 {
     if (!pane)
-        return nullptr;
+        return new DropZonesView(state, parent);
     switch (*pane) {
     case Pane::home:
         return nullptr;
@@ -22,7 +25,7 @@ QWidget* SectionMaker::make(std::optional<Pane> pane, NotchState& state, QWidget
     case Pane::calendar:
         return new CalendarView(state, parent);
     case Pane::tray:
-        return nullptr;
+        return new TrayView(state, Shelf::shared(), parent);
     case Pane::clipboard:
         return new ClipboardView(state, Clipboard::shared(), Config::shared(), parent);
     case Pane::agents:

@@ -1,6 +1,7 @@
 #include "Island/DropCatcher.h"
 
 #include "Island/DragKinds.h"
+#include "Services/Shelf.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -16,7 +17,7 @@ DropCatcher::DropCatcher() : IslandWindow(catcherLevel)
 
 void DropCatcher::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!DragKinds::carriesFiles(*event->mimeData())) {
+    if (Shelf::draggingOut || !DragKinds::carriesFiles(*event->mimeData())) {
         event->ignore();
         return;
     }
@@ -40,11 +41,14 @@ void DropCatcher::dragLeaveEvent(QDragLeaveEvent*)
 
 void DropCatcher::dropEvent(QDropEvent* event)
 {
+    if (Shelf::draggingOut) {
+        event->ignore();
+        return;
+    }
     const QList<QUrl> files = DragKinds::files(*event->mimeData());
-    bool taken = true;
+    bool taken = false;
     if (!files.isEmpty()) {
-        if (onDrop)
-            onDrop(files);
+        taken = onDrop && onDrop(files);
     } else {
         QPointer<DropCatcher> self(this);
         taken = DragKinds::receive(*event->mimeData(), [self](const QUrl& file) {

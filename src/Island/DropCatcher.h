@@ -8,8 +8,8 @@
 #include <functional>
 
 // An invisible window over the closed notch that notices a file drag arriving and takes a drop
-// made right there. Drags without files pass it by, and so does the pointer while no drag is
-// under way.
+// made right there. Drags without files, and the program's own files dragged out, pass it by,
+// and so does the pointer while no drag is under way.
 class DropCatcher final : public IslandWindow {
     Q_OBJECT
 public:
@@ -17,7 +17,8 @@ public:
 
     std::function<void()> onDrag;
     std::function<void()> onExit;
-    std::function<void(const QList<QUrl>&)> onDrop;
+    // Returns whether the drop was taken.
+    std::function<bool(const QList<QUrl>&)> onDrop;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -1,6 +1,7 @@
 #include "Island/DropSurface.h"
 
 #include "Island/DragKinds.h"
+#include "Services/Shelf.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -24,7 +25,7 @@ void DropSurface::moved(QDropEvent* event)
 
 void DropSurface::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!DragKinds::carriesFiles(*event->mimeData())) {
+    if (Shelf::draggingOut || !DragKinds::carriesFiles(*event->mimeData())) {
         event->ignore();
         return;
     }
@@ -48,6 +49,8 @@ void DropSurface::dropEvent(QDropEvent* event)
 
 bool DropSurface::take(const QMimeData& data, QPointF point)
 {
+    if (Shelf::draggingOut)
+        return false;
     const QList<QUrl> files = DragKinds::files(data);
     if (!files.isEmpty())
         return onDrop && onDrop(files, point);

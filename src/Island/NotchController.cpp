@@ -4,6 +4,7 @@
 #include "Island/DropSurface.h"
 #include "Island/EditBackdrop.h"
 #include "Island/LockScreen.h"
+#include "Island/NotchDropDelegate.h"
 #include "Island/NotchPanel.h"
 #include "Island/NotchRoot.h"
 #include "Island/NotchState.h"
@@ -14,10 +15,12 @@
 #include "Motion/Transaction.h"
 #include "Platform/Clock.h"
 #include "Platform/Haptics.h"
+#include "Platform/ShareService.h"
 #include "Platform/WindowSystem.h"
 #include "Services/Activity.h"
 #include "Services/Agenda.h"
 #include "Services/Media.h"
+#include "Services/Shelf.h"
 
 #include <QPointer>
 
@@ -85,10 +88,7 @@ NotchController::NotchController(quint32 displayID, Config& config, Defaults& de
 
     catcher_->onDrag = [this] { beginDrop(); };
     catcher_->onExit = [this] { endDropSoon(); };
-    catcher_->onDrop = [this](const QList<QUrl>& files) {
-        if (!files.isEmpty())
-            take(files, DropZone::tray);
-    };
+    catcher_->onDrop = [this](const QList<QUrl>& files) { return take(files, DropZone::tray); };
     surface_->onMove = [this](QPointF point) { dragMoved(point); };
     surface_->onExit = [this] {
         state_->dropHover = false;
@@ -248,11 +248,14 @@ void NotchController::hovered(QPointF point, bool inside)
 void NotchController::handle(PointerEvent event, QPointF point)
 {
     const bool inside = contains(point);
+    if (Shelf::draggingOut && !buttonPressed())
+        Shelf::draggingOut = false;
     switch (event) {
     case PointerEvent::moved:
         hovered(point, inside);
         break;
     case PointerEvent::leftUp:
+        Shelf::draggingOut = false;
         if (state_->dropping())
             endDropSoon();
         break;
@@ -446,9 +449,12 @@ void NotchController::scroll(const ScrollEvent& event)
 void NotchController::beginDrop()
 {
     leaveWork_.cancel();
-    if (state_->dropping())
+    if (Shelf::draggingOut && !buttonPressed())
+        Shelf::draggingOut = false;
+    if (state_->dropping() || Shelf::draggingOut)
         return;
-    if (state_->isOpen() && !state_->editing() && state_->activePane() == Pane::tray && !state_->converting()) {
+    ShareService::shared().refresh();
+    if (NotchDropDelegate::straight(*state_)) {
         showSurface();
         return;
     }
@@ -557,8 +563,7 @@ bool NotchController::dropped(const QList<QUrl>& files, QPointF point)
     const DropZone zone = state_->dropping() ? zoneAt(point) : DropZone::tray;
     state_->holdUntil = Clock::fromNow(1.2);
     hideSurface();
-    take(files, zone);
-    return !files.isEmpty();
+    return take(files, zone);
 }
 
 std::function<void(const QUrl&)> NotchController::promised(QPointF point)
@@ -573,24 +578,15 @@ std::function<void(const QUrl&)> NotchController::promised(QPointF point)
     };
 }
 
-void NotchController::take(const QList<QUrl>&, DropZone)
+bool NotchController::take(const QList<QUrl>& files, DropZone zone)
 {
-    // Until the tray keeps dropped files, a drop only ends the drop.
-    endDropState();
-}
-
-void NotchController::endDropState()
-{
-    withAnimation(Motion::soft, [this] {
-        state_->setDropping(false);
-        state_->setDropZone(std::nullopt);
-        state_->setTrayHot(false);
-    });
+    const bool taken = NotchDropDelegate::take(files, zone, *state_);
     // The pointer may already rest outside: leaving is decided now, not at its next move.
     if (state_->isOpen()) {
         const QPointF at = pointer();
         hovered(at, contains(at));
     }
+    return taken;
 }
 
 void NotchController::applyFullscreen()

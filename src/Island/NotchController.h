@@ -96,8 +96,7 @@ private:
     DropZone zoneAt(QPointF point) const;
     bool dropped(const QList<QUrl>& files, QPointF point);
     std::function<void(const QUrl&)> promised(QPointF point);
-    void take(const QList<QUrl>& files, DropZone zone);
-    void endDropState();
+    bool take(const QList<QUrl>& files, DropZone zone);
     void showSurface();
     QRectF surfaceFrame() const;
     void watchSurface();

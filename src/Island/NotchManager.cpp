@@ -8,6 +8,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
 #include "Platform/ScreenInfo.h"
+#include "Services/Shelf.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -167,7 +168,7 @@ void NotchManager::lookForDrag()
         return;
     const QPointF at = input_.pointer();
     for (NotchController* controller : controllers()) {
-        if (controller->state().dropping())
+        if (controller->state().dropping() || Shelf::draggingOut)
             continue;
         const QRectF wake = controller->wakeZone();
         if (!wake.isNull() && NotchGeometry::grown(wake, 40, 14).contains(at))

@@ -18,6 +18,7 @@ quill_sources(quillmere_core
   LockScreen.cpp LockScreen.h
   LockWatch.cpp LockWatch.h
   NotchController.cpp NotchController.h
+  NotchDropDelegate.cpp NotchDropDelegate.h
   NotchGeometry.cpp NotchGeometry.h
   NotchManager.cpp NotchManager.h
   NotchPanel.cpp NotchPanel.h
@@ -32,6 +33,7 @@ quill_sources(quillmere_core
   PaneTab.cpp PaneTab.h
   PeekButton.cpp PeekButton.h
   ScrollEvent.cpp ScrollEvent.h
+  ShareChooser.cpp ShareChooser.h
   SectionViews.cpp SectionViews.h
   SiriOrb.cpp SiriOrb.h
   SiriWatch.cpp SiriWatch.h

@@ -30,6 +30,7 @@ quill_sources(quillmere_platform
   Scheduler.cpp Scheduler.h
   ScreenInfo.cpp ScreenInfo.h
   ScreenLock.h
+  ShareService.cpp ShareService.h
   SingleInstance.cpp SingleInstance.h
   SleepWatch.h
   SoundServer.cpp SoundServer.h

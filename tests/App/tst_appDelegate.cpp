@@ -22,18 +22,13 @@ class TestAppDelegate : public QObject {
 private Q_SLOTS:
     void cleanup() { qunsetenv("QUILLMERE_SHOWCASE"); }
 
-    // Every step by name, so that a dropped or moved step fails. The services not built yet
-    // take their places in the full order when they land.
+    // Every step by name, so that a dropped or moved step fails.
     void launchOrder()
     {
         const QStringList order{"battery", "media", "clipboard", "notchManager", "audioOutput",
                                 "hotkeyHandler", "hotkeys", "agenda", "downloads", "inbox", "siriWatch",
                                 "pocket", "lockWatch", "menuBarItem", "installer"};
-        const QStringList notBuiltYet{"pocket"};
-        QStringList expected = order;
-        for (const auto& step : notBuiltYet)
-            expected.removeAll(step);
-        QCOMPARE(names(AppDelegate::launchSteps(false)), expected);
+        QCOMPARE(names(AppDelegate::launchSteps(false)), order);
         QCOMPARE(names(AppDelegate::launchSteps(true)), QStringList{"notchManager"});
     }
 

@@ -9,6 +9,7 @@ quill_sources(quillmere_platform
   PulseSoundServer.cpp PulseSoundServer.h
   EdsCalendarStore.cpp EdsCalendarStore.h
   IcuDateTexts.cpp
+  KdeConnectShare.cpp KdeConnectShare.h
   QtScreenInfo.cpp QtScreenInfo.h
   ScreenStore.cpp ScreenStore.h
   Sqlite.cpp Sqlite.h

@@ -8,4 +8,5 @@ quill_sources(quillmere_core
   TasksWidget.cpp TasksWidget.h
   ClipRow.cpp ClipRow.h
   ClipsWidget.cpp ClipsWidget.h
+  TrayWidget.cpp TrayWidget.h
 )

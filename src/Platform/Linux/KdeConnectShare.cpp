@@ -1,0 +1,46 @@
+#include "Platform/Linux/KdeConnectShare.h"
+
+#include <QStandardPaths>
+
+KdeConnectShare::KdeConnectShare(QString program) : program_(std::move(program)) {}
+
+void KdeConnectShare::refresh()
+{
+    if (program_.isEmpty() || look_)
+        return;
+    auto* look = new QProcess(this);
+    look_ = look;
+    look->setStandardInputFile(QProcess::nullDevice());
+    connect(look, &QProcess::finished, this, [this, look](int code, QProcess::ExitStatus status) {
+        look->deleteLater();
+        const QList<Device> seen = status == QProcess::NormalExit && code == 0
+            ? parseDevices(look->readAllStandardOutput().left(64 * 1024))
+            : QList<Device>();
+        if (seen == devices_)
+            return;
+        devices_ = seen;
+        Q_EMIT changed();
+    });
+    connect(look, &QProcess::errorOccurred, look, [look](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            look->deleteLater();
+    });
+    look->start(program_, {QStringLiteral("--list-available"), QStringLiteral("--id-name-only")});
+}
+
+void KdeConnectShare::send(const QString& device, const QList<QUrl>& files)
+{
+    if (program_.isEmpty())
+        return;
+    for (const QUrl& file : files) {
+        if (!file.isLocalFile())
+            continue;
+        QProcess::startDetached(program_, {QStringLiteral("--device"), device, QStringLiteral("--share"), file.toLocalFile()});
+    }
+}
+
+ShareService& ShareService::system()
+{
+    static KdeConnectShare share(QStandardPaths::findExecutable(QStringLiteral("kdeconnect-cli")));
+    return share;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Platform/ShareService.h"
+
+#include <QPointer>
+#include <QProcess>
+
+// Sharing through KDE Connect's command-line client: the reachable devices from
+// `kdeconnect-cli --list-available --id-name-only`, files sent with `--share`. Without the
+// client no device is ever listed.
+class KdeConnectShare final : public ShareService {
+    Q_OBJECT
+public:
+    explicit KdeConnectShare(QString program);
+
+    QList<Device> devices() const override { return devices_; }
+    void refresh() override;
+    void send(const QString& device, const QList<QUrl>& files) override;
+
+private:
+    QString program_;
+    QList<Device> devices_;
+    QPointer<QProcess> look_;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+// The tray's count-and-size line: "3 files, 4.2 MB", in Russian with the noun's plural form.
+namespace TraySummary {
+
+// The noun for `count` files by the Russian plural rule: файл, файла or файлов.
+QString russianNoun(qint64 count);
+// The line for `count` files of `total` bytes together; no size part below 1 byte.
+QString text(qint64 count, qint64 total);
+// The line for `files`, their sizes read now (a folder or an unreadable file adds nothing).
+QString of(const QList<QUrl>& files);
+
+} // namespace TraySummary

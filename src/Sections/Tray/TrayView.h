@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <optional>
+
+class ConvertPicker;
+class DropWell;
+class FileTile;
+class GlyphButton;
+class NotchState;
+class QHBoxLayout;
+class Scroll;
+class Shelf;
+class TrayAction;
+
+// The Tray section: the well that chooses files, and either a note that the tray is empty or
+// the strip of its files with the action column (send, convert, the count and size, empty).
+// While the island converts a file the convert picker takes the section's place.
+class TrayView final : public QWidget {
+    Q_OBJECT
+public:
+    TrayView(NotchState& state, Shelf& shelf, QWidget* parent = nullptr);
+
+    const std::optional<QUrl>& selected() const { return selected_; }
+    DropWell* well() const { return well_; }
+    QList<FileTile*> tiles() const { return tiles_; }
+    TrayAction* shareAction() const { return share_; }
+    TrayAction* convertAction() const { return convert_; }
+    GlyphButton* emptyButton() const { return empty_; }
+    ConvertPicker* picker() const;
+
+    void select(const QUrl& file);
+    void remove(const QUrl& file);
+    void share();
+    void convert();
+    void empty();
+    void choose();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void itemsChanged();
+    void stateChanged();
+    void syncTiles();
+    void placeTiles();
+    void layOut();
+
+    NotchState& state_;
+    Shelf& shelf_;
+    std::optional<QUrl> selected_;
+    DropWell* well_;
+    Scroll* strip_;
+    QWidget* row_;
+    QList<FileTile*> tiles_;
+    TrayAction* share_;
+    TrayAction* convert_;
+    GlyphButton* empty_;
+    QPointer<ConvertPicker> picker_;
+    std::optional<QUrl> pickerFile_;
+};

@@ -1,0 +1,87 @@
+#include "Platform/Linux/KdeConnectShare.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Device = ShareService::Device;
+
+class TestShareService : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void parseDevices_data()
+    {
+        QTest::addColumn<QByteArray>("listing");
+        QTest::addColumn<QList<Device>>("devices");
+        QTest::newRow("none") << QByteArray() << QList<Device>{};
+        QTest::newRow("two, names with spaces")
+            << QByteArray("a1b2 Pixel 7 Pro\nc3 Tab\n") << QList<Device>{{"a1b2", "Pixel 7 Pro"}, {"c3", "Tab"}};
+        QTest::newRow("no trailing newline, CR line ends") << QByteArray("a1 Phone\r\nb2 Tab") << QList<Device>{{"a1", "Phone"}, {"b2", "Tab"}};
+        QTest::newRow("an id alone or a blank line is skipped")
+            << QByteArray("lonely\n\n   \nb2 Tab\n") << QList<Device>{{"b2", "Tab"}};
+        QTest::newRow("a message instead of a list") << QByteArray("0 devices found\n") << QList<Device>{{"0", "devices found"}};
+    }
+    void parseDevices()
+    {
+        QFETCH(QByteArray, listing);
+        QFETCH(QList<Device>, devices);
+        QCOMPARE(ShareService::parseDevices(listing), devices);
+    }
+
+    // The real client is asked for the reachable devices and given one file per call, each
+    // as its own argument, never through a shell.
+    void talksToTheClientWithArgumentVectors()
+    {
+        QTemporaryDir dir;
+        const QString log = dir.filePath("calls.log");
+        const QString program = dir.filePath("kdeconnect-cli");
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\" >> '%1'; done\necho >> '%1'\n"
+                                    "[ \"$1\" = --list-available ] && printf 'dev1 My Phone\\n'\nexit 0\n")
+                         .arg(log)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        KdeConnectShare share(program);
+        QVERIFY(!share.available());
+        QSignalSpy changed(&share, &ShareService::changed);
+        share.refresh();
+        QVERIFY(changed.wait(5000));
+        QCOMPARE(share.devices(), (QList<Device>{{"dev1", "My Phone"}}));
+
+        const QString odd = dir.filePath("a b; $(touch x).txt");
+        share.send("dev1", {QUrl::fromLocalFile(odd), QUrl("https://example.org/x"), QUrl::fromLocalFile("/tmp/c.png")});
+        const auto lines = [&] {
+            QFile in(log);
+            return in.open(QIODevice::ReadOnly) ? in.readAll().count('\n') : 0;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(lines(), 3, 5000);
+        QFile in(log);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QStringList calls = QString::fromUtf8(in.readAll()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(calls.takeFirst(), QString("[--list-available][--id-name-only]"));
+        calls.sort();
+        QStringList expected{QString("[--device][dev1][--share][%1]").arg(odd), "[--device][dev1][--share][/tmp/c.png]"};
+        expected.sort();
+        QCOMPARE(calls, expected);
+        QVERIFY(!QFile::exists(dir.filePath("x")));
+    }
+
+    // Without the client nothing is ever reachable and nothing is started.
+    void withoutTheClientNothingIsReachable()
+    {
+        KdeConnectShare share({});
+        QSignalSpy changed(&share, &ShareService::changed);
+        share.refresh();
+        share.send("dev1", {QUrl::fromLocalFile("/tmp/a")});
+        QTest::qWait(50);
+        QVERIFY(!share.available());
+        QCOMPARE(changed.count(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestShareService)
+#include "tst_shareService.moc"
