@@ -1,8 +1,10 @@
 #include "App/SectionMaker.h"
 
+#include "Model/Config.h"
 #include "Model/Showcase.h"
 #include "Sections/Agents/AgentsView.h"
 #include "Sections/Calendar/CalendarView.h"
+#include "Sections/Home/HomeView.h"
 #include "Sections/Terminal/TerminalPane.h"
 #include "Services/Shell.h"
 
@@ -14,7 +16,7 @@ QWidget* SectionMaker::make(std::optional<Pane> pane, NotchState& state, QWidget
         return nullptr;
     switch (*pane) {
     case Pane::home:
-        return nullptr;
+        return new HomeView(state, Config::shared(), parent);
     case Pane::music:
         return nullptr;
     case Pane::calendar:
