@@ -121,7 +121,7 @@ private Q_SLOTS:
         QTest::newRow("61 before the row") << QPointF(39, 90) << false << 0;
         QTest::newRow("45 below") << QPointF(230, 152 + 45) << true << 1;
         QTest::newRow("47 below") << QPointF(230, 152 + 47) << false << 1;
-        QTest::newRow("past the end") << QPointF(700, 90) << true << 2;
+        QTest::newRow("past the end") << QPointF(620, 90) << true << 2;
     }
     void cardOverTheRow()
     {

@@ -1,4 +1,5 @@
 #include "Island/NotchState.h"
+#include "Kit/Scroll.h"
 #include "Model/AppLanguage.h"
 #include "Model/HomeLayout.h"
 #include "Motion/Motion.h"
@@ -231,15 +232,19 @@ private Q_SLOTS:
         {
             Section home({Widget::player, Widget::volume});
             home.state.setEditing(true);
-            EditGallery gallery(home.state, home.config);
+            QWidget back;
+            back.setAutoFillBackground(true);
+            back.setPalette(QPalette(Qt::black));
+            EditGallery& gallery = *new EditGallery(home.state, home.config, &back);
             QCOMPARE(gallery.cards().size(), 11);
-            const QImage image = Render::toImage(gallery);
-            Render::savePng(image, "home-gallery-" + language);
+            back.resize(gallery.size());
+            Render::savePng(Render::toImage(back), "home-gallery-" + language);
             gallery.setTopic(WidgetTopic::music);
             QVERIFY(gallery.cards().isEmpty());
             QCOMPARE(gallery.emptyText(), language == "ru" ? QString("Все виджеты этой темы уже в острове")
                                                           : QString("Every widget of this topic is already in the island"));
-            Render::savePng(Render::toImage(gallery), "home-gallery-music-" + language);
+            back.resize(gallery.size());
+            Render::savePng(Render::toImage(back), "home-gallery-music-" + language);
             home.state.setLiftRemoving(true);
             QCOMPARE(gallery.hint(), language == "ru" ? QString("Отпустите, чтобы убрать виджет")
                                                      : QString("Let go to take the widget away"));

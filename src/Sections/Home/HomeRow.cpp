@@ -134,7 +134,8 @@ std::optional<QRectF> HomeRow::outline() const
 void HomeRow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    withoutAnimation([&] { sync(); });
+    // The widgets stay centred, moving along the change that resized the row.
+    sync();
 }
 
 void HomeRow::paintEvent(QPaintEvent*)

@@ -83,6 +83,8 @@ void HomeView::layOut()
         solo_->setGeometry(box);
     scroll_->setGeometry(rect());
     row_->setMinimumWidth(width());
+    // The row never asks its scroll view for a new size itself.
+    row_->resize(std::max(row_->sizeHint().width(), width()), height());
     const bool faded = scrolls(HomeLayout::width(state_.homeWidgets()), state_.maxContent());
     if (faded != faded_) {
         faded_ = faded;

@@ -88,7 +88,8 @@ bool WidgetSlot::lifted() const { return drag_.carried() == index_ && state_.lif
 
 bool WidgetSlot::pending() const
 {
-    return state_.pending() == widget_ && !config_.widgets().contains(widget_) && state_.pendingIndex() == index_;
+    // A widget being dragged in is not stored yet, so the row holds it once.
+    return state_.pending() == widget_ && !config_.widgets().contains(widget_);
 }
 
 QPixmap WidgetSlot::snapshot()
