@@ -1,6 +1,6 @@
-// One frame of the Home pane at device pixel ratio 2 with five widgets in edit mode while the
-// second slot is carried towards the end of the row: the row, its wiggling tiles, the
-// sliding neighbours and the landing outline, rendered as the island draws them.
+// One frame of the Home pane at device pixel ratio 2 with five widgets, at rest and in edit mode
+// while the second slot is carried towards the end of the row (the wiggling tiles, the sliding
+// neighbours and the landing outline), rendered as the island draws them.
 #include "Island/NotchState.h"
 #include "Motion/Motion.h"
 #include "Sections/Home/HomeRow.h"
@@ -22,7 +22,8 @@ void homeFrame(benchmark::State& run)
     desk.config.setWidgets({Widget::notes, Widget::volume, Widget::player, Widget::pulse, Widget::timer});
     NotchState state(desk.config, desk.store);
     state.setScreenWidth(1920);
-    state.setEditing(true);
+    const bool carrying = run.range(0) == 1;
+    state.setEditing(carrying);
     QWidget backdrop;
     backdrop.setAutoFillBackground(true);
     backdrop.setPalette(QPalette(Qt::black));
@@ -33,8 +34,10 @@ void homeFrame(benchmark::State& run)
     backdrop.resize(view.geometry().size());
     backdrop.show();
     const QList<Widget> row = state.homeWidgets();
-    view.drag().change(row, 1, QSizeF(0, 0), state.rowFrame.center());
-    view.drag().change(row, 1, QSizeF(420, 6), state.rowFrame.center() + QPointF(420, 6));
+    if (carrying) {
+        view.drag().change(row, 1, QSizeF(0, 0), state.rowFrame.center());
+        view.drag().change(row, 1, QSizeF(420, 6), state.rowFrame.center() + QPointF(420, 6));
+    }
 
     QImage frame(backdrop.size() * 2, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
@@ -45,9 +48,14 @@ void homeFrame(benchmark::State& run)
         painter.end();
         benchmark::DoNotOptimize(frame.constBits());
     }
-    run.SetLabel(QString("%1 x %2 pt, target %3").arg(backdrop.width()).arg(backdrop.height()).arg(state.liftTarget()).toStdString());
+    run.SetLabel(QString("%1, %2 x %3 pt")
+                     .arg(carrying ? "a slot carried" : "at rest")
+                     .arg(backdrop.width())
+                     .arg(backdrop.height())
+                     .toStdString());
 }
 
 } // namespace
 
-BENCHMARK(homeFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// 0: the row at rest; 1: in edit mode with the second slot carried towards the end.
+BENCHMARK(homeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -227,6 +227,24 @@ private Q_SLOTS:
         QCOMPARE(desk.config.widgets(), defaults);
     }
 
+    // The island rebuilt in mid-flight (a new language) takes the row's drag with it; the
+    // widget still lands instead of staying lifted for good.
+    void landingFinishesWhenItsRowGoes()
+    {
+        Desk desk;
+        {
+            RowDrag drag(desk.state, desk.config);
+            const QPointF start(100 + RowDrag::middle(defaults, 0), 96);
+            drag.change(defaults, 0, QSizeF(0, 0), start);
+            drag.change(defaults, 0, QSizeF(503, 0), start + QPointF(503, 0));
+            drag.end(0);
+            QVERIFY(desk.state.liftLanding());
+        }
+        QCOMPARE(desk.config.widgets(), (Row{Widget::pulse, Widget::week, Widget::player}));
+        QVERIFY(!desk.state.lifted());
+        QCOMPARE(desk.time.pendingCount(), 0);
+    }
+
     // Of two equal slots, the one carried is the one that moves.
     void twinsMoveOneAtATime()
     {
