@@ -145,7 +145,9 @@ void HomeRow::paintEvent(QPaintEvent*)
     if (slots_.isEmpty()) {
         painter.setFont(Font::inter(12, QFont::Medium));
         painter.setPen(QColor::fromRgbF(1, 1, 1, 0.45f));
-        painter.drawText(QRectF(rect()).adjusted(margin, margin, -margin, -margin), Qt::AlignCenter, hint());
+        // The Russian hint is wider than an empty row: it wraps rather than being cut.
+        painter.drawText(QRectF(rect()).adjusted(margin, margin, -margin, -margin),
+            Qt::AlignCenter | Qt::TextWordWrap, hint());
         return;
     }
     const double dividers = 0.12 * (1 - std::clamp(edit_.value(), 0.0, 1.0));
