@@ -5,6 +5,7 @@
 #include "Sections/Agents/AgentsView.h"
 #include "Sections/Calendar/CalendarView.h"
 #include "Sections/Clipboard/ClipboardView.h"
+#include "Sections/Home/HomeView.h"
 #include "Sections/Terminal/TerminalPane.h"
 #include "Sections/Tray/DropZonesView.h"
 #include "Sections/Tray/TrayView.h"
@@ -19,7 +20,7 @@ QWidget* SectionMaker::make(std::optional<Pane> pane, NotchState& state, QWidget
         return new DropZonesView(state, parent);
     switch (*pane) {
     case Pane::home:
-        return nullptr;
+        return new HomeView(state, Config::shared(), parent);
     case Pane::music:
         return nullptr;
     case Pane::calendar:

@@ -59,6 +59,12 @@ void CarriedWidget::setLanding(bool landing)
     lifted_.set(up_ && !landing ? 1.0 : 0.0, Motion::soft);
 }
 
+void CarriedWidget::setBody(const QPixmap& body)
+{
+    body_ = body;
+    update();
+}
+
 void CarriedWidget::centreAt(QPointF centre)
 {
     move(int(std::round(centre.x() - width() / 2.0)), int(std::round(centre.y() - height() / 2.0)));
@@ -82,7 +88,11 @@ void CarriedWidget::paintEvent(QPaintEvent*)
     shadow_.paint(painter, shape, QColor::fromRgbF(0, 0, 0, float(std::clamp(l.shadowOpacity, 0.0, 1.0))), l.shadowRadius,
         QPointF(0, l.shadowDrop));
     painter.fillPath(shape, QColor::fromRgbF(0.13f, 0.13f, 0.13f));
-    // The widget's own contents come with the Home section; the card carries its frame.
+    if (!body_.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF inner = box.adjusted(10, 10, -10, -10);
+        painter.drawPixmap(inner, body_, QRectF(body_.rect()));
+    }
     // The rim turns red and thicker along the removal's own spring.
     const Rim edge = rim(removing);
     const double inset = edge.width / 2;

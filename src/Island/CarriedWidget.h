@@ -5,6 +5,7 @@
 #include "Motion/Animated.h"
 
 #include <QColor>
+#include <QPixmap>
 #include <QWidget>
 
 // The copy of a Home widget carried with the pointer while the row is rearranged: a card
@@ -19,6 +20,8 @@ public:
     Widget widget() const { return widget_; }
     void setRemoving(bool removing);
     void setLanding(bool landing);
+    // The widget's own picture, drawn on the card; the Home section hands it over.
+    void setBody(const QPixmap& body);
     // Places the card's centre at `centre` (parent coordinates).
     void centreAt(QPointF centre);
 
@@ -62,4 +65,5 @@ private:
     Animated<double> lifted_{this, 0.0};
     Animated<double> removingShare_;
     Shadow shadow_;
+    QPixmap body_;
 };

@@ -113,8 +113,11 @@ void OpenView::sync()
 void OpenView::layOut()
 {
     const QSizeF content = state_.contentSize();
+    // A section may ask for room round its content box (its contents margins) to draw into.
     if (section_)
-        section_->setGeometry(QRectF(QPointF((width() - content.width()) / 2, state_.topInset()), content).toAlignedRect());
+        section_->setGeometry(QRectF(QPointF((width() - content.width()) / 2, state_.topInset()), content)
+                                  .toAlignedRect()
+                                  .marginsAdded(section_->contentsMargins()));
     if (bar_)
         bar_->setGeometry(barFrame(width(), state_.notch().height(), state_.hasNotch()).toAlignedRect());
     update();

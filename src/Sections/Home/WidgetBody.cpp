@@ -1,0 +1,68 @@
+#include "Sections/Home/WidgetBody.h"
+
+#include "Kit/SmoothCorners.h"
+#include "Model/Config.h"
+#include "Model/Font.h"
+#include "Model/HomeLayout.h"
+#include "Sections/Agents/UsageWidget.h"
+#include "Sections/Calendar/WeekWidget.h"
+#include "Sections/Home/NotesWidget.h"
+#include "Sections/Home/VolumeWidget.h"
+
+#include <QPainter>
+
+WidgetBody::WidgetBody(Widget widget, NotchState& state, Config& config, QWidget* parent) : QWidget(parent), widget_(widget)
+{
+    Q_UNUSED(state);
+    setAttribute(Qt::WA_TranslucentBackground);
+    switch (widget) {
+    case Widget::week:
+        view_ = new WeekWidget(Qt::white, this);
+        break;
+    case Widget::usage:
+        view_ = new UsageWidget(Usage::shared(), this);
+        break;
+    case Widget::notes:
+        view_ = new NotesWidget(config, this);
+        break;
+    case Widget::volume:
+        view_ = new VolumeWidget(this);
+        break;
+    case Widget::player:
+    case Widget::pulse:
+    case Widget::timer:
+    case Widget::mirror:
+    case Widget::shortcuts:
+    case Widget::tasks:
+    case Widget::tray:
+    case Widget::clips:
+    case Widget::weather:
+        break;
+    }
+    resize(sizeHint());
+}
+
+QSize WidgetBody::sizeHint() const
+{
+    return QSize(int(HomeLayout::widgetWidth(widget_)), int(HomeLayout::widgetHeight));
+}
+
+void WidgetBody::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (view_)
+        view_->setGeometry(rect());
+}
+
+void WidgetBody::paintEvent(QPaintEvent*)
+{
+    if (view_)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF tile = QRectF(rect()).adjusted(2, 2, -2, -2);
+    painter.fillPath(SmoothCorners::path(tile, 15), QColor::fromRgbF(1, 1, 1, 0.05f));
+    painter.setFont(Font::inter(12, QFont::Medium));
+    painter.setPen(QColor::fromRgbF(1, 1, 1, 0.35f));
+    painter.drawText(tile, Qt::AlignCenter, title(widget_));
+}

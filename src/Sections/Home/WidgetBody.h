@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Model/Choices.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class Config;
+class NotchState;
+
+// The view of one Home widget at its natural size (its row width by 112): the row's slots,
+// the gallery's cards and the carried copy all draw widgets through it. A widget whose view
+// is not built yet shows as a faint tile of its width with its title.
+class WidgetBody final : public QWidget {
+    Q_OBJECT
+public:
+    WidgetBody(Widget widget, NotchState& state, Config& config, QWidget* parent = nullptr);
+
+    Widget widget() const { return widget_; }
+    // The widget's own view; nothing for a placeholder.
+    QWidget* view() const { return view_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    Widget widget_;
+    QPointer<QWidget> view_;
+};
