@@ -11,7 +11,12 @@
 #include "Sections/Home/VolumeWidget.h"
 #include "Sections/Home/WidgetBody.h"
 #include "Sections/Home/WidgetSlot.h"
+#include "Services/Activity.h"
+#include "Services/AudioOutput.h"
+#include "Services/Mixer.h"
 #include "fakes/CalendarRig.h"
+#include "fakes/FakeRunningApps.h"
+#include "fakes/FakeSoundServer.h"
 #include "fakes/Render.h"
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualTime.h"
@@ -122,21 +127,35 @@ private Q_SLOTS:
         QCOMPARE(NotesWidget::placeholderShown(text), shown);
     }
 
-    void volumeIsChosenOnTheBar()
+    void volumeReadsTheOutputsEachTimeItAppears()
     {
-        VolumeWidget volume;
-        volume.resize(volume.sizeHint());
-        QSignalSpy chosen(&volume, &VolumeWidget::volumeChosen);
-        const QRectF bar = volume.bar();
-        QTest::mouseClick(&volume, Qt::LeftButton, {}, QPointF(bar.left() + bar.width() * 0.25, bar.center().y()).toPoint());
-        QCOMPARE(chosen.size(), 1);
-        QVERIFY(std::abs(chosen[0][0].toDouble() - 0.25) < 0.01);
-        // Shown levels stay within 0...1 and say nothing.
-        volume.setVolume(3);
-        QCOMPARE(volume.volume(), 1.0);
-        volume.setVolume(std::nan(""));
-        QCOMPARE(volume.volume(), 0.0);
-        QCOMPARE(chosen.size(), 1);
+        TempConfig desk;
+        VirtualTime time;
+        FakeSoundServer server;
+        SoundServer::install(&server);
+        SoundSink speakers;
+        speakers.index = 0;
+        speakers.name = "speakers";
+        speakers.description = "Speakers";
+        speakers.volume = {SoundServer::normal / 2, SoundServer::normal / 2};
+        server.sinkList = {speakers};
+        server.defaultName = "speakers";
+        FakeRunningApps running;
+        QTemporaryDir data;
+        Activity activity(desk.config);
+        AudioOutput output(server, desk.config, activity);
+        Mixer mixer(server, running, TapRecord(data.filePath("levels.json")));
+        NotchState state(desk.config, desk.store);
+        VolumeWidget volume(state, output, mixer);
+        volume.resize(300, 112);
+        volume.show();
+        QCOMPARE(output.volume(), 0.5);
+        // Changed while the widget was away: read again when it shows.
+        volume.hide();
+        server.sinkList[0].volume = {SoundServer::normal / 4, SoundServer::normal / 4};
+        volume.show();
+        QCOMPARE(output.volume(), 0.25);
+        SoundServer::install(nullptr);
     }
 
     void bodiesHaveTheirWidgetsWidth()

@@ -6,14 +6,22 @@
 #include "Model/HomeLayout.h"
 #include "Sections/Agents/UsageWidget.h"
 #include "Sections/Calendar/WeekWidget.h"
+#include "Sections/Home/ClipsWidget.h"
 #include "Sections/Home/NotesWidget.h"
+#include "Sections/Home/ShortcutsWidget.h"
+#include "Sections/Home/TasksWidget.h"
+#include "Sections/Home/TrayWidget.h"
 #include "Sections/Home/VolumeWidget.h"
+#include "Services/AudioOutput.h"
+#include "Services/Clipboard.h"
+#include "Services/Mixer.h"
+#include "Services/Shelf.h"
+#include "Services/Tasks.h"
 
 #include <QPainter>
 
 WidgetBody::WidgetBody(Widget widget, NotchState& state, Config& config, QWidget* parent) : QWidget(parent), widget_(widget)
 {
-    Q_UNUSED(state);
     setAttribute(Qt::WA_TranslucentBackground);
     switch (widget) {
     case Widget::week:
@@ -26,16 +34,24 @@ WidgetBody::WidgetBody(Widget widget, NotchState& state, Config& config, QWidget
         view_ = new NotesWidget(config, this);
         break;
     case Widget::volume:
-        view_ = new VolumeWidget(this);
+        view_ = new VolumeWidget(state, AudioOutput::shared(), Mixer::shared(), this);
+        break;
+    case Widget::shortcuts:
+        view_ = new ShortcutsWidget(config, this);
+        break;
+    case Widget::tasks:
+        view_ = new TasksWidget(Tasks::shared(), this);
+        break;
+    case Widget::tray:
+        view_ = new TrayWidget(state, Shelf::shared(), config, this);
+        break;
+    case Widget::clips:
+        view_ = new ClipsWidget(Clipboard::shared(), this);
         break;
     case Widget::player:
     case Widget::pulse:
     case Widget::timer:
     case Widget::mirror:
-    case Widget::shortcuts:
-    case Widget::tasks:
-    case Widget::tray:
-    case Widget::clips:
     case Widget::weather:
         break;
     }
