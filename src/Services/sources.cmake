@@ -5,6 +5,7 @@ quill_sources(quillmere_core
   Agenda.cpp Agenda.h
   Battery.cpp Battery.h
   ByteCount.cpp ByteCount.h
+  Camera.cpp Camera.h
   CoverPalette.cpp CoverPalette.h
   Downloads.cpp Downloads.h
   Inbox.cpp Inbox.h
@@ -20,4 +21,5 @@ quill_sources(quillmere_core
   Shelf.cpp Shelf.h
   Shell.cpp Shell.h ShellView.h
   TermTheme.cpp TermTheme.h
+  Weather.cpp Weather.h
 )

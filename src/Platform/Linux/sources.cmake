@@ -8,6 +8,8 @@ quill_sources(quillmere_platform
   PopplerPdfPages.cpp
   EdsCalendarStore.cpp EdsCalendarStore.h
   IcuDateTexts.cpp
+  QtCameraSource.cpp QtCameraSource.h
+  QtLocator.cpp QtLocator.h
   QtScreenInfo.cpp QtScreenInfo.h
   ScreenStore.cpp ScreenStore.h
   Sqlite.cpp Sqlite.h
