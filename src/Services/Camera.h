@@ -11,8 +11,8 @@
 #include <optional>
 
 // The default camera as a small live mirror: while somebody uses it, each picture is cropped to
-// its centred square, mirrored and scaled to 240 × 240 on the capture's own thread, then
-// published on the main thread. Capture stops 0.6 s after the last user lets go, so a quick
+// its centred square, mirrored and scaled to 240 × 240 on the thread the source delivers it on
+// (the camera's worker), then published on the main thread. Capture stops 0.6 s after the last user lets go, so a quick
 // off and on keeps it running. Also the camera permission for the views that show it.
 class Camera : public QObject {
     Q_OBJECT

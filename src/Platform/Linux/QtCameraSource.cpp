@@ -29,10 +29,17 @@ void QtCameraSource::configure()
         camera_->setCameraFormat(formats[chosen]);
     session_.setCamera(camera_.get());
     session_.setVideoSink(&sink_);
+    worker_.setMaxThreadCount(1);
     connect(&sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-        const QImage picture = frame.toImage();
-        if (!picture.isNull())
-            Q_EMIT captured(picture, double(clock_.nsecsElapsed()) / 1e9);
+        if (busy_.exchange(true))
+            return;
+        const double arrived = double(clock_.nsecsElapsed()) / 1e9;
+        worker_.start([this, frame, arrived] {
+            const QImage picture = frame.toImage();
+            if (!picture.isNull())
+                Q_EMIT captured(picture, arrived);
+            busy_ = false;
+        });
     }, Qt::DirectConnection);
 }
 

@@ -4,13 +4,16 @@
 
 #include <QCamera>
 #include <QElapsedTimer>
+#include <QThreadPool>
 #include <QMediaCaptureSession>
 #include <QVideoSink>
 
+#include <atomic>
 #include <memory>
 
 // The default video input through Qt Multimedia. The camera is set up on the first start only,
-// as the platform's capture session would be; pictures leave on the thread the sink delivers on.
+// as the platform's capture session would be. Each frame becomes a picture on a worker thread of
+// its own, never on the main thread; a frame that comes while the worker is busy is dropped.
 class QtCameraSource final : public CameraSource {
     Q_OBJECT
 public:
@@ -29,4 +32,6 @@ private:
     QMediaCaptureSession session_;
     QVideoSink sink_;
     QElapsedTimer clock_;
+    QThreadPool worker_;
+    std::atomic<bool> busy_ = false;
 };
