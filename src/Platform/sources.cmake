@@ -3,6 +3,7 @@ quill_sources(quillmere_platform
   AudioWatch.cpp AudioWatch.h ServerAudioWatch.h
   BinaryPropertyList.cpp BinaryPropertyList.h
   CalendarStore.h
+  CameraSource.cpp CameraSource.h
   ChildExitWatch.cpp ChildExitWatch.h
   Clock.cpp Clock.h
   CurrentFolderUrl.cpp CurrentFolderUrl.h
@@ -16,6 +17,7 @@ quill_sources(quillmere_platform
   Haptics.cpp Haptics.h
   HeifImage.h
   Installable.h
+  Locator.h
   LogFiles.cpp LogFiles.h
   ProcessTable.cpp ProcessTable.h
   RunningApps.h

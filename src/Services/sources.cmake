@@ -8,6 +8,7 @@ quill_sources(quillmere_core
   Battery.cpp Battery.h
   ByteCount.cpp ByteCount.h
   Clipboard.cpp Clipboard.h
+  Camera.cpp Camera.h
   CoverPalette.cpp CoverPalette.h
   Downloads.cpp Downloads.h
   Inbox.cpp Inbox.h
@@ -26,4 +27,5 @@ quill_sources(quillmere_core
   Shell.cpp Shell.h ShellView.h
   Tasks.cpp Tasks.h
   TermTheme.cpp TermTheme.h
+  Weather.cpp Weather.h
 )

@@ -10,6 +10,8 @@ quill_sources(quillmere_platform
   EdsCalendarStore.cpp EdsCalendarStore.h
   IcuDateTexts.cpp
   KdeConnectShare.cpp KdeConnectShare.h
+  QtCameraSource.cpp QtCameraSource.h
+  QtLocator.cpp QtLocator.h
   QtScreenInfo.cpp QtScreenInfo.h
   ScreenStore.cpp ScreenStore.h
   Sqlite.cpp Sqlite.h

@@ -19,4 +19,7 @@ quill_sources(quillmere_core
   WidgetBody.cpp WidgetBody.h
   WidgetSlot.cpp WidgetSlot.h
   WidgetTopic.cpp WidgetTopic.h
+  MirrorWidget.cpp MirrorWidget.h
+  WeatherFace.cpp WeatherFace.h
+  WeatherWidget.cpp WeatherWidget.h
 )

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "Platform/Locator.h"
+#include "Platform/Scheduler.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+class Config;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// The current weather of one place from the Open-Meteo service: the city the user typed, or,
+// with no city and automatic location on, the machine's position (a place without a name, as
+// Linux has no reverse geocoder). A result is kept for 900 seconds per place. Main thread only;
+// the requests run asynchronously and only the latest one's answer is ever applied.
+class Weather : public QObject {
+    Q_OBJECT
+public:
+    struct Now {
+        QString city;
+        int temperature = 0;
+        int high = 0;
+        int low = 0;
+        int code = 0;
+        bool day = true;
+        bool operator==(const Now&) const = default;
+    };
+    struct Place {
+        double latitude = 0;
+        double longitude = 0;
+        QString name;
+    };
+
+    static Weather& shared();
+    Weather(Config& config, QObject* parent = nullptr);
+    ~Weather() override;
+
+    const std::optional<Now>& now() const { return now_; }
+    bool loading() const { return loading_; }
+    bool failed() const { return failed_; }
+    const QDateTime& loadedAt() const { return loadedAt_; }
+    const QString& loadedCity() const { return loadedCity_; }
+
+    void refresh(bool force);
+
+    // The two endpoints' addresses (scheme, host and port; the paths are the service's own).
+    void setHosts(const QUrl& geocoding, const QUrl& forecast);
+
+    static constexpr double keepSeconds = 900;
+    // A request (the location request included) that has not finished by then has failed.
+    static constexpr double limitSeconds = 15;
+
+    static QString symbol(int code, bool day);
+    static QString words(int code);
+
+    // The pure steps, for tests.
+    static QUrl searchUrl(const QUrl& host, const QString& city, const QString& language);
+    static QUrl forecastUrl(const QUrl& host, double latitude, double longitude);
+    // The shortest decimal that reads back to the same double, always with a decimal point.
+    static QString coordinate(double value);
+    // Half away from zero; none when the value is not finite or its whole number is no int.
+    static std::optional<int> rounded(double value);
+    static std::optional<Place> parsePlace(const QByteArray& body, const QString& typed);
+    static std::optional<Now> parseForecast(const QByteArray& body, const QString& city);
+
+Q_SIGNALS:
+    // `now`, `loading` or `failed` changed.
+    void changed();
+
+private:
+    void locate(bool force);
+    void start(const QString& key);
+    void get(const QUrl& url, std::function<void(const QByteArray&)> answer);
+    void forecast(double latitude, double longitude, const QString& city);
+    void apply(std::optional<Now> result);
+
+    Config& config_;
+    QNetworkAccessManager* network_;
+    QUrl geocodingHost_;
+    QUrl forecastHost_;
+    std::optional<Now> now_;
+    bool loading_ = false;
+    bool failed_ = false;
+    QDateTime loadedAt_;
+    QString loadedCity_;
+    // The latest request: its number, its reply in flight and its time limit. Answers that
+    // carry an older number are dropped.
+    quint64 request_ = 0;
+    QPointer<QNetworkReply> reply_;
+    Scheduler::Handle limit_;
+};
