@@ -4,10 +4,12 @@
 #include "Island/NotchManager.h"
 #include "Island/SiriWatch.h"
 #include "Sections/Home/Shortcuts.h"
+#include "Sections/Tray/Pocket.h"
 #include "Services/Agenda.h"
 #include "Services/Downloads.h"
 #include "Services/Inbox.h"
 #include "Services/Shell.h"
+#include "Services/Weather.h"
 
 #include <QCoreApplication>
 
@@ -17,12 +19,12 @@ PageActions& PageActions::live()
         .applyLockScreen = [] { LockWatch::shared().apply(); },
         .quit = [] { QCoreApplication::quit(); },
         .editWidgets = [] { NotchManager::shared().edit(); },
-        .refreshWeather = [] {},
+        .refreshWeather = [] { Weather::shared().refresh(true); },
         .chooseShortcuts = [] { Shortcuts::choose(); },
         .timerLengthsChanged = [] {},
         .restartShell = [] { Shell::shared().restart(); },
-        .applyPocket = [] {},
-        .showPocket = [] {},
+        .applyPocket = [] { Pocket::shared().apply(); },
+        .showPocket = [] { Pocket::shared().show(); },
         .requestCalendar = [] { Agenda::shared().requestAccess(); },
         .applySiri = [] { SiriWatch::shared().apply(); },
         .registerHotkeys = [] {},

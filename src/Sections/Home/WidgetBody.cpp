@@ -7,16 +7,20 @@
 #include "Sections/Agents/UsageWidget.h"
 #include "Sections/Calendar/WeekWidget.h"
 #include "Sections/Home/ClipsWidget.h"
+#include "Sections/Home/MirrorWidget.h"
 #include "Sections/Home/NotesWidget.h"
 #include "Sections/Home/ShortcutsWidget.h"
 #include "Sections/Home/TasksWidget.h"
 #include "Sections/Home/TrayWidget.h"
 #include "Sections/Home/VolumeWidget.h"
+#include "Sections/Home/WeatherWidget.h"
 #include "Services/AudioOutput.h"
+#include "Services/Camera.h"
 #include "Services/Clipboard.h"
 #include "Services/Mixer.h"
 #include "Services/Shelf.h"
 #include "Services/Tasks.h"
+#include "Services/Weather.h"
 
 #include <QPainter>
 
@@ -48,11 +52,15 @@ WidgetBody::WidgetBody(Widget widget, NotchState& state, Config& config, QWidget
     case Widget::clips:
         view_ = new ClipsWidget(Clipboard::shared(), this);
         break;
+    case Widget::weather:
+        view_ = new WeatherWidget(Weather::shared(), config, this);
+        break;
+    case Widget::mirror:
+        view_ = new MirrorWidget(Camera::shared(), this);
+        break;
     case Widget::player:
     case Widget::pulse:
     case Widget::timer:
-    case Widget::mirror:
-    case Widget::weather:
         break;
     }
     resize(sizeHint());
