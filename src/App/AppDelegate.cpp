@@ -10,12 +10,14 @@
 #include "Island/SiriWatch.h"
 #include "Model/Config.h"
 #include "Model/Showcase.h"
+#include "Model/WidgetHooks.h"
 #include "Sections/Terminal/TerminalShellView.h"
 #include "Services/Agenda.h"
 #include "Services/Battery.h"
 #include "Services/Downloads.h"
 #include "Services/Inbox.h"
 #include "Services/Media.h"
+#include "Services/Pomodoro.h"
 #include "Services/Shell.h"
 #include "Settings/SettingsWindow.h"
 
@@ -25,6 +27,7 @@ void startIslands()
 {
     SectionViews::install(SectionMaker::make);
     Shell::installViewMaker([] { return std::make_unique<TerminalShellView>(); });
+    WidgetHooks::setOnRemoval(Widget::timer, [] { Pomodoro::shared().startOver(); });
     NotchManager& islands = NotchManager::shared();
     QObject::connect(&islands, &NotchManager::settingsRequested, [] { SettingsWindow::shared().show(); });
     islands.start();

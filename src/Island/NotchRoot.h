@@ -38,7 +38,7 @@ public:
 
     void setFeed(const IslandFeed& feed);
     const IslandFeed& feed() const { return feed_; }
-    // The live activity the island draws: the state's choice with the feed's part in it.
+    // The live activity the island draws: the state's choice.
     Live live() const;
 
     // The island's outline as drawn now, in this widget's coordinates.

@@ -1,6 +1,7 @@
 #include "Model/Config.h"
 
 #include "Model/AppLanguage.h"
+#include "Model/WidgetHooks.h"
 #include "Platform/Defaults.h"
 #include "Platform/LoginItem.h"
 
@@ -189,6 +190,7 @@ void Config::set(Widget widget, bool on)
     setWidgets(list);
     if (widget == Widget::notes)
         setNotes(QString());
+    WidgetHooks::removed(widget);
 }
 
 void Config::place(Widget widget, int index)

@@ -7,4 +7,5 @@ quill_sources(quillmere_core
   Font.cpp Font.h
   HomeLayout.cpp HomeLayout.h
   Showcase.cpp Showcase.h
+  WidgetHooks.cpp WidgetHooks.h
 )

@@ -14,6 +14,7 @@ quill_sources(quillmere_platform
   GlobalInput.h
   GlobalKeys.h
   Haptics.cpp Haptics.h
+  HostLoad.cpp HostLoad.h
   HeifImage.h
   Installable.h
   LogFiles.cpp LogFiles.h
@@ -30,6 +31,7 @@ quill_sources(quillmere_platform
   ScreenLock.h
   SingleInstance.cpp SingleInstance.h
   SleepWatch.h
+  SystemSounds.cpp SystemSounds.h
   TerminalEngine.h
   TerminalProcess.cpp TerminalProcess.h
   ToolChild.cpp ToolChild.h

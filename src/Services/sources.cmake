@@ -10,6 +10,8 @@ quill_sources(quillmere_core
   Inbox.cpp Inbox.h
   Media.cpp Media.h
   InternetTime.cpp InternetTime.h
+  Pomodoro.cpp Pomodoro.h
+  Pulse.cpp Pulse.h
   LogLine.cpp LogLine.h
   Usage.cpp Usage.h
   UsageCount.h

@@ -8,6 +8,8 @@
 #include "Services/Media.h"
 #include "fakes/CalendarRig.h"
 #include "fakes/FakePowerSources.h"
+#include "fakes/FocusTimerRig.h"
+#include "fakes/RecordingSounds.h"
 #include "fakes/Render.h"
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualTime.h"
@@ -42,7 +44,7 @@ struct Island : TempConfig {
 };
 
 // A feed for `live`, with a bright cover and palette so that any light that escapes shows.
-IslandFeed feedFor(Live live)
+IslandFeed feedFor(Live live, VirtualTime& time)
 {
     IslandFeed feed;
     QImage cover(64, 64, QImage::Format_ARGB32);
@@ -60,14 +62,13 @@ IslandFeed feedFor(Live live)
         Activity::shared().pluggedIn();
         break;
     case Live::timer:
-        feed.timerRunning = true;
-        feed.timerText = "24:59";
+        FocusTimerRig::counting(time);
         break;
     case Live::notice:
         Activity::shared().show("Invoice.pdf", "Downloads · 248 KB", {}, false, "arrow.down", QString(), 6);
         break;
     case Live::alarm:
-        feed.finished = IslandFeed::Period::focus;
+        FocusTimerRig::ringing(time);
         break;
     case Live::volume:
         Activity::shared().volumeChanged(0.626);
@@ -122,6 +123,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        FocusTimerRig::idle();
         Activity::shared().setSiri(false);
         Activity::shared().dismissNotice();
         Media::shared().setShowcase(std::nullopt, {}, {});
@@ -146,7 +148,7 @@ private Q_SLOTS:
             island.calendar.timed("Standup", 12);
             island.calendar.begin();
         }
-        island.root.setFeed(feedFor(live));
+        island.root.setFeed(feedFor(live, time_));
         QCOMPARE(island.root.live(), live);
         const QImage image = Render::toImage(island.root);
         QCOMPARE(strayPixels(image, island.root), 0);
@@ -167,7 +169,7 @@ private Q_SLOTS:
         Island island;
         island.config.setMenuStyle(menu);
         island.config.setStyle(look);
-        island.root.setFeed(feedFor(Live::music));
+        island.root.setFeed(feedFor(Live::music, time_));
         island.state.setPane(Pane::music);
         island.state.setOpen(true);
         QVERIFY(island.root.glow() && island.root.glow()->isVisible());
@@ -201,6 +203,7 @@ private Q_SLOTS:
 
 private:
     VirtualTime time_;
+    RecordingSounds sounds_;
     FakePowerSources power_;
 };
 

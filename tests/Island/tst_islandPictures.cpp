@@ -14,6 +14,8 @@
 #include "Services/Media.h"
 #include "fakes/CalendarRig.h"
 #include "fakes/FakePowerSources.h"
+#include "fakes/FocusTimerRig.h"
+#include "fakes/RecordingSounds.h"
 #include "fakes/Render.h"
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualTime.h"
@@ -87,6 +89,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        FocusTimerRig::idle();
         Activity::shared().setSiri(false);
         Activity::shared().dismissNotice();
         time_.advance(60);
@@ -126,15 +129,14 @@ private Q_SLOTS:
             Activity::shared().pluggedIn();
             break;
         case Live::timer:
-            feed.timerRunning = true;
-            feed.timerText = "24:59";
+            FocusTimerRig::counting(time_);
             break;
         case Live::notice:
             Activity::shared().show("Invoice.pdf", "Downloads · 248 KB", QUrl::fromLocalFile("/tmp/Invoice.pdf"), false,
                 QString(), QString(), 6);
             break;
         case Live::alarm:
-            feed.finished = IslandFeed::Period::focus;
+            FocusTimerRig::ringing(time_);
             break;
         case Live::volume:
             Activity::shared().volumeChanged(0.626);
@@ -280,6 +282,7 @@ private Q_SLOTS:
 
 private:
     VirtualTime time_;
+    RecordingSounds sounds_;
     FakePowerSources power_;
 };
 
