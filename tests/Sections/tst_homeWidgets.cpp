@@ -17,6 +17,7 @@
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualTime.h"
 
+#include <QPainter>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -60,7 +61,7 @@ struct PulseRig : TempConfig {
     explicit PulseRig(std::optional<PowerSource> source = std::nullopt)
     {
         if (source)
-            power.list = QList<PowerSource>{*source};
+            power.change(QList<PowerSource>{*source});
     }
     VirtualTime time;
     FakeHostLoad host;
@@ -80,19 +81,16 @@ PowerSource battery(int level, bool ac, bool charging)
     return source;
 }
 
-// Draws `widget` on black, as the island does, and keeps the picture.
+// Draws `widget` on black, as the island does, and keeps the picture. The widget stays where
+// it is, so a widget that counts its time on screen is not taken off it.
 QImage picture(QWidget& widget, const QString& name)
 {
-    QWidget backdrop;
-    backdrop.setAutoFillBackground(true);
-    backdrop.setPalette(QPalette(Qt::black));
-    widget.setParent(&backdrop);
-    widget.move(0, 0);
-    backdrop.resize(widget.size());
-    backdrop.show();
-    const QImage image = Render::toImage(backdrop);
+    const QImage drawn = Render::toImage(widget);
+    QImage image(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(drawn.devicePixelRatio());
+    image.fill(Qt::black);
+    QPainter(&image).drawImage(0, 0, drawn);
     Render::savePng(image, name);
-    widget.setParent(nullptr);
     return image;
 }
 
@@ -224,7 +222,7 @@ private Q_SLOTS:
         rig.config.setFocusMinutes(5);
         HoldButton* minus = rig.widget.minusButton();
         TimerRig::press(minus);
-        rig.time.advance(0.38 + 0.132 + 0.124);
+        rig.time.advance(0.38 + 0.132);
         QCOMPARE(rig.config.focusMinutes(), 2);
         rig.time.advance(5);
         QCOMPARE(rig.config.focusMinutes(), 1);
@@ -420,8 +418,9 @@ private Q_SLOTS:
             picture(widget, QString("pulse-widget-%1-%2-empty").arg(name, language));
             widget.show();
             rig.time.advance(30);
+            // The first sample 0.4 s after it showed, then one a second.
+            QCOMPARE(rig.pulse.filled(), 31);
             picture(widget, QString("pulse-widget-%1-%2").arg(name, language));
-            QCOMPARE(rig.pulse.filled(), 30);
         }
     }
 };

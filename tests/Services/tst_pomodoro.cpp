@@ -172,7 +172,7 @@ private Q_SLOTS:
         Pomodoro& p = timer.pomodoro;
         QSignalSpy finishes(&p, &Pomodoro::finishedChanged);
         p.start();
-        timer.time.setNow(timer.time.current().addSecs(3 * 3600));
+        timer.time.sleep(3 * 3600);
         timer.time.advance(0.25);
         QCOMPARE(p.finished(), std::optional(Pomodoro::Mode::focus));
         QCOMPARE(finishes.count(), 1);

@@ -26,7 +26,7 @@ struct Machine : TempConfig {
     explicit Machine(std::optional<PowerSource> source = std::nullopt)
     {
         if (source)
-            power.list = QList<PowerSource>{*source};
+            power.change(QList<PowerSource>{*source});
     }
     VirtualTime time;
     FakeHostLoad host;
