@@ -294,6 +294,8 @@ private Q_SLOTS:
         for (int i = 0; i < 7; ++i)
             rig.endNow();
         picture(rig.widget, "timer-widget-long-" + language);
+        // The long break's title keeps inside the widget, in Russian too.
+        QVERIFY(rig.widget.breakTab()->geometry().right() < rig.widget.width());
     }
 
     void powerColor_data()

@@ -88,14 +88,12 @@ void AreaGraph::paint(QPainter& painter, const QRectF& frame) const
         QPainter layer(&glow);
         layer.setRenderHint(QPainter::Antialiasing);
         layer.scale(ratio, ratio);
-        layer.setPen(QPen(tint(0.6), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        layer.drawPath(line);
+        layer.strokePath(line, QPen(tint(0.6), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     }
     glow = BoxBlur::blurred(glow, 2.5 * ratio / 2);
     glow.setDevicePixelRatio(ratio);
     painter.drawImage(QPointF(0, 0), glow);
 
-    painter.setPen(QPen(color_, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPath(line);
+    painter.strokePath(line, QPen(color_, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.restore();
 }

@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 TimerTab::TimerTab(const QString& title, std::function<void()> action, QWidget* parent)
@@ -18,7 +19,18 @@ QFont TimerTab::font() { return Font::inter(10.5, QFont::DemiBold); }
 
 QSizeF TimerTab::frameSize() const
 {
-    return {std::ceil(QFontMetricsF(font()).horizontalAdvance(text())) + 2 * padding, tabHeight};
+    const double natural = std::ceil(QFontMetricsF(font()).horizontalAdvance(text())) + 2 * padding;
+    return {std::min(natural, maxWidth_), tabHeight};
+}
+
+void TimerTab::setMaxWidth(double width)
+{
+    width = std::max(width, 2 * padding);
+    if (width == maxWidth_)
+        return;
+    maxWidth_ = width;
+    setFixedSize(frameSize().toSize());
+    Q_EMIT frameChanged();
 }
 
 void TimerTab::setTitle(const QString& title)
@@ -44,5 +56,6 @@ void TimerTab::paintEvent(QPaintEvent*)
     dip().apply(painter, box);
     painter.setFont(font());
     painter.setPen(QColor::fromRgbF(1, 1, 1, float(opacity_.value())));
-    painter.drawText(box, Qt::AlignCenter, text());
+    const QString shown = QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, box.width() - 2 * padding + 1);
+    painter.drawText(box, Qt::AlignCenter, shown);
 }

@@ -14,6 +14,8 @@ public:
 
     void setTitle(const QString& title);
     void setSelected(bool selected);
+    // The widest it may be; a longer title is cut short with an ellipsis, on its one line.
+    void setMaxWidth(double width);
     bool selected() const { return selected_; }
     QSizeF frameSize() const override;
 
@@ -26,5 +28,6 @@ protected:
 
 private:
     bool selected_ = false;
+    double maxWidth_ = 1e6;
     Animated<double> opacity_{this, 0.55};
 };

@@ -168,6 +168,8 @@ void TimerWidget::layOut()
 {
     const QPointF origin = columnOrigin();
     const double tabTop = origin.y() + barPadding;
+    // Both tabs keep to the widget: in Russian the long break's title would run past its edge.
+    breakTab_->setMaxWidth(width() - origin.x() - 2 * barPadding - focusTab_->width());
     focusTab_->move(int(origin.x() + barPadding), int(tabTop));
     breakTab_->move(focusTab_->x() + focusTab_->width(), int(tabTop));
     const TimerTab* selected = pomodoro_.mode() == Pomodoro::Mode::focus ? focusTab_ : breakTab_;
