@@ -22,6 +22,7 @@
 #include "Services/Inbox.h"
 #include "Services/Media.h"
 #include "Services/Mixer.h"
+#include "Services/Pomodoro.h"
 #include "Services/Shell.h"
 #include "Services/Tasks.h"
 #include "Settings/PageActions.h"
@@ -40,6 +41,8 @@ void startIslands()
     QObject::connect(&Config::shared(), &Config::switchedOff, [](Widget widget) {
         if (widget == Widget::tasks)
             withoutAnimation([] { Tasks::shared().setItems({}); });
+        if (widget == Widget::timer)
+            Pomodoro::shared().startOver();
     });
 }
 

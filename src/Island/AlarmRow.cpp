@@ -21,7 +21,7 @@ QFont hintFont() { return Font::inter(11, QFont::Medium); }
 
 } // namespace
 
-AlarmRow::AlarmRow(IslandFeed::Period ended, const QColor& orange, QWidget* parent)
+AlarmRow::AlarmRow(Pomodoro::Mode ended, const QColor& orange, QWidget* parent)
     : QWidget(parent), ended_(ended), orange_(orange), texts_(texts(ended))
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -31,9 +31,9 @@ AlarmRow::AlarmRow(IslandFeed::Period ended, const QColor& orange, QWidget* pare
         [this] { Q_EMIT closeRequested(); }, this);
 }
 
-AlarmRow::Texts AlarmRow::texts(IslandFeed::Period ended)
+AlarmRow::Texts AlarmRow::texts(Pomodoro::Mode ended)
 {
-    if (ended == IslandFeed::Period::focus)
+    if (ended == Pomodoro::Mode::focus)
         return {L("Focus is over", "Фокус завершён"), L("Time for a break", "Время отдохнуть"),
             L("Start break", "Начать перерыв")};
     return {L("Break is over", "Перерыв окончен"), L("Back to work", "Пора вернуться к делу"),

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Island/IslandFeed.h"
 #include "Motion/FrameLoop.h"
+#include "Services/Pomodoro.h"
 
 #include <QWidget>
 
@@ -14,9 +14,9 @@ class SymbolButton;
 class AlarmRow final : public QWidget {
     Q_OBJECT
 public:
-    AlarmRow(IslandFeed::Period ended, const QColor& orange, QWidget* parent = nullptr);
+    AlarmRow(Pomodoro::Mode ended, const QColor& orange, QWidget* parent = nullptr);
 
-    IslandFeed::Period ended() const { return ended_; }
+    Pomodoro::Mode ended() const { return ended_; }
     PillButton* startButton() const { return start_; }
     SymbolButton* closeButton() const { return close_; }
 
@@ -25,7 +25,7 @@ public:
         QString hint;
         QString start;
     };
-    static Texts texts(IslandFeed::Period ended);
+    static Texts texts(Pomodoro::Mode ended);
     // The bell's lean in degrees `elapsed` seconds after the card was shown.
     static double lean(double elapsed);
 
@@ -44,7 +44,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    IslandFeed::Period ended_;
+    Pomodoro::Mode ended_;
     QColor orange_;
     Texts texts_;
     PillButton* start_;

@@ -15,6 +15,7 @@
 #include "Motion/TransitionLayer.h"
 #include "Services/Agenda.h"
 #include "Services/Battery.h"
+#include "Services/Pomodoro.h"
 
 #include <QLabel>
 
@@ -127,14 +128,13 @@ QString ClosedView::speakerSymbol(double volume)
 
 double ClosedView::rowHeight() const { return state_.notch().height(); }
 
-void ClosedView::show(Live live, const IslandFeed& feed)
+void ClosedView::show(Live live)
 {
     live_ = live;
-    feed_ = feed;
     const auto [lead, trail] = marks(live, state_.peek());
     const Activity& activity = Activity::shared();
     const auto line = songLine(activity.song(), Media::shared().track());
-    const Below kind = belowFor(live, feed.finished.has_value(), activity.notice().has_value(), line.has_value());
+    const Below kind = belowFor(live, Pomodoro::shared().finished().has_value(), activity.notice().has_value(), line.has_value());
 
     if (leading_.mark != lead) {
         leading_.mark = lead;
@@ -210,9 +210,14 @@ QWidget* ClosedView::makeBelow(Below kind)
     case Below::none:
         return nullptr;
     case Below::alarm: {
-        auto* card = new AlarmRow(feed_.finished.value_or(IslandFeed::Period::focus), orange, this);
-        connect(card, &AlarmRow::startRequested, this, &ClosedView::startRequested);
-        connect(card, &AlarmRow::closeRequested, this, &ClosedView::closeRequested);
+        Pomodoro& timer = Pomodoro::shared();
+        auto* card = new AlarmRow(timer.finished().value_or(Pomodoro::Mode::focus), orange, this);
+        connect(card, &AlarmRow::startRequested, &timer, [&timer] {
+            timer.dismiss();
+            if (!timer.running())
+                timer.start();
+        });
+        connect(card, &AlarmRow::closeRequested, &timer, &Pomodoro::dismiss);
         return card;
     }
     case Below::notice:
@@ -251,7 +256,7 @@ void ClosedView::refresh(Slot& slot)
         break;
     case Mark::timer:
         static_cast<SymbolLabel*>(widget)->setName(
-            feed_.period == IslandFeed::Period::rest ? QStringLiteral("cup.and.saucer.fill") : QStringLiteral("timer"));
+            Pomodoro::shared().mode() == Pomodoro::Mode::rest ? QStringLiteral("cup.and.saucer.fill") : QStringLiteral("timer"));
         break;
     case Mark::calendar:
         // The activity may have been chosen for an event that has begun since: it keeps drawing.
@@ -276,7 +281,7 @@ void ClosedView::refresh(Slot& slot)
         setText(widget, QString::number(Battery::shared().level()) + QLatin1Char('%'), green);
         break;
     case Mark::timeLeft:
-        setText(widget, feed_.timerText, orange);
+        setText(widget, Pomodoro::shared().text(), orange);
         break;
     case Mark::minutes:
         setText(widget, minutesText(soon ? soon->minutes : 0), QColor::fromRgbF(1, 1, 1, 0.9f));

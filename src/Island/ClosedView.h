@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Island/IslandFeed.h"
 #include "Island/Live.h"
 #include "Services/Activity.h"
 #include "Services/Media.h"
@@ -22,8 +21,8 @@ class ClosedView final : public QWidget {
 public:
     explicit ClosedView(NotchState& state, QWidget* parent = nullptr);
 
-    // Shows `live` with the values of `feed` and of the player, the activity hub and battery.
-    void show(Live live, const IslandFeed& feed);
+    // Shows `live` with the values of the player, the activity hub, battery and focus timer.
+    void show(Live live);
 
     enum class Mark { none, cover, bolt, timer, calendar, speaker, orb, peek, bars, battery, timeLeft, minutes, meter, siri };
     enum class Below { none, alarm, notice, song };
@@ -54,11 +53,6 @@ public:
     static constexpr double trailingPadding = 10;
     static const QColor orange;
 
-Q_SIGNALS:
-    // From the alarm card.
-    void startRequested();
-    void closeRequested();
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -85,7 +79,6 @@ private:
 
     NotchState& state_;
     Live live_ = Live::none;
-    IslandFeed feed_;
     Slot leading_{Side::leading, Mark::none, Below::none, {}};
     Slot trailing_{Side::trailing, Mark::none, Below::none, {}};
     Slot below_{Side::below, Mark::none, Below::none, {}};

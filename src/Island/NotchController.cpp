@@ -20,6 +20,7 @@
 #include "Services/Activity.h"
 #include "Services/Agenda.h"
 #include "Services/Media.h"
+#include "Services/Pomodoro.h"
 #include "Services/Shelf.h"
 
 #include <QPointer>
@@ -113,6 +114,12 @@ NotchController::NotchController(quint32 displayID, Config& config, Defaults& de
     connect(&Media::shared(), &Media::changed, this, changed);
     connect(&Activity::shared(), &Activity::changed, this, changed);
     connect(&Agenda::shared(), &Agenda::changed, this, changed);
+    connect(&Pomodoro::shared(), &Pomodoro::changed, this, changed);
+    // The end of a focus or break period closes the island, so its alarm shows.
+    connect(&Pomodoro::shared(), &Pomodoro::finishedChanged, this, [this] {
+        if (Pomodoro::shared().finished())
+            close();
+    });
     connect(&config_, &Config::changed, this, [this, changed](Config::Key key) {
         changed();
         if (key == Config::Key::hideInFullscreen)

@@ -18,6 +18,7 @@
 #include "Services/Battery.h"
 #include "Services/Media.h"
 #include "Services/Mixer.h"
+#include "Services/Pomodoro.h"
 #include "Services/Shelf.h"
 
 #include <QContextMenuEvent>
@@ -102,6 +103,7 @@ NotchRoot::NotchRoot(NotchState& state, Config& config, QWidget* parent)
     connect(&AudioOutput::shared(), &AudioOutput::changed, this, &NotchRoot::changed);
     connect(&Mixer::shared(), &Mixer::changed, this, &NotchRoot::changed);
     connect(&Shelf::shared(), &Shelf::changed, this, &NotchRoot::changed);
+    connect(&Pomodoro::shared(), &Pomodoro::changed, this, &NotchRoot::changed);
     connect(&Agenda::shared(), &Agenda::changed, this, &NotchRoot::changed);
     connect(&config_, &Config::changed, this, [this](Config::Key key) {
         if (key == Config::Key::language)
@@ -190,15 +192,7 @@ NotchRoot::Keys NotchRoot::keys() const
     return k;
 }
 
-Live NotchRoot::live() const { return chooseLive(feed_.into(state_.liveSnapshot())); }
-
-void NotchRoot::setFeed(const IslandFeed& feed)
-{
-    if (feed == feed_)
-        return;
-    feed_ = feed;
-    changed();
-}
+Live NotchRoot::live() const { return chooseLive(state_.liveSnapshot()); }
 
 void NotchRoot::changed()
 {
@@ -298,7 +292,7 @@ void NotchRoot::apply()
         swapContent(open);
     }
     if (closed_)
-        closed_->show(now, feed_);
+        closed_->show(now);
     if (open_)
         open_->setTrayCount(int(Shelf::shared().items().size()));
     showPieces();
@@ -332,7 +326,7 @@ void NotchRoot::swapContent(bool open)
     }
     open_ = nullptr;
     closed_ = new ClosedView(state_, content_);
-    withoutAnimation([&] { closed_->show(live(), feed_); });
+    withoutAnimation([&] { closed_->show(live()); });
     layOut();
     enter(closed_, {BlurFade{0, 0, 1}, Curve::easeOut(0.14).delayed(0.1)});
 }

@@ -3,7 +3,6 @@
 #include "Island/CarriedWidget.h"
 #include "Island/ClosedView.h"
 #include "Island/CornerButtons.h"
-#include "Island/IslandFeed.h"
 #include "Island/NotchShape.h"
 #include "Island/OpenView.h"
 #include "Island/PaneMenu.h"
@@ -36,9 +35,7 @@ public:
     NotchRoot(NotchState& state, Config& config, QWidget* parent = nullptr);
     ~NotchRoot() override;
 
-    void setFeed(const IslandFeed& feed);
-    const IslandFeed& feed() const { return feed_; }
-    // The live activity the island draws: the state's choice with the feed's part in it.
+    // The live activity the island draws: the state's choice.
     Live live() const;
 
     // The island's outline as drawn now, in this widget's coordinates.
@@ -127,7 +124,6 @@ private:
 
     NotchState& state_;
     Config& config_;
-    IslandFeed feed_;
     Keys keys_;
     bool shownOpen_ = false;
     QString language_;

@@ -9,6 +9,7 @@
 #include "Services/Activity.h"
 #include "Services/Agenda.h"
 #include "Services/Media.h"
+#include "Services/Pomodoro.h"
 
 #include <algorithm>
 
@@ -214,7 +215,9 @@ LiveSnapshot NotchState::liveSnapshot() const
     now.track = media.track().has_value();
     now.active = media.active();
     now.eventSoon = Agenda::shared().soon().has_value();
-    // No focus timer feeds the choice yet: alarm and timerRunning stay off.
+    const Pomodoro& timer = Pomodoro::shared();
+    now.alarm = timer.finished().has_value();
+    now.timerRunning = timer.running();
     now.liveMusic = config_.liveMusic();
     now.liveTimer = config_.liveTimer();
     now.liveCalendar = config_.liveCalendar();

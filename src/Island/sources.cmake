@@ -11,7 +11,6 @@ quill_sources(quillmere_core
   EditBackdrop.cpp EditBackdrop.h
   FloatPanel.cpp FloatPanel.h
   InsideBar.cpp InsideBar.h
-  IslandFeed.h
   IslandHands.cpp IslandHands.h
   IslandWindow.cpp IslandWindow.h
   Live.cpp Live.h

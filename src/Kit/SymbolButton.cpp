@@ -12,6 +12,14 @@ SymbolButton::SymbolButton(Look look, double side, const QString& help, std::fun
     connect(this, &QAbstractButton::clicked, this, std::move(action));
 }
 
+void SymbolButton::setSymbol(const QString& symbol)
+{
+    if (symbol == look_.symbol)
+        return;
+    look_.symbol = symbol;
+    update();
+}
+
 void SymbolButton::paintEvent(QPaintEvent*)
 {
     const QRectF box = frame();

@@ -20,6 +20,7 @@ public:
     SymbolButton(Look look, double side, const QString& help, std::function<void()> action, QWidget* parent = nullptr);
 
     const Look& look() const { return look_; }
+    void setSymbol(const QString& symbol);
     QSizeF frameSize() const override { return {side_, side_}; }
 
 protected:

@@ -15,6 +15,7 @@ quill_sources(quillmere_platform
   GlobalInput.h
   GlobalKeys.h
   Haptics.cpp Haptics.h
+  HostLoad.cpp HostLoad.h
   HeifImage.h
   Installable.h
   Locator.h
@@ -36,6 +37,7 @@ quill_sources(quillmere_platform
   SingleInstance.cpp SingleInstance.h
   SleepWatch.h
   SoundServer.cpp SoundServer.h
+  SystemSounds.cpp SystemSounds.h
   TerminalEngine.h
   TerminalProcess.cpp TerminalProcess.h
   ToolChild.cpp ToolChild.h

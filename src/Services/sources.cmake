@@ -16,6 +16,8 @@ quill_sources(quillmere_core
   Mixer.cpp Mixer.h
   TapRecord.cpp TapRecord.h
   InternetTime.cpp InternetTime.h
+  Pomodoro.cpp Pomodoro.h
+  Pulse.cpp Pulse.h
   LogLine.cpp LogLine.h
   Usage.cpp Usage.h
   UsageCount.h

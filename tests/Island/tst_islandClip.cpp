@@ -8,6 +8,8 @@
 #include "Services/Media.h"
 #include "fakes/CalendarRig.h"
 #include "fakes/FakePowerSources.h"
+#include "fakes/FocusTimerRig.h"
+#include "fakes/RecordingSounds.h"
 #include "fakes/Render.h"
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualTime.h"
@@ -41,10 +43,10 @@ struct Island : TempConfig {
     NotchRoot root{state, config};
 };
 
-// A feed for `live`, with a bright cover and palette so that any light that escapes shows.
-IslandFeed feedFor(Live live)
+// Sets the services up for `live`, with a bright cover and palette so that any light that
+// escapes shows.
+void stage(Live live, VirtualTime& time)
 {
-    IslandFeed feed;
     QImage cover(64, 64, QImage::Format_ARGB32);
     cover.fill(QColor(255, 200, 0));
     std::optional<Media::Track> track;
@@ -60,14 +62,13 @@ IslandFeed feedFor(Live live)
         Activity::shared().pluggedIn();
         break;
     case Live::timer:
-        feed.timerRunning = true;
-        feed.timerText = "24:59";
+        FocusTimerRig::counting(time);
         break;
     case Live::notice:
         Activity::shared().show("Invoice.pdf", "Downloads · 248 KB", {}, false, "arrow.down", QString(), 6);
         break;
     case Live::alarm:
-        feed.finished = IslandFeed::Period::focus;
+        FocusTimerRig::ringing(time);
         break;
     case Live::volume:
         Activity::shared().volumeChanged(0.626);
@@ -78,7 +79,6 @@ IslandFeed feedFor(Live live)
         Activity::shared().setSiri(true);
         break;
     }
-    return feed;
 }
 
 // Device pixels that are not plain black (a shadow) outside the outline, the rim's outer half
@@ -122,6 +122,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        FocusTimerRig::idle();
         Activity::shared().setSiri(false);
         Activity::shared().dismissNotice();
         Media::shared().setShowcase(std::nullopt, {}, {});
@@ -146,7 +147,7 @@ private Q_SLOTS:
             island.calendar.timed("Standup", 12);
             island.calendar.begin();
         }
-        island.root.setFeed(feedFor(live));
+        stage(live, time_);
         QCOMPARE(island.root.live(), live);
         const QImage image = Render::toImage(island.root);
         QCOMPARE(strayPixels(image, island.root), 0);
@@ -167,7 +168,7 @@ private Q_SLOTS:
         Island island;
         island.config.setMenuStyle(menu);
         island.config.setStyle(look);
-        island.root.setFeed(feedFor(Live::music));
+        stage(Live::music, time_);
         island.state.setPane(Pane::music);
         island.state.setOpen(true);
         QVERIFY(island.root.glow() && island.root.glow()->isVisible());
@@ -201,6 +202,7 @@ private Q_SLOTS:
 
 private:
     VirtualTime time_;
+    RecordingSounds sounds_;
     FakePowerSources power_;
 };
 

@@ -14,6 +14,8 @@
 #include "Services/Media.h"
 #include "fakes/CalendarRig.h"
 #include "fakes/FakePowerSources.h"
+#include "fakes/FocusTimerRig.h"
+#include "fakes/RecordingSounds.h"
 #include "fakes/Render.h"
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualTime.h"
@@ -87,6 +89,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        FocusTimerRig::idle();
         Activity::shared().setSiri(false);
         Activity::shared().dismissNotice();
         time_.advance(60);
@@ -110,7 +113,6 @@ private Q_SLOTS:
         QFETCH(QString, language);
         Island island;
         island.config.setLanguage(language);
-        IslandFeed feed;
         const QList<QColor> palette{QColor(255, 120, 80)};
         Media::shared().setShowcase(std::nullopt, {}, palette);
         switch (live) {
@@ -126,15 +128,14 @@ private Q_SLOTS:
             Activity::shared().pluggedIn();
             break;
         case Live::timer:
-            feed.timerRunning = true;
-            feed.timerText = "24:59";
+            FocusTimerRig::counting(time_);
             break;
         case Live::notice:
             Activity::shared().show("Invoice.pdf", "Downloads · 248 KB", QUrl::fromLocalFile("/tmp/Invoice.pdf"), false,
                 QString(), QString(), 6);
             break;
         case Live::alarm:
-            feed.finished = IslandFeed::Period::focus;
+            FocusTimerRig::ringing(time_);
             break;
         case Live::volume:
             Activity::shared().volumeChanged(0.626);
@@ -149,7 +150,6 @@ private Q_SLOTS:
         case Live::none:
             break;
         }
-        island.root.setFeed(feed);
         QCOMPARE(island.root.live(), live);
 
         const QSizeF size = island.state.closedSize(live);
@@ -280,6 +280,7 @@ private Q_SLOTS:
 
 private:
     VirtualTime time_;
+    RecordingSounds sounds_;
     FakePowerSources power_;
 };
 

@@ -167,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(ClosedView::minutesText(12), QString("12 min"));
         setAppLanguage("ru");
         QCOMPARE(ClosedView::minutesText(12), QString("12 мин"));
-        QCOMPARE(AlarmRow::texts(IslandFeed::Period::rest).start, QString("Начать фокус"));
+        QCOMPARE(AlarmRow::texts(Pomodoro::Mode::rest).start, QString("Начать фокус"));
     }
 
     void openHint_data()
@@ -377,7 +377,7 @@ private Q_SLOTS:
 
     void alarmCloseIsHeavy()
     {
-        AlarmRow row(IslandFeed::Period::focus, QColor(255, 158, 51));
+        AlarmRow row(Pomodoro::Mode::focus, QColor(255, 158, 51));
         QCOMPARE(row.closeButton()->look().weight, QFont::ExtraBold);
     }
 

@@ -1,10 +1,15 @@
+#include "Island/AlarmRow.h"
 #include "Island/DropCatcher.h"
 #include "Island/DropSurface.h"
 #include "Island/EditBackdrop.h"
 #include "Island/NotchPanel.h"
 #include "Services/Activity.h"
 #include "Services/Media.h"
+#include "Kit/PillButton.h"
+#include "Kit/SymbolButton.h"
+#include "fakes/FocusTimerRig.h"
 #include "fakes/IslandRig.h"
+#include "fakes/RecordingSounds.h"
 #include "fakes/Tracks.h"
 
 #include <QApplication>
@@ -114,6 +119,38 @@ private Q_SLOTS:
         Activity::shared().dismissNotice();
         rig.move(QPointF(961, 5));
         QVERIFY(rig.state.isOpen());
+    }
+
+    // The end of a focus period closes the open island and hangs the alarm card under it; its
+    // start button begins the break, its close button only stops the ring.
+    void theEndOfAPeriodClosesAndShowsTheAlarm()
+    {
+        IslandRig rig;
+        RecordingSounds sounds;
+        rig.config.setStayOpen(true);
+        rig.click(onNotch);
+        QVERIFY(rig.state.isOpen());
+        FocusTimerRig::ringing(rig.time);
+        QVERIFY(!rig.state.isOpen());
+        QCOMPARE(rig.state.live(), Live::alarm);
+        auto* card = rig.controller->panel().findChild<AlarmRow*>();
+        QVERIFY(card);
+        QCOMPARE(card->ended(), Pomodoro::Mode::focus);
+        card->startButton()->click();
+        Pomodoro& timer = Pomodoro::shared();
+        QVERIFY(!timer.finished());
+        QVERIFY(timer.running());
+        QCOMPARE(timer.mode(), Pomodoro::Mode::rest);
+        QCOMPARE(rig.state.live(), Live::timer);
+
+        // A ring that clears opens nothing and closes nothing.
+        rig.click(onNotch);
+        QVERIFY(rig.state.isOpen());
+        FocusTimerRig::ringing(rig.time);
+        rig.controller->panel().findChild<AlarmRow*>()->closeButton()->click();
+        QVERIFY(!timer.finished());
+        QVERIFY(!timer.running());
+        FocusTimerRig::idle();
     }
 
     void stayOpenIgnoresLeavingButNotClicks()

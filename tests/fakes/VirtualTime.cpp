@@ -73,6 +73,16 @@ void VirtualTime::advance(double seconds)
     now_ = QDateTime::fromMSecsSinceEpoch(end, now_.timeZone());
 }
 
+void VirtualTime::sleep(double seconds)
+{
+    const qint64 ms = std::llround(seconds * 1000.0);
+    now_ = now_.addMSecs(ms);
+    std::map<std::pair<qint64, qint64>, std::shared_ptr<Entry>> moved;
+    for (auto& [key, entry] : queue_)
+        moved[{key.first + ms, key.second}] = entry;
+    queue_ = std::move(moved);
+}
+
 int VirtualTime::pendingCount() const
 {
     int count = 0;

@@ -20,6 +20,9 @@ public:
 
     void advance(double seconds);
     void setNow(const QDateTime& moment) { now_ = moment; }
+    // The machine sleeps for `seconds`: the wall clock jumps ahead while pending work keeps the
+    // time it still had to wait, as timers on a monotonic clock do.
+    void sleep(double seconds);
     int pendingCount() const;
 
 private:

@@ -1,4 +1,5 @@
 quill_sources(quillmere_platform
+  CanberraSounds.cpp
   DBusNotificationLog.cpp DBusNotificationLog.h
   DBusPowerSources.cpp DBusPowerSources.h
   DBusScreenLock.cpp DBusScreenLock.h

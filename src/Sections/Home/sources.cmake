@@ -22,4 +22,9 @@ quill_sources(quillmere_core
   MirrorWidget.cpp MirrorWidget.h
   WeatherFace.cpp WeatherFace.h
   WeatherWidget.cpp WeatherWidget.h
+  AreaGraph.cpp AreaGraph.h
+  HoldButton.cpp HoldButton.h
+  PulseWidget.cpp PulseWidget.h
+  TimerTab.cpp TimerTab.h
+  TimerWidget.cpp TimerWidget.h
 )

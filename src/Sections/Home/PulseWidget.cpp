@@ -1,0 +1,149 @@
+#include "Sections/Home/PulseWidget.h"
+
+#include "Kit/Symbols.h"
+#include "Model/Choices.h"
+#include "Model/Font.h"
+#include "Model/HomeLayout.h"
+#include "Motion/Motion.h"
+#include "Sections/Home/AreaGraph.h"
+#include "Services/Battery.h"
+#include "Services/Pulse.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+constexpr double cardGap = 8;
+constexpr double radius = 17;
+constexpr double headerHeight = 33;
+constexpr double inset = 10;
+
+QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, float(opacity)); }
+
+} // namespace
+
+PulseWidget::PulseWidget(Pulse& pulse, Battery& battery, const QColor& green, const QColor& amber, QWidget* parent)
+    : QWidget(parent), pulse_(pulse), battery_(battery), green_(green), amber_(amber), cpuGraph_(this, green),
+      powerGraph_(this, amber)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    connect(&pulse_, &Pulse::changed, this, &PulseWidget::refresh);
+    connect(&battery_, &Battery::changed, this, &PulseWidget::refresh);
+    resize(sizeHint());
+    refresh();
+}
+
+PulseWidget::~PulseWidget()
+{
+    if (watching_)
+        pulse_.unwatch();
+}
+
+QSize PulseWidget::sizeHint() const
+{
+    return QSize(int(HomeLayout::widgetWidth(Widget::pulse)), int(HomeLayout::widgetHeight));
+}
+
+QColor PulseWidget::powerColor(const Power& power, const QColor& green, const QColor& amber)
+{
+    if (!power.hasBattery)
+        return amber;
+    if (power.level <= 20 && !power.onAC)
+        return QColor::fromRgbF(1.0f, 0.35f, 0.3f);
+    return power.charging ? green : amber;
+}
+
+QString PulseWidget::percent(double value)
+{
+    return QString::number(std::llround(value * 100)) + QLatin1Char('%');
+}
+
+PulseWidget::Power PulseWidget::power() const
+{
+    return {battery_.hasBattery(), battery_.level(), battery_.onAC(), battery_.charging()};
+}
+
+void PulseWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!watching_) {
+        watching_ = true;
+        pulse_.watch();
+    }
+}
+
+void PulseWidget::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (watching_) {
+        watching_ = false;
+        pulse_.unwatch();
+    }
+}
+
+void PulseWidget::refresh()
+{
+    powerGraph_.setColor(powerColor(power(), green_, amber_));
+    cpuGraph_.setValues(pulse_.history(), pulse_.filled());
+    powerGraph_.setValues(pulse_.powerHistory(), pulse_.filled());
+    const QString cpu = percent(pulse_.cpu());
+    const QString charge = percent(pulse_.power());
+    if (cpu != cpuText_.text())
+        cpuText_.setText(cpu, Motion::soft);
+    if (charge != powerText_.text())
+        powerText_.setText(charge, Motion::soft);
+    update();
+}
+
+QRectF PulseWidget::cardRect(int index) const
+{
+    const double width = (this->width() - cardGap) / 2;
+    return {index * (width + cardGap), 0, width, double(height())};
+}
+
+void PulseWidget::paintCard(QPainter& painter, const QRectF& card, const QString& symbol, const RollingText& value,
+    const QColor& color, const AreaGraph& graph) const
+{
+    QPainterPath shape;
+    shape.addRoundedRect(card, radius, radius);
+    QLinearGradient fill(card.topLeft(), card.bottomLeft());
+    fill.setColorAt(0, white(0.075));
+    fill.setColorAt(1, white(0.035));
+    painter.fillPath(shape, fill);
+    QPainterPath inner;
+    inner.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    painter.strokePath(inner, QPen(white(0.07), 1));
+
+    const QRectF tile(card.left() + inset, card.top() + (headerHeight - 17) / 2, 17, 17);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(white(0.14));
+    painter.drawRoundedRect(tile, 5, 5);
+    const double side = Symbols::side(8.5);
+    Symbols::paint(painter, symbol, QRectF(tile.center() - QPointF(side, side) / 2, QSizeF(side, side)), white(0.75),
+        {QFont::Bold});
+
+    painter.setFont(Font::inter(12.5, QFont::Bold));
+    painter.setPen(color);
+    value.paint(painter, QRectF(tile.right() + 2, card.top(), card.right() - inset - tile.right() - 2, headerHeight),
+        Qt::AlignRight | Qt::AlignVCenter);
+
+    painter.fillRect(QRectF(card.left() + inset, card.top() + headerHeight, card.width() - 2 * inset, 1), white(0.07));
+
+    painter.save();
+    painter.setClipPath(shape);
+    graph.paint(painter, card.adjusted(9, headerHeight + 1 + 8, -9, 0));
+    painter.restore();
+}
+
+void PulseWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool hasBattery = battery_.hasBattery();
+    paintCard(painter, cardRect(0), QStringLiteral("cpu.fill"), cpuText_, green_, cpuGraph_);
+    paintCard(painter, cardRect(1), hasBattery ? QStringLiteral("battery.100percent") : QStringLiteral("memorychip.fill"),
+        powerText_, powerColor(power(), green_, amber_), powerGraph_);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Kit/RollingText.h"
+#include "Sections/Home/AreaGraph.h"
+
+#include <QColor>
+#include <QWidget>
+
+class Battery;
+class Pulse;
+
+// The Home widget of processor and battery history, 176 × 112: two cards side by side, the
+// processor load and the battery charge (memory in use on a machine without a battery), each
+// with its whole percentage and a scrolling graph. While it is shown it counts as one watcher
+// of the sampling service, so nothing is read while no such widget is on screen.
+class PulseWidget final : public QWidget {
+    Q_OBJECT
+public:
+    // `green` and `amber` colour the processor card and a battery that is charging or not.
+    PulseWidget(Pulse& pulse, Battery& battery, const QColor& green, const QColor& amber, QWidget* parent = nullptr);
+    ~PulseWidget() override;
+
+    QSize sizeHint() const override;
+
+    struct Power {
+        bool hasBattery = false;
+        int level = 0;
+        bool onAC = false;
+        bool charging = false;
+    };
+    // Red for a low battery off mains power, else green while charging, else amber.
+    static QColor powerColor(const Power& power, const QColor& green, const QColor& amber);
+    // A value as its card shows it: 0.426 reads "43%".
+    static QString percent(double value);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void refresh();
+    QRectF cardRect(int index) const;
+    void paintCard(QPainter& painter, const QRectF& card, const QString& symbol, const RollingText& value,
+        const QColor& color, const AreaGraph& graph) const;
+    Power power() const;
+
+    Pulse& pulse_;
+    Battery& battery_;
+    QColor green_;
+    QColor amber_;
+    AreaGraph cpuGraph_;
+    AreaGraph powerGraph_;
+    RollingText cpuText_{this};
+    RollingText powerText_{this};
+    bool watching_ = false;
+};
