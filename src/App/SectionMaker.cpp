@@ -1,8 +1,10 @@
 #include "App/SectionMaker.h"
 
+#include "Model/Config.h"
 #include "Model/Showcase.h"
 #include "Sections/Agents/AgentsView.h"
 #include "Sections/Calendar/CalendarView.h"
+#include "Sections/Music/MusicView.h"
 #include "Sections/Terminal/TerminalPane.h"
 #include "Services/Shell.h"
 
@@ -16,7 +18,7 @@ QWidget* SectionMaker::make(std::optional<Pane> pane, NotchState& state, QWidget
     case Pane::home:
         return nullptr;
     case Pane::music:
-        return nullptr;
+        return new MusicView(state, Config::shared(), Media::shared(), {}, parent);
     case Pane::calendar:
         return new CalendarView(state, parent);
     case Pane::tray:

@@ -5,6 +5,7 @@ quill_sources(quillmere_platform
   CalendarStore.h
   ChildExitWatch.cpp ChildExitWatch.h
   Clock.cpp Clock.h
+  CoverFetch.cpp CoverFetch.h
   CurrentFolderUrl.cpp CurrentFolderUrl.h
   DateTexts.h
   Defaults.cpp Defaults.h
@@ -17,17 +18,21 @@ quill_sources(quillmere_platform
   HeifImage.h
   Installable.h
   LogFiles.cpp LogFiles.h
+  MimeDefaults.cpp MimeDefaults.h
   ProcessTable.cpp ProcessTable.h
+  RunningPlayers.h
   LoginItem.cpp LoginItem.h
   NoticeText.cpp NoticeText.h
   NotificationDatabase.h
   NotificationLog.h
   OutputFile.cpp OutputFile.h
   PdfPages.h
+  PlayerScript.cpp PlayerScript.h
   PowerSources.h
   Scheduler.cpp Scheduler.h
   ScreenInfo.cpp ScreenInfo.h
   ScreenLock.h
+  ScriptHost.h
   SingleInstance.cpp SingleInstance.h
   SleepWatch.h
   TerminalEngine.h

@@ -1,2 +1,3 @@
 quill_sources(quillmere_core
+  PlayerWidget.cpp PlayerWidget.h
 )
