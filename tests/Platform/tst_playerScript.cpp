@@ -137,7 +137,7 @@ private Q_SLOTS:
         QVERIFY(!CoverFetch::load(url("pipe")));
         QVERIFY(!CoverFetch::load(url("absent.png")));
         QVERIFY(!CoverFetch::load("ftp://example.org/cover.png"));
-        QVERIFY(!CoverFetch::load("data:image/png;base64," + png().toBase64()));
+        QVERIFY(!CoverFetch::load(QString::fromLatin1("data:image/png;base64," + png().toBase64())));
     }
 
     // Downloads end within the cap and the time limit, whatever the server does.

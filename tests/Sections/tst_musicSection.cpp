@@ -265,12 +265,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("extended");
         QTest::addColumn<bool>("panel");
         for (const QString language : {"en", "ru"}) {
-            const QByteArray l = language.toLatin1();
-            QTest::newRow(l + " track") << language << true << true << false;
-            QTest::newRow(l + " track compact") << language << true << false << false;
-            QTest::newRow(l + " track panel") << language << true << true << true;
-            QTest::newRow(l + " empty") << language << false << true << false;
-            QTest::newRow(l + " empty panel") << language << false << true << true;
+            const auto row = [&](const char* name) -> QTestData& { return QTest::newRow(qPrintable(language + name)); };
+            row(" track") << language << true << true << false;
+            row(" track compact") << language << true << false << false;
+            row(" track panel") << language << true << true << true;
+            row(" empty") << language << false << true << false;
+            row(" empty panel") << language << false << true << true;
         }
     }
     void pictures()
@@ -288,10 +288,11 @@ private Q_SLOTS:
                                  .arg(track ? "track" : "empty", extended ? "" : "-compact", panel ? "-panel" : "", language);
         const QImage image = s.picture(name);
         QCOMPARE(image.size(), s.backdrop.size() * 2);
-        // Something is drawn in the player's block, and the sound button's square at its right.
-        const QPoint button = s.view->mapTo(&s.backdrop, s.view->soundButton()->geometry().center()
-                                                               + s.view->soundButton()->parentWidget()->pos());
-        QVERIFY(QColor(image.pixel(button * 2)).lightness() > 10);
+        // The sound button's square is drawn at the right, near-white while the panel is open.
+        SoundButton* button = s.view->soundButton();
+        const QPoint fill = button->mapTo(&s.backdrop, QPoint(5, button->height() / 2));
+        const int lightness = QColor(image.pixel(fill * 2)).lightness();
+        QVERIFY2(panel ? lightness > 200 : (lightness > 15 && lightness < 80), qPrintable(QString::number(lightness)));
     }
 };
 

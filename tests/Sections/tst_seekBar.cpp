@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
 Media::Track track(bool playing, double elapsed, double duration, double rate, const QDateTime& read)
@@ -47,7 +47,7 @@ private Q_SLOTS:
         QTest::newRow("a minute") << 60.0 << "1:00";
         QTest::newRow("no hour field") << 3725.0 << "62:05";
         QTest::newRow("negative") << -4.0 << "0:00";
-        QTest::newRow("not a number") << nan << "0:00";
+        QTest::newRow("not a number") << notANumber << "0:00";
         QTest::newRow("infinite") << inf << "0:00";
         QTest::newRow("minus infinite") << -inf << "0:00";
         QTest::newRow("beyond whole seconds") << 1e300 << "16666666666666:40";
@@ -76,7 +76,7 @@ private Q_SLOTS:
         QTest::newRow("no duration runs on") << true << 30.0 << 0.0 << 1.0 << -1.0 << 40.0;
         QTest::newRow("below zero") << true << -30.0 << 200.0 << 1.0 << -1.0 << 0.0;
         QTest::newRow("backwards rate") << true << 5.0 << 200.0 << -1.0 << -1.0 << 0.0;
-        QTest::newRow("not a number") << false << nan << 200.0 << 1.0 << -1.0 << 0.0;
+        QTest::newRow("not a number") << false << notANumber << 200.0 << 1.0 << -1.0 << 0.0;
         QTest::newRow("drag wins") << true << 30.0 << 200.0 << 1.0 << 120.0 << 120.0;
     }
     void position()
@@ -160,7 +160,8 @@ private Q_SLOTS:
         QFETCH(QList<double>, seeks);
         VirtualTime time;
         QList<double> sought;
-        SeekBar bar(track(true, 10, duration, 1, time.current()), [&](double s) { sought << s; });
+        // Pointer positions are whole points, so a position is within half a point's worth.
+        SeekBar bar(track(true, 10, duration, 1, time.current()), [&](double s) { sought << qRound(s); });
         bar.resize(300, 14);
         bar.show();
         QTest::mousePress(&bar, Qt::LeftButton, {}, onBar(bar, path.first()));
@@ -171,7 +172,7 @@ private Q_SLOTS:
         }
         QVERIFY(sought.isEmpty());
         if (!seeks.isEmpty()) {
-            QCOMPARE(bar.shown(), seeks.first());
+            QCOMPARE(qRound(bar.shown()), qRound(seeks.first()));
             QVERIFY(bar.active());
         }
         QTest::mouseRelease(&bar, Qt::LeftButton, {}, onBar(bar, path.last()));

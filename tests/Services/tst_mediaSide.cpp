@@ -56,7 +56,12 @@ struct Rig {
         media.setAdapter(qEnvironmentVariable("QUILLMERE_BUILD") + "/tests/fakeAdapter");
         media.start();
     }
-    ~Rig() { SleepWatch::install(nullptr); }
+    ~Rig()
+    {
+        // A script still held would keep the media service from ending.
+        host.release();
+        SleepWatch::install(nullptr);
+    }
 
     void playing(const QString& app, const QString& answer)
     {
@@ -149,6 +154,8 @@ private Q_SLOTS:
         rig.poll();
         QCOMPARE(rig.shown(), shown);
         QCOMPARE(rig.media.sideApp().has_value(), shown != "none");
+        // Lets the announcement end on this test's clock.
+        rig.time.advance(0.4);
     }
 
     // The same title within 2.5 s of the shown clock publishes nothing; a jump of 10 s shows at
@@ -156,20 +163,26 @@ private Q_SLOTS:
     void refreshRules()
     {
         Rig rig;
-        rig.playing(spotify, "T\nA\nL\n200000\n10");
+        rig.playing(spotify, "Ocean\nA\nL\n200000\n10");
+        rig.host.answer(spotify, Kind::artworkUrl, rig.cover("o.png", Qt::green));
         rig.poll();
-        QCOMPARE(Activity::shared().song()->title, "T");
+        QTRY_VERIFY(!rig.media.artwork().isNull());
+        // The island announces a change after its short debounce.
+        rig.time.advance(0.4);
+        QVERIFY(Activity::shared().song());
+        QCOMPARE(Activity::shared().song()->title, "Ocean");
         QSignalSpy changes(&rig.media, &Media::changed);
-        rig.host.answer(spotify, Kind::poll, "T\nA\nL\n200000\n13");
+        rig.host.answer(spotify, Kind::poll, "Ocean\nA\nL\n200000\n13");
         rig.poll();
         QCOMPARE(changes.count(), 0);
-        rig.host.answer(spotify, Kind::poll, "T\nA\nL\n200000\n25");
+        rig.host.answer(spotify, Kind::poll, "Ocean\nA\nL\n200000\n25");
         rig.poll();
-        QCOMPARE(rig.shown(), "T|A|L|com.spotify.client|1|200|25");
-        rig.host.answer(spotify, Kind::poll, "U\nB\nL\n100000\n0");
+        QCOMPARE(rig.shown(), "Ocean|A|L|com.spotify.client|1|200|25");
+        rig.host.answer(spotify, Kind::poll, "Unity\nB\nL\n100000\n0");
         rig.poll();
-        QCOMPARE(rig.shown(), "U|B|L|com.spotify.client|1|100|0");
-        QCOMPARE(Activity::shared().song()->title, "U");
+        QCOMPARE(rig.shown(), "Unity|B|L|com.spotify.client|1|100|0");
+        rig.time.advance(0.4);
+        QCOMPARE(Activity::shared().song()->title, "Unity");
 
         // No listed player runs any more: the display goes back to the adapter.
         rig.players.ids.clear();
@@ -193,8 +206,11 @@ private Q_SLOTS:
         rig.media.previous();
         const QStringList sent{PlayerScript::command(spotify, "playpause"), PlayerScript::command(spotify, "next track"),
             PlayerScript::command(spotify, "previous track")};
-        QTRY_VERIFY(QSet<QString>(sent.begin(), sent.end()).subtract(QSet<QString>(
-            rig.host.asked().begin(), rig.host.asked().end())).isEmpty());
+        const auto allSent = [&] {
+            const QStringList asked = rig.host.asked();
+            return std::all_of(sent.begin(), sent.end(), [&](const QString& one) { return asked.contains(one); });
+        };
+        QTRY_VERIFY(allSent());
         rig.host.release();
         QTRY_VERIFY(!rig.media.artwork().isNull());
         QCOMPARE(rig.media.artwork().pixelColor(0, 0), QColor(Qt::red));

@@ -21,7 +21,7 @@ public:
     std::optional<QString> ask(const QString& source) override
     {
         const auto script = PlayerScript::parse(source);
-        if (script && script->kind == held_)
+        if (script && held_.load() == script->kind)
             gate_.acquire();
         QMutexLocker lock(&mutex_);
         asked_ << source;
