@@ -113,8 +113,8 @@ private Q_SLOTS:
         QVERIFY(l.transport.bottom() <= height);
         QCOMPARE(l.panel.bottom(), panelBottom);
         QCOMPARE(l.hairline.isEmpty(), !panel);
-        // The row sits midway between shuffle (pulled 7 out) and the sound button (pulled 4 out).
-        QCOMPARE(l.stackCentre, (23 + 410) / 2.0);
+        // The row sits midway between shuffle (pulled 7 out) and the sound button.
+        QCOMPARE(l.stackCentre, (23 + 406) / 2.0);
         QCOMPARE(l.title.left(), 74.0);
         QCOMPARE(l.title.right(), 400.0);
     }

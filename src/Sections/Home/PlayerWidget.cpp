@@ -17,11 +17,14 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 
 const BlurFade faded{0, 0, 1};
 constexpr double glowScale = 1.25;
 constexpr double glowBlur = 10;
+constexpr double edgeFade = 12;
 constexpr double textLeft = PlayerWidget::coverSide + 14;
 
 QFont titleFont() { return Font::inter(14.5, QFont::DemiBold); }
@@ -206,6 +209,20 @@ const QImage& PlayerWidget::glow()
                                             box.width(), box.height()));
     }
     glow_ = BoxBlur::blurred(ColorFilter::saturated(canvas, 1.4), glowBlur);
+    // The widget cannot draw past its edges: the glow fades out before them instead of being
+    // cut off there.
+    const QPointF origin = QPointF(coverSide / 2, frame.height() / 2.0) - QPointF(glow_.width(), glow_.height()) / 2;
+    for (int y = 0; y < glow_.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(glow_.scanLine(y));
+        const double wy = origin.y() + y + 0.5;
+        for (int x = 0; x < glow_.width(); ++x) {
+            const double wx = origin.x() + x + 0.5;
+            const double edge = std::min({wx, frame.width() - wx, wy, frame.height() - wy});
+            const double keep = std::clamp(edge / edgeFade, 0.0, 1.0);
+            const QRgb p = line[x];
+            line[x] = qRgba(int(qRed(p) * keep), int(qGreen(p) * keep), int(qBlue(p) * keep), int(qAlpha(p) * keep));
+        }
+    }
     return glow_;
 }
 

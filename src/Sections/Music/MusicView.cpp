@@ -220,10 +220,11 @@ MusicView::Layout MusicView::layout(double width, bool extended, bool soundPanel
         below = l.seek.bottom();
     }
     l.transport = QRectF(0, below + (extended ? 11 : 10), width, 40);
-    // Shuffle is pulled 7 points out on the left and the sound button 4 on the right; the
-    // stack sits midway between them.
+    // Shuffle is pulled 7 points out on the left (only its hover disc passes the edge); the
+    // sound button keeps its whole square inside, since a widget cannot draw past its parent's
+    // edge. The stack sits midway between them.
     const double leftEnd = -7 + (16 + 14);
-    const double rightStart = width + 4 - SoundButton::frame.width();
+    const double rightStart = width - SoundButton::frame.width();
     l.stackCentre = (leftEnd + rightStart) / 2;
     if (soundPanel) {
         l.hairline = QRectF(0, l.playerHeight + 12, width, 1);
@@ -254,7 +255,7 @@ void MusicView::layOut()
     const double outer = 20 + 22 + (21 + 14) / 2.0;
     place(previous_, {l.stackCentre - outer, middle});
     place(next_, {l.stackCentre + outer, middle});
-    playerSound_->move(int(w) + 4 - playerSound_->width(), int(std::round(middle - playerSound_->height() / 2.0)));
+    playerSound_->move(int(w) - playerSound_->width(), int(std::round(middle - playerSound_->height() / 2.0)));
 
     // The empty state: 4 points top and bottom, two equal flexible gaps around the note.
     const double row = std::max<double>(launchers_->height(), emptySound_->height());
@@ -263,7 +264,7 @@ void MusicView::layOut()
     empty_->signTop = 4 + gap;
     const double rowTop = l.playerHeight - 4 - row;
     launchers_->move(0, int(std::round(rowTop + (row - launchers_->height()) / 2)));
-    emptySound_->move(int(w) + 4 - emptySound_->width(), int(std::round(rowTop + (row - emptySound_->height()) / 2)));
+    emptySound_->move(int(w) - emptySound_->width(), int(std::round(rowTop + (row - emptySound_->height()) / 2)));
     update();
 }
 
