@@ -6,9 +6,13 @@
 #include "Sections/Calendar/CalendarView.h"
 #include "Sections/Clipboard/ClipboardView.h"
 #include "Sections/Home/HomeView.h"
+#include "Sections/Music/MusicView.h"
+#include "Sections/Sound/SoundPanel.h"
 #include "Sections/Terminal/TerminalPane.h"
 #include "Sections/Tray/DropZonesView.h"
 #include "Sections/Tray/TrayView.h"
+#include "Services/AudioOutput.h"
+#include "Services/Mixer.h"
 #include "Services/Shelf.h"
 #include "Services/Shell.h"
 
@@ -21,8 +25,19 @@ QWidget* SectionMaker::make(std::optional<Pane> pane, NotchState& state, QWidget
     switch (*pane) {
     case Pane::home:
         return new HomeView(state, Config::shared(), parent);
-    case Pane::music:
-        return nullptr;
+    case Pane::music: {
+        AudioOutput& output = AudioOutput::shared();
+        MusicView::Sound sound{
+            .symbol = [&output] { return output.currentSymbol(); },
+            .refresh = [&output] { output.refresh(); },
+            .panel = [&state, &output](QWidget* host) -> QWidget* {
+                return new SoundPanel(false, state, output, Mixer::shared(), host);
+            },
+        };
+        auto* view = new MusicView(state, Config::shared(), Media::shared(), std::move(sound), parent);
+        QObject::connect(&output, &AudioOutput::changed, view, &MusicView::refreshOutput);
+        return view;
+    }
     case Pane::calendar:
         return new CalendarView(state, parent);
     case Pane::tray:

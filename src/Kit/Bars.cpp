@@ -69,6 +69,21 @@ void Bars::setPlaying(bool playing)
     renew();
 }
 
+void Bars::setScale(double scale, const QSize& box)
+{
+    scale_ = scale;
+    setFixedSize(box);
+    update();
+}
+
+void Bars::setOpacity(double opacity)
+{
+    if (opacity_ == opacity)
+        return;
+    opacity_ = opacity;
+    update();
+}
+
 void Bars::setColor(const QColor& color)
 {
     if (color_ == color)
@@ -142,6 +157,11 @@ void Bars::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(color_);
+    painter.setOpacity(opacity_);
+    const QPointF centre = QRectF(rect()).center();
+    painter.translate(centre);
+    painter.scale(scale_, scale_);
+    painter.translate(-centre);
     const double middle = height() / 2.0;
     const double left = (width() - frame.width()) / 2;
     for (int i = 0; i < 4; ++i) {

@@ -53,6 +53,9 @@ public:
     bool playing() const { return playing_; }
     void setPlaying(bool playing);
     void setColor(const QColor& color);
+    // Draws the bars scaled about the middle of a widget of `box` (which holds them scaled).
+    void setScale(double scale, const QSize& box);
+    void setOpacity(double opacity);
 
     static constexpr double spacing = 2.2;
     static constexpr QSizeF frame{17, 13};
@@ -76,6 +79,8 @@ private:
 
     bool playing_;
     QColor color_;
+    double scale_ = 1;
+    double opacity_ = 1;
     std::array<std::unique_ptr<Bar>, 4> bars_;
     QPointer<Ticker> ticker_;
 };

@@ -6,6 +6,7 @@ quill_sources(quillmere_platform
   CameraSource.cpp CameraSource.h
   ChildExitWatch.cpp ChildExitWatch.h
   Clock.cpp Clock.h
+  CoverFetch.cpp CoverFetch.h
   CurrentFolderUrl.cpp CurrentFolderUrl.h
   DateTexts.h
   Defaults.cpp Defaults.h
@@ -20,8 +21,10 @@ quill_sources(quillmere_platform
   Installable.h
   Locator.h
   LogFiles.cpp LogFiles.h
+  MimeDefaults.cpp MimeDefaults.h
   ProcessTable.cpp ProcessTable.h
   RunningApps.h
+  RunningPlayers.h
   LoginItem.cpp LoginItem.h
   NoticeText.cpp NoticeText.h
   NotificationDatabase.h
@@ -29,11 +32,13 @@ quill_sources(quillmere_platform
   OutputFile.cpp OutputFile.h
   Pasteboard.h
   PdfPages.h
+  PlayerScript.cpp PlayerScript.h
   PowerSources.h
   Scheduler.cpp Scheduler.h
   ScreenInfo.cpp ScreenInfo.h
   ScreenLock.h
   ShareService.cpp ShareService.h
+  ScriptHost.h
   SingleInstance.cpp SingleInstance.h
   SleepWatch.h
   SoundServer.cpp SoundServer.h

@@ -6,7 +6,11 @@
 #include "Platform/AppIds.h"
 #include "Platform/AudioWatch.h"
 #include "Platform/Clock.h"
+#include "Platform/CoverFetch.h"
 #include "Platform/DesktopEntry.h"
+#include "Platform/PlayerScript.h"
+#include "Platform/RunningPlayers.h"
+#include "Platform/ScriptHost.h"
 #include "Platform/SleepWatch.h"
 #include "Services/Activity.h"
 #include "Services/CoverPalette.h"
@@ -16,7 +20,9 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QProcess>
+#include <QThreadPool>
 #include <QSet>
 #include <QUrl>
 
@@ -28,6 +34,15 @@ namespace {
 const QString title = QStringLiteral("title");
 const QString artworkData = QStringLiteral("artworkData");
 const Curve coverFade = Curve::easeInOut(0.6);
+const QString musicApp = QStringLiteral("com.apple.Music");
+const QString spotifyApp = QStringLiteral("com.spotify.client");
+
+QThreadPool* serialQueue(QObject* owner)
+{
+    auto* queue = new QThreadPool(owner);
+    queue->setMaxThreadCount(1);
+    return queue;
+}
 
 QString bundleOf(const QJsonObject& payload)
 {
@@ -74,10 +89,15 @@ Media& Media::shared()
     return *instance;
 }
 
-Media::Media(QObject* parent) : QObject(parent) {}
+Media::Media(QObject* parent) : QObject(parent), sideQueue_(serialQueue(this)), coverQueue_(serialQueue(this)) {}
 
 Media::~Media()
 {
+    // Side work still running posts back to a Media that is gone; its answers are dropped.
+    sideQueue_->clear();
+    coverQueue_->clear();
+    sideQueue_->waitForDone();
+    coverQueue_->waitForDone();
     stop();
     if (snapshot_) {
         snapshot_->disconnect(this);
@@ -406,6 +426,7 @@ void Media::watch()
     audio.start();
     connect(&SleepWatch::shared(), &SleepWatch::woke, this, &Media::woke);
     idleTimer_ = Scheduler::shared().every(2.0, [this] { idlePoll(); });
+    sideTimer_ = Scheduler::shared().every(2.5, [this] { sideCheck(); });
     playingTimer_ = Scheduler::shared().every(3.0, [this] {
         if (track_ && track_->playing && !trusted())
             check();
@@ -601,4 +622,135 @@ void Media::seek(double seconds)
     moved.elapsed = seconds;
     moved.timestamp = Clock::now();
     publish(std::nullopt, [&] { track_ = moved; });
+}
+
+const QStringList& Media::sidePlayers()
+{
+    static const QStringList players{musicApp, spotifyApp};
+    return players;
+}
+
+double Media::sideNumber(const QString& text)
+{
+    bool ok = false;
+    const double value = QString(text).replace(',', '.').trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0;
+}
+
+void Media::sideCheck()
+{
+    if (!sideApp_ && track_ && track_->playing)
+        return;
+    if (trusted())
+        return;
+    QStringList running;
+    for (const QString& app : sidePlayers())
+        if (RunningPlayers::shared().running(app))
+            running << app;
+    if (running.isEmpty()) {
+        if (sideApp_)
+            sideEnded();
+        return;
+    }
+    ScriptHost* host = &ScriptHost::shared();
+    QPointer<Media> self(this);
+    ++sidePolls_;
+    sideQueue_->start([host, running, self] {
+        std::optional<SideAnswer> answer;
+        for (const QString& app : running) {
+            const QStringList parts = host->ask(PlayerScript::poll(app)).value_or(QString()).split('\n');
+            if (parts.size() >= 5 && !parts.first().isEmpty()) {
+                answer = SideAnswer{app, parts};
+                break;
+            }
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, answer] {
+            if (!self)
+                return;
+            --self->sidePolls_;
+            self->sideAnswered(answer);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void Media::sideAnswered(const std::optional<SideAnswer>& answer)
+{
+    if (!answer) {
+        if (sideApp_)
+            sideEnded();
+        return;
+    }
+    if (!sideApp_ && track_ && track_->playing)
+        return;
+    const QString& app = answer->app;
+    const QStringList& parts = answer->parts;
+    const QDateTime now = Clock::now();
+    Track next;
+    next.title = parts.at(0);
+    next.artist = parts.at(1);
+    next.album = parts.at(2);
+    next.bundleID = app;
+    next.playing = true;
+    next.duration = sideNumber(parts.at(3)) / (app == spotifyApp ? 1000 : 1);
+    next.elapsed = sideNumber(parts.at(4));
+    next.timestamp = now;
+    next.rate = 1;
+
+    const bool change = !sideApp_ || *sideApp_ != app || sideTitle_ != next.title;
+    if (change) {
+        sideApp_ = app;
+        sideTitle_ = next.title;
+        clearWork_.cancel();
+        if (!track_ || track_->bundleID != app)
+            updateApp(app);
+        Activity::shared().songChanged(next.title, next.artist);
+        publish(Motion::soft, [&] { track_ = next; });
+        sideCover(app);
+    } else if (track_) {
+        if (std::abs(track_->position(now) - next.elapsed) > 2.5 || !track_->playing)
+            publish(std::nullopt, [&] { track_ = next; });
+    }
+    follow(true);
+}
+
+void Media::sideCommand(const QString& app, const QString& verb)
+{
+    ScriptHost* host = &ScriptHost::shared();
+    const QString source = PlayerScript::command(app, verb);
+    sideQueue_->start([host, source] { host->ask(source); });
+}
+
+void Media::sideCover(const QString& app)
+{
+    ScriptHost* host = &ScriptHost::shared();
+    QPointer<Media> self(this);
+    coverQueue_->start([host, app, self] {
+        QImage image;
+        if (app == musicApp) {
+            const auto data = host->ask(PlayerScript::command(app, QStringLiteral("get raw data of artwork 1 of current track")));
+            if (data && !data->isEmpty())
+                image = QImage::fromData(QByteArray::fromBase64(data->toLatin1()));
+        } else if (const auto address = host->ask(PlayerScript::command(app, QStringLiteral("get artwork url of current track")))) {
+            if (const auto bytes = CoverFetch::load(*address))
+                image = QImage::fromData(*bytes);
+        }
+        const QList<QColor> colors = image.isNull() ? QList<QColor>() : CoverPalette::extract(image);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, app, image, colors] {
+            if (!self || self->sideApp_ != app)
+                return;
+            self->artworkSignature_ = QStringLiteral("side");
+            self->publish(coverFade, [&] {
+                self->artwork_ = image;
+                self->palette_ = colors;
+            });
+        }, Qt::QueuedConnection);
+    });
+}
+
+void Media::sideEnded()
+{
+    sideApp_.reset();
+    sideTitle_.clear();
+    artworkSignature_.clear();
+    check();
 }

@@ -17,6 +17,7 @@
 #include <optional>
 
 class QProcess;
+class QThreadPool;
 
 // The track playing in any player on the machine (video players and previews aside), its cover
 // and the cover's colours, the player's name, and whether music counts as active for the
@@ -92,6 +93,16 @@ public:
     bool streamRunning() const { return process_ != nullptr; }
     bool snapshotRunning() const { return snapshot_ != nullptr; }
 
+    // The players the side channel asks, in order of priority.
+    static const QStringList& sidePlayers();
+    // A number a player script answers: a decimal comma reads as a point; what does not parse,
+    // or is not finite, is 0.
+    static double sideNumber(const QString& text);
+    // Which player the side channel shows, while it shows one.
+    const std::optional<QString>& sideApp() const { return sideApp_; }
+    // Whether a side poll is on its way (queued, running, or its answer not yet taken).
+    bool sidePolling() const { return sidePolls_ > 0; }
+
     // Players whose tracks never show: video players, the file manager, previews.
     static bool ignored(const QString& bundleID);
     // The identity of a cover: the text's length, a hyphen and its last 48 characters.
@@ -116,9 +127,16 @@ private:
     void endSnapshot(QProcess* process, bool ok);
     void reconcile(const QJsonValue& value);
     void fallBack(bool forward);
-    // The scripting side channel fills these; until then no player is scripted.
-    void sideCheck() {}
-    void sideCommand(const QString&, const QString&) {}
+    // The scripting side channel: players the adapter may not see, asked directly.
+    struct SideAnswer {
+        QString app;
+        QStringList parts;
+    };
+    void sideCheck();
+    void sideAnswered(const std::optional<SideAnswer>& answer);
+    void sideCommand(const QString& app, const QString& verb);
+    void sideCover(const QString& app);
+    void sideEnded();
     template <typename Change>
     void publish(std::optional<Curve> curve, Change&& change);
     bool trusted() const;
@@ -146,6 +164,13 @@ private:
     double pollGap_ = 2.0;
     QDateTime nextPoll_;
     std::optional<QString> sideApp_;
+    QString sideTitle_;
+    int sidePolls_ = 0;
+    // Polls and commands run one at a time, in order; covers on a queue of their own, so a
+    // command never waits behind a slow download.
+    QThreadPool* sideQueue_;
+    QThreadPool* coverQueue_;
+    Scheduler::Handle sideTimer_;
     QDateTime trustAfter_;
 
     QString adapter_;

@@ -8,6 +8,7 @@
 #include "Services/Agenda.h"
 #include "Services/Downloads.h"
 #include "Services/Inbox.h"
+#include "Services/Pomodoro.h"
 #include "Services/Shell.h"
 #include "Services/Weather.h"
 
@@ -21,7 +22,12 @@ PageActions& PageActions::live()
         .editWidgets = [] { NotchManager::shared().edit(); },
         .refreshWeather = [] { Weather::shared().refresh(true); },
         .chooseShortcuts = [] { Shortcuts::choose(); },
-        .timerLengthsChanged = [] {},
+        .timerLengthsChanged =
+            [] {
+                Pomodoro& timer = Pomodoro::shared();
+                if (!timer.running())
+                    timer.setRemaining(timer.total());
+            },
         .restartShell = [] { Shell::shared().restart(); },
         .applyPocket = [] { Pocket::shared().apply(); },
         .showPocket = [] { Pocket::shared().show(); },

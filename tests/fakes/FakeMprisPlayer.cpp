@@ -34,6 +34,9 @@ public:
     QString identity() const { return owner(this).desktopEntry(); }
     QString desktopEntry() const { return owner(this).desktopEntry(); }
     bool no() const { return false; }
+
+public Q_SLOTS:
+    void Raise() { owner(this).record(QStringLiteral("Raise")); }
 };
 
 class FakeMprisControls : public QDBusAbstractAdaptor {

@@ -4,6 +4,7 @@ quill_sources(quillmere_platform
   DBusPowerSources.cpp DBusPowerSources.h
   DBusScreenLock.cpp DBusScreenLock.h
   LogindSleepWatch.cpp LogindSleepWatch.h
+  MprisPlayers.cpp MprisPlayers.h
   LibheifImage.cpp
   OpencvForegroundMask.cpp
   PopplerPdfPages.cpp

@@ -9,15 +9,22 @@
 #include "Sections/Home/ClipsWidget.h"
 #include "Sections/Home/MirrorWidget.h"
 #include "Sections/Home/NotesWidget.h"
+#include "Sections/Home/PlayerWidget.h"
+#include "Sections/Home/PulseWidget.h"
 #include "Sections/Home/ShortcutsWidget.h"
 #include "Sections/Home/TasksWidget.h"
+#include "Sections/Home/TimerWidget.h"
 #include "Sections/Home/TrayWidget.h"
 #include "Sections/Home/VolumeWidget.h"
 #include "Sections/Home/WeatherWidget.h"
 #include "Services/AudioOutput.h"
+#include "Services/Battery.h"
 #include "Services/Camera.h"
 #include "Services/Clipboard.h"
+#include "Services/Media.h"
 #include "Services/Mixer.h"
+#include "Services/Pomodoro.h"
+#include "Services/Pulse.h"
 #include "Services/Shelf.h"
 #include "Services/Tasks.h"
 #include "Services/Weather.h"
@@ -59,8 +66,14 @@ WidgetBody::WidgetBody(Widget widget, NotchState& state, Config& config, QWidget
         view_ = new MirrorWidget(Camera::shared(), this);
         break;
     case Widget::player:
+        view_ = new PlayerWidget(Media::shared(), config, this);
+        break;
     case Widget::pulse:
+        view_ = new PulseWidget(Pulse::shared(), Battery::shared(), QColor::fromRgbF(0.3f, 0.87f, 0.5f),
+            QColor::fromRgbF(1.0f, 0.72f, 0.22f), this);
+        break;
     case Widget::timer:
+        view_ = new TimerWidget(Pomodoro::shared(), this);
         break;
     }
     resize(sizeHint());

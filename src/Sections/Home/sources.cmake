@@ -27,4 +27,5 @@ quill_sources(quillmere_core
   PulseWidget.cpp PulseWidget.h
   TimerTab.cpp TimerTab.h
   TimerWidget.cpp TimerWidget.h
+  PlayerWidget.cpp PlayerWidget.h
 )

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Platform/RunningPlayers.h"
+#include "Platform/ScriptHost.h"
+
+#include <QDBusConnection>
+
+// The players on the session bus through MPRIS. As the script host it answers the side
+// channel's scripts the way the named player would: a poll gives title, artist, album, the
+// length (in milliseconds for Spotify, seconds for any other player) and the position in
+// seconds, one a line, only while the player plays. A player is found by the bus name AppIds
+// gives its identifier, or that name with an instance suffix.
+class MprisPlayers final : public RunningPlayers, public ScriptHost {
+public:
+    explicit MprisPlayers(QDBusConnection bus);
+
+    bool running(const QString& id) override;
+    bool raise(const QString& id) override;
+    std::optional<QString> ask(const QString& source) override;
+
+    // The bus name that stands for `id` among `names`; empty when none does.
+    static QString owner(const QString& id, const QStringList& names);
+
+private:
+    QString find(const QString& id);
+
+    QDBusConnection bus_;
+};

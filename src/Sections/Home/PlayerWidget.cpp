@@ -1,0 +1,240 @@
+#include "Sections/Home/PlayerWidget.h"
+
+#include "Kit/ColorFilter.h"
+#include "Kit/CoverNeon.h"
+#include "Kit/GlyphButton.h"
+#include "Kit/RoundPlay.h"
+#include "Kit/Symbols.h"
+#include "Model/AppLanguage.h"
+#include "Model/Config.h"
+#include "Model/Font.h"
+#include "Motion/BoxBlur.h"
+#include "Motion/Motion.h"
+#include "Motion/TransitionLayer.h"
+#include "Sections/Music/CoverButton.h"
+#include "Sections/Music/MusicLaunchers.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace {
+
+const BlurFade faded{0, 0, 1};
+constexpr double glowScale = 1.25;
+constexpr double glowBlur = 10;
+constexpr double edgeFade = 12;
+constexpr double textLeft = PlayerWidget::coverSide + 14;
+
+QFont titleFont() { return Font::inter(14.5, QFont::DemiBold); }
+QFont subtitleFont() { return Font::inter(12, QFont::Medium); }
+QFont noteFont() { return Font::inter(12, QFont::DemiBold); }
+
+void fade(QWidget* widget, bool shown)
+{
+    const auto& curve = Transaction::current();
+    if (!curve || !widget->parentWidget()->isVisible()) {
+        widget->setVisible(shown);
+        return;
+    }
+    TransitionLayer::play(widget, {faded, *curve}, shown);
+}
+
+struct Column {
+    double top;
+    double titleHeight;
+    double subtitleTop;
+    double subtitleHeight;
+    double rowCentre;
+};
+
+// The text column, centred beside the cover: title, 2 points, subtitle, 10 points, the row.
+Column column()
+{
+    const double title = std::ceil(QFontMetricsF(titleFont()).height());
+    const double subtitle = std::ceil(QFontMetricsF(subtitleFont()).height());
+    const double row = RoundPlay::widgetSide(30);
+    const double top = (PlayerWidget::frame.height() - (title + 2 + subtitle + 10 + row)) / 2;
+    return {top, title, top + title + 2, subtitle, top + title + 2 + subtitle + 10 + row / 2};
+}
+
+} // namespace
+
+class PlayerWidget::Player final : public QWidget {
+public:
+    explicit Player(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TranslucentBackground); }
+    QString title;
+    QString subtitle;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const Column c = column();
+        const double w = width() - textLeft;
+        QPainter painter(this);
+        painter.setFont(titleFont());
+        painter.setPen(Qt::white);
+        painter.drawText(QRectF(textLeft, c.top, w, c.titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+            painter.fontMetrics().elidedText(title, Qt::ElideRight, int(w)));
+        painter.setFont(subtitleFont());
+        painter.setPen(QColor::fromRgbF(1, 1, 1, 0.6f));
+        painter.drawText(QRectF(textLeft, c.subtitleTop, w, c.subtitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+            painter.fontMetrics().elidedText(subtitle, Qt::ElideRight, int(w)));
+    }
+};
+
+class PlayerWidget::Empty final : public QWidget {
+public:
+    explicit Empty(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TranslucentBackground); }
+    double top = 0;
+
+    static double symbolSide() { return Symbols::side(20); }
+    static double noteHeight() { return std::ceil(QFontMetricsF(noteFont()).height()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double side = symbolSide();
+        Symbols::paint(painter, QStringLiteral("music.note"), QRectF((width() - side) / 2, top, side, side),
+            QColor::fromRgbF(1, 1, 1, 0.35f), {QFont::DemiBold});
+        painter.setFont(noteFont());
+        painter.setPen(QColor::fromRgbF(1, 1, 1, 0.55f));
+        painter.drawText(QRectF(0, top + side + 7, width(), noteHeight()), Qt::AlignCenter,
+            L("Nothing is playing", "Ничего не играет"));
+    }
+};
+
+PlayerWidget::PlayerWidget(Media& media, Config& config, QWidget* parent)
+    : QWidget(parent), media_(media), config_(config)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(frame);
+    player_ = new Player(this);
+    player_->setGeometry(rect());
+    empty_ = new Empty(this);
+    empty_->setGeometry(rect());
+
+    cover_ = new CoverButton(media_, coverSide, coverRadius);
+    neon_ = new CoverNeon(cover_, media_.tint(), coverRadius, false, player_);
+    neon_->setCoverGeometry(QRect(0, int((frame.height() - coverSide) / 2), int(coverSide), int(coverSide)));
+    const Column c = column();
+    previous_ = new GlyphButton(Glyph::prev, 15, false, [this] { media_.previous(); }, player_);
+    play_ = new RoundPlay(false, 30, [this] { media_.togglePlayPause(); }, player_);
+    next_ = new GlyphButton(Glyph::next, 15, false, [this] { media_.next(); }, player_);
+    // The row is pulled 7 points left so the previous glyph lines up with the text; the round
+    // button's widget is larger than its circle, so the items are placed by their frames.
+    double x = textLeft - 7;
+    previous_->move(int(x), int(std::round(c.rowCentre - previous_->height() / 2.0)));
+    x += previous_->width() + 9;
+    play_->move(int(std::round(x + 15 - play_->width() / 2.0)), int(std::round(c.rowCentre - play_->height() / 2.0)));
+    x += 30 + 9;
+    next_->move(int(x), int(std::round(c.rowCentre - next_->height() / 2.0)));
+
+    launchers_ = new MusicLaunchers(true, empty_);
+    const double stack = Empty::symbolSide() + 7 + Empty::noteHeight() + 7 + 3 + launchers_->height();
+    empty_->top = (frame.height() - stack) / 2;
+    launchers_->move((frame.width() - launchers_->width()) / 2, int(std::round(frame.height() - empty_->top - launchers_->height())));
+
+    hasTrack_ = media_.track().has_value();
+    player_->setVisible(hasTrack_);
+    empty_->setVisible(!hasTrack_);
+    withoutAnimation([&] { sync(); });
+    connect(&media_, &Media::changed, this, &PlayerWidget::sync);
+}
+
+QWidget* PlayerWidget::playerBlock() const { return player_; }
+
+QWidget* PlayerWidget::emptyState() const { return empty_; }
+
+QString PlayerWidget::subtitle(const Media::Track& track, const QString& appName)
+{
+    return track.artist.isEmpty() ? appName : track.artist;
+}
+
+double PlayerWidget::glowOpacity() const
+{
+    if (!hasTrack_ || !config_.playerGlow() || media_.artwork().isNull())
+        return 0;
+    return glowShare_.value();
+}
+
+void PlayerWidget::sync()
+{
+    const auto& track = media_.track();
+    if (track.has_value() != hasTrack_) {
+        hasTrack_ = track.has_value();
+        fade(player_, hasTrack_);
+        fade(empty_, !hasTrack_);
+    }
+    cover_->setImage(media_.artwork());
+    neon_->setColor(media_.tint());
+    if (track) {
+        neon_->setLit(track->playing);
+        play_->setPlaying(track->playing);
+        player_->title = track->title;
+        player_->subtitle = subtitle(*track, media_.appName());
+        player_->update();
+        withAnimation(Motion::pop, [&] {
+            cover_->setShrink(track->playing ? 1.0 : 0.95);
+            glowShare_.set(track->playing ? 0.6 : 0.3);
+        });
+    }
+    update();
+}
+
+const QImage& PlayerWidget::glow()
+{
+    const QImage& image = media_.artwork();
+    if (glowKey_ == image.cacheKey() && !glow_.isNull())
+        return glow_;
+    glowKey_ = image.cacheKey();
+    const double side = coverSide * glowScale;
+    const int margin = int(std::ceil(glowBlur * 3));
+    QImage canvas(int(std::ceil(side)) + 2 * margin, int(std::ceil(side)) + 2 * margin,
+        QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF box(margin, margin, side, side);
+        QPainterPath clip;
+        clip.addRoundedRect(box, coverRadius * glowScale, coverRadius * glowScale);
+        painter.setClipPath(clip);
+        const QImage square = image.scaled(box.size().toSize(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        painter.drawImage(box, square, QRectF((square.width() - box.width()) / 2, (square.height() - box.height()) / 2,
+                                            box.width(), box.height()));
+    }
+    glow_ = BoxBlur::blurred(ColorFilter::saturated(canvas, 1.4), glowBlur);
+    // The widget cannot draw past its edges: the glow fades out before them instead of being
+    // cut off there.
+    const QPointF origin = QPointF(coverSide / 2, frame.height() / 2.0) - QPointF(glow_.width(), glow_.height()) / 2;
+    for (int y = 0; y < glow_.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(glow_.scanLine(y));
+        const double wy = origin.y() + y + 0.5;
+        for (int x = 0; x < glow_.width(); ++x) {
+            const double wx = origin.x() + x + 0.5;
+            const double edge = std::min({wx, frame.width() - wx, wy, frame.height() - wy});
+            const double keep = std::clamp(edge / edgeFade, 0.0, 1.0);
+            const QRgb p = line[x];
+            line[x] = qRgba(int(qRed(p) * keep), int(qGreen(p) * keep), int(qBlue(p) * keep), int(qAlpha(p) * keep));
+        }
+    }
+    return glow_;
+}
+
+void PlayerWidget::paintEvent(QPaintEvent*)
+{
+    const double opacity = glowOpacity();
+    if (opacity <= 0 || !player_->isVisible())
+        return;
+    const QImage& picture = glow();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setOpacity(opacity);
+    const QPointF centre(coverSide / 2, frame.height() / 2.0);
+    painter.drawImage(QRectF(centre - QPointF(picture.width(), picture.height()) / 2, QSizeF(picture.size())), picture);
+}

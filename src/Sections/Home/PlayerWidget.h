@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Motion/Animated.h"
+#include "Services/Media.h"
+
+#include <QImage>
+#include <QWidget>
+
+class Config;
+class CoverButton;
+class CoverNeon;
+class GlyphButton;
+class MusicLaunchers;
+class RoundPlay;
+
+// The Home row's small player, 252 × 112: the cover (a click brings the player forward), the
+// title, the artist or else the player's name, and previous, play/pause and next; with nothing
+// playing a short note and the compact launch pills. It keeps no state of its own.
+class PlayerWidget final : public QWidget {
+    Q_OBJECT
+public:
+    PlayerWidget(Media& media, Config& config, QWidget* parent = nullptr);
+
+    static constexpr QSize frame{252, 112};
+    static constexpr double coverSide = 88;
+    static constexpr double coverRadius = 18;
+
+    // The artist, else the player's name.
+    static QString subtitle(const Media::Track& track, const QString& appName);
+
+    QWidget* playerBlock() const;
+    QWidget* emptyState() const;
+    CoverButton* coverButton() const { return cover_; }
+    MusicLaunchers* launchers() const { return launchers_; }
+    GlyphButton* previousButton() const { return previous_; }
+    RoundPlay* playButton() const { return play_; }
+    GlyphButton* nextButton() const { return next_; }
+    // The glow's opacity now; 0 while it is not drawn.
+    double glowOpacity() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    class Player;
+    class Empty;
+
+    void sync();
+    const QImage& glow();
+
+    Media& media_;
+    Config& config_;
+    Player* player_;
+    Empty* empty_;
+    CoverButton* cover_;
+    CoverNeon* neon_;
+    GlyphButton* previous_;
+    RoundPlay* play_;
+    GlyphButton* next_;
+    MusicLaunchers* launchers_;
+    bool hasTrack_ = false;
+    Animated<double> glowShare_{this, 0.3};
+    QImage glow_;
+    qint64 glowKey_ = 0;
+};

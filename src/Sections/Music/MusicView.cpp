@@ -1,0 +1,339 @@
+#include "Sections/Music/MusicView.h"
+
+#include "Island/NotchState.h"
+#include "Kit/Artwork.h"
+#include "Kit/Bars.h"
+#include "Kit/CoverNeon.h"
+#include "Kit/GlyphButton.h"
+#include "Kit/Marquee.h"
+#include "Kit/RoundPlay.h"
+#include "Kit/Shadow.h"
+#include "Kit/Sign.h"
+#include "Model/AppLanguage.h"
+#include "Model/Config.h"
+#include "Model/Font.h"
+#include "Motion/Motion.h"
+#include "Motion/TransitionLayer.h"
+#include "Platform/Clock.h"
+#include "Sections/Music/CoverButton.h"
+#include "Sections/Music/MusicLaunchers.h"
+#include "Sections/Music/SeekBar.h"
+#include "Sections/Music/SoundButton.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+constexpr double coverSide = 60;
+constexpr double coverRadius = 16;
+constexpr double rowHeight = 60;
+constexpr double panelHeight = 176;
+const QSize barsBox(26, 20);
+constexpr double barsScale = 1.4;
+const Curve barsFade = Curve::easeInOut(0.3);
+const BlurFade faded{0, 0, 1};
+// The sound panel fades in moving down from 10 points above its place, and out moving up.
+const BlurFade lifted{0, 0, 1, {0.5, 0}, {0, -10}};
+
+// Shows or hides `widget` with `look` along the change's own animation, or at once outside one.
+void fade(QWidget* widget, bool shown, const BlurFade& look = faded)
+{
+    const auto& curve = Transaction::current();
+    if (!curve || !widget->parentWidget()->isVisible()) {
+        widget->setVisible(shown);
+        return;
+    }
+    TransitionLayer::play(widget, {look, *curve}, shown);
+}
+
+void place(QWidget* widget, QPointF centre)
+{
+    widget->move((centre - QPointF(widget->width(), widget->height()) / 2).toPoint());
+}
+
+} // namespace
+
+// The block shown with a track; it paints the subtitle and the cover's shadow.
+class MusicView::Player final : public QWidget {
+public:
+    explicit Player(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TranslucentBackground); }
+    QString subtitle;
+    QRectF subtitleBox;
+    QRectF coverBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath cover;
+        cover.addRoundedRect(coverBox, coverRadius, coverRadius);
+        shadow_.paint(painter, cover, QColor::fromRgbF(0, 0, 0, 0.3f), 8, QPointF(0, 6));
+        painter.setFont(Font::inter(13, QFont::Medium));
+        painter.setPen(QColor::fromRgbF(1, 1, 1, 0.6f));
+        const QString line = painter.fontMetrics().elidedText(subtitle, Qt::ElideRight, int(subtitleBox.width()));
+        painter.drawText(subtitleBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+    }
+
+private:
+    Shadow shadow_;
+};
+
+// The note and the launch pills shown while nothing plays.
+class MusicView::Empty final : public QWidget {
+public:
+    explicit Empty(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TranslucentBackground); }
+    double signTop = 0;
+
+    static QFont noteFont() { return Font::inter(13.5, QFont::Medium); }
+    static double noteHeight() { return std::ceil(QFontMetricsF(noteFont()).height()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Sign::paint(painter, Glyph::music, 24, QRectF(0, signTop, width(), 24), QColor::fromRgbF(1, 1, 1, 0.4f));
+        painter.setFont(noteFont());
+        painter.setPen(QColor::fromRgbF(1, 1, 1, 0.6f));
+        painter.drawText(QRectF(0, signTop + 24 + 6, width(), noteHeight()), Qt::AlignCenter,
+            L("Nothing is playing", "Ничего не играет"));
+    }
+};
+
+// The hairline over the sound panel and the panel's place.
+class MusicView::PanelArea final : public QWidget {
+public:
+    explicit PanelArea(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TranslucentBackground); }
+    QPointer<QWidget> panel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRectF(0, 12, width(), 1), QColor::fromRgbF(1, 1, 1, 0.12f));
+    }
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (panel)
+            panel->setGeometry(0, 21, width(), height() - 21);
+    }
+};
+
+MusicView::MusicView(NotchState& state, Config& config, Media& media, Sound sound, QWidget* parent)
+    : QWidget(parent), state_(state), config_(config), media_(media), sound_(std::move(sound))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    player_ = new Player(this);
+    empty_ = new Empty(this);
+    panelArea_ = new PanelArea(this);
+
+    cover_ = new CoverButton(media_, coverSide, coverRadius);
+    neon_ = new CoverNeon(cover_, media_.tint(), coverRadius, false, player_);
+    title_ = new Marquee(QString(), 30, 44, 1.2, false, player_);
+    QFont titleFont = Font::inter(17, QFont::DemiBold);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
+    title_->setFont(titleFont);
+    title_->setColor(Qt::white);
+    bars_ = new Bars(false, Qt::white, player_);
+    bars_->setScale(barsScale, barsBox);
+    barsOpacity_.onChange([this] { bars_->setOpacity(barsOpacity_.value()); });
+    bars_->setOpacity(barsOpacity_.value());
+    seek_ = new SeekBar(Media::Track(), [this](double seconds) { media_.seek(seconds); }, player_);
+    shuffle_ = new GlyphButton(Glyph::shuffle, 16, true,
+        [this] { media_.send({QStringLiteral("send"), QStringLiteral("6")}); }, player_);
+    shuffle_->setToolTip(L("Shuffle", "Перемешать").toHtmlEscaped());
+    previous_ = new GlyphButton(Glyph::prev, 21, false, [this] { media_.previous(); }, player_);
+    play_ = new RoundPlay(false, 40, [this] { media_.togglePlayPause(); }, player_);
+    next_ = new GlyphButton(Glyph::next, 21, false, [this] { media_.next(); }, player_);
+    playerSound_ = new SoundButton(player_);
+    connect(playerSound_, &QAbstractButton::clicked, this, &MusicView::toggleSoundPanel);
+
+    launchers_ = new MusicLaunchers(false, empty_);
+    emptySound_ = new SoundButton(empty_);
+    connect(emptySound_, &QAbstractButton::clicked, this, &MusicView::toggleSoundPanel);
+
+    if (sound_.panel) {
+        panelArea_->panel = sound_.panel(panelArea_);
+        if (panelArea_->panel)
+            panelArea_->panel->show();
+    }
+
+    hasTrack_ = media_.track().has_value();
+    extended_ = config_.playerExtended();
+    panelOpen_ = state_.soundPanel();
+    player_->setVisible(hasTrack_);
+    empty_->setVisible(!hasTrack_);
+    seek_->setVisible(extended_);
+    panelArea_->setVisible(panelOpen_);
+    playerSound_->setActive(panelOpen_);
+    emptySound_->setActive(panelOpen_);
+    withoutAnimation([&] { sync(); });
+    refreshOutput();
+
+    connect(&media_, &Media::changed, this, &MusicView::sync);
+    connect(&config_, &Config::changed, this, [this](Config::Key key) {
+        if (key != Config::Key::playerExtended || config_.playerExtended() == extended_)
+            return;
+        extended_ = config_.playerExtended();
+        layOut();
+        fade(seek_, extended_);
+    });
+    connect(&state_, &NotchState::changed, this, &MusicView::syncPanel);
+}
+
+QWidget* MusicView::playerBlock() const { return player_; }
+
+QWidget* MusicView::emptyState() const { return empty_; }
+
+QWidget* MusicView::panelArea() const { return panelArea_; }
+
+SoundButton* MusicView::soundButton() const { return hasTrack_ ? playerSound_ : emptySound_; }
+
+QString MusicView::subtitle(const Media::Track& track, const QString& appName)
+{
+    QStringList parts;
+    for (const QString& part : {track.artist, track.album})
+        if (!part.isEmpty())
+            parts << part;
+    return parts.isEmpty() ? appName : parts.join(QStringLiteral(" · "));
+}
+
+MusicView::Layout MusicView::layout(double width, bool extended, bool soundPanel)
+{
+    Layout l;
+    l.playerHeight = extended ? 138 : 110;
+    l.cover = QRectF(0, 0, coverSide, coverSide);
+    const double textLeft = coverSide + 14;
+    const double textWidth = std::max(0.0, width - textLeft - 14 - barsBox.width());
+    const double columnTop = (rowHeight - (21 + 3 + 16)) / 2;
+    l.title = QRectF(textLeft, columnTop, textWidth, 21);
+    l.subtitle = QRectF(textLeft, columnTop + 21 + 3, textWidth, 16);
+    l.bars = QRectF(width - barsBox.width(), (rowHeight - barsBox.height()) / 2, barsBox.width(), barsBox.height());
+    double below = rowHeight;
+    if (extended) {
+        l.seek = QRectF(0, below + 12, width, SeekBar::barHeight);
+        below = l.seek.bottom();
+    }
+    l.transport = QRectF(0, below + (extended ? 11 : 10), width, 40);
+    // Shuffle is pulled 7 points out on the left (only its hover disc passes the edge); the
+    // sound button keeps its whole square inside, since a widget cannot draw past its parent's
+    // edge. The stack sits midway between them.
+    const double leftEnd = -7 + (16 + 14);
+    const double rightStart = width - SoundButton::frame.width();
+    l.stackCentre = (leftEnd + rightStart) / 2;
+    if (soundPanel) {
+        l.hairline = QRectF(0, l.playerHeight + 12, width, 1);
+        l.panel = QRectF(0, l.playerHeight, width, panelHeight);
+    }
+    return l;
+}
+
+void MusicView::layOut()
+{
+    const double w = width();
+    const Layout l = layout(w, extended_, panelOpen_);
+    const QRect block(0, 0, int(w), int(l.playerHeight));
+    player_->setGeometry(block);
+    empty_->setGeometry(block);
+    panelArea_->setGeometry(QRectF(0, l.playerHeight, w, panelHeight).toRect());
+
+    neon_->setCoverGeometry(l.cover.toRect());
+    player_->coverBox = l.cover;
+    title_->setGeometry(l.title.toRect());
+    player_->subtitleBox = l.subtitle;
+    place(bars_, l.bars.center());
+    if (extended_)
+        seek_->setGeometry(l.seek.toRect());
+    const double middle = l.transport.center().y();
+    shuffle_->move(-7, int(std::round(middle - shuffle_->height() / 2.0)));
+    place(play_, {l.stackCentre, middle});
+    const double outer = 20 + 22 + (21 + 14) / 2.0;
+    place(previous_, {l.stackCentre - outer, middle});
+    place(next_, {l.stackCentre + outer, middle});
+    playerSound_->move(int(w) - playerSound_->width(), int(std::round(middle - playerSound_->height() / 2.0)));
+
+    // The empty state: 4 points top and bottom, two equal flexible gaps around the note.
+    const double row = std::max<double>(launchers_->height(), emptySound_->height());
+    const double fixed = 24 + 6 + Empty::noteHeight() + row;
+    const double gap = std::max(0.0, (l.playerHeight - 8 - fixed) / 2);
+    empty_->signTop = 4 + gap;
+    const double rowTop = l.playerHeight - 4 - row;
+    launchers_->move(0, int(std::round(rowTop + (row - launchers_->height()) / 2)));
+    emptySound_->move(int(w) - emptySound_->width(), int(std::round(rowTop + (row - emptySound_->height()) / 2)));
+    update();
+}
+
+void MusicView::sync()
+{
+    const auto& track = media_.track();
+    if (track.has_value() != hasTrack_) {
+        hasTrack_ = track.has_value();
+        fade(player_, hasTrack_);
+        fade(empty_, !hasTrack_);
+    }
+    cover_->setImage(media_.artwork());
+    neon_->setColor(media_.tint());
+    if (!track)
+        return;
+    neon_->setLit(track->playing);
+    if (title_->text() != track->title)
+        title_->setText(track->title);
+    subtitle_ = subtitle(*track, media_.appName());
+    player_->subtitle = subtitle_;
+    player_->update();
+    bars_->setPlaying(track->playing);
+    play_->setPlaying(track->playing);
+    seek_->setTrack(*track);
+    if (playing_ != track->playing) {
+        const bool first = !playing_.has_value();
+        playing_ = track->playing;
+        const double opacity = track->playing ? 0.95 : 0.45;
+        if (first)
+            barsOpacity_.snap(opacity);
+        else
+            barsOpacity_.set(opacity, barsFade);
+    }
+}
+
+void MusicView::syncPanel()
+{
+    if (state_.soundPanel() == panelOpen_)
+        return;
+    panelOpen_ = state_.soundPanel();
+    playerSound_->setActive(panelOpen_);
+    emptySound_->setActive(panelOpen_);
+    layOut();
+    fade(panelArea_, panelOpen_, lifted);
+}
+
+void MusicView::toggleSoundPanel()
+{
+    state_.holdUntil = Clock::fromNow(0.8);
+    withAnimation(Motion::pane, [&] { state_.setSoundPanel(!state_.soundPanel()); });
+}
+
+void MusicView::refreshOutput()
+{
+    const Glyph glyph = SoundButton::outputGlyph(sound_.symbol ? sound_.symbol() : QString());
+    playerSound_->setGlyph(glyph);
+    emptySound_->setGlyph(glyph);
+}
+
+void MusicView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void MusicView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (sound_.refresh)
+        sound_.refresh();
+    refreshOutput();
+}
