@@ -3,9 +3,11 @@
 #include "Island/LockWatch.h"
 #include "Island/NotchManager.h"
 #include "Island/SiriWatch.h"
+#include "Sections/Clipboard/ClipStrip.h"
 #include "Sections/Home/Shortcuts.h"
 #include "Sections/Tray/Pocket.h"
 #include "Services/Agenda.h"
+#include "Services/Camera.h"
 #include "Services/Downloads.h"
 #include "Services/Inbox.h"
 #include "Services/Pomodoro.h"
@@ -32,6 +34,8 @@ PageActions& PageActions::live()
         .applyPocket = [] { Pocket::shared().apply(); },
         .showPocket = [] { Pocket::shared().show(); },
         .requestCalendar = [] { Agenda::shared().requestAccess(); },
+        .requestCamera = [] { Camera::shared().requestAccess([] {}); },
+        .showClipStrip = [] { ClipStrip::shared().show(); },
         .applySiri = [] { SiriWatch::shared().apply(); },
         .registerHotkeys = [] {},
         .watchDownloads =

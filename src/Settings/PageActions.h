@@ -16,6 +16,8 @@ struct PageActions {
     std::function<void()> applyPocket;
     std::function<void()> showPocket;
     std::function<void()> requestCalendar;
+    std::function<void()> requestCamera;
+    std::function<void()> showClipStrip;
     std::function<void()> applySiri;
     std::function<void()> registerHotkeys;
     std::function<void(bool)> watchDownloads;

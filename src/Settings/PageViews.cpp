@@ -2,7 +2,10 @@
 
 #include "Platform/ScreenInfo.h"
 #include "Services/Agenda.h"
+#include "Services/Camera.h"
+#include "Services/Clipboard.h"
 #include "Services/Inbox.h"
+#include "Services/Mixer.h"
 #include "Services/Shell.h"
 #include "Services/Shelf.h"
 #include "Settings/AboutPage.h"
@@ -10,6 +13,7 @@
 #include "Settings/AppearancePage.h"
 #include "Settings/BehaviorPage.h"
 #include "Settings/CalendarPage.h"
+#include "Settings/ClipboardPage.h"
 #include "Settings/DisplaysPage.h"
 #include "Settings/DownloadsPage.h"
 #include "Settings/GeneralPage.h"
@@ -19,7 +23,7 @@
 #include "Settings/MusicPage.h"
 #include "Settings/NotificationsPage.h"
 #include "Settings/PageActions.h"
-#include "Settings/SettingsCard.h"
+#include "Settings/PermissionsPage.h"
 #include "Settings/TerminalPage.h"
 #include "Settings/TrayPage.h"
 
@@ -71,8 +75,9 @@ QWidget* PageViews::make(SettingsPage page, QWidget* parent)
     case SettingsPage::home:
         return new HomePage(config, actions, parent);
     case SettingsPage::permissions:
+        return new PermissionsPage(Agenda::shared(), Camera::shared(), Inbox::shared(), Mixer::shared(), actions, parent);
     case SettingsPage::clipboard:
-        break;
+        return new ClipboardPage(config, Clipboard::shared(), actions, parent);
     }
-    return new SettingsCard(SettingsPages::title(page), QString(), parent);
+    return nullptr;
 }

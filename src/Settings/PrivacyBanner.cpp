@@ -62,8 +62,11 @@ PrivacyBanner::PrivacyBanner(const QString& title, const QString& note, Sizes si
     row->addWidget(new ShieldTile(sizes, this), 0, Qt::AlignVCenter);
     auto* column = new QVBoxLayout;
     column->setSpacing(3);
+    // Wrapped labels may be given more height than they fill: the text stays together, centred.
+    column->addStretch(1);
     column->addWidget(text(title, SystemFont::of(sizes.title, QFont::Bold), Ink::primary(), this));
     column->addWidget(text(note, SystemFont::of(11.5), Ink::secondary(), this));
+    column->addStretch(1);
     row->addLayout(column, 1);
 }
 

@@ -8,6 +8,7 @@ quill_sources(quillmere_core
   BetaBadge.cpp BetaBadge.h
   CalendarPage.cpp CalendarPage.h
   ChoiceCard.cpp ChoiceCard.h
+  ClipboardPage.cpp ClipboardPage.h
   DisplayCard.cpp DisplayCard.h
   DisplaysPage.cpp DisplaysPage.h
   DownloadsPage.cpp DownloadsPage.h
@@ -32,6 +33,7 @@ quill_sources(quillmere_core
   PageList.cpp PageList.h
   PageTitle.cpp PageTitle.h
   PageViews.cpp PageViews.h
+  PermissionsPage.cpp PermissionsPage.h
   PillSwitch.cpp PillSwitch.h
   PlateButton.cpp PlateButton.h
   PrivacyBanner.cpp PrivacyBanner.h

@@ -1,37 +1,51 @@
 #include "Model/AppLanguage.h"
 #include "Motion/Motion.h"
 #include "Services/Activity.h"
+#include "Services/Camera.h"
+#include "Services/Clipboard.h"
 #include "Services/Inbox.h"
+#include "Services/Mixer.h"
 #include "Services/Shelf.h"
 #include "Settings/AboutPage.h"
 #include "Settings/AppearancePage.h"
 #include "Settings/BehaviorPage.h"
+#include "Settings/ClipboardPage.h"
 #include "Settings/DisplayCard.h"
 #include "Settings/DisplaysPage.h"
 #include "Settings/DownloadsPage.h"
 #include "Settings/GeneralPage.h"
+#include "Settings/HomePage.h"
 #include "Settings/HotkeysPage.h"
 #include "Settings/Ink.h"
 #include "Settings/LanguageChip.h"
 #include "Settings/LivePage.h"
+#include "Settings/MinuteStepper.h"
 #include "Settings/NotificationsPage.h"
 #include "Settings/PageActions.h"
+#include "Settings/PermissionsPage.h"
 #include "Settings/PillSwitch.h"
 #include "Settings/PlateButton.h"
 #include "Settings/SegmentedPicker.h"
 #include "Settings/SettingsSlider.h"
 #include "Settings/SizeRow.h"
+#include "Settings/StatusLabel.h"
 #include "Settings/SwitchRow.h"
 #include "Settings/TrayPage.h"
+#include "fakes/CalendarRig.h"
+#include "fakes/FakeCameraSource.h"
 #include "fakes/FakeFrontApp.h"
 #include "fakes/FakeNotificationLog.h"
+#include "fakes/FakePasteboard.h"
+#include "fakes/FakeRunningApps.h"
 #include "fakes/FakeScreens.h"
+#include "fakes/FakeSoundServer.h"
 #include "fakes/Render.h"
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualTime.h"
 
 #include <QLabel>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QtTest>
 
 #include <map>
@@ -49,10 +63,15 @@ struct Calls {
         actions.applyLockScreen = counter("lockScreen");
         actions.quit = counter("quit");
         actions.editWidgets = counter("edit");
+        actions.refreshWeather = counter("weather");
+        actions.chooseShortcuts = counter("shortcuts");
+        actions.timerLengthsChanged = counter("lengths");
         actions.restartShell = counter("restartShell");
         actions.applyPocket = counter("pocket");
         actions.showPocket = counter("showPocket");
         actions.requestCalendar = counter("calendar");
+        actions.requestCamera = counter("camera");
+        actions.showClipStrip = counter("strip");
         actions.applySiri = counter("siri");
         actions.registerHotkeys = counter("hotkeys");
         actions.watchDownloads = [this](bool on) { downloads.push_back(on); };
@@ -72,6 +91,14 @@ struct Rig : TempConfig {
     Inbox inbox{config, activity, log, front};
     Shelf shelf;
     FakeScreens screens;
+    FakePasteboard board;
+    Clipboard clipboard{config};
+    FakeCameraSource cameraSource;
+    Camera camera{cameraSource};
+    FakeSoundServer sound;
+    FakeRunningApps running;
+    Mixer mixer{sound, running, TapRecord(dir.filePath("levels.json"))};
+    CalendarRig calendar;
 };
 
 template <typename T>
@@ -269,6 +296,86 @@ private Q_SLOTS:
         QCOMPARE(files->titleLabel()->text(), QString("Files in the tray: 0"));
     }
 
+    void homeWidgetsTimerAndShortcuts()
+    {
+        Rig rig;
+        std::unique_ptr<QWidget> view(make("home", rig));
+        rig.config.setWidgets({});
+        flip(rowTitled(*view, title(Widget::notes)));
+        flip(rowTitled(*view, title(Widget::week)));
+        QCOMPARE(rig.config.widgets(), (QList<Widget>{Widget::notes, Widget::week}));
+        flip(rowTitled(*view, title(Widget::notes)));
+        QCOMPARE(rig.config.widgets(), QList<Widget>{Widget::week});
+
+        auto* focus = qobject_cast<MinuteStepper*>(rowTitled(*view, "Focus")->control());
+        focus->up()->click();
+        QCOMPARE(rig.config.focusMinutes(), 26);
+        QCOMPARE(focus->text(), QString("26 min"));
+        QCOMPARE(rig.calls.count["lengths"], 1);
+        rig.config.setBreakMinutes(60);
+        QVERIFY(!qobject_cast<MinuteStepper*>(rowTitled(*view, "Break")->control())->up()->isEnabled());
+
+        flip(rowTitled(*view, "Use my location"));
+        QCOMPARE(rig.calls.count["weather"], 1);
+        SettingsRow* apps = rowTitled(*view, "Apps on the Shortcuts widget: 0");
+        QVERIFY(apps);
+        const QList<PlateButton*> buttons = apps->control()->findChildren<PlateButton*>();
+        QVERIFY(!buttons[0]->isEnabled());
+        rig.config.setShortcuts({"/usr/share/applications/a.desktop"});
+        QCOMPARE(apps->titleLabel()->text(), QString("Apps on the Shortcuts widget: 1"));
+        buttons[0]->click();
+        QVERIFY(rig.config.shortcuts().isEmpty());
+        buttons[1]->click();
+        QCOMPARE(rig.calls.count["shortcuts"], 1);
+    }
+
+    void clipboardCountLookAndStrip()
+    {
+        Rig rig;
+        rig.clipboard.start();
+        std::unique_ptr<QWidget> view(make("clipboard", rig));
+        SettingsRow* history = rowTitled(*view, "In the history: 0");
+        QVERIFY(history);
+        QVERIFY(!history->control()->isEnabled());
+        rig.board.putText("hello");
+        rig.time.advance(Clipboard::pollSeconds);
+        QCOMPARE(history->titleLabel()->text(), QString("In the history: 1"));
+        qobject_cast<PlateButton*>(history->control())->click();
+        QCOMPARE(rig.clipboard.items().size(), 0);
+        auto* look = qobject_cast<SegmentedPicker*>(rowTitled(*view, "Look")->control());
+        QCOMPARE(look->chosen(), std::optional<int>(0));
+        rig.config.setClipCompact(true);
+        QCOMPARE(look->chosen(), std::optional<int>(1));
+        QTest::mouseClick(look, Qt::LeftButton, {}, QPoint(20, 13));
+        QVERIFY(!rig.config.clipCompact());
+        qobject_cast<PlateButton*>(rowTitled(*view, "Open the strip now")->control())->click();
+        QCOMPARE(rig.calls.count["strip"], 1);
+    }
+
+    void permissionsFollowTheirServices()
+    {
+        Rig rig;
+        std::unique_ptr<QWidget> view(make("permissions", rig));
+        // Each row shows "Allowed" or its button: only the camera is allowed yet.
+        auto allowedCount = [&] {
+            int shown = 0;
+            for (StatusLabel* label : all<StatusLabel>(*view))
+                shown += label->isVisible() ? 1 : 0;
+            return shown;
+        };
+        QCOMPARE(allowedCount(), 1);
+        QList<PlateButton*> asks;
+        for (PlateButton* button : all<PlateButton>(*view))
+            if (button->isVisible())
+                asks.append(button);
+        QCOMPARE(asks.size(), 1);
+        asks[0]->click();
+        QCOMPARE(rig.calls.count["calendar"], 1);
+        rig.calendar.agenda.requestAccess();
+        QTRY_COMPARE(allowedCount(), 2);
+        QVERIFY(!asks[0]->isVisible());
+    }
+
     void displaysSummaryAndCards()
     {
         Rig rig;
@@ -298,7 +405,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("language");
         for (const char* page : {"general", "behavior", "appearance", "displays", "live", "hotkeys", "notifications",
-                 "tray", "about"})
+                 "home", "tray", "clipboard", "permissions", "about"})
             for (const char* language : {"en", "ru"})
                 QTest::newRow(QByteArray(page).append('-').append(language).constData()) << page << language;
     }
@@ -341,6 +448,12 @@ private:
             view = new NotificationsPage(rig.config, rig.inbox, actions);
         else if (page == "tray")
             view = new TrayPage(rig.config, rig.shelf, actions);
+        else if (page == "home")
+            view = new HomePage(rig.config, actions);
+        else if (page == "clipboard")
+            view = new ClipboardPage(rig.config, rig.clipboard, actions);
+        else if (page == "permissions")
+            view = new PermissionsPage(rig.calendar.agenda, rig.camera, rig.inbox, rig.mixer, actions);
         else if (page == "about")
             view = new AboutPage;
         return shown(view);

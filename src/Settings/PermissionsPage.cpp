@@ -1,0 +1,133 @@
+#include "Settings/PermissionsPage.h"
+
+#include "Model/AppLanguage.h"
+#include "Services/Agenda.h"
+#include "Services/Camera.h"
+#include "Services/Inbox.h"
+#include "Services/Mixer.h"
+#include "Settings/IconTile.h"
+#include "Settings/Ink.h"
+#include "Settings/PageActions.h"
+#include "Settings/PlateButton.h"
+#include "Settings/PrivacyBanner.h"
+#include "Settings/SettingsCard.h"
+#include "Settings/StatusLabel.h"
+#include "Settings/SystemFont.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+QLabel* text(const QString& content, const QFont& font, const QColor& color)
+{
+    auto* label = new QLabel(content);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+// One permission: its tile, title and note, and "Allowed" or the button that asks for it. A
+// button with nothing to run is left out: there is no settings pane to open here.
+class PermissionRow final : public QWidget {
+public:
+    PermissionRow(const QString& symbol, const QString& title, const QString& note, bool optional, bool last,
+        std::function<void()> action)
+        : last_(last)
+    {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 10, 12, last ? 10 : 11);
+        row->setSpacing(12);
+        row->addWidget(new IconTile(symbol, 30, this), 0, Qt::AlignVCenter);
+        auto* column = new QVBoxLayout;
+        column->setSpacing(2);
+        column->addWidget(text(title, SystemFont::of(13, QFont::DemiBold), Ink::primary()));
+        column->addWidget(text(note, SystemFont::of(11), Ink::secondary()));
+        row->addLayout(column, 1);
+        row->addSpacing(12);
+        allowed_ = new StatusLabel(true, this);
+        row->addWidget(allowed_, 0, Qt::AlignVCenter);
+        if (action) {
+            ask_ = new PlateButton(optional ? L("Open Settings", "Открыть настройки") : L("Allow", "Разрешить"), false, this);
+            connect(ask_, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+            row->addWidget(ask_, 0, Qt::AlignVCenter);
+        }
+    }
+    void setGranted(bool granted)
+    {
+        allowed_->setVisible(granted);
+        if (ask_)
+            ask_->setVisible(!granted);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (last_)
+            return;
+        QPainter(this).fillRect(QRectF(12, height() - 1, width() - 24, 1), Ink::primary(0.06));
+    }
+
+private:
+    bool last_;
+    StatusLabel* allowed_;
+    PlateButton* ask_ = nullptr;
+};
+
+} // namespace
+
+PermissionsPage::PermissionsPage(Agenda& agenda, Camera& camera, Inbox& inbox, Mixer& mixer,
+    const PageActions& actions, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(22);
+    column->addWidget(new PrivacyBanner(L("Your data stays on this Mac.", "Ваши данные остаются на этом Mac."),
+        L("Quillmere asks only for what a feature needs. Nothing it reads is saved elsewhere or sent anywhere, except "
+          "the city or the approximate place sent for the weather forecast.",
+            "Quillmere запрашивает только то, что нужно функции. Ничего из прочитанного не сохраняется в другом месте и "
+            "никуда не отправляется, кроме города или примерного места для прогноза погоды."),
+        {.tile = 42, .radius = 11, .symbol = 20, .title = 14, .padding = 14}));
+
+    auto* card = new SettingsCard(L("Features", "Функции"));
+    auto* calendar = new PermissionRow(QStringLiteral("calendar"), L("Calendar", "Календарь"),
+        L("Shows your events in the Calendar section and widget.", "Показывает события в разделе и виджете «Календарь»."),
+        false, false, actions.requestCalendar);
+    auto* cameraRow = new PermissionRow(QStringLiteral("camera.fill"), L("Camera", "Камера"),
+        L("Turns on the Mirror widget.", "Включает виджет «Зеркало»."), false, false, actions.requestCamera);
+    // There is no system pane to open for these two: the rows only say whether they hold.
+    auto* audio = new PermissionRow(QStringLiteral("waveform"), L("System audio", "Запись системного звука"),
+        L("Lets the volume of single apps be changed. macOS asks the first time an app is turned down.",
+            "Позволяет менять громкость отдельных приложений. macOS спросит при первом уменьшении громкости "
+            "приложения."),
+        true, false, {});
+    auto* disk = new PermissionRow(QStringLiteral("internaldrive.fill"), L("Full Disk Access", "Доступ к диску"),
+        L("Needed only to show notifications of other apps.", "Нужен только для показа уведомлений других приложений."),
+        true, true, {});
+    for (QWidget* row : {static_cast<QWidget*>(calendar), static_cast<QWidget*>(cameraRow), static_cast<QWidget*>(audio),
+             static_cast<QWidget*>(disk)})
+        card->addRow(row);
+    column->addWidget(card);
+
+    auto showAgenda = [&agenda, calendar] { calendar->setGranted(agenda.granted()); };
+    auto showCamera = [&camera, cameraRow] { cameraRow->setGranted(camera.status() == Camera::Permission::authorized); };
+    auto showAudio = [&mixer, audio] { audio->setGranted(!mixer.refused() && !mixer.levels().isEmpty()); };
+    auto showDisk = [&inbox, disk] { disk->setGranted(inbox.allowed()); };
+    showAgenda();
+    showCamera();
+    showAudio();
+    showDisk();
+    connect(&agenda, &Agenda::grantedChanged, this, showAgenda);
+    connect(&camera, &Camera::changed, this, showCamera);
+    connect(&mixer, &Mixer::changed, this, showAudio);
+    connect(&inbox, &Inbox::allowedChanged, this, showDisk);
+}
