@@ -8,9 +8,9 @@
 #include "Settings/SettingsCard.h"
 #include "Settings/SettingsSlider.h"
 #include "Settings/SizeRow.h"
+#include "Settings/SliderControl.h"
 #include "Settings/StylePreviews.h"
 #include "Settings/SwitchRow.h"
-#include "Settings/SystemFont.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,21 +72,9 @@ AppearancePage::AppearancePage(Config& config, QWidget* parent) : PageColumn(con
     style->addRow(cardRow(styles));
     style->addRow(new Divider);
 
-    auto* glassControl = new QWidget;
-    auto* glassRow = new QHBoxLayout(glassControl);
-    glassRow->setContentsMargins(0, 0, 0, 0);
-    glassRow->setSpacing(10);
-    auto* level = new SettingsSlider(0, 1, 0, 220, glassControl);
-    auto* levelText = new QLabel(glassControl);
-    QFont digits = SystemFont::of(12);
-    levelText->setFont(digits);
-    levelText->setFixedWidth(38);
-    levelText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette secondary = levelText->palette();
-    secondary.setColor(QPalette::WindowText, Ink::secondary());
-    levelText->setPalette(secondary);
-    glassRow->addWidget(level);
-    glassRow->addWidget(levelText);
+    auto* glassControl = new SliderControl(0, 1, 220, 38);
+    SettingsSlider* level = glassControl->slider();
+    QLabel* levelText = glassControl->value();
     connect(level, &SettingsSlider::moved, this, [settings](double value) { settings->setGlassLevel(value); });
     follow([settings, level, levelText, glassControl] {
         level->setRealValue(settings->glassLevel());

@@ -7,8 +7,8 @@
 #include "Settings/PlateButton.h"
 #include "Settings/SettingsCard.h"
 #include "Settings/SettingsSlider.h"
+#include "Settings/SliderControl.h"
 #include "Settings/SwitchRow.h"
-#include "Settings/SystemFont.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,21 +33,9 @@ protected:
 QWidget* markerControl(Config* config, double low, double high, const double& (Config::*get)() const,
     void (Config::*set)(const double&), PageColumn& page)
 {
-    auto* control = new QWidget;
-    auto* row = new QHBoxLayout(control);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    auto* slider = new SettingsSlider(low, high, 0, 200, control);
-    auto* value = new QLabel(control);
-    QFont digits = SystemFont::of(12);
-    value->setFont(digits);
-    value->setFixedWidth(34);
-    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette palette = value->palette();
-    palette.setColor(QPalette::WindowText, Ink::secondary());
-    value->setPalette(palette);
-    row->addWidget(slider);
-    row->addWidget(value);
+    auto* control = new SliderControl(low, high, 200, 34);
+    SettingsSlider* slider = control->slider();
+    QLabel* value = control->value();
     QObject::connect(slider, &SettingsSlider::moved, control, [config, set](double v) { (config->*set)(v); });
     page.follow([config, get, slider, value, control] {
         const double current = (config->*get)();

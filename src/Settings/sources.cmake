@@ -50,6 +50,7 @@ quill_sources(quillmere_core
   SidebarMaterial.cpp SidebarMaterial.h
   SidebarRow.cpp SidebarRow.h
   SizeRow.cpp SizeRow.h
+  SliderControl.cpp SliderControl.h
   StageDemo.cpp StageDemo.h
   StageMiniatures.cpp StageMiniatures.h
   StageTransition.cpp StageTransition.h
