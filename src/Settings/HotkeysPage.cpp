@@ -8,7 +8,6 @@
 #include "Settings/SwitchRow.h"
 #include "Settings/SystemFont.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -18,12 +17,18 @@ namespace {
 class KeyCap final : public QWidget {
 public:
     KeyCap(const QString& key, QWidget* parent) : QWidget(parent), key_(key) { setFixedSize(24, 22); }
+    void setOpacity(double opacity)
+    {
+        opacity_ = opacity;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(opacity_);
         painter.fillPath(SmoothCorners::path(QRectF(rect()), 5), Ink::primary(0.08));
         painter.setFont(SystemFont::of(12, QFont::DemiBold));
         painter.setPen(Ink::primary());
@@ -32,6 +37,7 @@ protected:
 
 private:
     QString key_;
+    double opacity_ = 1;
 };
 
 // The three caps of a section's shortcut, dimmed while the shortcuts are off.
@@ -42,9 +48,19 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(4);
-        for (const QString& key : {QStringLiteral("⌃"), QStringLiteral("⌘"), QString::number(number)})
-            row->addWidget(new KeyCap(key, this));
+        for (const QString& key : {QStringLiteral("⌃"), QStringLiteral("⌘"), QString::number(number)}) {
+            caps_.append(new KeyCap(key, this));
+            row->addWidget(caps_.back());
+        }
     }
+    void setLit(bool on)
+    {
+        for (KeyCap* cap : caps_)
+            cap->setOpacity(on ? 1.0 : 0.4);
+    }
+
+private:
+    QList<KeyCap*> caps_;
 };
 
 } // namespace
@@ -62,10 +78,8 @@ HotkeysPage::HotkeysPage(Config& config, const PageActions& actions, QWidget* pa
     const std::vector<Pane> panes = allCases<Pane>();
     for (std::size_t i = 0; i < panes.size(); ++i) {
         auto* caps = new KeyCaps(int(i) + 1);
-        auto* effect = new QGraphicsOpacityEffect(caps);
-        caps->setGraphicsEffect(effect);
         Config* settings = &config;
-        follow([settings, effect] { effect->setOpacity(settings->hotkeys() ? 1.0 : 0.4); });
+        follow([settings, caps] { caps->setLit(settings->hotkeys()); });
         sections->addRow(new SettingsRow(title(panes[i]), QString(), i + 1 == panes.size(), caps));
     }
     add(sections);
