@@ -6,6 +6,7 @@
 #include "Settings/SettingsCard.h"
 #include "Settings/SettingsRow.h"
 #include "Settings/SystemFont.h"
+#include "Settings/TextLabel.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -13,18 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* text(const QString& content, const QFont& font, const QColor& color)
-{
-    auto* label = new QLabel(content);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 // The tinted panel behind the icon, name and version.
 class IdentityPanel final : public QWidget {
@@ -39,9 +28,12 @@ public:
         icon->setFixedSize(92, 92);
         icon->setScaledContents(true);
         column->addWidget(icon, 0, Qt::AlignHCenter);
-        column->addWidget(text(QStringLiteral("Quillmere"), SystemFont::of(23, QFont::Bold), Ink::primary()));
-        column->addWidget(text(AboutPage::version(), SystemFont::of(12), Ink::secondary()));
-        column->addWidget(text(QString(), SystemFont::of(11), Ink::tertiary()));
+        for (QLabel* label : {TextLabel::make(QStringLiteral("Quillmere"), SystemFont::of(23, QFont::Bold), Ink::primary()),
+                 TextLabel::make(AboutPage::version(), SystemFont::of(12), Ink::secondary()),
+                 TextLabel::make(QString(), SystemFont::of(11), Ink::tertiary())}) {
+            label->setAlignment(Qt::AlignCenter);
+            column->addWidget(label);
+        }
     }
 
 protected:
@@ -61,9 +53,7 @@ public:
         setFont(SystemFont::of(10, QFont::DemiBold));
         setAlignment(Qt::AlignCenter);
         setFixedSize(int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()) + 14)), 18);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, Ink::secondary());
-        setPalette(palette);
+        TextLabel::tint(this, Ink::secondary());
     }
 
 protected:
@@ -96,11 +86,7 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent)
 
     auto* contacts = new SettingsCard(L("Contacts", "Контакты"));
     // The maker has no messenger account or website to give yet, so both rows say "Soon".
-    auto* soon = new QLabel(L("Soon", "Скоро"));
-    soon->setFont(SystemFont::of(12));
-    QPalette palette = soon->palette();
-    palette.setColor(QPalette::WindowText, Ink::secondary());
-    soon->setPalette(palette);
+    QLabel* soon = TextLabel::make(L("Soon", "Скоро"), SystemFont::of(12), Ink::secondary());
     contacts->addRow(new SettingsRow(QStringLiteral("Telegram"), QString(), false, soon));
     contacts->addRow(new SettingsRow(L("Website", "Сайт"), QString(), true, new SoonBadge));
     column->addWidget(contacts);

@@ -73,7 +73,13 @@ DisplaysPage::DisplaysPage(Config& config, ScreenInfo& screens, QWidget* parent)
     summary_ = new SettingsRow(QString(), QString(), true, all_);
     show->addRow(summary_);
     add(show);
-    follow([this] { showScreens(); });
+    // The cards are built again only when what they show changes, not on every setting (the
+    // marker sliders write continuously while dragged).
+    showScreens();
+    connect(&config, &Config::changed, this, [this](Config::Key key) {
+        if (key == Config::Key::hiddenDisplays)
+            showScreens();
+    });
     connect(&screens_, &ScreenInfo::changed, this, &DisplaysPage::showScreens);
 
     auto* marker = new SettingsCard(L("Screens without a notch", "Экраны без выреза"));

@@ -13,6 +13,7 @@
 #include "Settings/SettingsCard.h"
 #include "Settings/StatusLabel.h"
 #include "Settings/SystemFont.h"
+#include "Settings/TextLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,18 +23,6 @@
 #include <functional>
 
 namespace {
-
-QLabel* text(const QString& content, const QFont& font, const QColor& color)
-{
-    auto* label = new QLabel(content);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 // One permission: its tile, title and note, and "Allowed" or the button that asks for it. A
 // button with nothing to run is left out: there is no settings pane to open here.
@@ -49,8 +38,11 @@ public:
         row->addWidget(new IconTile(symbol, 30, this), 0, Qt::AlignVCenter);
         auto* column = new QVBoxLayout;
         column->setSpacing(2);
-        column->addWidget(text(title, SystemFont::of(13, QFont::DemiBold), Ink::primary()));
-        column->addWidget(text(note, SystemFont::of(11), Ink::secondary()));
+        for (QLabel* label : {TextLabel::make(title, SystemFont::of(13, QFont::DemiBold), Ink::primary(), this),
+                 TextLabel::make(note, SystemFont::of(11), Ink::secondary(), this)}) {
+            label->setWordWrap(true);
+            column->addWidget(label);
+        }
         row->addLayout(column, 1);
         row->addSpacing(12);
         allowed_ = new StatusLabel(true, this);

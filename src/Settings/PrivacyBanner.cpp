@@ -4,6 +4,7 @@
 #include "Kit/Symbols.h"
 #include "Settings/Ink.h"
 #include "Settings/SystemFont.h"
+#include "Settings/TextLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,18 +39,6 @@ private:
     PrivacyBanner::Sizes sizes_;
 };
 
-QLabel* text(const QString& content, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(content, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 } // namespace
 
 PrivacyBanner::PrivacyBanner(const QString& title, const QString& note, Sizes sizes, QWidget* parent)
@@ -64,8 +53,11 @@ PrivacyBanner::PrivacyBanner(const QString& title, const QString& note, Sizes si
     column->setSpacing(3);
     // Wrapped labels may be given more height than they fill: the text stays together, centred.
     column->addStretch(1);
-    column->addWidget(text(title, SystemFont::of(sizes.title, QFont::Bold), Ink::primary(), this));
-    column->addWidget(text(note, SystemFont::of(11.5), Ink::secondary(), this));
+    for (QLabel* label : {TextLabel::make(title, SystemFont::of(sizes.title, QFont::Bold), Ink::primary(), this),
+             TextLabel::make(note, SystemFont::of(11.5), Ink::secondary(), this)}) {
+        label->setWordWrap(true);
+        column->addWidget(label);
+    }
     column->addStretch(1);
     row->addLayout(column, 1);
 }

@@ -13,6 +13,7 @@
 #include "Settings/SettingsStage.h"
 #include "Settings/SidebarMaterial.h"
 #include "Settings/SystemFont.h"
+#include "Settings/TextLabel.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -31,14 +32,6 @@
 
 namespace {
 
-void tint(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    widget->setPalette(palette);
-}
-
 // A scroll area that lets its parent's background show: the style fills its viewport with the
 // palette's base colour otherwise.
 void seeThrough(QScrollArea* scroll)
@@ -49,16 +42,6 @@ void seeThrough(QScrollArea* scroll)
     scroll->setPalette(palette);
     scroll->viewport()->setPalette(palette);
     scroll->viewport()->setAutoFillBackground(false);
-}
-
-QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    tint(label, color);
-    return label;
 }
 
 // The rounded search field, outlined while it has the keyboard focus.
@@ -295,8 +278,8 @@ QWidget* SettingsRoot::makeSidebar()
     auto* names = new QVBoxLayout;
     names->setSpacing(1);
     names->addStretch(1);
-    names->addWidget(label(QStringLiteral("Quillmere"), SystemFont::of(13, QFont::DemiBold), Ink::primary(), sidebar));
-    names->addWidget(label(AboutPage::version(), SystemFont::of(10.5), Ink::secondary(), sidebar));
+    names->addWidget(TextLabel::make(QStringLiteral("Quillmere"), SystemFont::of(13, QFont::DemiBold), Ink::primary(), sidebar));
+    names->addWidget(TextLabel::make(AboutPage::version(), SystemFont::of(10.5), Ink::secondary(), sidebar));
     names->addStretch(1);
     header->addLayout(names, 1);
     column->addLayout(header);
@@ -339,7 +322,7 @@ QWidget* SettingsRoot::makeRight()
     connect(forward_, &QToolButton::clicked, &nav_, [this] { nav_.step(1); });
     barRow->addWidget(buttons);
     barRow->addSpacing(6);
-    barTitle_ = label(QString(), SystemFont::of(14, QFont::Bold), Ink::primary(), bar);
+    barTitle_ = TextLabel::make(QString(), SystemFont::of(14, QFont::Bold), Ink::primary(), bar);
     barRow->addWidget(barTitle_);
     barRow->addStretch(1);
     column->addWidget(bar);

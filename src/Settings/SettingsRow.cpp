@@ -2,28 +2,12 @@
 
 #include "Settings/Ink.h"
 #include "Settings/SystemFont.h"
+#include "Settings/TextLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel* text(const QString& content, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(content);
-    label->setWordWrap(true);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-} // namespace
 
 SettingsRow::SettingsRow(const QString& title, const QString& note, bool last, QWidget* control, QWidget* parent)
     : QWidget(parent), last_(last), control_(control)
@@ -35,11 +19,13 @@ SettingsRow::SettingsRow(const QString& title, const QString& note, bool last, Q
 
     auto* column = new QVBoxLayout;
     column->setSpacing(3);
-    title_ = text(title, SystemFont::of(13, QFont::Medium), Ink::primary(), this);
+    title_ = TextLabel::make(title, SystemFont::of(13, QFont::Medium), Ink::primary(), this);
+    title_->setWordWrap(true);
     title_->setMaximumWidth(textWidth);
     column->addWidget(title_);
     if (!note.isEmpty()) {
-        note_ = text(note, SystemFont::of(11.5), Ink::secondary(), this);
+        note_ = TextLabel::make(note, SystemFont::of(11.5), Ink::secondary(), this);
+        note_->setWordWrap(true);
         note_->setMaximumWidth(textWidth);
         column->addWidget(note_);
     }

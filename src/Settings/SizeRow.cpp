@@ -4,6 +4,7 @@
 #include "Settings/Ink.h"
 #include "Settings/SettingsSlider.h"
 #include "Settings/SystemFont.h"
+#include "Settings/TextLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,9 +28,7 @@ public:
     {
         standard_ = std::trunc(value) == 0;
         setText(SizeRow::text(value));
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, standard_ ? Ink::secondary() : Ink::accent());
-        setPalette(palette);
+        TextLabel::tint(this, standard_ ? Ink::secondary() : Ink::accent());
     }
 
 protected:

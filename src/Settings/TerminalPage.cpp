@@ -7,6 +7,7 @@
 #include "Settings/PlateButton.h"
 #include "Settings/SettingsCard.h"
 #include "Settings/SwitchRow.h"
+#include "Settings/TextLabel.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -34,14 +35,9 @@ TerminalPage::TerminalPage(Config& config, Shell& shell, const PageActions& acti
     auto* row = new QHBoxLayout(control);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto* path = new QLabel(control);
-    path->setTextFormat(Qt::PlainText);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(12);
-    path->setFont(mono);
-    QPalette palette = path->palette();
-    palette.setColor(QPalette::WindowText, Ink::secondary());
-    path->setPalette(palette);
+    QLabel* path = TextLabel::make(QString(), mono, Ink::secondary(), control);
     auto* restart = new PlateButton(L("Restart the shell", "Перезапустить оболочку"), false, control);
     connect(restart, &QAbstractButton::clicked, this, [again = actions.restartShell] { again(); });
     row->addWidget(path);

@@ -60,5 +60,6 @@ quill_sources(quillmere_core
   SystemFont.cpp SystemFont.h
   TerminalDemo.cpp TerminalDemo.h
   TerminalPage.cpp TerminalPage.h
+  TextLabel.cpp TextLabel.h
   TrayPage.cpp TrayPage.h
 )
