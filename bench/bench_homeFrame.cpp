@@ -1,17 +1,22 @@
 // One frame of the Home pane at device pixel ratio 2 with five widgets, at rest and in edit mode
 // while the second slot is carried towards the end of the row (the wiggling tiles, the sliding
-// neighbours and the landing outline), rendered as the island draws them.
+// neighbours and the landing outline), rendered as the island draws them; the last case adds
+// the carried copy of the widget that the island draws over the row.
+#include "Island/CarriedWidget.h"
 #include "Island/NotchState.h"
 #include "Motion/Motion.h"
 #include "Sections/Home/HomeRow.h"
 #include "Sections/Home/HomeView.h"
 #include "Sections/Home/RowDrag.h"
+#include "Sections/Home/WidgetSlot.h"
 #include "fakes/TempConfig.h"
 
 #include <QPainter>
 #include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -22,7 +27,8 @@ void homeFrame(benchmark::State& run)
     desk.config.setWidgets({Widget::notes, Widget::volume, Widget::player, Widget::pulse, Widget::timer});
     NotchState state(desk.config, desk.store);
     state.setScreenWidth(1920);
-    const bool carrying = run.range(0) == 1;
+    const bool carrying = run.range(0) >= 1;
+    const bool copy = run.range(0) == 2;
     state.setEditing(carrying);
     QWidget backdrop;
     backdrop.setAutoFillBackground(true);
@@ -38,6 +44,13 @@ void homeFrame(benchmark::State& run)
         view.drag().change(row, 1, QSizeF(0, 0), state.rowFrame.center());
         view.drag().change(row, 1, QSizeF(420, 6), state.rowFrame.center() + QPointF(420, 6));
     }
+    std::unique_ptr<CarriedWidget> carried;
+    if (copy) {
+        carried = std::make_unique<CarriedWidget>(row[1], false, false, &backdrop);
+        carried->setBody(view.row()->slots()[1]->snapshot());
+        carried->centreAt(state.liftOrigin + QPointF(state.liftOffset().width(), state.liftOffset().height()));
+        carried->show();
+    }
 
     QImage frame(backdrop.size() * 2, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(2);
@@ -49,7 +62,7 @@ void homeFrame(benchmark::State& run)
         benchmark::DoNotOptimize(frame.constBits());
     }
     run.SetLabel(QString("%1, %2 x %3 pt")
-                     .arg(carrying ? "a slot carried" : "at rest")
+                     .arg(copy ? "a slot carried, with its copy" : carrying ? "a slot carried" : "at rest")
                      .arg(backdrop.width())
                      .arg(backdrop.height())
                      .toStdString());
@@ -57,5 +70,6 @@ void homeFrame(benchmark::State& run)
 
 } // namespace
 
-// 0: the row at rest; 1: in edit mode with the second slot carried towards the end.
-BENCHMARK(homeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// 0: the row at rest; 1: in edit mode with the second slot carried towards the end; 2: the
+// same with the island's carried copy drawn over the row.
+BENCHMARK(homeFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

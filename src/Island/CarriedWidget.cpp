@@ -72,13 +72,26 @@ void CarriedWidget::centreAt(QPointF centre)
 
 void CarriedWidget::paintEvent(QPaintEvent*)
 {
-    const double removing = removingShare_.value();
-    const Look l = look(lifted_.value(), removing);
+    QPainter painter(this);
+    const LayerKey key{lifted_.value(), removingShare_.value(), painter.device()->devicePixelRatioF(), body_.cacheKey()};
+    if (layer_.isNull() || key != layerKey_) {
+        layerKey_ = key;
+        layer_ = QImage((QSizeF(size()) * key.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        layer_.setDevicePixelRatio(key.ratio);
+        layer_.fill(Qt::transparent);
+        QPainter card(&layer_);
+        paintCard(card, key.lifted, key.removing);
+    }
+    painter.drawImage(QPointF(0, 0), layer_);
+}
+
+void CarriedWidget::paintCard(QPainter& painter, double lifted, double removing)
+{
+    const Look l = look(lifted, removing);
     const QSizeF card = cardSize(widget_);
     const QRectF box(QPointF(room, room), card);
     const QPainterPath shape = SmoothCorners::path(box, radius);
 
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(std::clamp(l.opacity, 0.0, 1.0));
     painter.translate(box.center());

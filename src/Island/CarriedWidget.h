@@ -5,6 +5,7 @@
 #include "Motion/Animated.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
@@ -58,6 +59,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintCard(QPainter& painter, double lifted, double removing);
+
+    // What the card's picture depends on; while only the card's place changes it stays.
+    struct LayerKey {
+        double lifted = -1;
+        double removing = -1;
+        double ratio = 0;
+        qint64 body = 0;
+        bool operator==(const LayerKey&) const = default;
+    };
+
     Widget widget_;
     bool removing_;
     bool landing_;
@@ -66,4 +78,8 @@ private:
     Animated<double> removingShare_;
     Shadow shadow_;
     QPixmap body_;
+    // The card as last drawn: a carried card moves with every pointer move but seldom
+    // changes its look, so moves only place this picture again.
+    QImage layer_;
+    LayerKey layerKey_;
 };

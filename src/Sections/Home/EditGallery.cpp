@@ -6,9 +6,9 @@
 #include "Model/Config.h"
 #include "Model/Font.h"
 #include "Model/HomeLayout.h"
+#include "Sections/Home/GalleryButton.h"
 #include "Sections/Home/GalleryCard.h"
 
-#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -35,6 +35,12 @@ EditGallery::EditGallery(NotchState& state, Config& config, QWidget* parent)
     : QWidget(parent), state_(state), config_(config)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    for (int chip = 0; chip <= int(WidgetTopics::all.size()); ++chip) {
+        const std::optional<WidgetTopic> topic = chip == 0 ? std::nullopt : std::optional(WidgetTopics::all[std::size_t(chip - 1)]);
+        chips_.append(new GalleryButton(chipTitle(chip), chipFont(), 13, chipHeight, [this, topic] { setTopic(topic); }, this));
+    }
+    done_ = new GalleryButton(L("Done", "Готово"), doneFont(), 18, barHeight, [this] { state_.endEditing(); }, this);
+    done_->setLook(Qt::black, Qt::white);
     connect(&state_, &NotchState::changed, this, &EditGallery::sync);
     connect(&config_, &Config::changed, this, [this](Config::Key key) {
         if (key == Config::Key::widgets)
@@ -133,16 +139,16 @@ void EditGallery::sync()
     const QList<QList<Widget>> grid = rows(list, limit, s);
 
     // Chips and the Done button along the top.
-    chips_.clear();
-    const QFontMetricsF chipMetrics(chipFont());
     double x = padding;
-    for (int chip = 0; chip <= int(WidgetTopics::all.size()); ++chip) {
-        const double w = chipMetrics.horizontalAdvance(chipTitle(chip)) + 26;
-        chips_.append(QRectF(x, padding + (barHeight - chipHeight) / 2, w, chipHeight));
-        x += w + 8;
+    for (int chip = 0; chip < chips_.size(); ++chip) {
+        GalleryButton* button = chips_[chip];
+        const bool selected = chip == 0 ? !topic_ : topic_ == WidgetTopics::all[std::size_t(chip - 1)];
+        button->setLook(selected ? QColor(Qt::black) : QColor::fromRgbF(1, 1, 1, 0.85f),
+            selected ? QColor(Qt::white) : QColor::fromRgbF(1, 1, 1, 0.12f));
+        button->move(int(std::round(x)), int(padding + (barHeight - chipHeight) / 2));
+        x += button->width() + 8;
     }
-    const double doneWidth = QFontMetricsF(doneFont()).horizontalAdvance(L("Done", "Готово")) + 36;
-    done_ = QRectF(width - padding - doneWidth, padding, doneWidth, barHeight);
+    done_->move(int(std::round(width - padding - done_->width())), int(padding));
 
     // The cards, kept by widget so a carried one lives on.
     std::map<Widget, GalleryCard*> kept;
@@ -154,26 +160,27 @@ void EditGallery::sync()
     for (const QList<Widget>& line : grid) {
         double left = padding;
         for (const Widget widget : line) {
-            GalleryCard* card = nullptr;
+            const QPoint place(int(std::round(left)) - GalleryCard::room, int(std::round(y)) - GalleryCard::room);
             if (auto found = kept.find(widget); found != kept.end()) {
-                card = found->second;
+                GalleryCard* card = found->second;
                 kept.erase(found);
                 card->setScale(s);
+                card->setPlace(place);
+                next.append(card);
             } else {
-                card = new GalleryCard(widget, s, state_, config_, this);
+                auto* card = new GalleryCard(widget, s, state_, config_, this);
+                card->setPlace(place);
                 card->show();
+                card->enter();
+                next.append(card);
             }
-            card->move(int(std::round(left)) - GalleryCard::room, int(std::round(y)) - GalleryCard::room);
-            next.append(card);
             left += GalleryCard::tileSize(widget, s).width() + cardSpacing;
         }
         y += cardHeight + GalleryCard::titleBand + rowSpacing;
     }
     // A card may go while it handles its own click.
-    for (auto& [widget, card] : kept) {
-        card->hide();
-        card->deleteLater();
-    }
+    for (auto& [widget, card] : kept)
+        card->leave();
     cards_ = next;
     empty_ = grid.isEmpty();
     const double panelHeight = empty_ ? padding + barHeight + 18 + emptyHeight + padding : y - rowSpacing + padding;
@@ -186,18 +193,6 @@ void EditGallery::sync()
 
 void EditGallery::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
-void EditGallery::mouseReleaseEvent(QMouseEvent* event)
-{
-    const QPointF at = event->position();
-    if (done_.contains(at)) {
-        state_.endEditing();
-        return;
-    }
-    for (int chip = 0; chip < chips_.size(); ++chip)
-        if (chips_[chip].contains(at))
-            setTopic(chip == 0 ? std::nullopt : std::optional(WidgetTopics::all[std::size_t(chip - 1)]));
-}
-
 void EditGallery::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -206,23 +201,6 @@ void EditGallery::paintEvent(QPaintEvent*)
     painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.14f), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(SmoothCorners::path(panel_.adjusted(0.5, 0.5, -0.5, -0.5), 29.5));
-
-    painter.setFont(chipFont());
-    for (int chip = 0; chip < chips_.size(); ++chip) {
-        const bool selected = chip == 0 ? !topic_ : topic_ == WidgetTopics::all[std::size_t(chip - 1)];
-        const QRectF box = chips_[chip];
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(selected ? QColor(Qt::white) : QColor::fromRgbF(1, 1, 1, 0.12f));
-        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-        painter.setPen(selected ? QColor(Qt::black) : QColor::fromRgbF(1, 1, 1, 0.85f));
-        painter.drawText(box, Qt::AlignCenter, chipTitle(chip));
-    }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(done_, done_.height() / 2, done_.height() / 2);
-    painter.setFont(doneFont());
-    painter.setPen(Qt::black);
-    painter.drawText(done_, Qt::AlignCenter, L("Done", "Готово"));
 
     if (empty_) {
         painter.setFont(Font::inter(12.5, QFont::Medium));

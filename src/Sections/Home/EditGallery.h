@@ -9,6 +9,7 @@
 #include <optional>
 
 class Config;
+class GalleryButton;
 class GalleryCard;
 class NotchState;
 
@@ -39,13 +40,12 @@ public:
     QList<GalleryCard*> cards() const;
     QString hint() const;
     QString emptyText() const;
-    // The chips' frames (All first, then the topics) and the Done button's.
-    QList<QRectF> chipRects() const { return chips_; }
-    QRectF doneRect() const { return done_; }
+    // The chips (All first, then the topics) and the Done button.
+    const QList<GalleryButton*>& chips() const { return chips_; }
+    GalleryButton* done() const { return done_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
@@ -58,8 +58,8 @@ private:
     bool editing_ = false;
     bool removing_ = false;
     QList<GalleryCard*> cards_;
-    QList<QRectF> chips_;
-    QRectF done_;
+    QList<GalleryButton*> chips_;
+    GalleryButton* done_ = nullptr;
     QRectF panel_;
     bool empty_ = false;
 };

@@ -8,6 +8,7 @@
 #include "Model/Config.h"
 #include "Model/Font.h"
 #include "Model/HomeLayout.h"
+#include "Sections/Home/BodyPicture.h"
 #include "Sections/Home/WidgetBody.h"
 
 #include <QMouseEvent>
@@ -59,7 +60,23 @@ GalleryCard::GalleryCard(Widget widget, double scale, NotchState& state, Config&
     setAttribute(Qt::WA_Hover);
     body_ = new WidgetBody(widget, state, config, this);
     body_->hide();
+    picture_ = new BodyPicture(*body_, this);
+    connect(picture_, &BodyPicture::refreshed, this, [this] {
+        update();
+        if (ghost_)
+            ghost_->update();
+    });
     setScale(scale);
+    place_.onChange([this] {
+        move(place_.value().toPoint());
+        placeGhost();
+    });
+    presence_.onChange([this] {
+        if (leaving_ && !presence_.moving()) {
+            hide();
+            deleteLater();
+        }
+    });
 }
 
 GalleryCard::~GalleryCard() { delete ghost_; }
@@ -152,6 +169,36 @@ void GalleryCard::end(QSizeF translation)
         update();
 }
 
+void GalleryCard::setPlace(QPoint topLeft)
+{
+    if (!isVisible() || leaving_)
+        place_.snap(topLeft);
+    else
+        place_.set(topLeft);
+}
+
+void GalleryCard::enter()
+{
+    const std::optional<Curve> curve = Transaction::current();
+    if (!curve || Motion::animationsOff())
+        return;
+    presence_.snap(0.0);
+    presence_.set(1.0, *curve);
+}
+
+void GalleryCard::leave()
+{
+    leaving_ = true;
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    const std::optional<Curve> curve = Transaction::current();
+    if (!curve || Motion::animationsOff() || !isVisible()) {
+        hide();
+        deleteLater();
+        return;
+    }
+    presence_.set(0.0, *curve);
+}
+
 void GalleryCard::placeGhost()
 {
     if (!ghost_)
@@ -202,13 +249,26 @@ void GalleryCard::leaveEvent(QEvent* event)
     hover_.set(0.0, Motion::quick);
 }
 
+void GalleryCard::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The preview follows the widget only while the gallery shows it.
+    picture_->setLive(true);
+}
+
+void GalleryCard::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    picture_->setLive(false);
+}
+
 void GalleryCard::paintTile(QPainter& painter, const QRectF& tile, double carry, double hover)
 {
     const QPainterPath shape = SmoothCorners::path(tile, 20);
     const double grey = 0.12 + 0.04 * carry;
     painter.fillPath(shape, QColor::fromRgbF(float(grey), float(grey), float(grey)));
     // The live widget, shrunk as a whole.
-    const QPixmap picture = body_->grab();
+    const QPixmap picture = picture_->picture();
     const QRectF inner = tile.adjusted(12, 12, -12, -12);
     painter.drawPixmap(inner, picture, QRectF(picture.rect()));
     painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, float(0.1 + 0.2 * std::max(carry, hover))), 1));
@@ -237,7 +297,13 @@ void GalleryCard::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF tile = tileRect();
     const double hover = std::clamp(hover_.value(), 0.0, 1.0);
-    painter.setOpacity(pending() ? 0.3 : 1.0);
+    const double presence = presence_.value();
+    painter.setOpacity((pending() ? 0.3 : 1.0) * std::clamp(presence, 0.0, 1.0));
+    // Coming and going: faded and shrunk about the tile's centre.
+    const double shrink = entryScale + (1 - entryScale) * presence;
+    painter.translate(tile.center());
+    painter.scale(shrink, shrink);
+    painter.translate(-tile.center());
     painter.save();
     const double grow = 1 + 0.02 * hover;
     painter.translate(tile.center());

@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QWidget>
 
+class BodyPicture;
 class Config;
 class NotchState;
 class WidgetBody;
@@ -29,6 +30,7 @@ public:
     static constexpr double titleBand = 28;
 
     Widget widget() const { return widget_; }
+    BodyPicture& picture() const { return *picture_; }
     double scale() const { return scale_; }
     void setScale(double scale);
     // The tile: the scaled widget plus 12 on each side.
@@ -44,6 +46,16 @@ public:
     void end(QSizeF translation);
     // The tile as drawn, at the given lift (0 at rest, 1 carried) and hover.
     void paintTile(QPainter& painter, const QRectF& tile, double carry, double hover);
+    // Its place in the gallery: a card moves there along the change that moved it. A new card
+    // takes its place at once and comes in faded and shrunk to `entryScale` about its centre.
+    void setPlace(QPoint topLeft);
+    void enter();
+    // Goes out the same way, then deletes itself; at once outside an animation.
+    void leave();
+    bool leaving() const { return leaving_; }
+    double presence() const { return presence_.value(); }
+
+    static constexpr double entryScale = 0.8;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -52,6 +64,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     bool pending() const;
@@ -64,10 +78,14 @@ private:
     NotchState& state_;
     Config& config_;
     WidgetBody* body_;
+    BodyPicture* picture_;
     bool carried_ = false;
     bool pressed_ = false;
+    bool leaving_ = false;
     QPointF pressGlobal_;
     QSizeF offset_;
     QPointer<QWidget> ghost_;
     Animated<double> hover_{this, 0.0};
+    Animated<QPointF> place_{this};
+    Animated<double> presence_{this, 1.0};
 };

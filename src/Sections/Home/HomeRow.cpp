@@ -62,6 +62,7 @@ void HomeRow::sync()
     for (WidgetSlot* slot : slots_)
         kept[{slot->widget(), slot->occurrence()}] = slot;
     QList<WidgetSlot*> next;
+    QList<WidgetSlot*> entering;
     std::map<Widget, int> seen;
     const double x0 = leading();
     double x = 0;
@@ -82,6 +83,7 @@ void HomeRow::sync()
             connect(slot, &WidgetSlot::moved, this, qOverload<>(&QWidget::update));
             withoutAnimation([&] { slot->setBase(x0 + x); });
             slot->show();
+            entering.append(slot);
         }
         slot->setPlace(i, widgets_);
         if (from)
@@ -90,11 +92,12 @@ void HomeRow::sync()
         next.append(slot);
         x += HomeLayout::widgetWidth(widget) + HomeLayout::gap;
     }
-    // A slot may go while it handles its own click (its minus button).
-    for (auto& [key, slot] : kept) {
-        slot->hide();
-        slot->deleteLater();
-    }
+    // Slots come and go along the change that added or removed them; one may go while it
+    // handles its own click (its minus button).
+    for (WidgetSlot* slot : entering)
+        slot->enter();
+    for (auto& [key, slot] : kept)
+        slot->leave();
     slots_ = next;
 
     // The outline marks where the carried widget lands, or the gap a gallery card opens.
@@ -160,14 +163,31 @@ void HomeRow::paintEvent(QPaintEvent*)
         }
     }
     if (const auto box = outline()) {
-        QPen pen(QColor::fromRgbF(1, 1, 1, float(0.4 * std::clamp(outlineShown_.value(), 0.0, 1.0))), 1.3);
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::MiterJoin);
-        pen.setMiterLimit(10);
-        pen.setDashPattern({5 / 1.3, 6 / 1.3});
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        // Stroked inside its border.
-        painter.drawPath(SmoothCorners::path(box->adjusted(0.65, 0.65, -0.65, -0.65), 20 - 0.65));
+        // The dashes are costly to stroke and only move: drawn once per size.
+        const QImage& dashes = outlinePicture(box->size(), painter.device()->devicePixelRatioF());
+        painter.setOpacity(std::clamp(outlineShown_.value(), 0.0, 1.0));
+        painter.drawImage(box->topLeft(), dashes);
     }
+}
+
+const QImage& HomeRow::outlinePicture(QSizeF size, double ratio)
+{
+    const QSize pixels = (size * ratio).toSize();
+    if (outlinePicture_.size() == pixels && outlinePicture_.devicePixelRatio() == ratio)
+        return outlinePicture_;
+    outlinePicture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    outlinePicture_.setDevicePixelRatio(ratio);
+    outlinePicture_.fill(Qt::transparent);
+    QPainter painter(&outlinePicture_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(QColor::fromRgbF(1, 1, 1, 0.4f), 1.3);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    pen.setDashPattern({5 / 1.3, 6 / 1.3});
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    // Stroked inside its border.
+    painter.drawPath(SmoothCorners::path(QRectF(QPointF(0, 0), size).adjusted(0.65, 0.65, -0.65, -0.65), 20 - 0.65));
+    return outlinePicture_;
 }

@@ -3,6 +3,7 @@
 #include "Model/Choices.h"
 #include "Motion/Animated.h"
 
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -41,6 +42,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    const QImage& outlinePicture(QSizeF size, double ratio);
+
     NotchState& state_;
     Config& config_;
     RowDrag& drag_;
@@ -50,4 +53,6 @@ private:
     Animated<double> edit_{this, 0.0};
     Animated<double> outlineX_{this, 0.0};
     Animated<double> outlineShown_{this, 0.0};
+    // The dashed outline at its size, drawn once.
+    QImage outlinePicture_;
 };

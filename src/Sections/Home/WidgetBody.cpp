@@ -17,6 +17,7 @@
 #include "Sections/Home/TrayWidget.h"
 #include "Sections/Home/VolumeWidget.h"
 #include "Sections/Home/WeatherWidget.h"
+#include "Services/Agenda.h"
 #include "Services/AudioOutput.h"
 #include "Services/Battery.h"
 #include "Services/Camera.h"
@@ -27,6 +28,7 @@
 #include "Services/Pulse.h"
 #include "Services/Shelf.h"
 #include "Services/Tasks.h"
+#include "Services/Usage.h"
 #include "Services/Weather.h"
 
 #include <QPainter>
@@ -37,45 +39,64 @@ WidgetBody::WidgetBody(Widget widget, NotchState& state, Config& config, QWidget
     switch (widget) {
     case Widget::week:
         view_ = new WeekWidget(Qt::white, this);
+        watch(Agenda::shared(), &Agenda::changed);
         break;
     case Widget::usage:
         view_ = new UsageWidget(Usage::shared(), this);
+        watch(Usage::shared(), &Usage::changed);
         break;
     case Widget::notes:
         view_ = new NotesWidget(config, this);
         break;
     case Widget::volume:
         view_ = new VolumeWidget(state, AudioOutput::shared(), Mixer::shared(), this);
+        watch(AudioOutput::shared(), &AudioOutput::changed);
+        watch(Mixer::shared(), &Mixer::changed);
         break;
     case Widget::shortcuts:
         view_ = new ShortcutsWidget(config, this);
         break;
     case Widget::tasks:
         view_ = new TasksWidget(Tasks::shared(), this);
+        watch(Tasks::shared(), &Tasks::changed);
         break;
     case Widget::tray:
         view_ = new TrayWidget(state, Shelf::shared(), config, this);
+        watch(Shelf::shared(), &Shelf::changed);
         break;
     case Widget::clips:
         view_ = new ClipsWidget(Clipboard::shared(), this);
+        watch(Clipboard::shared(), &Clipboard::changed);
         break;
     case Widget::weather:
         view_ = new WeatherWidget(Weather::shared(), config, this);
+        watch(Weather::shared(), &Weather::changed);
         break;
     case Widget::mirror:
         view_ = new MirrorWidget(Camera::shared(), this);
+        watch(Camera::shared(), &Camera::changed);
         break;
     case Widget::player:
         view_ = new PlayerWidget(Media::shared(), config, this);
+        watch(Media::shared(), &Media::changed);
         break;
     case Widget::pulse:
         view_ = new PulseWidget(Pulse::shared(), Battery::shared(), QColor::fromRgbF(0.3f, 0.87f, 0.5f),
             QColor::fromRgbF(1.0f, 0.72f, 0.22f), this);
+        watch(Pulse::shared(), &Pulse::changed);
+        watch(Battery::shared(), &Battery::changed);
         break;
     case Widget::timer:
         view_ = new TimerWidget(Pomodoro::shared(), this);
+        watch(Pomodoro::shared(), &Pomodoro::changed);
         break;
     }
+    // The settings feed the notes, the shortcuts, the weather's units and the player's look;
+    // the row's own order shows in no widget.
+    connect(&config, &Config::changed, this, [this](Config::Key key) {
+        if (key != Config::Key::widgets)
+            Q_EMIT changed();
+    });
     resize(sizeHint());
 }
 

@@ -21,11 +21,23 @@ public:
     QWidget* view() const { return view_; }
     QSize sizeHint() const override;
 
+Q_SIGNALS:
+    // Something the widget shows changed (one of the services it observes said so): a picture
+    // taken of it may be out of date.
+    void changed();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Passes `sender`'s change on as changed().
+    template <typename Sender, typename Signal>
+    void watch(Sender& sender, Signal signal)
+    {
+        connect(&sender, signal, this, &WidgetBody::changed);
+    }
+
     Widget widget_;
     QPointer<QWidget> view_;
 };

@@ -7,6 +7,9 @@
 #include "Model/AppLanguage.h"
 #include "Model/Config.h"
 #include "Model/HomeLayout.h"
+#include "Motion/BlurFade.h"
+#include "Motion/TransitionLayer.h"
+#include "Sections/Home/BodyPicture.h"
 #include "Sections/Home/RowDrag.h"
 #include "Sections/Home/WidgetBody.h"
 
@@ -21,12 +24,18 @@ WidgetSlot::WidgetSlot(Widget widget, int occurrence, NotchState& state, Config&
     setAttribute(Qt::WA_TranslucentBackground);
     body_ = new WidgetBody(widget, state, config, this);
     body_->setGeometry(bodyRect().toAlignedRect());
+    picture_ = new BodyPicture(*body_, this);
+    connect(picture_, &BodyPicture::refreshed, this, qOverload<>(&QWidget::update));
     resize(int(HomeLayout::widgetWidth(widget)) + 2 * margin, int(HomeLayout::widgetHeight) + 2 * margin);
     base_.onChange([this] { place(); });
     shift_.onChange([this] { place(); });
     tilt_.onChange([this] {
         if (!tilt_.moving() && editing_ && !lifted())
             QMetaObject::invokeMethod(this, [this] { wiggle(); }, Qt::QueuedConnection);
+    });
+    presence_.onChange([this] {
+        if (!presence_.moving())
+            settled();
     });
 }
 
@@ -92,12 +101,7 @@ bool WidgetSlot::pending() const
     return state_.pending() == widget_ && !config_.widgets().contains(widget_);
 }
 
-QPixmap WidgetSlot::snapshot()
-{
-    if (snapshot_.isNull())
-        snapshot_ = body_->grab();
-    return snapshot_;
-}
+QPixmap WidgetSlot::snapshot() { return picture_->picture(); }
 
 void WidgetSlot::sync()
 {
@@ -105,9 +109,10 @@ void WidgetSlot::sync()
     if (editing != editing_) {
         editing_ = editing;
         edit_.set(editing ? 1.0 : 0.0);
-        snapshot_ = QPixmap();
+        // The tile shows the widget's picture while editing, kept up to date as it changes.
+        picture_->setLive(editing);
         // The widget's own controls take no pointer in edit mode; the tile draws its picture.
-        body_->setVisible(!editing);
+        showBody();
         if (editing)
             wiggle();
         else
@@ -120,6 +125,52 @@ void WidgetSlot::sync()
     update();
 }
 
+void WidgetSlot::showBody() { body_->setVisible(!editing_ && still_.isNull()); }
+
+void WidgetSlot::enter()
+{
+    const std::optional<Curve> curve = Transaction::current();
+    if (!curve || Motion::animationsOff())
+        return;
+    presence_.snap(0.0);
+    still_ = TransitionLayer::picture(this);
+    showBody();
+    presence_.set(1.0, *curve);
+}
+
+void WidgetSlot::leave()
+{
+    leaving_ = true;
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    const std::optional<Curve> curve = Transaction::current();
+    if (!curve || Motion::animationsOff() || !isVisible()) {
+        hide();
+        deleteLater();
+        return;
+    }
+    // A slot still coming in goes from where it got to, with the picture it came in with.
+    if (still_.isNull())
+        still_ = TransitionLayer::picture(this);
+    showBody();
+    // The neighbours closing the gap pass over it.
+    lower();
+    presence_.set(0.0, *curve);
+}
+
+void WidgetSlot::settled()
+{
+    if (leaving_) {
+        hide();
+        deleteLater();
+        return;
+    }
+    if (still_.isNull())
+        return;
+    still_ = QImage();
+    showBody();
+    update();
+}
+
 void WidgetSlot::wiggle()
 {
     if (!editing_ || lifted())
@@ -128,7 +179,6 @@ void WidgetSlot::wiggle()
         return;
     // Each swing ends by starting the next one the other way.
     tilt_.set(tilt_.target() < 0 ? tilt : -tilt, Curve::easeInOut(0.15));
-    snapshot_ = QPixmap();
 }
 
 QPointF WidgetSlot::rootPoint(QPointF global) const
@@ -201,10 +251,16 @@ bool WidgetSlot::event(QEvent* event)
 
 void WidgetSlot::paintEvent(QPaintEvent*)
 {
+    if (!still_.isNull()) {
+        QPainter painter(this);
+        BlurFade look = BlurFade::mix({0, 0, entryScale, {0.5, 0.5}}, BlurFade::identity(), presence_.value());
+        look.draw(painter, rect(), still_);
+        return;
+    }
     const double edit = std::clamp(edit_.value(), 0.0, 1.0);
     const bool isLifted = lifted();
     const bool isPending = pending();
-    if (edit <= 0.001 && !editing_)
+    if ((edit <= 0.001 && !editing_) || (isLifted && editing_))
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -213,18 +269,46 @@ void WidgetSlot::paintEvent(QPaintEvent*)
     painter.translate(body.center());
     painter.rotate(tilt_.value());
     painter.translate(-body.center());
-    const QRectF tile = body.adjusted(-8, -8, 8, 8);
-    if (!isLifted && !isPending)
-        painter.fillPath(SmoothCorners::path(tile, 20), QColor::fromRgbF(1, 1, 1, float(0.07 * edit)));
-    if (!editing_)
+    if (!editing_) {
+        // Leaving edit mode: the tile's ground fades under the live widget.
+        if (!isLifted && !isPending)
+            painter.fillPath(SmoothCorners::path(body.adjusted(-8, -8, 8, 8), 20), QColor::fromRgbF(1, 1, 1, float(0.07 * edit)));
         return;
-    if (!isLifted) {
-        painter.save();
-        painter.setOpacity(isPending ? 0.3 : 1.0);
-        painter.drawPixmap(body, snapshot(), QRectF(snapshot().rect()));
-        painter.restore();
     }
-    if (isLifted || isPending)
+    // The tile turns every frame but its look seldom changes: it is drawn once and turned.
+    const TileKey key{edit, isPending, painter.device()->devicePixelRatioF(), snapshot().cacheKey()};
+    if (tile_.isNull() || key != tileKey_) {
+        tileKey_ = key;
+        tile_ = QImage((tileArea().size() * key.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        tile_.setDevicePixelRatio(key.ratio);
+        tile_.fill(Qt::transparent);
+        QPainter ground(&tile_);
+        ground.setRenderHint(QPainter::Antialiasing);
+        ground.setRenderHint(QPainter::SmoothPixmapTransform);
+        ground.translate(-tileArea().topLeft());
+        paintTile(ground, edit, isPending);
+    }
+    painter.drawImage(tileArea(), tile_);
+}
+
+QRectF WidgetSlot::tileArea() const
+{
+    // The ground reaches 8 beyond the widget; the minus button and its shadow hang past it.
+    const QRectF disc = minusRect().adjusted(-1, -1, 1, 2);
+    return bodyRect().adjusted(-8, -8, 8, 8).united(disc);
+}
+
+void WidgetSlot::paintTile(QPainter& painter, double edit, bool pending)
+{
+    const QRectF body = bodyRect();
+    if (!pending)
+        painter.fillPath(SmoothCorners::path(body.adjusted(-8, -8, 8, 8), 20), QColor::fromRgbF(1, 1, 1, float(0.07 * edit)));
+    painter.save();
+    painter.setOpacity(pending ? 0.3 : 1.0);
+    const QPixmap picture = snapshot();
+    painter.drawPixmap(body, picture, QRectF(picture.rect()));
+    painter.restore();
+    if (pending)
         return;
     const QRectF disc = minusRect();
     painter.setPen(Qt::NoPen);

@@ -3,11 +3,14 @@
 #include "Model/Choices.h"
 #include "Motion/Animated.h"
 
+#include <QImage>
 #include <QList>
 #include <QPixmap>
 #include <QPointF>
 #include <QWidget>
 
+class BodyPicture;
+class QPainter;
 class Config;
 class NotchState;
 class RowDrag;
@@ -30,6 +33,7 @@ public:
     Widget widget() const { return widget_; }
     int occurrence() const { return occurrence_; }
     WidgetBody* body() const { return body_; }
+    BodyPicture& picture() const { return *picture_; }
     // Its place in the row as drawn, and the whole row.
     void setPlace(int index, const QList<Widget>& row);
     int index() const { return index_; }
@@ -52,6 +56,16 @@ public:
     // The picture the tile draws of its widget in edit mode.
     QPixmap snapshot();
     void sync();
+    // Comes in faded and shrunk to `entryScale` about its centre, along the change's own
+    // animation; at once outside one.
+    void enter();
+    // Goes out the same way and deletes itself once gone. It takes no pointer meanwhile.
+    void leave();
+    bool leaving() const { return leaving_; }
+    // How far in it is: 0 gone, 1 fully in.
+    double presence() const { return presence_.value(); }
+
+    static constexpr double entryScale = 0.86;
 
 Q_SIGNALS:
     void moved();
@@ -66,6 +80,11 @@ protected:
 private:
     void place();
     void wiggle();
+    void showBody();
+    void settled();
+    // Where the edit-mode tile draws: its ground and its minus button.
+    QRectF tileArea() const;
+    void paintTile(QPainter& painter, double edit, bool pending);
     bool lifted() const;
     bool pending() const;
     QPointF rootPoint(QPointF global) const;
@@ -76,15 +95,29 @@ private:
     Config& config_;
     RowDrag& drag_;
     WidgetBody* body_;
+    BodyPicture* picture_;
     int index_ = 0;
     QList<Widget> row_;
     bool editing_ = false;
     bool carrying_ = false;
     bool pressedMinus_ = false;
+    bool leaving_ = false;
     QPointF pressGlobal_;
-    QPixmap snapshot_;
+    // The whole slot as it stood when it began to come in or go out, drawn meanwhile.
+    QImage still_;
+    // The edit-mode tile as last drawn, and what it was drawn from.
+    struct TileKey {
+        double edit = -1;
+        bool pending = false;
+        double ratio = 0;
+        qint64 picture = 0;
+        bool operator==(const TileKey&) const = default;
+    };
+    QImage tile_;
+    TileKey tileKey_;
     Animated<double> base_{this, 0.0};
     Animated<double> shift_{this, 0.0};
     Animated<double> edit_{this, 0.0};
     Animated<double> tilt_{this, 0.0};
+    Animated<double> presence_{this, 1.0};
 };

@@ -7,9 +7,11 @@ quill_sources(quillmere_core
   TaskTimes.cpp TaskTimes.h
   TasksWidget.cpp TasksWidget.h
   ClipRow.cpp ClipRow.h
+  BodyPicture.cpp BodyPicture.h
   ClipsWidget.cpp ClipsWidget.h
   TrayWidget.cpp TrayWidget.h
   EditGallery.cpp EditGallery.h
+  GalleryButton.cpp GalleryButton.h
   GalleryCard.cpp GalleryCard.h
   HomeRow.cpp HomeRow.h
   HomeView.cpp HomeView.h

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Platform/Scheduler.h"
+
+#include <QObject>
+#include <QPixmap>
+
+class WidgetBody;
+
+// A picture of a Home widget for the views that draw the widget themselves: the tiles of the
+// row in edit mode and the gallery's cards. It is taken when first asked for and kept until
+// the widget changes. While `live` (the picture is on screen) a change takes a new one after
+// `refreshSeconds`, so a widget that changes all the time (a running camera, a playing track)
+// refreshes at that modest rate; otherwise a change only drops the picture. Nothing is
+// scheduled while the widget does not change.
+class BodyPicture final : public QObject {
+    Q_OBJECT
+public:
+    BodyPicture(WidgetBody& body, QObject* parent);
+
+    static constexpr double refreshSeconds = 0.25;
+
+    QPixmap picture();
+    void setLive(bool live);
+    bool live() const { return live_; }
+    // Whether a new picture is due.
+    bool refreshing() const { return refresh_.pending(); }
+
+Q_SIGNALS:
+    // A new picture was taken for a change of the widget.
+    void refreshed();
+
+private:
+    void stale();
+
+    WidgetBody& body_;
+    QPixmap picture_;
+    bool live_ = false;
+    Scheduler::Handle refresh_;
+};
