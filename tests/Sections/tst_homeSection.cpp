@@ -3,7 +3,10 @@
 #include "Model/AppLanguage.h"
 #include "Model/HomeLayout.h"
 #include "Motion/Motion.h"
+#include "Kit/DipStyle.h"
+#include "Sections/Home/BodyPicture.h"
 #include "Sections/Home/EditGallery.h"
+#include "Sections/Home/GalleryButton.h"
 #include "Sections/Home/GalleryCard.h"
 #include "Sections/Home/HomeRow.h"
 #include "Sections/Home/HomeView.h"
@@ -19,10 +22,12 @@
 #include "fakes/FakeSoundServer.h"
 #include "fakes/Render.h"
 #include "fakes/TempConfig.h"
+#include "fakes/VirtualFrames.h"
 #include "fakes/VirtualTime.h"
 
 #include <QGraphicsEffect>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QtTest>
 
 namespace {
@@ -70,6 +75,19 @@ struct Section : TempConfig {
     QWidget backdrop;
     HomeView* view = nullptr;
 };
+
+GalleryCard* cardOf(const EditGallery& gallery, Widget widget)
+{
+    for (GalleryCard* card : gallery.cards())
+        if (card->widget() == widget)
+            return card;
+    return nullptr;
+}
+
+// Deletes what asked to be deleted later, as the event loop does.
+void dropDeleted() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+bool between(double value) { return value > 0.05 && value < 0.95; }
 
 } // namespace
 
@@ -219,6 +237,205 @@ private Q_SLOTS:
         Section home({Widget::player, Widget::pulse, Widget::week});
         QCOMPARE(home.state.rowFrame.size(), QSizeF(746, 112));
         QCOMPARE(home.state.rowFrame, home.view->measuredRowFrame());
+    }
+
+    // Slots come and go along the change that added or removed them, faded and shrunk about
+    // their centre, while the live widget waits; outside an animation they come and go at once.
+    void slotsComeAndGo()
+    {
+        VirtualFrames frames;
+        Motion::setAnimationsOff(false);
+        {
+            Section home({Widget::week, Widget::notes});
+            withAnimation(Motion::soft, [&] { home.config.set(Widget::volume, true); });
+            WidgetSlot* volume = home.view->row()->slots().last();
+            QCOMPARE(volume->widget(), Widget::volume);
+            QCOMPARE(volume->presence(), 0.0);
+            QVERIFY(!volume->body()->isVisible());
+            frames.advance(0.05);
+            QVERIFY2(between(volume->presence()), qPrintable(QString::number(volume->presence())));
+            home.picture("home-slot-coming");
+            frames.advance(1);
+            QCOMPARE(volume->presence(), 1.0);
+            QVERIFY(volume->body()->isVisible());
+
+            QPointer<WidgetSlot> notes = home.view->row()->slots()[1];
+            withAnimation(Motion::soft, [&] { home.config.set(Widget::notes, false); });
+            QCOMPARE(home.view->row()->slots().size(), 2);
+            QVERIFY(notes && notes->leaving());
+            QVERIFY(notes->testAttribute(Qt::WA_TransparentForMouseEvents));
+            frames.advance(0.05);
+            QVERIFY2(between(notes->presence()), qPrintable(QString::number(notes->presence())));
+            frames.advance(1);
+            dropDeleted();
+            QVERIFY(!notes);
+
+            home.config.set(Widget::usage, true);
+            QCOMPARE(home.view->row()->slots().last()->presence(), 1.0);
+            QCOMPARE(frames.runningCount(), 0);
+        }
+        Motion::setAnimationsOff(true);
+    }
+
+    // The wiggling tiles draw a picture of their widget that is taken again only when the widget
+    // changes, and nothing runs once editing is over.
+    void tilesKeepTheirPictureWhileTheyWiggle()
+    {
+        VirtualFrames frames;
+        Motion::setAnimationsOff(false);
+        {
+            Section home({Widget::week, Widget::notes});
+            home.state.setEditing(true);
+            WidgetSlot* week = home.view->row()->slots()[0];
+            WidgetSlot* notes = home.view->row()->slots()[1];
+            const qint64 weekPicture = week->snapshot().cacheKey();
+            const qint64 notesPicture = notes->snapshot().cacheKey();
+            for (int swing = 0; swing < 6; ++swing) {
+                frames.advance(0.2);
+                QCoreApplication::processEvents();
+                home.picture("home-row-wiggling");
+            }
+            QCOMPARE(week->snapshot().cacheKey(), weekPicture);
+            QCOMPARE(notes->snapshot().cacheKey(), notesPicture);
+
+            home.config.setNotes("Buy milk");
+            home.time.advance(BodyPicture::refreshSeconds);
+            QVERIFY(notes->snapshot().cacheKey() != notesPicture);
+
+            home.state.setEditing(false);
+            frames.advance(1);
+            QCoreApplication::processEvents();
+            frames.advance(1);
+            QCOMPARE(frames.runningCount(), 0);
+            QCOMPARE(home.time.pendingCount(), 0);
+        }
+        Motion::setAnimationsOff(true);
+    }
+
+    // A preview on screen follows its widget at a modest rate, a burst of changes making one new
+    // picture; one off screen is only dropped; nothing waits while the widget does not change.
+    void previewsFollowTheirWidget()
+    {
+        TempConfig desk;
+        VirtualTime time;
+        NotchState state(desk.config, desk.store);
+        WidgetBody body(Widget::notes, state, desk.config);
+        BodyPicture preview(body, nullptr);
+        const qint64 first = preview.picture().cacheKey();
+        QCOMPARE(preview.picture().cacheKey(), first);
+
+        desk.config.setNotes("milk");
+        QVERIFY(!preview.refreshing());
+        QCOMPARE(time.pendingCount(), 0);
+        const qint64 second = preview.picture().cacheKey();
+        QVERIFY(second != first);
+
+        preview.setLive(true);
+        QSignalSpy refreshed(&preview, &BodyPicture::refreshed);
+        for (const char* text : {"m", "mi", "mil"})
+            desk.config.setNotes(text);
+        time.advance(BodyPicture::refreshSeconds - 0.01);
+        QCOMPARE(refreshed.count(), 0);
+        QCOMPARE(preview.picture().cacheKey(), second);
+        time.advance(0.01);
+        QCOMPARE(refreshed.count(), 1);
+        QVERIFY(preview.picture().cacheKey() != second);
+        QCOMPARE(time.pendingCount(), 0);
+        // The row's order shows in no widget.
+        desk.config.setWidgets({Widget::pulse});
+        QVERIFY(!preview.refreshing());
+
+        // A card's preview is live while its gallery shows.
+        state.setEditing(true);
+        QWidget back;
+        auto* gallery = new EditGallery(state, desk.config, &back);
+        GalleryCard* card = cardOf(*gallery, Widget::notes);
+        QVERIFY(card);
+        QVERIFY(!card->picture().live());
+        back.show();
+        QVERIFY(card->picture().live());
+        back.hide();
+        QVERIFY(!card->picture().live());
+    }
+
+    // Cards come and go faded and shrunk; the others move to their new places along the change.
+    void galleryCardsComeAndGo()
+    {
+        VirtualFrames frames;
+        Motion::setAnimationsOff(false);
+        {
+            Section home({Widget::player, Widget::volume});
+            home.state.setEditing(true);
+            QWidget back;
+            auto* gallery = new EditGallery(home.state, home.config, &back);
+            back.resize(gallery->size());
+            back.show();
+            QPointer<GalleryCard> week = cardOf(*gallery, Widget::week);
+            GalleryCard* timer = cardOf(*gallery, Widget::timer);
+            const QPoint weekPlace = week->pos();
+            const QPoint timerPlace = timer->pos();
+
+            withAnimation(Motion::pop, [&] { home.config.set(Widget::week, true); });
+            QVERIFY(week && week->leaving());
+            QVERIFY(!gallery->cards().contains(week.data()));
+            frames.advance(0.05);
+            QVERIFY2(between(week->presence()), qPrintable(QString::number(week->presence())));
+            QVERIFY(timer->pos().x() < timerPlace.x() && timer->pos().x() > weekPlace.x());
+            Render::savePng(Render::toImage(back), "home-gallery-card-going");
+            frames.advance(2);
+            dropDeleted();
+            QVERIFY(!week);
+            QCOMPARE(timer->pos(), weekPlace);
+
+            withAnimation(Motion::soft, [&] { home.config.set(Widget::week, false); });
+            GalleryCard* back2 = cardOf(*gallery, Widget::week);
+            QCOMPARE(back2->presence(), 0.0);
+            QCOMPARE(back2->pos(), weekPlace);
+            frames.advance(2);
+            QCOMPARE(back2->presence(), 1.0);
+            QCOMPARE(timer->pos(), timerPlace);
+        }
+        Motion::setAnimationsOff(true);
+    }
+
+    // The chips and Done are buttons that dip while held; a click picks a topic or ends editing.
+    void galleryButtons()
+    {
+        Section home({Widget::player});
+        home.state.setEditing(true);
+        int ended = 0;
+        home.state.endEditing = [&] { ++ended; };
+        EditGallery gallery(home.state, home.config);
+        gallery.show();
+        GalleryButton* music = gallery.chips()[1];
+        const QPoint middle = music->rect().center();
+        QTest::mousePress(music, Qt::LeftButton, {}, middle);
+        QCOMPARE(music->pressScale(), DipStyle::pressedScale);
+        QTest::mouseRelease(music, Qt::LeftButton, {}, middle);
+        QCOMPARE(music->pressScale(), 1.0);
+        QCOMPARE(gallery.topic(), std::optional(WidgetTopic::music));
+        QTest::mouseClick(gallery.chips()[0], Qt::LeftButton, {}, gallery.chips()[0]->rect().center());
+        QCOMPARE(gallery.topic(), std::nullopt);
+        // The capsule's corners are not the button's.
+        QTest::mouseClick(gallery.done(), Qt::LeftButton, {}, QPoint(0, 0));
+        QCOMPARE(ended, 0);
+        QTest::mouseClick(gallery.done(), Qt::LeftButton, {}, gallery.done()->rect().center());
+        QCOMPARE(ended, 1);
+        QCOMPARE(gallery.done()->geometry().right() + 1, gallery.width() - 22);
+    }
+
+    // The minus button dips while held too, and takes the widget away when let go on it.
+    void minusDips()
+    {
+        Section home({Widget::week, Widget::notes});
+        home.state.setEditing(true);
+        WidgetSlot* week = home.view->row()->slots()[0];
+        const QPoint minus = week->minusRect().center().toPoint();
+        QTest::mousePress(week, Qt::LeftButton, {}, minus);
+        QCOMPARE(week->minusScale(), DipStyle::pressedScale);
+        QTest::mouseRelease(week, Qt::LeftButton, {}, minus);
+        QCOMPARE(week->minusScale(), 1.0);
+        QCOMPARE(home.config.widgets(), Row{Widget::notes});
     }
 
     void pictures_data()

@@ -2,6 +2,7 @@
 
 #include "Island/NotchRoot.h"
 #include "Island/NotchState.h"
+#include "Kit/DipStyle.h"
 #include "Kit/Sign.h"
 #include "Kit/SmoothCorners.h"
 #include "Model/AppLanguage.h"
@@ -202,6 +203,8 @@ void WidgetSlot::mousePressEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
+    if (pressedMinus_)
+        withAnimation(Motion::quick, [&] { minusDip_.set(DipStyle::pressedScale); });
     if (!carrying_)
         return;
     drag_.change(row_, index_, QSizeF(0, 0), rootPoint(pressGlobal_));
@@ -226,6 +229,7 @@ void WidgetSlot::mouseReleaseEvent(QMouseEvent* event)
 {
     if (pressedMinus_) {
         pressedMinus_ = false;
+        withAnimation(Motion::quick, [&] { minusDip_.set(1.0); });
         if (hitsMinus(event->position()))
             withAnimation(Motion::soft, [&] { config_.set(widget_, false); });
         return;
@@ -276,7 +280,7 @@ void WidgetSlot::paintEvent(QPaintEvent*)
         return;
     }
     // The tile turns every frame but its look seldom changes: it is drawn once and turned.
-    const TileKey key{edit, isPending, painter.device()->devicePixelRatioF(), snapshot().cacheKey()};
+    const TileKey key{edit, minusDip_.value(), isPending, painter.device()->devicePixelRatioF(), snapshot().cacheKey()};
     if (tile_.isNull() || key != tileKey_) {
         tileKey_ = key;
         tile_ = QImage((tileArea().size() * key.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -286,7 +290,7 @@ void WidgetSlot::paintEvent(QPaintEvent*)
         ground.setRenderHint(QPainter::Antialiasing);
         ground.setRenderHint(QPainter::SmoothPixmapTransform);
         ground.translate(-tileArea().topLeft());
-        paintTile(ground, edit, isPending);
+        paintTile(ground, key);
     }
     painter.drawImage(tileArea(), tile_);
 }
@@ -298,8 +302,10 @@ QRectF WidgetSlot::tileArea() const
     return bodyRect().adjusted(-8, -8, 8, 8).united(disc);
 }
 
-void WidgetSlot::paintTile(QPainter& painter, double edit, bool pending)
+void WidgetSlot::paintTile(QPainter& painter, const TileKey& key)
 {
+    const double edit = key.edit;
+    const bool pending = key.pending;
     const QRectF body = bodyRect();
     if (!pending)
         painter.fillPath(SmoothCorners::path(body.adjusted(-8, -8, 8, 8), 20), QColor::fromRgbF(1, 1, 1, float(0.07 * edit)));
@@ -311,6 +317,10 @@ void WidgetSlot::paintTile(QPainter& painter, double edit, bool pending)
     if (pending)
         return;
     const QRectF disc = minusRect();
+    // Held down, the button dips like every pressed button of the island.
+    painter.translate(disc.center());
+    painter.scale(key.minus, key.minus);
+    painter.translate(-disc.center());
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.45f));
     painter.drawEllipse(disc.translated(0, 1).adjusted(-0.5, -0.5, 0.5, 0.5));

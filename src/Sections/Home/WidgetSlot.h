@@ -53,6 +53,8 @@ public:
     QRectF minusRect() const;
     bool hitsMinus(QPointF point) const;
     bool hitsTile(QPointF point) const;
+    // The minus button's press scale now.
+    double minusScale() const { return minusDip_.value(); }
     // The picture the tile draws of its widget in edit mode.
     QPixmap snapshot();
     void sync();
@@ -84,7 +86,8 @@ private:
     void settled();
     // Where the edit-mode tile draws: its ground and its minus button.
     QRectF tileArea() const;
-    void paintTile(QPainter& painter, double edit, bool pending);
+    struct TileKey;
+    void paintTile(QPainter& painter, const TileKey& key);
     bool lifted() const;
     bool pending() const;
     QPointF rootPoint(QPointF global) const;
@@ -108,6 +111,7 @@ private:
     // The edit-mode tile as last drawn, and what it was drawn from.
     struct TileKey {
         double edit = -1;
+        double minus = 1;
         bool pending = false;
         double ratio = 0;
         qint64 picture = 0;
@@ -120,4 +124,5 @@ private:
     Animated<double> edit_{this, 0.0};
     Animated<double> tilt_{this, 0.0};
     Animated<double> presence_{this, 1.0};
+    Animated<double> minusDip_{this, 1.0};
 };
