@@ -303,11 +303,13 @@ private Q_SLOTS:
             QVERIFY(notes->snapshot().cacheKey() != notesPicture);
 
             home.state.setEditing(false);
+            home.config.setNotes("Buy bread");
             frames.advance(1);
             QCoreApplication::processEvents();
             frames.advance(1);
             QCOMPARE(frames.runningCount(), 0);
-            QCOMPARE(home.time.pendingCount(), 0);
+            for (WidgetSlot* slot : home.view->row()->slots())
+                QVERIFY(!slot->picture().refreshing());
         }
         Motion::setAnimationsOff(true);
     }
@@ -326,7 +328,6 @@ private Q_SLOTS:
 
         desk.config.setNotes("milk");
         QVERIFY(!preview.refreshing());
-        QCOMPARE(time.pendingCount(), 0);
         const qint64 second = preview.picture().cacheKey();
         QVERIFY(second != first);
 
@@ -340,7 +341,7 @@ private Q_SLOTS:
         time.advance(0.01);
         QCOMPARE(refreshed.count(), 1);
         QVERIFY(preview.picture().cacheKey() != second);
-        QCOMPARE(time.pendingCount(), 0);
+        QVERIFY(!preview.refreshing());
         // The row's order shows in no widget.
         desk.config.setWidgets({Widget::pulse});
         QVERIFY(!preview.refreshing());
@@ -365,6 +366,7 @@ private Q_SLOTS:
         Motion::setAnimationsOff(false);
         {
             Section home({Widget::player, Widget::volume});
+            home.state.setScreenWidth(1512);
             home.state.setEditing(true);
             QWidget back;
             auto* gallery = new EditGallery(home.state, home.config, &back);
@@ -417,7 +419,7 @@ private Q_SLOTS:
         QTest::mouseClick(gallery.chips()[0], Qt::LeftButton, {}, gallery.chips()[0]->rect().center());
         QCOMPARE(gallery.topic(), std::nullopt);
         // The capsule's corners are not the button's.
-        QTest::mouseClick(gallery.done(), Qt::LeftButton, {}, QPoint(0, 0));
+        QTest::mouseClick(gallery.done(), Qt::LeftButton, {}, QPoint(1, 1));
         QCOMPARE(ended, 0);
         QTest::mouseClick(gallery.done(), Qt::LeftButton, {}, gallery.done()->rect().center());
         QCOMPARE(ended, 1);

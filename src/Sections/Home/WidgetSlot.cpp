@@ -283,17 +283,32 @@ void WidgetSlot::paintEvent(QPaintEvent*)
     const TileKey key{edit, minusDip_.value(), isPending, painter.device()->devicePixelRatioF(), snapshot().cacheKey()};
     if (tile_.isNull() || key != tileKey_) {
         tileKey_ = key;
-        tile_ = QImage((tileArea().size() * key.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        tile_ = QImage((paddedTileArea().size() * key.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
         tile_.setDevicePixelRatio(key.ratio);
         tile_.fill(Qt::transparent);
         QPainter ground(&tile_);
         ground.setRenderHint(QPainter::Antialiasing);
         ground.setRenderHint(QPainter::SmoothPixmapTransform);
-        ground.translate(-tileArea().topLeft());
+        ground.translate(-paddedTileArea().topLeft());
         paintTile(ground, key);
     }
-    painter.drawImage(tileArea(), tile_);
+    // Qt splits a fill of many rows across its thread pool; for a tile this size the hand-offs
+    // cost more than the fill (most of a frame), so the tile is turned in bands of few rows. Its
+    // clear border keeps the turned edges smooth without antialiasing, which would triple the rows.
+    const QTransform turn = painter.transform();
+    const QRectF area = paddedTileArea();
+    const QRectF turned = turn.mapRect(area);
+    const double band = bandRows / key.ratio;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (double top = turned.top(); top < turned.bottom(); top += band) {
+        painter.resetTransform();
+        painter.setClipRect(QRectF(turned.left() - 1, top, turned.width() + 2, band));
+        painter.setTransform(turn);
+        painter.drawImage(area, tile_);
+    }
 }
+
+QRectF WidgetSlot::paddedTileArea() const { return tileArea().adjusted(-1, -1, 1, 1); }
 
 QRectF WidgetSlot::tileArea() const
 {

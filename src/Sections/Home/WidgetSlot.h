@@ -86,6 +86,10 @@ private:
     void settled();
     // Where the edit-mode tile draws: its ground and its minus button.
     QRectF tileArea() const;
+    // The tile's picture: the area with a clear point all round.
+    QRectF paddedTileArea() const;
+    // Device rows per band when the tile is turned.
+    static constexpr double bandRows = 56;
     struct TileKey;
     void paintTile(QPainter& painter, const TileKey& key);
     bool lifted() const;
