@@ -46,7 +46,10 @@ void homeFrame(benchmark::State& run)
     }
     std::unique_ptr<CarriedWidget> carried;
     if (copy) {
+        // The copy as it is carried once it has sprung up (nothing drives its spring here).
+        Motion::setAnimationsOff(true);
         carried = std::make_unique<CarriedWidget>(row[1], false, false, &backdrop);
+        Motion::setAnimationsOff(false);
         carried->setBody(view.row()->slots()[1]->snapshot());
         carried->centreAt(state.liftOrigin + QPointF(state.liftOffset().width(), state.liftOffset().height()));
         carried->show();
