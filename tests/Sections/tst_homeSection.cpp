@@ -292,6 +292,7 @@ private Q_SLOTS:
             const qint64 notesPicture = notes->snapshot().cacheKey();
             for (int swing = 0; swing < 6; ++swing) {
                 frames.advance(0.2);
+                home.time.advance(0.2);
                 QCoreApplication::processEvents();
                 home.picture("home-row-wiggling");
             }
