@@ -370,6 +370,8 @@ private Q_SLOTS:
             home.state.setScreenWidth(1512);
             home.state.setEditing(true);
             QWidget back;
+            back.setAutoFillBackground(true);
+            back.setPalette(QPalette(Qt::black));
             auto* gallery = new EditGallery(home.state, home.config, &back);
             back.resize(gallery->size());
             back.show();
