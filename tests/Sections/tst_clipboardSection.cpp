@@ -425,6 +425,8 @@ private Q_SLOTS:
         ClipboardView view(rig.state, rig.clipboard, rig.config);
         const int w = int(rig.state.paneWidth());
         view.resize(w, 118);
+        // Rendering delivers the resize a hidden view holds back.
+        picture(view, "clipboard-switch-before");
         const QRect cards = view.modeButton()->geometry();
         QCOMPARE(cards.left(), w - 44);
         view.modeButton()->click();
