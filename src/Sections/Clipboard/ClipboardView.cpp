@@ -88,13 +88,20 @@ private:
     std::function<void(QPainter&)> paint_;
 };
 
+// The part of a scroll's content that shows, in the content's coordinates: only views there
+// are worth a picture when they come or go.
+QRect seen(const QWidget* content)
+{
+    return QRect(-content->pos(), content->parentWidget() ? content->parentWidget()->size() : content->size());
+}
+
 // A view's own click (its remove control) can lead here: it goes once the click has returned.
-// Inside an animation its picture leaves by `out` along the animation's curve.
+// Inside an animation its picture leaves by `out` along the animation's curve, if it shows.
 template <typename View>
 void discard(QHash<QUuid, View*>& views, const std::optional<Transition::Move>& out = std::nullopt)
 {
     for (View* view : std::as_const(views)) {
-        if (out) {
+        if (out && seen(view->parentWidget()).intersects(view->geometry())) {
             TransitionLayer::dismiss(view, *out);
         } else {
             view->hide();
@@ -311,8 +318,10 @@ void ClipboardView::refresh()
             shownLayout->show();
     }
     if (const auto in = move(list ? lineLook : cardLook)) {
-        for (QWidget* view : std::as_const(made))
-            TransitionLayer::play(view, *in, true);
+        for (QWidget* view : std::as_const(made)) {
+            if (seen(view->parentWidget()).intersects(view->geometry()))
+                TransitionLayer::play(view, *in, true);
+        }
     }
     shownLayout->update();
 }
