@@ -501,6 +501,31 @@ private Q_SLOTS:
         QCOMPARE(view.cards()[1]->x(), 178);
     }
 
+    // Only rows in sight come and go as pictures: the oldest of a long list, below the visible
+    // part, goes at once (a picture of every row made a change against a full history cost
+    // most of its 2 ms).
+    void onlyRowsInSightPlay()
+    {
+        Moving moving;
+        Rig rig;
+        for (int i = 0; i < 12; ++i)
+            rig.copyText(QString("item %1").arg(i));
+        rig.config.setClipCompact(true);
+        ClipboardView view(rig.state, rig.clipboard, rig.config);
+        view.resize(int(rig.state.paneWidth()), 252);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QWidget* column = view.lines().first()->parentWidget();
+        QPointer<ClipLine> oldest = view.lines().last();
+        rig.clipboard.remove(oldest->item());
+        QCOMPARE(playing(column), 0);
+        QVERIFY(!oldest);
+        rig.clipboard.remove(view.lines().first()->item());
+        QCOMPARE(playing(column), 1);
+        moving.frames.advance(2);
+        QCOMPARE(playing(column), 0);
+    }
+
     // The cards row fades out over the last 5 % of its width: a card cut by the right edge is
     // dimmer there than at its left side.
     void cardsFadeAtTheRightEdge()
