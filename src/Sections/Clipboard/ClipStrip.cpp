@@ -28,6 +28,7 @@ ClipStrip::ClipStrip(Clipboard& clipboard, Config& config, QObject* parent)
 
 ClipStrip::~ClipStrip()
 {
+    // The values that move the panel go before it.
     fade_.reset();
     origin_.reset();
     delete panel_;
