@@ -1,12 +1,15 @@
 // A clipboard change against a full history of 40 items, handled on the main thread: the poll
-// that finds it and builds the new history, alone and with the Clipboard section open on it;
-// and a poll that finds nothing new.
+// that finds it and builds the new history, alone and with the Clipboard section open on it
+// (with animations off, and on: the new card's or row's picture, the leaving one's and every
+// view's slide started; the frames that play them are not counted); and a poll that finds
+// nothing new.
 #include "Island/NotchState.h"
 #include "Motion/Motion.h"
 #include "Sections/Clipboard/ClipboardView.h"
 #include "Services/Clipboard.h"
 #include "fakes/FakePasteboard.h"
 #include "fakes/TempConfig.h"
+#include "fakes/VirtualFrames.h"
 #include "fakes/VirtualTime.h"
 
 #include <benchmark/benchmark.h>
@@ -45,14 +48,30 @@ BENCHMARK(changeInFullHistory)->Unit(benchmark::kMicrosecond);
 
 void changeWithSectionOpen(benchmark::State& state)
 {
+    VirtualFrames frames;
     History history;
     history.config.setClipCompact(state.range(0) != 0);
     ClipboardView view(history.state, history.clipboard, history.config);
     view.resize(int(history.state.paneWidth()), 252);
-    for (auto _ : state)
+    const bool animated = state.range(1) != 0;
+    Motion::setAnimationsOff(!animated);
+    for (auto _ : state) {
         history.change();
+        if (animated) {
+            state.PauseTiming();
+            frames.advance(1);
+            state.ResumeTiming();
+        }
+    }
+    Motion::setAnimationsOff(true);
 }
-BENCHMARK(changeWithSectionOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(changeWithSectionOpen)
+    ->ArgNames({"list", "animated"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 void pollWithoutChange(benchmark::State& state)
 {

@@ -2,6 +2,7 @@
 #include "Island/NotchState.h"
 #include "Model/AppLanguage.h"
 #include "Motion/Motion.h"
+#include "Motion/TransitionLayer.h"
 #include "Sections/Clipboard/ClipCard.h"
 #include "Sections/Clipboard/ClipLine.h"
 #include "Sections/Clipboard/ClipStrip.h"
@@ -16,6 +17,7 @@
 #include "fakes/FakePasteboard.h"
 #include "fakes/Render.h"
 #include "fakes/TempConfig.h"
+#include "fakes/VirtualFrames.h"
 #include "fakes/VirtualTime.h"
 
 #include <QApplication>
@@ -60,6 +62,31 @@ void hover(QWidget* widget)
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)));
     QApplication::sendEvent(widget, &enter);
 }
+
+void leave(QWidget* widget)
+{
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(widget, &event);
+}
+
+// Strictly part-way: a motion caught in flight.
+bool midway(double share) { return share > 0.02 && share < 0.98; }
+
+// Transition pictures still playing in `parent`. A picture that has gone deletes its view
+// after it, hence two rounds.
+int playing(QWidget* parent)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return int(parent->findChildren<TransitionLayer*>(QString(), Qt::FindDirectChildrenOnly).size());
+}
+
+// Animations run on virtual frames for the life of a test.
+struct Moving {
+    Moving() { Motion::setAnimationsOff(false); }
+    ~Moving() { Motion::setAnimationsOff(true); }
+    VirtualFrames frames;
+};
 
 // Counts the Escape presses that reach `watched`.
 struct EscapeCounter : QObject {
@@ -333,6 +360,227 @@ private Q_SLOTS:
         view.searchField()->setText("nothing like this");
         const QImage found = picture(view, "clipboard-list-nothing-found-" + language);
         QVERIFY(!found.isNull());
+    }
+
+    // Hover and confirmation blend along the quick spring: caught mid-way, a card's highlight,
+    // its remove control and its "Copied" overlay are part-way; a remove control on its way out
+    // takes no click and is hidden once gone.
+    void hoverAndConfirmationMove()
+    {
+        Moving moving;
+        Rig rig;
+        rig.copyText("a");
+        rig.copyText("b");
+        ClipboardView view(rig.state, rig.clipboard, rig.config);
+        view.resize(int(rig.state.paneWidth()), 118);
+        ClipCard* card = view.cards().first();
+        hover(card);
+        moving.frames.advance(0.05);
+        QVERIFY(midway(card->hoverShare()));
+        QVERIFY(midway(card->removeButton()->presence()));
+        moving.frames.advance(1);
+        QCOMPARE(card->hoverShare(), 1.0);
+        QCOMPARE(card->removeButton()->presence(), 1.0);
+        QVERIFY(!card->removeButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        moving.frames.advance(0.05);
+        QVERIFY(midway(card->confirmation()));
+        QVERIFY(card->removeButton()->isVisibleTo(card));
+        QVERIFY(card->removeButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        picture(view, "clipboard-card-confirming-50ms");
+        moving.frames.advance(1);
+        QCOMPARE(card->confirmation(), 1.0);
+        QVERIFY(!card->removeButton()->isVisibleTo(card));
+        rig.time.advance(Clipboard::copyDelay);
+        QVERIFY(!card->copied());
+        moving.frames.advance(0.05);
+        QVERIFY(midway(card->confirmation()));
+        moving.frames.advance(1);
+        QCOMPARE(card->confirmation(), 0.0);
+        QVERIFY(card->removeButton()->isVisibleTo(card));
+
+        rig.config.setClipCompact(true);
+        view.resize(int(rig.state.paneWidth()), 252);
+        ClipLine* line = view.lines().first();
+        hover(line);
+        moving.frames.advance(1);
+        leave(line);
+        moving.frames.advance(0.05);
+        QVERIFY(midway(line->hoverShare()));
+        QVERIFY(midway(line->removeButton()->presence()));
+        QVERIFY(line->removeButton()->isVisibleTo(line));
+        moving.frames.advance(1);
+        QVERIFY(!line->removeButton()->isVisibleTo(line));
+        QCOMPARE(moving.frames.runningCount(), 0);
+    }
+
+    // The mode button travels from the end of the cards row to the end of the header while the
+    // cards leave and the list comes in as pictures; at rest only the list shows.
+    void modeSwitchMoves()
+    {
+        Moving moving;
+        Rig rig;
+        rig.fill();
+        ClipboardView view(rig.state, rig.clipboard, rig.config);
+        const int w = int(rig.state.paneWidth());
+        view.resize(w, 118);
+        // Rendering delivers the resize a hidden view holds back.
+        picture(view, "clipboard-switch-before");
+        const QRect cards = view.modeButton()->geometry();
+        QCOMPARE(cards.left(), w - 44);
+        view.modeButton()->click();
+        view.resize(w, 252);
+        const QRect header(w - 26, 1, 26, 26);
+        int shot = 0;
+        for (const int ms : {50, 100, 200}) {
+            moving.frames.advance((ms - shot) / 1000.0);
+            shot = ms;
+            picture(view, QString("clipboard-switch-%1ms").arg(ms));
+            if (ms == 100) {
+                const QRect now = view.modeButton()->geometry();
+                QVERIFY2(now.left() > cards.left() && now.left() < header.left(), qPrintable(QString::number(now.left())));
+                QVERIFY(now.top() > header.top() && now.top() < cards.top());
+                QCOMPARE(playing(&view), 2);
+            }
+        }
+        moving.frames.advance(2);
+        QCOMPARE(view.modeButton()->geometry(), header);
+        QCOMPARE(playing(&view), 0);
+        QCOMPARE(view.lines().size(), 5);
+        QVERIFY(view.lines().first()->isVisibleTo(&view));
+        QVERIFY(!view.cards().size());
+        picture(view, "clipboard-switch-after");
+    }
+
+    // A new copy's row fades in while the rows below slide down; a removed row's picture fades
+    // out while the rows below close the gap. Cards come and go the same way.
+    void itemsComeAndGo()
+    {
+        Moving moving;
+        Rig rig;
+        rig.copyText("a");
+        rig.copyText("b");
+        rig.config.setClipCompact(true);
+        ClipboardView view(rig.state, rig.clipboard, rig.config);
+        view.resize(int(rig.state.paneWidth()), 252);
+        QWidget* column = view.lines().first()->parentWidget();
+        rig.copyText("fresh");
+        ClipLine* fresh = view.lines().first();
+        QVERIFY(fresh->isHidden());
+        QCOMPARE(playing(column), 1);
+        moving.frames.advance(0.05);
+        const int sliding = view.lines()[1]->y();
+        QVERIFY2(sliding > 0 && sliding < 34, qPrintable(QString::number(sliding)));
+        moving.frames.advance(2);
+        QVERIFY(!fresh->isHidden());
+        QCOMPARE(playing(column), 0);
+        QCOMPARE(view.lines()[1]->y(), 34);
+
+        QPointer<ClipLine> gone = view.lines()[1];
+        rig.clipboard.remove(gone->item());
+        QCOMPARE(view.lines().size(), 2);
+        QCOMPARE(playing(column), 1);
+        moving.frames.advance(0.05);
+        const int closing = view.lines()[1]->y();
+        QVERIFY2(closing > 34 && closing < 68, qPrintable(QString::number(closing)));
+        moving.frames.advance(2);
+        QCOMPARE(playing(column), 0);
+        QVERIFY(!gone);
+
+        rig.config.setClipCompact(false);
+        view.resize(int(rig.state.paneWidth()), 118);
+        moving.frames.advance(2);
+        QWidget* row = view.cards().first()->parentWidget();
+        rig.copyText("newest");
+        QCOMPARE(playing(row), 1);
+        moving.frames.advance(0.05);
+        QVERIFY(midway(view.cards()[1]->x() / 178.0));
+        moving.frames.advance(2);
+        QCOMPARE(playing(row), 0);
+        QCOMPARE(view.cards()[1]->x(), 178);
+    }
+
+    // Only rows in sight come and go as pictures: the oldest of a long list, below the visible
+    // part, goes at once (a picture of every row made a change against a full history cost
+    // most of its 2 ms).
+    void onlyRowsInSightPlay()
+    {
+        Moving moving;
+        Rig rig;
+        for (int i = 0; i < 12; ++i)
+            rig.copyText(QString("item %1").arg(i));
+        rig.config.setClipCompact(true);
+        ClipboardView view(rig.state, rig.clipboard, rig.config);
+        view.resize(int(rig.state.paneWidth()), 252);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QWidget* column = view.lines().first()->parentWidget();
+        QPointer<ClipLine> oldest = view.lines().last();
+        rig.clipboard.remove(oldest->item());
+        QCOMPARE(playing(column), 0);
+        QVERIFY(!oldest);
+        rig.clipboard.remove(view.lines().first()->item());
+        QCOMPARE(playing(column), 1);
+        moving.frames.advance(2);
+        QCOMPARE(playing(column), 0);
+    }
+
+    // The cards row fades out over the last 5 % of its width: a card cut by the right edge is
+    // dimmer there than at its left side.
+    void cardsFadeAtTheRightEdge()
+    {
+        Rig rig;
+        for (int i = 0; i < 8; ++i)
+            rig.copyText(QString("item %1").arg(i));
+        ClipboardView view(rig.state, rig.clipboard, rig.config);
+        view.resize(int(rig.state.paneWidth()), 118);
+        const QImage image = picture(view, "clipboard-cards-edge");
+        const int scrollWidth = int(rig.state.paneWidth()) - 44 - 10;
+        const int edge = int(scrollWidth * 0.99);
+        ClipCard* cut = nullptr;
+        for (ClipCard* card : view.cards())
+            if (card->x() < edge && card->x() + card->width() > edge)
+                cut = card;
+        QVERIFY(cut);
+        QVERIFY(cut->x() + 20 < scrollWidth * 0.95);
+        const int y = 7 + 100;
+        auto grey = [&](int x) { return qGray(image.pixel(2 * x, 2 * y)); };
+        const int inside = grey(cut->x() + 20);
+        QVERIFY2(inside > 20, qPrintable(QString::number(inside)));
+        QVERIFY2(grey(edge) < inside / 2, qPrintable(QString("%1 against %2").arg(grey(edge)).arg(inside)));
+    }
+
+    // The strip rises 40 points into place while it fades in (0.24 s, easing out), and fades out
+    // in place over 0.16 s before it is ordered out.
+    void stripRisesAndFades()
+    {
+        Moving moving;
+        Rig rig;
+        ClipStrip strip(rig.clipboard, rig.config);
+        strip.show();
+        FloatPanel* panel = strip.panel();
+        const int start = panel->y();
+        QCOMPARE(panel->windowOpacity(), 0.0);
+        moving.frames.advance(ClipStrip::showSeconds / 2);
+        QVERIFY(midway(panel->windowOpacity()));
+        const int rising = panel->y();
+        moving.frames.advance(ClipStrip::showSeconds / 2 + 0.02);
+        QCOMPARE(panel->windowOpacity(), 1.0);
+        QCOMPARE(panel->y(), start - int(ClipStrip::rise));
+        QVERIFY2(rising < start && rising > panel->y(), qPrintable(QString::number(rising)));
+        // Easing out: more than half the way in the first half of the time.
+        QVERIFY(start - rising > ClipStrip::rise / 2);
+
+        strip.hide();
+        moving.frames.advance(ClipStrip::hideSeconds / 2);
+        QVERIFY(midway(panel->windowOpacity()));
+        QCOMPARE(panel->y(), start - int(ClipStrip::rise));
+        QVERIFY(strip.visible());
+        moving.frames.advance(ClipStrip::hideSeconds / 2 + 0.02);
+        rig.time.advance(ClipStrip::hideSeconds);
+        QCOMPARE(panel->windowOpacity(), 0.0);
+        QVERIFY(!strip.visible());
     }
 
     void stripGeometry_data()

@@ -2,14 +2,26 @@
 
 #include <QPainterPath>
 
-ClipButton::ClipButton(double radius, QWidget* parent) : QAbstractButton(parent), radius_(radius)
+ClipButton::ClipButton(double radius, QWidget* parent, Curve hoverCurve)
+    : QAbstractButton(parent), radius_(radius), hoverCurve_(hoverCurve)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
+    spot_.onChange([this] { move(spot_.value().toPoint()); });
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (action_)
             action_();
     });
+}
+
+void ClipButton::placeAt(QPoint spot)
+{
+    if (!placed_) {
+        placed_ = true;
+        spot_.snap(spot);
+        return;
+    }
+    spot_.set(spot);
 }
 
 bool ClipButton::hitButton(const QPoint& pos) const
@@ -23,15 +35,21 @@ bool ClipButton::hitButton(const QPoint& pos) const
 void ClipButton::enterEvent(QEnterEvent* event)
 {
     QAbstractButton::enterEvent(event);
-    hover_ = true;
-    hoverChanged();
-    update();
+    setHover(true);
 }
 
 void ClipButton::leaveEvent(QEvent* event)
 {
     QAbstractButton::leaveEvent(event);
-    hover_ = false;
-    hoverChanged();
+    setHover(false);
+}
+
+void ClipButton::setHover(bool hover)
+{
+    hover_ = hover;
+    withAnimation(hoverCurve_, [&] {
+        hoverShare_.set(hover ? 1.0 : 0.0);
+        hoverChanged();
+    });
     update();
 }

@@ -5,6 +5,7 @@
 #include "Kit/Symbols.h"
 #include "Model/AppLanguage.h"
 #include "Model/Font.h"
+#include "Motion/Transaction.h"
 #include "Platform/Clock.h"
 #include "Sections/Clipboard/ClipText.h"
 #include "Sections/Clipboard/RemoveButton.h"
@@ -68,15 +69,11 @@ ClipCard::ClipCard(Clipboard& clipboard, const Clipboard::Item& item, QWidget* p
     resize(sizeHint());
     remove_->setAction([this] { clipboard_.remove(item_); });
     setAction([this] {
-        copied_ = true;
-        hoverChanged();
-        update();
+        withAnimation(Motion::quick, [&] { setCopied(true); });
         clipboard_.copyLater(item_);
         confirmations_.remove_if([](const Scheduler::Handle& handle) { return !handle.pending(); });
         confirmations_.push_back(Scheduler::shared().after(Clipboard::copyDelay, [this] {
-            copied_ = false;
-            hoverChanged();
-            update();
+            withAnimation(Motion::quick, [&] { setCopied(false); });
         }));
     });
     setItem(item);
@@ -102,11 +99,14 @@ void ClipCard::setItem(const Clipboard::Item& item)
 
 void ClipCard::place() { remove_->move(width() - 6 - remove_->width(), 6); }
 
-void ClipCard::hoverChanged()
+void ClipCard::setCopied(bool copied)
 {
-    remove_->setVisible(hover() && !copied_);
-    remove_->raise();
+    copied_ = copied;
+    confirmation_.set(copied ? 1.0 : 0.0);
+    hoverChanged();
 }
+
+void ClipCard::hoverChanged() { remove_->setShown(hover() && !copied_); }
 
 void ClipCard::paintEvent(QPaintEvent*)
 {
@@ -117,7 +117,7 @@ void ClipCard::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(frame, 16, 16);
     painter.setClipPath(shape);
-    painter.fillRect(frame, white(hover() ? 0.18 : 0.12));
+    painter.fillRect(frame, white(0.12 + 0.06 * hoverShare()));
 
     const QFont footerFont = Font::inter(10.5, QFont::Medium);
     const QFontMetricsF footerMetrics(footerFont);
@@ -133,7 +133,9 @@ void ClipCard::paintEvent(QPaintEvent*)
     const QString footerText = Clipboard::title(item_.kind()) + QStringLiteral(" · ") + brief(item_.date);
     painter.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter, footerMetrics.elidedText(footerText, Qt::ElideRight, footer.width()));
 
-    if (copied_) {
+    const double confirmation = this->confirmation();
+    if (confirmation > 0) {
+        painter.setOpacity(confirmation);
         painter.fillRect(frame, QColor::fromRgbF(0, 0, 0, 0.6f));
         const QFont font = Font::inter(11, QFont::DemiBold);
         const double symbol = Symbols::side(22);

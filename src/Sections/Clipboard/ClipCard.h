@@ -22,6 +22,8 @@ public:
     const Clipboard::Item& item() const { return item_; }
     void setItem(const Clipboard::Item& item);
     bool copied() const { return copied_; }
+    // How far the "Copied" overlay has faded in.
+    double confirmation() const { return std::clamp(confirmation_.value(), 0.0, 1.0); }
     RemoveButton* removeButton() const { return remove_; }
 
     QSize sizeHint() const override { return QSize(168, 104); }
@@ -36,12 +38,15 @@ protected:
     void hoverChanged() override;
 
 private:
+    void setCopied(bool copied);
     void paintContent(QPainter& painter, const QRectF& area);
     void place();
 
     Clipboard& clipboard_;
     Clipboard::Item item_;
     bool copied_ = false;
+    // The "Copied" overlay's opacity.
+    Animated<double> confirmation_{this, 0.0};
     RemoveButton* remove_;
     FileThumb* thumb_ = nullptr;
     std::list<Scheduler::Handle> confirmations_;

@@ -76,7 +76,7 @@ void ClipLine::resizeEvent(QResizeEvent* event)
     remove_->move(int(width() - padding - remove_->width()), (height() - remove_->height()) / 2);
 }
 
-void ClipLine::hoverChanged() { remove_->setVisible(hover()); }
+void ClipLine::hoverChanged() { remove_->setShown(hover()); }
 
 void ClipLine::paintEvent(QPaintEvent*)
 {
@@ -85,7 +85,7 @@ void ClipLine::paintEvent(QPaintEvent*)
     const QRectF frame(rect());
     dip().apply(painter, frame);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(white(hover() ? 0.13 : 0.06));
+    painter.setBrush(white(0.06 + 0.07 * hoverShare()));
     painter.drawRoundedRect(frame, 9, 9);
 
     const QRectF tileBox(padding, (height() - tile) / 2, tile, tile);
@@ -112,8 +112,8 @@ void ClipLine::paintEvent(QPaintEvent*)
     const QString age = ClipCard::ago(item_.date);
     const double ageWidth = QFontMetricsF(ageFont).horizontalAdvance(age);
     double right = width() - padding;
-    if (hover())
-        right -= remove_->width() + spacing;
+    // The age makes way for the remove control as it comes in.
+    right -= (remove_->width() + spacing) * remove_->presence();
     const QRectF ageBox(right - ageWidth, 0, ageWidth, height());
     painter.setFont(ageFont);
     painter.setPen(white(0.35));

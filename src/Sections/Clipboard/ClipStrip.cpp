@@ -8,11 +8,9 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QEasingCurve>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
-#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +26,13 @@ ClipStrip::ClipStrip(Clipboard& clipboard, Config& config, QObject* parent)
 {
 }
 
-ClipStrip::~ClipStrip() { delete panel_; }
+ClipStrip::~ClipStrip()
+{
+    // The values that move the panel go before it.
+    fade_.reset();
+    origin_.reset();
+    delete panel_;
+}
 
 bool ClipStrip::visible() const { return panel_ && panel_->isVisible(); }
 
@@ -57,18 +61,26 @@ void ClipStrip::show()
     // A show during the fade-out wins: the pending order-out is dropped.
     hiding_.cancel();
     const QRect rest = restFrame(screen->availableGeometry());
-    if (!panel_)
+    if (!panel_) {
         panel_ = new FloatPanel(true);
+        fade_ = std::make_unique<Animated<double>>(panel_, 0.0);
+        origin_ = std::make_unique<Animated<QPointF>>(panel_);
+        fade_->onChange([this] { panel_->setWindowOpacity(std::clamp(fade_->value(), 0.0, 1.0)); });
+        origin_->onChange([this] { panel_->move(origin_->value().toPoint()); });
+    }
     delete view_;
     view_ = new ClipStripView(rest.width(), clipboard_, config_, [this] { hide(); }, panel_);
     panel_->setContent(view_);
     panel_->setFixedSize(rest.size());
-    panel_->move(rest.topLeft() + QPoint(0, int(rise)));
-    panel_->setWindowOpacity(0);
+    // Rises 40 points into its place while it fades in; a strip already showing rises again.
+    origin_->snap(rest.topLeft() + QPoint(0, int(rise)));
+    fade_->snap(0);
     panel_->present();
     panel_->activateWindow();
     view_->searchField()->setFocus();
-    animate(showSeconds, 1, rest.topLeft(), true);
+    const Curve in = Curve::easeOut(showSeconds);
+    fade_->set(1, in);
+    origin_->set(rest.topLeft(), in);
     if (!escapeWatched_) {
         qApp->installEventFilter(this);
         escapeWatched_ = true;
@@ -79,7 +91,7 @@ void ClipStrip::hide()
 {
     if (!visible() || hiding_.pending())
         return;
-    animate(hideSeconds, 0, panel_->pos(), false);
+    fade_->set(0, Curve::easeInOut(hideSeconds));
     hiding_ = Scheduler::shared().after(hideSeconds, [this] { panel_->hide(); });
 }
 
@@ -89,30 +101,6 @@ void ClipStrip::toggle()
         hide();
     else
         show();
-}
-
-void ClipStrip::animate(double seconds, double toOpacity, QPoint toOrigin, bool easeOut)
-{
-    delete motion_;
-    motion_ = nullptr;
-    if (Motion::animationsOff()) {
-        panel_->setWindowOpacity(toOpacity);
-        panel_->move(toOrigin);
-        return;
-    }
-    const double fromOpacity = panel_->windowOpacity();
-    const QPoint fromOrigin = panel_->pos();
-    motion_ = new QVariantAnimation(this);
-    motion_->setDuration(int(seconds * 1000));
-    motion_->setEasingCurve(easeOut ? QEasingCurve::OutCubic : QEasingCurve::InOutQuad);
-    motion_->setStartValue(0.0);
-    motion_->setEndValue(1.0);
-    connect(motion_, &QVariantAnimation::valueChanged, this, [=, this](const QVariant& value) {
-        const double t = value.toDouble();
-        panel_->setWindowOpacity(fromOpacity + (toOpacity - fromOpacity) * t);
-        panel_->move(fromOrigin + (toOrigin - fromOrigin) * t);
-    });
-    motion_->start();
 }
 
 bool ClipStrip::eventFilter(QObject*, QEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Motion/Animated.h"
 #include "Platform/Scheduler.h"
 #include "Sections/Clipboard/ClipStripView.h"
 
@@ -7,10 +8,11 @@
 #include <QPointer>
 #include <QRect>
 
+#include <memory>
+
 class Clipboard;
 class Config;
 class FloatPanel;
-class QVariantAnimation;
 
 // The clipboard strip's owner: a floating panel of clipboard cards that rises from the bottom
 // of the screen under the pointer and takes the keyboard for its search. Escape, its close
@@ -49,13 +51,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void animate(double seconds, double toOpacity, QPoint toOrigin, bool easeOut);
-
     Clipboard& clipboard_;
     Config& config_;
     FloatPanel* panel_ = nullptr;
     QPointer<ClipStripView> view_;
-    QVariantAnimation* motion_ = nullptr;
+    // The panel's opacity and place, made with the panel.
+    std::unique_ptr<Animated<double>> fade_;
+    std::unique_ptr<Animated<QPointF>> origin_;
     Scheduler::Handle hiding_;
     bool escapeWatched_ = false;
 };

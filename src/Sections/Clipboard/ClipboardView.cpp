@@ -8,6 +8,7 @@
 #include "Model/Font.h"
 #include "Motion/Motion.h"
 #include "Motion/Transaction.h"
+#include "Motion/TransitionLayer.h"
 #include "Platform/Clock.h"
 #include "Sections/Clipboard/ClipButton.h"
 #include "Sections/Clipboard/ClipCard.h"
@@ -17,16 +18,20 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QGraphicsOpacityEffect>
+#include <QLinearGradient>
 #include <QLineEdit>
 #include <QPainter>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
 constexpr double cardsHeight = 118;
 constexpr double listHeight = 252;
 constexpr double headerHeight = 28;
+constexpr double rowHeight = 104;
 
 QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, float(opacity)); }
 
@@ -62,41 +67,102 @@ protected:
     }
 };
 
+// One of the section's two layouts: a transparent area that paints what lies under its
+// controls (the search field's capsule, the empty state).
+class Layout final : public QWidget {
+public:
+    Layout(std::function<void(QPainter&)> paint, QWidget* parent) : QWidget(parent), paint_(std::move(paint))
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paint_(painter);
+    }
+
+private:
+    std::function<void(QPainter&)> paint_;
+};
+
+// The part of a scroll's content that shows, in the content's coordinates: only views there
+// are worth a picture when they come or go.
+QRect seen(const QWidget* content)
+{
+    return QRect(-content->pos(), content->parentWidget() ? content->parentWidget()->size() : content->size());
+}
+
 // A view's own click (its remove control) can lead here: it goes once the click has returned.
+// Inside an animation its picture leaves by `out` along the animation's curve, if it shows.
 template <typename View>
-void discard(QHash<QUuid, View*>& views)
+void discard(QHash<QUuid, View*>& views, const std::optional<Transition::Move>& out = std::nullopt)
 {
     for (View* view : std::as_const(views)) {
-        view->hide();
-        view->deleteLater();
+        if (out && seen(view->parentWidget()).intersects(view->geometry())) {
+            TransitionLayer::dismiss(view, *out);
+        } else {
+            view->hide();
+            view->deleteLater();
+        }
     }
     views.clear();
 }
 
+// Keeps a view per shown item, making the missing ones; returns those it made.
 template <typename View>
-void arrange(QList<Clipboard::Item> shown, QHash<QUuid, View*>& views, QWidget* holder, Clipboard& clipboard)
+QList<View*> arrange(const QList<Clipboard::Item>& shown, QHash<QUuid, View*>& views, QWidget* holder,
+    Clipboard& clipboard, const std::optional<Transition::Move>& out)
 {
     QHash<QUuid, View*> kept;
+    QList<View*> made;
     for (const Clipboard::Item& item : shown) {
         View* view = views.take(item.id);
-        if (view)
+        if (view) {
             view->setItem(item);
-        else
+        } else {
             view = new View(clipboard, item, holder);
+            made.append(view);
+        }
         view->show();
         kept.insert(item.id, view);
     }
-    discard(views);
+    discard(views, out);
     views = kept;
+    return made;
+}
+
+// How a card and a row come and go: a card fades while growing from 0.7 about its centre, a
+// row only fades.
+constexpr BlurFade cardLook{0, 0, 0.7, {0.5, 0.5}};
+constexpr BlurFade lineLook{0, 0, 1};
+
+// The scroll area's content fades out over its last stretch along `axis`: from `opaque` of
+// its length to clear at the end.
+void fadeEnd(QWidget* scroll, Qt::Orientation axis, double opaque)
+{
+    auto* effect = new QGraphicsOpacityEffect(scroll);
+    QLinearGradient fade(0, 0, axis == Qt::Horizontal ? 1 : 0, axis == Qt::Vertical ? 1 : 0);
+    fade.setCoordinateMode(QGradient::ObjectBoundingMode);
+    fade.setColorAt(0, Qt::black);
+    fade.setColorAt(opaque, Qt::black);
+    fade.setColorAt(1, Qt::transparent);
+    effect->setOpacityMask(fade);
+    scroll->setGraphicsEffect(effect);
 }
 
 } // namespace
 
 ClipboardView::ClipboardView(NotchState& state, Clipboard& clipboard, Config& config, QWidget* parent)
-    : QWidget(parent), state_(state), clipboard_(clipboard), config_(config), search_(new QLineEdit(this)),
-      clear_(new ClearButton(this)), mode_(new ModeButton(false, 0, [this] { switchMode(); }, this)),
-      cardRow_(new QWidget), lineColumn_(new QWidget), cardScroll_(new Scroll(Qt::Horizontal, cardRow_, this)),
-      lineScroll_(new Scroll(Qt::Vertical, lineColumn_, this))
+    : QWidget(parent), state_(state), clipboard_(clipboard), config_(config),
+      cardsLayout_(new Layout([this](QPainter& painter) { paintCards(painter); }, this)),
+      listLayout_(new Layout([this](QPainter& painter) { paintList(painter); }, this)),
+      search_(new QLineEdit(listLayout_)), clear_(new ClearButton(listLayout_)),
+      mode_(new ModeButton(false, 0, [this] { switchMode(); }, this)), cardRow_(new QWidget), lineColumn_(new QWidget),
+      cardScroll_(new Scroll(Qt::Horizontal, cardRow_, cardsLayout_)),
+      lineScroll_(new Scroll(Qt::Vertical, lineColumn_, listLayout_))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     search_->setFrame(false);
@@ -112,15 +178,24 @@ ClipboardView::ClipboardView(NotchState& state, Clipboard& clipboard, Config& co
     // The field's look follows its focus.
     search_->installEventFilter(this);
 
-    auto* all = new KindChip(L("All", "Все"), this);
+    auto* all = new KindChip(L("All", "Все"), listLayout_);
     all->setAction([this] { setFilter(std::nullopt); });
     chips_.append(all);
     for (Clipboard::Kind kind : Clipboard::kinds()) {
-        auto* chip = new KindChip(Clipboard::title(kind), this);
+        auto* chip = new KindChip(Clipboard::title(kind), listLayout_);
         chip->setAction([this, kind] { setFilter(kind); });
         chips_.append(chip);
     }
     static_cast<ClipButton*>(clear_)->setAction([this] { clipboard_.clear(); });
+
+    fadeEnd(cardScroll_, Qt::Horizontal, 0.95);
+    fadeEnd(lineScroll_, Qt::Vertical, 0.93);
+    modeFrame_.onChange([this] { mode_->setGeometry(modeFrame_.value().toAlignedRect()); });
+    // The mode button belongs to neither layout: it travels between them.
+    mode_->raise();
+    cardsLayout_->setVisible(!listMode());
+    listLayout_->setVisible(listMode());
+    list_ = listMode();
 
     connect(&clipboard_, &Clipboard::changed, this, &ClipboardView::refresh);
     connect(&config_, &Config::changed, this, [this](Config::Key key) {
@@ -202,24 +277,53 @@ void ClipboardView::refresh()
     for (const Clipboard::Item& item : items)
         order_.append(item.id);
     const bool list = listMode();
+    const bool switched = list != list_;
+    list_ = list;
+    const std::optional<Curve> curve = Transaction::current();
+    QWidget* const shownLayout = list ? listLayout_ : cardsLayout_;
+    QWidget* const otherLayout = list ? cardsLayout_ : listLayout_;
+    // A switch of mode replaces the whole layout: the old one leaves as it looked.
+    if (switched) {
+        if (curve)
+            Motion::focus().remove(otherLayout);
+        else
+            otherLayout->hide();
+    }
+    // Items come and go along the change's curve.
+    auto move = [&](const BlurFade& look) -> std::optional<Transition::Move> {
+        if (!curve || switched)
+            return std::nullopt;
+        return Transition::Move{look, *curve};
+    };
+    QList<QWidget*> made;
     if (list) {
         discard(cardViews_);
-        arrange(items, lineViews_, lineColumn_, clipboard_);
+        for (ClipLine* line : arrange(items, lineViews_, lineColumn_, clipboard_, move(lineLook)))
+            made.append(line);
     } else {
         discard(lineViews_);
-        arrange(items, cardViews_, cardRow_, clipboard_);
+        for (ClipCard* card : arrange(items, cardViews_, cardRow_, clipboard_, move(cardLook)))
+            made.append(card);
     }
     mode_->setState(list, more(int(clipboard_.items().size())));
     for (int i = 0; i < chips_.size(); ++i)
         chips_[i]->setSelected(i == 0 ? !filter_ : filter_ == Clipboard::kinds()[i - 1]);
-    search_->setVisible(list);
-    clear_->setVisible(list);
-    for (KindChip* chip : std::as_const(chips_))
-        chip->setVisible(list);
-    cardScroll_->setVisible(!list && !items.isEmpty());
-    lineScroll_->setVisible(list && !items.isEmpty());
+    cardScroll_->setVisible(!items.isEmpty());
+    lineScroll_->setVisible(!items.isEmpty());
     layOut();
-    update();
+    if (switched) {
+        if (curve)
+            Motion::focus().insert(shownLayout);
+        else
+            shownLayout->show();
+    }
+    if (const auto in = move(list ? lineLook : cardLook)) {
+        for (QWidget* view : std::as_const(made)) {
+            if (seen(view->parentWidget()).intersects(view->geometry()))
+                TransitionLayer::play(view, *in, true);
+        }
+    }
+    shownLayout->update();
 }
 
 void ClipboardView::resizeEvent(QResizeEvent*) { layOut(); }
@@ -227,13 +331,17 @@ void ClipboardView::resizeEvent(QResizeEvent*) { layOut(); }
 bool ClipboardView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == search_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        update();
+        listLayout_->update();
     return QWidget::eventFilter(watched, event);
 }
 
 void ClipboardView::layOut()
 {
+    // Each layout keeps its mode's height, aligned to the top: while the island grows or
+    // shrinks between the two, the section shows as much of it as fits.
     const int w = width();
+    cardsLayout_->setGeometry(0, 0, w, int(cardsHeight));
+    listLayout_->setGeometry(0, 0, w, int(listHeight));
     if (listMode()) {
         // Header: search, chips, spacer, Clear, mode button.
         int x = 0;
@@ -245,56 +353,70 @@ void ClipboardView::layOut()
             chip->move(x, mid - chip->height() / 2);
             x += chip->width() + 6;
         }
-        mode_->resize(mode_->sizeHint());
-        mode_->move(w - mode_->width(), mid - mode_->height() / 2);
+        const QSize mode = mode_->sizeHint();
+        placeMode(QRectF(w - mode.width(), mid - mode.height() / 2.0, mode.width(), mode.height()));
         clear_->resize(clear_->sizeHint());
-        clear_->move(mode_->x() - 6 - clear_->width(), mid - clear_->height() / 2);
+        clear_->move(w - mode.width() - 6 - clear_->width(), mid - clear_->height() / 2);
         const int top = int(headerHeight) + 10;
-        lineScroll_->setGeometry(0, top, w, height() - top);
+        lineScroll_->setGeometry(0, top, w, int(listHeight) - top);
         int y = 0;
         for (ClipLine* line : lines()) {
-            line->setGeometry(0, y, w, 30);
+            line->resize(w, 30);
+            line->placeAt(QPoint(0, y));
             y += 30 + 4;
         }
         lineColumn_->setMinimumSize(w, y);
     } else {
-        const int rowHeight = 104;
-        const int top = (height() - rowHeight) / 2;
-        mode_->resize(44, mode_->sizeHint().height());
-        mode_->move(w - 44, top + (rowHeight - mode_->height()) / 2);
-        cardScroll_->setGeometry(0, top, std::max(0, w - 44 - 10), rowHeight);
+        const int top = int(cardsHeight - rowHeight) / 2;
+        const double modeHeight = mode_->sizeHint().height();
+        placeMode(QRectF(w - 44, top + (rowHeight - modeHeight) / 2, 44, modeHeight));
+        cardScroll_->setGeometry(0, top, std::max(0, w - 44 - 10), int(rowHeight));
         int x = 0;
         for (ClipCard* card : cards()) {
-            card->move(x, 0);
+            card->placeAt(QPoint(x, 0));
             x += card->width() + 10;
         }
-        cardRow_->setMinimumSize(std::max(0, x - 10), rowHeight);
+        cardRow_->setMinimumSize(std::max(0, x - 10), int(rowHeight));
     }
 }
 
-void ClipboardView::paintEvent(QPaintEvent*)
+void ClipboardView::placeMode(const QRectF& frame)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const bool list = listMode();
-    if (list) {
-        const bool searching = search_->hasFocus();
-        const QRectF field(0, (headerHeight - 26) / 2, 128, 26);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(white(searching ? 0.14 : 0.08));
-        painter.drawRoundedRect(field, 13, 13);
-        if (searching) {
-            painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(white(0.25), 1));
-            painter.drawRoundedRect(field.adjusted(0.5, 0.5, -0.5, -0.5), 12.5, 12.5);
-        }
-        Sign::paint(painter, Glyph::search, 13, QRectF(9, field.center().y() - 6.5, 13, 13), white(0.5));
-    }
-    if (!order_.isEmpty())
+    if (frame == modeFrame_.target())
         return;
-    // The empty state, centred in the space the content would take.
-    const QRectF space = list ? QRectF(0, headerHeight + 10, width(), height() - headerHeight - 10)
-                              : QRectF(0, (height() - 104) / 2.0, width() - 44 - 10, 104);
+    // The button travels between its two places with the mode switch; a resize of the
+    // section on the way (the island growing) only moves its goal.
+    if (!Transaction::current() && modeFrame_.moving())
+        modeFrame_.set(frame, Motion::pane);
+    else
+        modeFrame_.set(frame);
+}
+
+void ClipboardView::paintList(QPainter& painter)
+{
+    const bool searching = search_->hasFocus();
+    const QRectF field(0, (headerHeight - 26) / 2, 128, 26);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(white(searching ? 0.14 : 0.08));
+    painter.drawRoundedRect(field, 13, 13);
+    if (searching) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(white(0.25), 1));
+        painter.drawRoundedRect(field.adjusted(0.5, 0.5, -0.5, -0.5), 12.5, 12.5);
+    }
+    Sign::paint(painter, Glyph::search, 13, QRectF(9, field.center().y() - 6.5, 13, 13), white(0.5));
+    if (order_.isEmpty())
+        paintNothing(painter, QRectF(0, headerHeight + 10, width(), listHeight - headerHeight - 10));
+}
+
+void ClipboardView::paintCards(QPainter& painter)
+{
+    if (order_.isEmpty())
+        paintNothing(painter, QRectF(0, (cardsHeight - rowHeight) / 2, width() - 44 - 10, rowHeight));
+}
+
+void ClipboardView::paintNothing(QPainter& painter, const QRectF& space) const
+{
     const bool none = clipboard_.items().isEmpty();
     const QFont titleFont = Font::inter(13, QFont::DemiBold);
     const QFont hintFont = Font::inter(11.5, QFont::Medium);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Motion/Animated.h"
 #include "Services/Clipboard.h"
 
 #include <QHash>
@@ -17,6 +18,7 @@ class ModeButton;
 class NotchState;
 class QAbstractButton;
 class QLineEdit;
+class QPainter;
 class Scroll;
 
 // The Clipboard section: the history as a row of cards, or as a list under a header with a
@@ -50,7 +52,6 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -59,12 +60,20 @@ private:
     void switchMode();
     void refresh();
     void layOut();
+    void placeMode(const QRectF& frame);
+    void paintList(QPainter& painter);
+    void paintCards(QPainter& painter);
+    // The empty state, centred in `space`.
+    void paintNothing(QPainter& painter, const QRectF& space) const;
 
     NotchState& state_;
     Clipboard& clipboard_;
     Config& config_;
     QString query_;
     std::optional<Clipboard::Kind> filter_;
+    // The two layouts, each in its mode's height; one shows at a time.
+    QWidget* cardsLayout_;
+    QWidget* listLayout_;
     QLineEdit* search_;
     QList<KindChip*> chips_;
     QAbstractButton* clear_;
@@ -77,4 +86,8 @@ private:
     QHash<QUuid, ClipCard*> cardViews_;
     QHash<QUuid, ClipLine*> lineViews_;
     QList<QUuid> order_;
+    // The mode shown last, to tell a switch of mode from a change of items.
+    bool list_ = false;
+    // The mode button's frame: it travels between the end of the cards row and the header's.
+    Animated<QRectF> modeFrame_{this};
 };

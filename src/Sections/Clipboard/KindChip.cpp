@@ -22,7 +22,7 @@ KindChip::KindChip(const QString& title, QWidget* parent) : ClipButton(11, paren
 void KindChip::setSelected(bool selected)
 {
     selected_ = selected;
-    update();
+    selection_.set(selected ? 1.0 : 0.0);
 }
 
 QSize KindChip::sizeHint() const
@@ -37,9 +37,11 @@ void KindChip::paintEvent(QPaintEvent*)
     const QRectF frame(rect());
     dip().apply(painter, frame);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgbF(1, 1, 1, selected_ ? 0.92f : 0.08f));
+    const double s = std::clamp(selection_.value(), 0.0, 1.0);
+    painter.setBrush(QColor::fromRgbF(1, 1, 1, float(0.08 + 0.84 * s)));
     painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
     painter.setFont(chipFont());
-    painter.setPen(selected_ ? QColor(Qt::black) : QColor::fromRgbF(1, 1, 1, 0.6f));
+    // From white at 0.6 to black.
+    painter.setPen(QColor::fromRgbF(float(1 - s), float(1 - s), float(1 - s), float(0.6 + 0.4 * s)));
     painter.drawText(frame, Qt::AlignCenter, text());
 }

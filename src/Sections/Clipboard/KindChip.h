@@ -2,7 +2,8 @@
 
 #include "Sections/Clipboard/ClipButton.h"
 
-// A filter chip of the list header: its title on a capsule, dark on white while selected.
+// A filter chip of the list header: its title on a capsule, dark on white while selected. A
+// change of selection made inside an animation (the section's filter change) blends along it.
 class KindChip final : public ClipButton {
     Q_OBJECT
 public:
@@ -17,4 +18,5 @@ protected:
 
 private:
     bool selected_ = false;
+    Animated<double> selection_{this, 0.0};
 };

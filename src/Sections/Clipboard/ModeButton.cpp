@@ -30,7 +30,6 @@ void ModeButton::setState(bool list, int more)
     more_ = more;
     setToolTip(list_ ? L("Show as cards", "Показать карточками")
                      : L("Show the whole history as a list with a search", "Показать всю историю списком с поиском"));
-    resize(sizeHint());
     updateGeometry();
     update();
 }
@@ -65,13 +64,13 @@ void ModeButton::paintEvent(QPaintEvent*)
     const double top = (height() - total) / 2;
     const QRectF circle(frame.center().x() - side / 2, top, side, side);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgbF(1, 1, 1, hover() ? 0.3f : 0.2f));
+    painter.setBrush(QColor::fromRgbF(1, 1, 1, float(0.2 + 0.1 * hoverShare())));
     painter.drawEllipse(circle);
     Sign::paint(painter, list_ ? Glyph::grid : Glyph::list, 13, circle, Qt::white);
     if (list_)
         return;
     painter.setFont(captionFont());
-    painter.setPen(QColor::fromRgbF(1, 1, 1, hover() ? 0.9f : 0.6f));
+    painter.setPen(QColor::fromRgbF(1, 1, 1, float(0.6 + 0.3 * hoverShare())));
     painter.drawText(QRectF(0, circle.bottom() + spacing, width(), 2 * metrics.height()), Qt::AlignHCenter | Qt::AlignTop,
         caption());
 }

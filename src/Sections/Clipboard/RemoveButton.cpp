@@ -9,6 +9,25 @@ RemoveButton::RemoveButton(Look look, QWidget* parent) : ClipButton(look == Look
 {
     setToolTip(QString());
     resize(sizeHint());
+    hide();
+    presence_.onChange([this] {
+        if (!shown_ && !presence_.moving())
+            hide();
+    });
+}
+
+void RemoveButton::setShown(bool shown)
+{
+    if (shown == shown_)
+        return;
+    shown_ = shown;
+    // While it fades out a click goes to the card or row under it.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
+    if (shown) {
+        show();
+        raise();
+    }
+    presence_.set(shown ? 1.0 : 0.0);
 }
 
 QSize RemoveButton::sizeHint() const { return look_ == Look::card ? QSize(16, 16) : QSize(18, 18); }
@@ -18,8 +37,14 @@ void RemoveButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame(rect());
+    const double presence = this->presence();
+    painter.setOpacity(presence);
     dip().apply(painter, frame);
     if (look_ == Look::card) {
+        const double scale = 0.4 + 0.6 * presence;
+        painter.translate(frame.center());
+        painter.scale(scale, scale);
+        painter.translate(-frame.center());
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.95f));
         painter.drawEllipse(frame);

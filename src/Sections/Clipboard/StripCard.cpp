@@ -16,7 +16,7 @@ constexpr double band = 26;
 
 const QSize StripCard::card(168, 130);
 
-StripCard::StripCard(const Clipboard::Item& item, QWidget* parent) : ClipButton(16, parent), item_(item)
+StripCard::StripCard(const Clipboard::Item& item, QWidget* parent) : ClipButton(16, parent, Motion::pop), item_(item)
 {
     resize(sizeHint());
 }
@@ -52,7 +52,8 @@ void StripCard::paintEvent(QPaintEvent*)
     const QRectF full(rect());
     dip().apply(painter, full);
     // Grown about its centre while the pointer is over it, into the margin the widget keeps.
-    const QSizeF size = QSizeF(card) * (hover() ? 1.04 : 1.0);
+    const double h = hoverShare();
+    const QSizeF size = QSizeF(card) * (1 + 0.04 * h);
     const QRectF frame(full.center() - QPointF(size.width() / 2, size.height() / 2), size);
     QPainterPath shape;
     shape.addRoundedRect(frame, 16, 16);
@@ -67,9 +68,9 @@ void StripCard::paintEvent(QPaintEvent*)
     const double side = Symbols::side(9.5);
     Symbols::paint(painter, symbol(item_.kind()), QRectF(head.left() + 10, head.center().y() - side / 2, side, side),
         Qt::white, {QFont::Bold});
-    if (hover()) {
+    if (h > 0) {
         painter.setFont(Font::inter(9.5, QFont::Bold));
-        painter.setPen(Qt::white);
+        painter.setPen(QColor::fromRgbF(1, 1, 1, float(h)));
         painter.drawText(head.adjusted(10, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter, L("Copy", "Копировать"));
     }
     const QRectF body(frame.left(), head.bottom(), frame.width(), frame.height() - band);
@@ -84,8 +85,8 @@ void StripCard::paintEvent(QPaintEvent*)
     }
     painter.restore();
     QColor edge = colour;
-    edge.setAlphaF(hover() ? 0.9f : 0.3f);
-    const double line = hover() ? 1.6 : 1;
+    edge.setAlphaF(float(0.3 + 0.6 * h));
+    const double line = 1 + 0.6 * h;
     painter.setPen(QPen(edge, line));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(frame.adjusted(line / 2, line / 2, -line / 2, -line / 2), 16 - line / 2, 16 - line / 2);
