@@ -102,6 +102,9 @@ QPointF X11GlobalInput::pointer() const
         return QCursor::pos();
     xcb_connection_t* c = x_->get();
     X11Reply<xcb_query_pointer_reply_t> now(xcb_query_pointer_reply(c, xcb_query_pointer(c, x_->root()), nullptr));
+    // Events that came before the answer were read off the socket with it; unannounced, a press
+    // or release would wait there for the next event.
+    x_->settle();
     return now ? X11Connection::logical(QPoint(now->root_x, now->root_y)) : QCursor::pos();
 }
 
