@@ -8,11 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <ctime>
 #include <future>
 #include <thread>
 
@@ -110,6 +114,39 @@ const QList<GifRow>& gifRows()
     return rows;
 }
 
+// A conversion's result and, when it made a file, the streams the probe sees in it (frames
+// counted), read in one look.
+struct Outcome {
+    Converted converted;
+    QJsonArray streams;
+};
+
+Outcome convertAndProbe(const Work& work, const QUrl& url)
+{
+    Outcome outcome{work(url), {}};
+    if (outcome.converted.ok()) {
+        const QByteArray seen = tool("ffprobe", {"-v", "error", "-count_frames", "-show_entries",
+            "stream=codec_type,codec_name,width,height,nb_read_frames", "-of", "json", outcome.converted.file.toLocalFile()});
+        outcome.streams = QJsonDocument::fromJson(seen).object().value("streams").toArray();
+    }
+    return outcome;
+}
+
+// The first stream of `type` ("video", "audio"); empty when there is none.
+QJsonObject firstStream(const QJsonArray& streams, const QString& type)
+{
+    for (const QJsonValue& stream : streams) {
+        if (stream.toObject().value("codec_type").toString() == type)
+            return stream.toObject();
+    }
+    return {};
+}
+
+QString sizeOf(const QJsonObject& stream)
+{
+    return QStringLiteral("%1x%2").arg(stream.value("width").toInt()).arg(stream.value("height").toInt());
+}
+
 } // namespace
 
 class TestConverter : public QObject {
@@ -123,7 +160,7 @@ class TestConverter : public QObject {
     struct Started {
         QString folder;
         QStringList before;
-        std::shared_future<Converted> result;
+        std::shared_future<Outcome> result;
     };
     QHash<QString, Started> started_;
 
@@ -133,7 +170,7 @@ class TestConverter : public QObject {
     {
         const QString folder = place(files);
         const QUrl url = QUrl::fromLocalFile(QDir(folder).filePath(source));
-        started_.insert(key, {folder, entries(folder), std::async(std::launch::async, work, url).share()});
+        started_.insert(key, {folder, entries(folder), std::async(std::launch::async, convertAndProbe, work, url).share()});
     }
     // Every conversion started ahead has ended, so none reads the language while a row changes it.
     void awaitStarted()
@@ -175,6 +212,11 @@ private Q_SLOTS:
         QImage plain(200, 150, QImage::Format_RGB32);
         plain.fill(QColor(120, 130, 140));
         QVERIFY(plain.save(fixture("Plain.png")));
+        QImage faint(200, 150, QImage::Format_RGB32);
+        for (int y = 0; y < faint.height(); ++y)
+            for (int x = 0; x < faint.width(); ++x)
+                faint.setPixelColor(x, y, QColor(120 + (x * 7 + y * 13) % 3, 130, 140 - (x + y) % 2));
+        QVERIFY(faint.save(fixture("Faint.png")));
         QBuffer jpeg;
         jpeg.open(QIODevice::WriteOnly);
         QVERIFY(disc(40, 20, false).save(&jpeg, "jpeg", 90));
@@ -234,22 +276,20 @@ private Q_SLOTS:
             setAppLanguage(it.language);
             const QString folder = place(it.files);
             const QStringList before = entries(folder);
-            std::promise<Converted> result;
-            result.set_value(workNamed(it.work)(QUrl::fromLocalFile(QDir(folder).filePath(it.source))));
+            std::promise<Outcome> result;
+            result.set_value(convertAndProbe(workNamed(it.work), QUrl::fromLocalFile(QDir(folder).filePath(it.source))));
             done = {folder, before, result.get_future().share()};
         }
-        const Converted result = done.result.get();
-        QVERIFY(result.ok());
-        const QString path = result.file.toLocalFile();
-        QCOMPARE(path, QDir(done.folder).filePath(it.output));
+        const Outcome outcome = done.result.get();
+        QVERIFY(outcome.converted.ok());
+        QCOMPARE(outcome.converted.file.toLocalFile(), QDir(done.folder).filePath(it.output));
         QSet<QString> expected(done.before.begin(), done.before.end());
         expected.insert(it.output);
         const QStringList after = entries(done.folder);
         QCOMPARE(QSet<QString>(after.begin(), after.end()), expected);
-        const QString codec = value(path, "v:0", "codec_name");
-        const QString size = value(path, "v:0", "width") + "x" + value(path, "v:0", "height");
-        QCOMPARE(codec.isEmpty() ? QString() : codec + " " + size.simplified().remove(' '), it.video);
-        QCOMPARE(value(path, "a:0", "codec_name"), it.audio);
+        const QJsonObject video = firstStream(outcome.streams, "video");
+        QCOMPARE(video.isEmpty() ? QString() : video.value("codec_name").toString() + " " + sizeOf(video), it.video);
+        QCOMPARE(firstStream(outcome.streams, "audio").value("codec_name").toString(), it.audio);
     }
 
     // 12 frames a second of at most 12 s, within 540 × 540, looping forever.
@@ -263,13 +303,14 @@ private Q_SLOTS:
     {
         QFETCH(int, row);
         const GifRow& it = gifRows()[row];
-        const Converted result = started_.value(QStringLiteral("gif ") + it.tag).result.get();
-        QVERIFY(result.ok());
-        const QString path = result.file.toLocalFile();
+        const Outcome outcome = started_.value(QStringLiteral("gif ") + it.tag).result.get();
+        QVERIFY(outcome.converted.ok());
+        const QString path = outcome.converted.file.toLocalFile();
         QCOMPARE(QFileInfo(path).fileName(), QFileInfo(it.source).completeBaseName() + ".gif");
-        QCOMPARE(value(path, "v:0", "codec_name"), QString("gif"));
-        QCOMPARE(value(path, "v:0", "nb_read_frames", true).toInt(), it.frames);
-        QCOMPARE(value(path, "v:0", "width") + "x" + value(path, "v:0", "height"), it.size);
+        const QJsonObject video = firstStream(outcome.streams, "video");
+        QCOMPARE(video.value("codec_name").toString(), QString("gif"));
+        QCOMPARE(video.value("nb_read_frames").toString().toInt(), it.frames);
+        QCOMPARE(sizeOf(video), it.size);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         // The application extension that makes a GIF loop, with the count 0: forever.
@@ -354,7 +395,7 @@ private Q_SLOTS:
 
     void cutout()
     {
-        const QString folder = place({"Cat.jpg", "Plain.png"});
+        const QString folder = place({"Cat.jpg"});
         const Converted cat = Converter::removeBackground(QUrl::fromLocalFile(QDir(folder).filePath("Cat.jpg")));
         QVERIFY(cat.ok());
         QCOMPARE(QFileInfo(cat.file.toLocalFile()).fileName(), QString("Cat cutout.png"));
@@ -364,10 +405,29 @@ private Q_SLOTS:
         QCOMPARE(qAlpha(made.pixel(3, 3)), 0);
         QCOMPARE(qAlpha(made.pixel(316, 236)), 0);
         QCOMPARE(qAlpha(made.pixel(160, 120)), 255);
-        const Converted plain = Converter::removeBackground(QUrl::fromLocalFile(QDir(folder).filePath("Plain.png")));
-        QVERIFY(!plain.ok());
-        QCOMPARE(plain.error, ConvertError::nothing);
-        QCOMPARE(entries(folder), QStringList({"Cat cutout.png", "Cat.jpg", "Plain.png"}));
+    }
+
+    // A flat picture, or one whose levels barely vary, has nothing to cut out, writes nothing,
+    // and says so at once rather than after a long graph cut.
+    void flatPicturesHaveNothingToCut_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("one colour") << "Plain.png";
+        QTest::newRow("faint noise") << "Faint.png";
+    }
+    void flatPicturesHaveNothingToCut()
+    {
+        QFETCH(QString, name);
+        const QString folder = place({name});
+        timespec before {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+        const Converted result = Converter::removeBackground(QUrl::fromLocalFile(QDir(folder).filePath(name)));
+        timespec after {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+        QVERIFY(!result.ok());
+        QCOMPARE(result.error, ConvertError::nothing);
+        QCOMPARE(entries(folder), QStringList{name});
+        QVERIFY(double(after.tv_sec - before.tv_sec) + (after.tv_nsec - before.tv_nsec) / 1e9 < 2);
     }
 
     // What cannot be read fails with `read` and writes nothing: no file, a FIFO, text, a film
