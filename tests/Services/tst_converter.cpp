@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <ctime>
 #include <future>
+#include <vector>
 #include <thread>
 
 using namespace MediaFixtures;
@@ -199,12 +200,17 @@ class TestConverter : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(clip(fixture("Clip.mov"), 5.5));
-        QVERIFY(clip(fixture("Short.mov"), 1));
-        QVERIFY(clip(fixture("Big.mov"), 0.25, "1920x1080", false));
-        QVERIFY(clip(fixture("Silent.mov"), 1, "160x120", false));
-        QVERIFY(clip(fixture("Long.mov"), 30, "320x180", false));
-        QVERIFY(tone(fixture("Song.mp3"), 1));
+        // Each clip is an ffmpeg run of its own; they are made together.
+        std::vector<std::future<bool>> clips;
+        const auto make = [&](auto&& maker) { clips.push_back(std::async(std::launch::async, maker)); };
+        make([this] { return clip(fixture("Clip.mov"), 5.5); });
+        make([this] { return clip(fixture("Short.mov"), 1); });
+        make([this] { return clip(fixture("Big.mov"), 0.25, "1920x1080", false); });
+        make([this] { return clip(fixture("Silent.mov"), 1, "160x120", false); });
+        make([this] { return clip(fixture("Long.mov"), 30, "320x180", false); });
+        make([this] { return tone(fixture("Song.mp3"), 1); });
+        for (std::future<bool>& made : clips)
+            QVERIFY(made.get());
         QVERIFY(disc(64, 48, true).save(fixture("Photo.png")));
         QVERIFY(disc(64, 48, false).save(fixture("Photo.jpg"), "jpeg", 90));
         QVERIFY(disc(320, 240, false).save(fixture("Cat.jpg"), "jpeg", 92));
