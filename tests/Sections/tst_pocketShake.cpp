@@ -20,13 +20,17 @@ void pointTo(int x, int y)
 }
 
 // Five swings of 40 points, 60 ms apart, in one run of xdotool so that they keep their pace:
-// the last four turn, and the pointer ends 40 right of where it began.
+// the last four turn, and the pointer ends 40 right of where it began. The event loop runs
+// meanwhile, as the program's does, so the pointer is followed swing by swing.
 void shake()
 {
     QStringList steps;
     for (int i = 0; i < 5; ++i)
         steps << "mousemove_relative" << "--" << (i % 2 ? "-40" : "40") << "0" << "sleep" << "0.06";
-    xdotool(steps);
+    QProcess run;
+    run.start("xdotool", steps);
+    while (!run.waitForFinished(5))
+        QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -38,6 +42,8 @@ class TestPocketShake : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { QVERIFY(qEnvironmentVariableIsSet("DISPLAY")); }
+    // A row that failed half way leaves no button held for the next.
+    void cleanup() { xdotool({"mouseup", "1"}); }
 
     void shakingADraggedFile_data()
     {
@@ -76,7 +82,10 @@ private Q_SLOTS:
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(pocket.shown(), 5000);
-        QCOMPARE(pocket.panel()->pos(), QPoint(440 - 130, 500 + 26));
+        // Centred under the pointer, 26 below it, where the swings completed the shake.
+        const QPoint at = pocket.panel()->pos();
+        QCOMPARE(at.y(), 500 + 26);
+        QVERIFY2(at.x() == 400 - 130 || at.x() == 440 - 130, qPrintable(QString::number(at.x())));
         pointTo(440, 600);
         QTest::qWait(300);
         xdotool({"mouseup", "1"});
