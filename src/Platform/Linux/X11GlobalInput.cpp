@@ -13,8 +13,6 @@ namespace {
 const QString dragSelection = QStringLiteral("XdndSelection");
 const QString probeProperty = QStringLiteral("QUILLMERE_DRAG_PROBE");
 const QString uriList = QStringLiteral("text/uri-list");
-// How long the drag's source may take to give its URL list.
-constexpr double listWait = 0.15;
 // A source that refuses every type is asked again this often, at most this many times.
 constexpr double retryAfter = 0.1;
 constexpr int maxRetries = 10;
@@ -169,7 +167,6 @@ void X11GlobalInput::dragStarted(xcb_window_t owner, xcb_timestamp_t time)
     dragTypes_.clear();
     dragUrls_.clear();
     probes_.clear();
-    listWait_.cancel();
     retry_.cancel();
     retries_ = 0;
     if (owner == XCB_NONE)
@@ -197,12 +194,8 @@ void X11GlobalInput::probeNext()
 {
     if (probes_.isEmpty())
         return;
-    if (probes_.first() == uriList && !listWait_.pending()) {
-        listWait_ = Scheduler::shared().after(listWait, [this] {
-            if (probes_.startsWith(uriList))
-                probes_.clear();
-        });
-    }
+    // A busy source may answer late; its answer is taken whenever it comes, as nothing else
+    // tells whether the drag carries files.
     xcb_convert_selection(x_->get(), x_->window(), x_->atom(dragSelection), x_->atom(probes_.first()),
                           x_->atom(probeProperty), askTime_);
     x_->settle();
@@ -248,7 +241,6 @@ void X11GlobalInput::probeAnswered(xcb_atom_t property, xcb_timestamp_t time)
                                              xcb_get_property_value_length(answer.get())));
             dragUrls_ = data.urls();
         }
-        listWait_.cancel();
     }
     x_->settle();
 }
