@@ -56,7 +56,12 @@ void FileThumb::load()
         if (asked != url_)
             return;
         image_ = image;
-        icon_ = image.isNull() ? typeIcon(asked) : QIcon();
+        // The icon shown while waiting is already this file's; looking it up again costs the
+        // main thread a theme search for every file without a thumbnail.
+        if (!image.isNull())
+            icon_ = QIcon();
+        else if (icon_.isNull())
+            icon_ = typeIcon(asked);
         update();
     });
     if (image_.isNull())

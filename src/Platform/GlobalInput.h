@@ -27,7 +27,7 @@ public:
     // The MIME types the current drag offers; empty while they are not known yet.
     virtual QStringList dragTypes() const = 0;
     // The URLs of the current drag's text/uri-list, asked of its source once per drag; empty
-    // while the answer is awaited, when none comes within 150 ms, or when the drag offers none.
+    // until the source has answered, or when the drag offers none.
     virtual QList<QUrl> dragUrls() const = 0;
 
 Q_SIGNALS:

@@ -4,6 +4,7 @@
 #include "Model/AppLanguage.h"
 #include "Model/Config.h"
 #include "Motion/Motion.h"
+#include "Motion/TransitionLayer.h"
 #include "Sections/Tray/Pocket.h"
 #include "Sections/Tray/PocketTile.h"
 #include "Sections/Tray/PocketView.h"
@@ -14,6 +15,7 @@
 #include "fakes/FakeWindowSystem.h"
 #include "fakes/Render.h"
 #include "fakes/TempConfig.h"
+#include "fakes/VirtualFrames.h"
 #include "fakes/VirtualTime.h"
 
 #include <QApplication>
@@ -211,6 +213,65 @@ private Q_SLOTS:
         QDragEnterEvent refused(QPoint(100, 100), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&view, &refused);
         QVERIFY(!refused.isAccepted());
+    }
+
+    // On screen, a tile comes in and goes out as a picture that fades and scales about its
+    // centre, the live tile shown once it is in and deleted once it is out; a hidden pocket
+    // just follows the tray.
+    void tilesComeAndGo()
+    {
+        PocketRig rig;
+        VirtualFrames frames;
+        Motion::setAnimationsOff(false);
+        const auto restore = qScopeGuard([] { Motion::setAnimationsOff(true); });
+        QTemporaryDir dir;
+        const QUrl file = QUrl::fromLocalFile(dir.filePath("a.txt"));
+        QFile(file.toLocalFile()).open(QIODevice::WriteOnly);
+        const auto settle = [&] {
+            frames.advance(2);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        const auto layerOver = [](QWidget* tile) {
+            const QList<TransitionLayer*> layers = tile->parentWidget()->findChildren<TransitionLayer*>();
+            return layers.size() == 1 && layers.first()->target() == tile ? layers.first() : nullptr;
+        };
+
+        PocketView hidden(Shelf::shared());
+        PocketView view(Shelf::shared());
+        view.show();
+        withAnimation(Motion::soft, [&] { Shelf::shared().add({file}); });
+        QVERIFY(hidden.tiles().first()->isVisibleTo(&hidden));
+        QVERIFY(hidden.findChildren<TransitionLayer*>().isEmpty());
+        PocketTile* tile = view.tiles().first();
+        TransitionLayer* layer = layerOver(tile);
+        QVERIFY(layer);
+        QCOMPARE(layer->geometry(), tile->geometry());
+        QVERIFY(!tile->isVisibleTo(&view));
+        // Halfway in, the picture is partly there and smaller than the tile, around its centre.
+        frames.advance(0.05);
+        const QImage middle = Render::toImage(*layer);
+        QRect drawn;
+        for (int y = 0; y < middle.height(); ++y)
+            for (int x = 0; x < middle.width(); ++x)
+                if (qAlpha(middle.pixel(x, y)))
+                    drawn |= QRect(x, y, 1, 1);
+        QVERIFY(!drawn.isEmpty());
+        QVERIFY(drawn.width() < middle.width() - 4);
+        QVERIFY(qAbs(drawn.center().x() - middle.width() / 2) <= 2);
+        settle();
+        QVERIFY(tile->isVisibleTo(&view));
+        QVERIFY(view.findChildren<TransitionLayer*>().isEmpty());
+
+        withAnimation(Motion::soft, [&] { Shelf::shared().remove(file); });
+        QVERIFY(view.tiles().isEmpty());
+        QCOMPARE(view.findChildren<PocketTile*>(), QList<PocketTile*>{tile});
+        QVERIFY(layerOver(tile));
+        QVERIFY(hidden.findChildren<TransitionLayer*>().isEmpty());
+        settle();
+        QVERIFY(hidden.findChildren<PocketTile*>().isEmpty());
+        QVERIFY(view.findChildren<PocketTile*>().isEmpty());
+        QVERIFY(view.findChildren<TransitionLayer*>().isEmpty());
     }
 
     void pictures_data()

@@ -8,11 +8,17 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <ctime>
+#include <future>
+#include <vector>
 #include <thread>
 
 using namespace MediaFixtures;
@@ -63,6 +69,85 @@ QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// A video or audio conversion and what the probe must find in its output: `video` is the codec
+// and "width x height" (empty: no video stream), `audio` the codec (empty: no audio stream).
+struct MediaRow {
+    const char* tag;
+    QStringList files;
+    QString source;
+    QString work;
+    QString language;
+    QString output;
+    QString video;
+    QString audio;
+};
+
+const QList<MediaRow>& mediaRows()
+{
+    static const QList<MediaRow> rows{
+        {"compress", {"Clip.mov=Short.mov"}, "Clip.mov", "compress video", "en", "Clip compressed.mp4", "hevc 160x120", "aac"},
+        {"compress, Russian", {"Clip.mov=Short.mov"}, "Clip.mov", "compress video", "ru", "Clip сжато.mp4", "hevc 160x120", "aac"},
+        {"mp4", {"Clip.mov=Short.mov"}, "Clip.mov", "mp4", "en", "Clip.mp4", "h264 160x120", "aac"},
+        {"mp4 from an mp4", {"Clip.mp4=Short.mov"}, "Clip.mp4", "mp4", "en", "Clip 2.mp4", "h264 160x120", "aac"},
+        {"720p of 1080p", {"Big.mov"}, "Big.mov", "720p", "en", "Big 720p.mp4", "h264 1280x720", ""},
+        {"720p never enlarges", {"Clip.mov=Short.mov"}, "Clip.mov", "720p", "en", "Clip 720p.mp4", "h264 160x120", "aac"},
+        {"m4a of a film", {"Clip.mov=Short.mov"}, "Clip.mov", "m4a", "en", "Clip.m4a", "", "aac"},
+        {"m4a beside a taken name", {"Song.mp3", "Song.m4a=Song.mp3"}, "Song.mp3", "m4a", "en", "Song 2.m4a", "", "aac"},
+    };
+    return rows;
+}
+
+// 12 frames a second of at most 12 s, within 540 × 540.
+struct GifRow {
+    const char* tag;
+    QString source;
+    int frames;
+    QString size;
+};
+
+const QList<GifRow>& gifRows()
+{
+    static const QList<GifRow> rows{
+        {"5.5 s", "Clip.mov", 66, "160x120"},
+        {"1080p shrinks to fit", "Big.mov", 3, "540x304"},
+        {"30 s takes 12", "Long.mov", 144, "320x180"},
+    };
+    return rows;
+}
+
+// A conversion's result and, when it made a file, the streams the probe sees in it (frames
+// counted), read in one look.
+struct Outcome {
+    Converted converted;
+    QJsonArray streams;
+};
+
+Outcome convertAndProbe(const Work& work, const QUrl& url)
+{
+    Outcome outcome{work(url), {}};
+    if (outcome.converted.ok()) {
+        const QByteArray seen = tool("ffprobe", {"-v", "error", "-count_frames", "-show_entries",
+            "stream=codec_type,codec_name,width,height,nb_read_frames", "-of", "json", outcome.converted.file.toLocalFile()});
+        outcome.streams = QJsonDocument::fromJson(seen).object().value("streams").toArray();
+    }
+    return outcome;
+}
+
+// The first stream of `type` ("video", "audio"); empty when there is none.
+QJsonObject firstStream(const QJsonArray& streams, const QString& type)
+{
+    for (const QJsonValue& stream : streams) {
+        if (stream.toObject().value("codec_type").toString() == type)
+            return stream.toObject();
+    }
+    return {};
+}
+
+QString sizeOf(const QJsonObject& stream)
+{
+    return QStringLiteral("%1x%2").arg(stream.value("width").toInt()).arg(stream.value("height").toInt());
+}
+
 } // namespace
 
 class TestConverter : public QObject {
@@ -71,6 +156,29 @@ class TestConverter : public QObject {
     QTemporaryDir fixtures_;
     QTemporaryDir work_;
     int places_ = 0;
+
+    // A conversion started ahead of its row, in its own folder, with what that folder held before.
+    struct Started {
+        QString folder;
+        QStringList before;
+        std::shared_future<Outcome> result;
+    };
+    QHash<QString, Started> started_;
+
+    // Starts `work` on `source` (copied into a new folder with `files`) on a thread of its own:
+    // the tools use little of the machine on these small clips, so the slow rows run together.
+    void start(const QString& key, const QStringList& files, const QString& source, const Work& work)
+    {
+        const QString folder = place(files);
+        const QUrl url = QUrl::fromLocalFile(QDir(folder).filePath(source));
+        started_.insert(key, {folder, entries(folder), std::async(std::launch::async, convertAndProbe, work, url).share()});
+    }
+    // Every conversion started ahead has ended, so none reads the language while a row changes it.
+    void awaitStarted()
+    {
+        for (const Started& started : std::as_const(started_))
+            started.result.wait();
+    }
 
     QString fixture(const QString& name) const { return fixtures_.filePath(name); }
 
@@ -92,11 +200,17 @@ class TestConverter : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(clip(fixture("Clip.mov"), 5.5));
-        QVERIFY(clip(fixture("Big.mov"), 0.5, "1920x1080", false, 10));
-        QVERIFY(clip(fixture("Silent.mov"), 1, "160x120", false));
-        QVERIFY(clip(fixture("Long.mov"), 30, "640x360", true, 25));
-        QVERIFY(tone(fixture("Song.mp3"), 1));
+        // Each clip is an ffmpeg run of its own; they are made together.
+        std::vector<std::future<bool>> clips;
+        const auto make = [&](auto&& maker) { clips.push_back(std::async(std::launch::async, maker)); };
+        make([this] { return clip(fixture("Clip.mov"), 5.5); });
+        make([this] { return clip(fixture("Short.mov"), 1); });
+        make([this] { return clip(fixture("Big.mov"), 0.25, "1920x1080", false); });
+        make([this] { return clip(fixture("Silent.mov"), 1, "160x120", false); });
+        make([this] { return clip(fixture("Long.mov"), 30, "320x180", false); });
+        make([this] { return tone(fixture("Song.mp3"), 1); });
+        for (std::future<bool>& made : clips)
+            QVERIFY(made.get());
         QVERIFY(disc(64, 48, true).save(fixture("Photo.png")));
         QVERIFY(disc(64, 48, false).save(fixture("Photo.jpg"), "jpeg", 90));
         QVERIFY(disc(320, 240, false).save(fixture("Cat.jpg"), "jpeg", 92));
@@ -104,6 +218,11 @@ private Q_SLOTS:
         QImage plain(200, 150, QImage::Format_RGB32);
         plain.fill(QColor(120, 130, 140));
         QVERIFY(plain.save(fixture("Plain.png")));
+        QImage faint(200, 150, QImage::Format_RGB32);
+        for (int y = 0; y < faint.height(); ++y)
+            for (int x = 0; x < faint.width(); ++x)
+                faint.setPixelColor(x, y, QColor(120 + (x * 7 + y * 13) % 3, 130, 140 - (x + y) % 2));
+        QVERIFY(faint.save(fixture("Faint.png")));
         QBuffer jpeg;
         jpeg.open(QIODevice::WriteOnly);
         QVERIFY(disc(40, 20, false).save(&jpeg, "jpeg", 90));
@@ -114,7 +233,15 @@ private Q_SLOTS:
         QFile text(fixture("notes.txt"));
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("not a picture, not a film\n");
+        text.close();
+        for (const MediaRow& row : mediaRows()) {
+            if (row.language == "en")
+                start(QStringLiteral("media ") + row.tag, row.files, row.source, workNamed(row.work));
+        }
+        for (const GifRow& row : gifRows())
+            start(QStringLiteral("gif ") + row.tag, {row.source}, row.source, &Converter::gif);
     }
+    void cleanupTestCase() { awaitStarted(); }
     void cleanup() { setAppLanguage("en"); }
 
     void gifFrames_data()
@@ -140,79 +267,56 @@ private Q_SLOTS:
     // Each video and audio conversion writes the right file beside its source, as the probe sees it.
     void media_data()
     {
-        QTest::addColumn<QStringList>("files");
-        QTest::addColumn<QString>("source");
-        QTest::addColumn<QString>("work");
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("output");
-        QTest::addColumn<QString>("video"); // codec, width x height; empty: no video stream
-        QTest::addColumn<QString>("audio"); // codec; empty: no audio stream
-        QTest::newRow("compress") << QStringList{"Clip.mov"} << "Clip.mov" << "compress video" << "en"
-                                  << "Clip compressed.mp4" << "hevc 160x120" << "aac";
-        QTest::newRow("compress, Russian") << QStringList{"Clip.mov"} << "Clip.mov" << "compress video" << "ru"
-                                           << "Clip сжато.mp4" << "hevc 160x120" << "aac";
-        QTest::newRow("mp4") << QStringList{"Clip.mov"} << "Clip.mov" << "mp4" << "en" << "Clip.mp4" << "h264 160x120"
-                             << "aac";
-        QTest::newRow("mp4 from an mp4") << QStringList{"Clip.mp4=Clip.mov"} << "Clip.mp4" << "mp4" << "en"
-                                         << "Clip 2.mp4" << "h264 160x120" << "aac";
-        QTest::newRow("720p of 1080p") << QStringList{"Big.mov"} << "Big.mov" << "720p" << "en" << "Big 720p.mp4"
-                                       << "h264 1280x720" << "";
-        QTest::newRow("720p never enlarges") << QStringList{"Clip.mov"} << "Clip.mov" << "720p" << "en"
-                                             << "Clip 720p.mp4" << "h264 160x120" << "aac";
-        QTest::newRow("m4a of a film") << QStringList{"Clip.mov"} << "Clip.mov" << "m4a" << "en" << "Clip.m4a" << ""
-                                       << "aac";
-        QTest::newRow("m4a beside a taken name") << QStringList{"Song.mp3", "Song.m4a=Song.mp3"} << "Song.mp3" << "m4a"
-                                                 << "en" << "Song 2.m4a" << "" << "aac";
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < mediaRows().size(); ++i)
+            QTest::newRow(mediaRows()[i].tag) << i;
     }
     void media()
     {
-        QFETCH(QStringList, files);
-        QFETCH(QString, source);
-        QFETCH(QString, work);
-        QFETCH(QString, language);
-        QFETCH(QString, output);
-        QFETCH(QString, video);
-        QFETCH(QString, audio);
-        const QString folder = place(files);
-        const QStringList before = entries(folder);
-        setAppLanguage(language);
-        const Converted result = workNamed(work)(QUrl::fromLocalFile(QDir(folder).filePath(source)));
-        QVERIFY(result.ok());
-        const QString path = result.file.toLocalFile();
-        QCOMPARE(path, QDir(folder).filePath(output));
-        QSet<QString> expected(before.begin(), before.end());
-        expected.insert(output);
-        const QStringList after = entries(folder);
+        QFETCH(int, row);
+        const MediaRow& it = mediaRows()[row];
+        auto found = started_.constFind(QStringLiteral("media ") + it.tag);
+        Started done = found != started_.cend() ? *found : Started{};
+        if (found == started_.cend()) {
+            awaitStarted();
+            setAppLanguage(it.language);
+            const QString folder = place(it.files);
+            const QStringList before = entries(folder);
+            std::promise<Outcome> result;
+            result.set_value(convertAndProbe(workNamed(it.work), QUrl::fromLocalFile(QDir(folder).filePath(it.source))));
+            done = {folder, before, result.get_future().share()};
+        }
+        const Outcome outcome = done.result.get();
+        QVERIFY(outcome.converted.ok());
+        QCOMPARE(outcome.converted.file.toLocalFile(), QDir(done.folder).filePath(it.output));
+        QSet<QString> expected(done.before.begin(), done.before.end());
+        expected.insert(it.output);
+        const QStringList after = entries(done.folder);
         QCOMPARE(QSet<QString>(after.begin(), after.end()), expected);
-        const QString codec = value(path, "v:0", "codec_name");
-        const QString size = value(path, "v:0", "width") + "x" + value(path, "v:0", "height");
-        QCOMPARE(codec.isEmpty() ? QString() : codec + " " + size.simplified().remove(' '), video);
-        QCOMPARE(value(path, "a:0", "codec_name"), audio);
+        const QJsonObject video = firstStream(outcome.streams, "video");
+        QCOMPARE(video.isEmpty() ? QString() : video.value("codec_name").toString() + " " + sizeOf(video), it.video);
+        QCOMPARE(firstStream(outcome.streams, "audio").value("codec_name").toString(), it.audio);
     }
 
     // 12 frames a second of at most 12 s, within 540 × 540, looping forever.
     void gif_data()
     {
-        QTest::addColumn<QString>("source");
-        QTest::addColumn<int>("frames");
-        QTest::addColumn<QString>("size");
-        QTest::newRow("5.5 s") << "Clip.mov" << 66 << "160x120";
-        QTest::newRow("1080p shrinks to fit") << "Big.mov" << 6 << "540x304";
-        QTest::newRow("30 s takes 12") << "Long.mov" << 144 << "540x304";
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < gifRows().size(); ++i)
+            QTest::newRow(gifRows()[i].tag) << i;
     }
     void gif()
     {
-        QFETCH(QString, source);
-        QFETCH(int, frames);
-        QFETCH(QString, size);
-        const QString folder = place({source});
-        const Converted result = Converter::gif(QUrl::fromLocalFile(QDir(folder).filePath(source)));
-        QVERIFY(result.ok());
-        const QString path = result.file.toLocalFile();
-        QCOMPARE(QFileInfo(path).fileName(), QFileInfo(source).completeBaseName() + ".gif");
-        QCOMPARE(value(path, "v:0", "codec_name"), QString("gif"));
-        QCOMPARE(value(path, "v:0", "nb_read_frames", true).toInt(), frames);
-        QCOMPARE(value(path, "v:0", "width") + "x" + value(path, "v:0", "height"), size);
+        QFETCH(int, row);
+        const GifRow& it = gifRows()[row];
+        const Outcome outcome = started_.value(QStringLiteral("gif ") + it.tag).result.get();
+        QVERIFY(outcome.converted.ok());
+        const QString path = outcome.converted.file.toLocalFile();
+        QCOMPARE(QFileInfo(path).fileName(), QFileInfo(it.source).completeBaseName() + ".gif");
+        const QJsonObject video = firstStream(outcome.streams, "video");
+        QCOMPARE(video.value("codec_name").toString(), QString("gif"));
+        QCOMPARE(video.value("nb_read_frames").toString().toInt(), it.frames);
+        QCOMPARE(sizeOf(video), it.size);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         // The application extension that makes a GIF loop, with the count 0: forever.
@@ -297,7 +401,7 @@ private Q_SLOTS:
 
     void cutout()
     {
-        const QString folder = place({"Cat.jpg", "Plain.png"});
+        const QString folder = place({"Cat.jpg"});
         const Converted cat = Converter::removeBackground(QUrl::fromLocalFile(QDir(folder).filePath("Cat.jpg")));
         QVERIFY(cat.ok());
         QCOMPARE(QFileInfo(cat.file.toLocalFile()).fileName(), QString("Cat cutout.png"));
@@ -307,10 +411,29 @@ private Q_SLOTS:
         QCOMPARE(qAlpha(made.pixel(3, 3)), 0);
         QCOMPARE(qAlpha(made.pixel(316, 236)), 0);
         QCOMPARE(qAlpha(made.pixel(160, 120)), 255);
-        const Converted plain = Converter::removeBackground(QUrl::fromLocalFile(QDir(folder).filePath("Plain.png")));
-        QVERIFY(!plain.ok());
-        QCOMPARE(plain.error, ConvertError::nothing);
-        QCOMPARE(entries(folder), QStringList({"Cat cutout.png", "Cat.jpg", "Plain.png"}));
+    }
+
+    // A flat picture, or one whose levels barely vary, has nothing to cut out, writes nothing,
+    // and says so at once rather than after a long graph cut.
+    void flatPicturesHaveNothingToCut_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("one colour") << "Plain.png";
+        QTest::newRow("faint noise") << "Faint.png";
+    }
+    void flatPicturesHaveNothingToCut()
+    {
+        QFETCH(QString, name);
+        const QString folder = place({name});
+        timespec before {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+        const Converted result = Converter::removeBackground(QUrl::fromLocalFile(QDir(folder).filePath(name)));
+        timespec after {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+        QVERIFY(!result.ok());
+        QCOMPARE(result.error, ConvertError::nothing);
+        QCOMPARE(entries(folder), QStringList{name});
+        QVERIFY(double(after.tv_sec - before.tv_sec) + (after.tv_nsec - before.tv_nsec) / 1e9 < 2);
     }
 
     // What cannot be read fails with `read` and writes nothing: no file, a FIFO, text, a film
@@ -351,7 +474,7 @@ private Q_SLOTS:
         std::optional<Converted> result;
         std::thread worker([&] {
             const ToolWatch::Scope scope(watch);
-            result = Converter::mp4(QUrl::fromLocalFile(QDir(folder).filePath("Long.mov")));
+            result = Converter::shrinkVideo(QUrl::fromLocalFile(QDir(folder).filePath("Long.mov")));
         });
         // Past the probe, inside the export: a scratch folder holds the partial output.
         QTRY_VERIFY(entries(folder).size() == 2 && watch.progress() >= 2);

@@ -11,6 +11,25 @@ namespace {
 // The cut runs on a copy of at most this side: the graph grows with the pixels, the mask does not
 // need them (it is feathered afterwards anyway).
 constexpr int workSide = 480;
+// A picture whose every channel stays within this many levels is flat: it has nothing to cut
+// out, and the graph cut over its equal neighbours would take tens of seconds to say so.
+constexpr int flatRange = 8;
+
+bool flat(const QImage& rgb)
+{
+    int low[3] = {255, 255, 255};
+    int high[3] = {0, 0, 0};
+    for (int y = 0; y < rgb.height(); ++y) {
+        const uchar* pixel = rgb.constScanLine(y);
+        for (int x = 0; x < rgb.width() * 3; ++x) {
+            low[x % 3] = std::min<int>(low[x % 3], pixel[x]);
+            high[x % 3] = std::max<int>(high[x % 3], pixel[x]);
+        }
+        if (high[0] - low[0] > flatRange || high[1] - low[1] > flatRange || high[2] - low[2] > flatRange)
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -28,7 +47,7 @@ QImage ForegroundMask::of(const QImage& image)
     mask.fill(0);
     // The border band is the background seed; an image too small for one has no foreground.
     const int band = std::max(1, int(std::lround(std::min(w, h) * 0.03)));
-    if (w <= 2 * band + 1 || h <= 2 * band + 1)
+    if (w <= 2 * band + 1 || h <= 2 * band + 1 || flat(small))
         return mask;
     cv::Mat pixels(h, w, CV_8UC3);
     for (int y = 0; y < h; ++y)

@@ -13,8 +13,6 @@ namespace {
 const QString dragSelection = QStringLiteral("XdndSelection");
 const QString probeProperty = QStringLiteral("QUILLMERE_DRAG_PROBE");
 const QString uriList = QStringLiteral("text/uri-list");
-// How long the drag's source may take to give its URL list.
-constexpr double listWait = 0.15;
 // A source that refuses every type is asked again this often, at most this many times.
 constexpr double retryAfter = 0.1;
 constexpr int maxRetries = 10;
@@ -102,6 +100,9 @@ QPointF X11GlobalInput::pointer() const
         return QCursor::pos();
     xcb_connection_t* c = x_->get();
     X11Reply<xcb_query_pointer_reply_t> now(xcb_query_pointer_reply(c, xcb_query_pointer(c, x_->root()), nullptr));
+    // Events that came before the answer were read off the socket with it; unannounced, a press
+    // or release would wait there for the next event.
+    x_->settle();
     return now ? X11Connection::logical(QPoint(now->root_x, now->root_y)) : QCursor::pos();
 }
 
@@ -166,7 +167,6 @@ void X11GlobalInput::dragStarted(xcb_window_t owner, xcb_timestamp_t time)
     dragTypes_.clear();
     dragUrls_.clear();
     probes_.clear();
-    listWait_.cancel();
     retry_.cancel();
     retries_ = 0;
     if (owner == XCB_NONE)
@@ -194,12 +194,8 @@ void X11GlobalInput::probeNext()
 {
     if (probes_.isEmpty())
         return;
-    if (probes_.first() == uriList && !listWait_.pending()) {
-        listWait_ = Scheduler::shared().after(listWait, [this] {
-            if (probes_.startsWith(uriList))
-                probes_.clear();
-        });
-    }
+    // A busy source may answer late; its answer is taken whenever it comes, as nothing else
+    // tells whether the drag carries files.
     xcb_convert_selection(x_->get(), x_->window(), x_->atom(dragSelection), x_->atom(probes_.first()),
                           x_->atom(probeProperty), askTime_);
     x_->settle();
@@ -245,7 +241,6 @@ void X11GlobalInput::probeAnswered(xcb_atom_t property, xcb_timestamp_t time)
                                              xcb_get_property_value_length(answer.get())));
             dragUrls_ = data.urls();
         }
-        listWait_.cancel();
     }
     x_->settle();
 }

@@ -41,8 +41,6 @@ private:
     // The types still to ask the drag's owner about, and the time its drag began.
     QStringList probes_;
     xcb_timestamp_t dragTime_ = 0;
-    // Ends the wait for the drag's URL list.
-    Scheduler::Handle listWait_;
     // Asks again a source that refused every type. Sources serve only requests stamped with
     // the time they expect: the selection's, none at all, or (Qt's) that of the last move they
     // reported to a target, which is the pointer's latest device event.

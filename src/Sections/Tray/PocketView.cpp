@@ -6,6 +6,8 @@
 #include "Kit/Symbols.h"
 #include "Model/AppLanguage.h"
 #include "Model/Font.h"
+#include "Motion/Motion.h"
+#include "Motion/TransitionLayer.h"
 #include "Sections/Tray/PocketTile.h"
 #include "Sections/Tray/XmarkButton.h"
 #include "Services/Shelf.h"
@@ -19,6 +21,14 @@ namespace {
 
 constexpr double padding = 13;
 constexpr double header = 20;
+
+// Tiles come and go with a fade and a scale from half their size about their centre, on the
+// pocket's own curve for its files.
+Transition tileTransition()
+{
+    const BlurFade look{0, 0, 0.5, {0.5, 0.5}};
+    return {{look, Motion::soft}, {look, Motion::soft}};
+}
 
 } // namespace
 
@@ -64,7 +74,10 @@ void PocketView::setOver(bool over)
 
 void PocketView::syncTiles()
 {
+    // Only a pocket on screen plays its tiles in and out; a hidden one just follows the tray.
+    const bool animate = isVisible();
     QList<PocketTile*> next;
+    QList<PocketTile*> added;
     for (const QUrl& url : shelf_.items()) {
         auto found = std::find_if(tiles_.begin(), tiles_.end(), [&](PocketTile* tile) { return tile->url() == url; });
         if (found != tiles_.end()) {
@@ -72,12 +85,16 @@ void PocketView::syncTiles()
             tiles_.erase(found);
         } else {
             auto* tile = new PocketTile(url, row_);
-            tile->show();
             next.append(tile);
+            added.append(tile);
         }
     }
-    for (PocketTile* gone : tiles_)
-        gone->deleteLater();
+    for (PocketTile* gone : tiles_) {
+        if (animate)
+            TransitionLayer::dismiss(gone, tileTransition().removal);
+        else
+            gone->deleteLater();
+    }
     tiles_ = next;
     const double rowHeight = height() - 2 * padding - header - 8;
     const int width = tiles_.isEmpty() ? 0 : int(4 + tiles_.size() * PocketTile::tileWidth + (tiles_.size() - 1) * 9);
@@ -85,6 +102,12 @@ void PocketView::syncTiles()
     row_->resize(std::max(width, row_->width()), int(rowHeight));
     for (int i = 0; i < tiles_.size(); ++i)
         tiles_[i]->move(int(2 + i * (PocketTile::tileWidth + 9)), int((rowHeight - tiles_[i]->height()) / 2));
+    for (PocketTile* tile : added) {
+        if (animate)
+            tileTransition().insert(tile);
+        else
+            tile->show();
+    }
 }
 
 void PocketView::resizeEvent(QResizeEvent* event)

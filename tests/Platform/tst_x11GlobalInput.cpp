@@ -1,0 +1,155 @@
+#include "Platform/GlobalInput.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <xcb/xcb.h>
+
+Q_DECLARE_METATYPE(PointerEvent)
+
+namespace {
+
+// xdotool returns once the server has taken the request, so its events are on their way.
+void xdotool(const QStringList& arguments) { QCOMPARE(QProcess::execute("xdotool", arguments), 0); }
+
+QList<PointerEvent> events(const QSignalSpy& spy)
+{
+    QList<PointerEvent> list;
+    for (const QList<QVariant>& call : spy)
+        list.append(call.first().value<PointerEvent>());
+    return list;
+}
+
+// A drag source of the test's own, on a connection of its own: it takes the drag selection,
+// names its types at once and gives its URL list only after `delay` ms, as a busy program does.
+class SlowSource {
+public:
+    SlowSource(const QByteArray& list, int delay) : list_(list), delay_(delay), c_(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        window_ = xcb_generate_id(c_);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+            XCB_COPY_FROM_PARENT, 0, nullptr);
+        targets_ = atom("TARGETS");
+        uriList_ = atom("text/uri-list");
+        xcb_set_selection_owner(c_, window_, atom("XdndSelection"), XCB_CURRENT_TIME);
+        xcb_flush(c_);
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+                if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
+                    const auto request = *reinterpret_cast<xcb_selection_request_event_t*>(event);
+                    if (request.target == uriList_)
+                        QTimer::singleShot(delay_, [this, request] { answer(request); });
+                    else
+                        answer(request);
+                }
+                free(event);
+            }
+        });
+        poll_.start(5);
+    }
+    ~SlowSource() { xcb_disconnect(c_); }
+
+private:
+    xcb_atom_t atom(const char* name)
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+        free(reply);
+        return atom;
+    }
+    void answer(const xcb_selection_request_event_t& request)
+    {
+        xcb_atom_t property = request.property;
+        if (request.target == targets_) {
+            const xcb_atom_t offered[] = {targets_, uriList_};
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32, 2, offered);
+        } else if (request.target == uriList_) {
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, request.requestor, property, uriList_, 8,
+                uint32_t(list_.size()), list_.constData());
+        } else {
+            property = XCB_ATOM_NONE;
+        }
+        xcb_selection_notify_event_t notify {};
+        notify.response_type = XCB_SELECTION_NOTIFY;
+        notify.time = request.time;
+        notify.requestor = request.requestor;
+        notify.selection = request.selection;
+        notify.target = request.target;
+        notify.property = property;
+        xcb_send_event(c_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+        xcb_flush(c_);
+    }
+
+    QByteArray list_;
+    int delay_;
+    xcb_connection_t* c_;
+    xcb_window_t window_ = 0;
+    xcb_atom_t targets_ = 0;
+    xcb_atom_t uriList_ = 0;
+    QTimer poll_;
+};
+
+} // namespace
+
+// The desktop's pointer on a real X server (the program's one source of it, which lives as long
+// as the program), moved and pressed through XTest as a device would:
+// every move, press and release is announced in order, also when it was read off the
+// connection together with the answer to a question about the pointer.
+class TestX11GlobalInput : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs an X display");
+        xdotool({"mousemove", "600", "400"});
+    }
+
+    void devicesAreFollowed()
+    {
+        GlobalInput& input = GlobalInput::shared();
+        QSignalSpy spy(&input, &GlobalInput::pointerEvent);
+        xdotool({"mousemove_relative", "--", "30", "0"});
+        QTRY_COMPARE(events(spy), QList<PointerEvent>{PointerEvent::moved});
+        QCOMPARE(input.pointer(), QPointF(630, 400));
+        xdotool({"mousedown", "1", "sleep", "0.05", "mousemove_relative", "--", "-30", "0", "sleep", "0.05", "mouseup", "1"});
+        QTRY_COMPARE(events(spy).size(), 4);
+        QCOMPARE(events(spy), QList<PointerEvent>({PointerEvent::moved, PointerEvent::leftDown, PointerEvent::leftDragged,
+            PointerEvent::leftUp}));
+        QCOMPARE(input.buttons(), Qt::NoButton);
+    }
+
+    // Asking where the pointer is reads what came before the answer off the socket; a press
+    // among it is still announced, though nothing follows it.
+    void aPressReadWithAnAnswerIsAnnounced()
+    {
+        GlobalInput& input = GlobalInput::shared();
+        QSignalSpy spy(&input, &GlobalInput::pointerEvent);
+        xdotool({"mousedown", "1"});
+        input.pointer();
+        QTRY_COMPARE_WITH_TIMEOUT(events(spy), QList<PointerEvent>{PointerEvent::leftDown}, 2000);
+        QCOMPARE(input.buttons(), Qt::LeftButton);
+        xdotool({"mouseup", "1"});
+        input.pointer();
+        QTRY_COMPARE_WITH_TIMEOUT(events(spy).size(), 2, 2000);
+        QCOMPARE(input.buttons(), Qt::NoButton);
+    }
+
+    // A drag source that gives its URL list late (a busy program) is still heard: the island
+    // decides by that list whether a drag carries files.
+    void aLateUrlListIsTaken()
+    {
+        GlobalInput& input = GlobalInput::shared();
+        const int before = input.dragCount();
+        SlowSource source("file:///tmp/late.txt\r\n", 400);
+        QTRY_VERIFY(input.dragCount() > before);
+        QTRY_COMPARE_WITH_TIMEOUT(input.dragUrls(), QList<QUrl>{QUrl("file:///tmp/late.txt")}, 3000);
+        QVERIFY(input.dragTypes().contains("text/uri-list"));
+    }
+};
+
+QTEST_MAIN(TestX11GlobalInput)
+#include "tst_x11GlobalInput.moc"
