@@ -87,7 +87,8 @@ BENCHMARK(agentsScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteration
 
 namespace {
 
-// The two halves of the program's own part: starting and reading ps, and reading its listing.
+// The two halves of the program's own part: starting and reading ps, and reading its listing
+// (as the scanner does: only the lines the quick look keeps become text).
 void listingOnly(benchmark::State& state)
 {
     Crowd crowd(500);
@@ -104,7 +105,7 @@ void parseOnly(benchmark::State& state)
     Crowd crowd(500);
     const QByteArray text = *ProcessTable::listing("pid=,etime=,pcpu=,comm=");
     for (auto _ : state) {
-        for (const Agents::Row& row : Agents::parseListing(text))
+        for (const Agents::Row& row : Agents::parseListing(text, &Agents::mayMatch))
             benchmark::DoNotOptimize(Agents::match(row.command));
     }
 }

@@ -1,6 +1,6 @@
 #include "Platform/ProcessTable.h"
 
-#include <QList>
+#include <QByteArrayView>
 
 #include <cerrno>
 #include <climits>
@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 std::optional<QByteArray> ProcessTable::listing(const char* columns)
 {
@@ -64,35 +65,67 @@ std::optional<ProcessTable::Times> ProcessTable::parseStat(const QByteArray& lin
 {
     // The name in brackets may hold spaces and brackets of its own: the fields start after the
     // last closing bracket.
-    const int close = line.lastIndexOf(')');
+    const qsizetype close = line.lastIndexOf(')');
     if (close < 0)
         return std::nullopt;
-    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-    // Counted from the state (field 3): utime 14, stime 15, starttime 22.
-    if (fields.size() < 20)
+    // Counted from the state (field 3, index 0 here): utime 14, stime 15, starttime 22.
+    qint64 wanted[3] = {};
+    const int indexes[3] = {11, 12, 19};
+    int found = 0;
+    qsizetype at = close + 2;
+    for (int index = 0; found < 3 && at <= line.size(); ++index) {
+        qsizetype end = line.indexOf(' ', at);
+        if (end < 0)
+            end = line.size();
+        if (index == indexes[found]) {
+            bool ok = false;
+            wanted[found++] = QByteArrayView(line.constData() + at, end - at).trimmed().toLongLong(&ok);
+            if (!ok)
+                return std::nullopt;
+        }
+        at = end + 1;
+    }
+    if (found < 3)
         return std::nullopt;
-    bool okUser = false, okSystem = false, okStart = false;
-    const qint64 user = fields[11].toLongLong(&okUser);
-    const qint64 system = fields[12].toLongLong(&okSystem);
-    const qint64 start = fields[19].toLongLong(&okStart);
-    if (!okUser || !okSystem || !okStart)
-        return std::nullopt;
-    return Times{start, user + system};
+    return Times{wanted[2], wanted[0] + wanted[1]};
 }
 
-std::optional<ProcessTable::Times> ProcessTable::times(int pid)
+std::optional<ProcessTable::Times> ProcessTable::times(int pid) { return StatFile(pid).read(); }
+
+ProcessTable::StatFile::StatFile(int pid)
 {
     char path[64];
     snprintf(path, sizeof path, "/proc/%d/stat", pid);
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    fd_ = open(path, O_RDONLY | O_CLOEXEC);
+}
+
+ProcessTable::StatFile::~StatFile()
+{
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+ProcessTable::StatFile::StatFile(StatFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+ProcessTable::StatFile& ProcessTable::StatFile::operator=(StatFile&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+std::optional<ProcessTable::Times> ProcessTable::StatFile::read() const
+{
+    if (fd_ < 0)
         return std::nullopt;
     char buffer[1024];
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    close(fd);
+    const ssize_t got = pread(fd_, buffer, sizeof buffer, 0);
     if (got <= 0)
         return std::nullopt;
-    return parseStat(QByteArray(buffer, got));
+    return parseStat(QByteArray::fromRawData(buffer, got));
 }
 
 long ProcessTable::ticksPerSecond()

@@ -23,6 +23,24 @@ struct Times {
     qint64 used = 0;
 };
 std::optional<Times> times(int pid);
+
+// A process's stat file, kept open between readings: it stays bound to the process it was
+// opened for, so a later reading costs one read, and once that process has gone (its pid
+// perhaps taken by another) it reads nothing.
+class StatFile {
+public:
+    explicit StatFile(int pid);
+    ~StatFile();
+    StatFile(StatFile&& other) noexcept;
+    StatFile& operator=(StatFile&& other) noexcept;
+    StatFile(const StatFile&) = delete;
+    StatFile& operator=(const StatFile&) = delete;
+
+    std::optional<Times> read() const;
+
+private:
+    int fd_ = -1;
+};
 // Clock ticks per second.
 long ticksPerSecond();
 

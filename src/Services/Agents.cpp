@@ -40,8 +40,9 @@ public:
         const qint64 now = monotonicMsecs();
         std::map<Key, QString> folders;
         std::map<Key, Sample> samples;
+        std::map<int, ProcessTable::StatFile> stats;
         QList<Session> sessions;
-        for (const Row& row : parseListing(*listing)) {
+        for (const Row& row : parseListing(*listing, &mayMatch)) {
             const Kind* kind = match(row.command);
             if (!kind)
                 continue;
@@ -49,7 +50,7 @@ public:
                 sessions.append({row.pid, kind->id, row.elapsed, {}, true});
                 continue;
             }
-            const std::optional<ProcessTable::Times> times = ProcessTable::times(row.pid);
+            const std::optional<ProcessTable::Times> times = timesOf(row.pid, stats);
             QString project;
             bool busy = row.cpu > busyShare;
             if (times) {
@@ -76,6 +77,7 @@ public:
         }
         folders_ = std::move(folders);
         samples_ = std::move(samples);
+        stats_ = std::move(stats);
         return sessions;
     }
 
@@ -94,8 +96,25 @@ private:
         return lastComponent(ProcessTable::workingFolder(key.first));
     }
 
+    // The stat file of a listed agent, opened once and read again each scan; one whose process
+    // has gone is opened anew, as its pid may now name another agent.
+    std::optional<ProcessTable::Times> timesOf(int pid, std::map<int, ProcessTable::StatFile>& kept)
+    {
+        auto open = stats_.extract(pid);
+        ProcessTable::StatFile file = open ? std::move(open.mapped()) : ProcessTable::StatFile(pid);
+        std::optional<ProcessTable::Times> times = file.read();
+        if (!times && open) {
+            file = ProcessTable::StatFile(pid);
+            times = file.read();
+        }
+        if (times)
+            kept.emplace(pid, std::move(file));
+        return times;
+    }
+
     std::map<Key, QString> folders_;
     std::map<Key, Sample> samples_;
+    std::map<int, ProcessTable::StatFile> stats_;
 };
 
 const QList<Agents::Kind>& Agents::kinds()
@@ -220,7 +239,7 @@ QString Agents::spanOf(qint64 seconds)
         + QString::asprintf("%02d", int(seconds % 3600 / 60)) + L(" min", " мин");
 }
 
-QList<Agents::Row> Agents::parseListing(const QByteArray& listing)
+QList<Agents::Row> Agents::parseListing(const QByteArray& listing, bool (*keep)(std::string_view command))
 {
     QList<Row> rows;
     const std::string_view text(listing.constData(), size_t(listing.size()));
@@ -247,6 +266,9 @@ QList<Agents::Row> Agents::parseListing(const QByteArray& listing)
         at = line.find_first_not_of(' ', at);
         if (at == std::string_view::npos)
             continue;
+        const std::string_view command = line.substr(at);
+        if (keep && !keep(command))
+            continue;
         bool ok = false;
         const int pid = QByteArray::fromRawData(fields[0].data(), qsizetype(fields[0].size())).toInt(&ok);
         if (!ok)
@@ -254,11 +276,31 @@ QList<Agents::Row> Agents::parseListing(const QByteArray& listing)
         QByteArray cpuText(fields[2].data(), qsizetype(fields[2].size()));
         bool cpuOk = false;
         const double cpu = cpuText.replace(',', '.').toDouble(&cpuOk);
-        const std::string_view command = line.substr(at);
         rows.append({pid, QString::fromUtf8(fields[1].data(), qsizetype(fields[1].size())), cpuOk ? cpu : 0,
             QString::fromUtf8(command.data(), qsizetype(command.size()))});
     }
     return rows;
+}
+
+bool Agents::mayMatch(std::string_view command)
+{
+    while (command.size() > 1 && command.back() == '/')
+        command.remove_suffix(1);
+    const size_t slash = command.rfind('/');
+    const std::string_view last = slash == std::string_view::npos ? command : command.substr(slash + 1);
+    // Letters beyond ASCII may lower to ASCII ones (the Kelvin sign to "k"): left to `match`.
+    char lower[64];
+    if (std::any_of(last.begin(), last.end(), [](char c) { return uchar(c) >= 0x80; }))
+        return true;
+    if (last.size() > sizeof lower)
+        return false;
+    std::transform(last.begin(), last.end(), lower, [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    const QLatin1StringView name(lower, qsizetype(last.size()));
+    for (const Kind& kind : kinds())
+        for (const QString& own : kind.commands)
+            if (own == name)
+                return true;
+    return false;
 }
 
 const Agents::Kind* Agents::match(const QString& command)

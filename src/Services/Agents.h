@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QThreadPool>
 
+#include <string_view>
+
 #include <optional>
 
 // The coding agents running on this machine: Claude Code and Codex in any terminal, and the
@@ -79,8 +81,13 @@ public:
 
     static qint64 secondsOf(const QString& elapsed);
     static QString spanOf(qint64 seconds);
-    // The listing's lines; malformed ones are left out.
-    static QList<Row> parseListing(const QByteArray& listing);
+    // The listing's lines; malformed ones are left out, and so are the lines whose command
+    // `keep` turns down.
+    static QList<Row> parseListing(const QByteArray& listing, bool (*keep)(std::string_view command) = nullptr);
+    // Whether `match` may find a kind for a listed command (as its bytes): a quick look that
+    // turns down most commands before any text is made of them. Never false where `match`
+    // finds one.
+    static bool mayMatch(std::string_view command);
     // The kind a listed command belongs to, and whether the kind is an application; nothing for
     // a command of no agent.
     static const Kind* match(const QString& command);

@@ -134,7 +134,9 @@ UsageCount UsageLedger::count(const QByteArray& root, const QDateTime& since)
     QHash<QByteArray, File> kept;
     UsageCount result;
     std::bitset<144> slots;
-    for (const LogFiles::Entry& entry : LogFiles::list(root, "jsonl")) {
+    if (!tree_ || tree_->root() != root)
+        tree_.emplace(root, "jsonl");
+    for (const LogFiles::Entry& entry : tree_->list()) {
         if (entry.modified < sinceNanos)
             continue;
         File file;

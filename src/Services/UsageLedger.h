@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/LogFiles.h"
 #include "Services/UsageCount.h"
 
 #include <QByteArray>
@@ -56,4 +57,6 @@ private:
     Format format_;
     qint64 since_ = 0;
     QHash<QByteArray, File> files_;
+    // The files under the root counted last, kept up to date between counts.
+    std::optional<LogFiles::Tree> tree_;
 };

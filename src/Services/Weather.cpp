@@ -2,6 +2,8 @@
 
 #include "Model/AppLanguage.h"
 #include "Model/Config.h"
+#include "Motion/Motion.h"
+#include "Motion/Transaction.h"
 #include "Platform/Clock.h"
 
 #include <QJsonArray>
@@ -172,9 +174,15 @@ void Weather::apply(std::optional<Now> result)
     ++request_;
     loading_ = false;
     failed_ = !result;
-    if (result)
+    if (!result) {
+        Q_EMIT changed();
+        return;
+    }
+    // Views follow a new result softly: the temperature rolls, the rest cross-fades.
+    withAnimation(Motion::soft, [&] {
         now_ = std::move(result);
-    Q_EMIT changed();
+        Q_EMIT changed();
+    });
 }
 
 QUrl Weather::searchUrl(const QUrl& host, const QString& city, const QString& language)

@@ -5,6 +5,7 @@
 #include "Sections/Agents/AgentsView.h"
 #include "Sections/Agents/DayStrip.h"
 #include "Sections/Agents/LaneStrip.h"
+#include "Sections/Agents/MoreChip.h"
 #include "Sections/Agents/UsageWidget.h"
 #include "Services/LogFixtures.h"
 #include "fakes/Render.h"
@@ -381,6 +382,68 @@ private Q_SLOTS:
         }
         frames.advance(2);
         picture(view, "agents-moving-after");
+        Motion::setAnimationsOff(true);
+    }
+
+    // Today's total rolls to each new count (up as tokens are spent), and so do the usage
+    // widget's counts; the "+N" chip fades in and out, glides beside the pills and rolls its
+    // number. Changes made outside an animation snap.
+    void numbersRoll()
+    {
+        VirtualFrames frames;
+        Motion::setAnimationsOff(false);
+        VirtualTime time(local(2026, 3, 2, 13, 45));
+        QTemporaryDir empty;
+        NotchState state;
+        Agents agents;
+        Usage usage(empty.path());
+        const QList<Agents::Session> five = fiveSessions();
+        usage.publish({{"claude", {152000, 1, {60}}}, {"codex", {32000, 1, {20}}}});
+        agents.publish(five.mid(1, 3));
+        AgentsView view(state, agents, usage);
+        view.resize(view.sizeHint());
+        UsageWidget widget(usage);
+        widget.resize(widget.sizeHint());
+        picture(view, "agents-roll-before");
+        QCOMPARE(view.totalText().text(), "184k");
+        QCOMPARE(view.chip().presence(), 0.0);
+
+        usage.publish({{"claude", {152000, 1, {60}}}, {"codex", {41000, 1, {20}}}});
+        agents.publish(five);
+        frames.advance(0.05);
+        QCOMPARE(view.totalText().text(), "193k");
+        QVERIFY(view.totalText().rolling());
+        QVERIFY(widget.countText(1).rolling());
+        QVERIFY(!widget.countText(0).rolling());
+        QCOMPARE(view.chip().text(), "+2");
+        QVERIFY2(view.chip().presence() > 0.05 && view.chip().presence() < 0.95,
+            qPrintable(QString::number(view.chip().presence())));
+        picture(view, "agents-roll-moving");
+        frames.advance(2);
+        QVERIFY(!view.totalText().rolling());
+        QCOMPARE(view.chip().presence(), 1.0);
+        picture(view, "agents-roll-after");
+
+        // One more agent: the chip's number rolls; then the chip fades out keeping its number.
+        QList<Agents::Session> six = five;
+        six.append({6, "claude", "00:10", "notes", false});
+        agents.publish(six);
+        frames.advance(0.05);
+        QCOMPARE(view.chip().text(), "+3");
+        QVERIFY(view.chip().rolling());
+        frames.advance(2);
+        agents.publish(five.mid(1, 3));
+        frames.advance(0.05);
+        QVERIFY(view.chip().presence() > 0.05 && view.chip().presence() < 0.95);
+        QCOMPARE(view.chip().text(), "+3");
+        frames.advance(2);
+        QCOMPARE(view.chip().presence(), 0.0);
+
+        // A count published without animation (the demo) snaps.
+        usage.showcase();
+        QVERIFY(!view.totalText().rolling());
+        QVERIFY(!widget.countText(0).rolling());
+        QCOMPARE(frames.runningCount(), 0);
         Motion::setAnimationsOff(true);
     }
 

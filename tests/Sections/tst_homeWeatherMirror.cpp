@@ -5,11 +5,14 @@
 #include "Sections/Home/WeatherWidget.h"
 #include "Services/Camera.h"
 #include "Services/Weather.h"
+#include "Settings/HomePage.h"
+#include "Settings/PageActions.h"
 #include "fakes/FakeCameraSource.h"
 #include "fakes/FakeLocator.h"
 #include "fakes/FixtureServer.h"
 #include "fakes/Render.h"
 #include "fakes/TempConfig.h"
+#include "fakes/VirtualFrames.h"
 #include "fakes/VirtualTime.h"
 
 #include <QLineEdit>
@@ -89,10 +92,13 @@ private Q_SLOTS:
     void faceChoice();
     void typedCityShowsItsWeather();
     void secondCityWhileFirstIsSlow();
+    void secondCityTypedWhileFirstIsSlow();
     void unknownCityRetries();
+    void newResultRollsAndFades();
     void weatherPictures_data();
     void weatherPictures();
 
+    void mirrorShowsCameraAndStopsWhenGone_data();
     void mirrorShowsCameraAndStopsWhenGone();
     void refusedCameraKeepsMirrorOff_data();
     void refusedCameraKeepsMirrorOff();
@@ -135,9 +141,12 @@ void TestHomeWeatherMirror::typedCityShowsItsWeather()
     QCOMPARE(rig.config.weatherCity(), "Oslo ");
     QCOMPARE(rig.kind(), WeatherFace::Kind::waiting);
     QTRY_COMPARE(rig.kind(), WeatherFace::Kind::weather);
-    QCOMPARE(rig.weather.now()->temperature, -3);
+    QCOMPARE(rig.widget.face()->temperature().text(), "-3°");
     QCOMPARE(WeatherFace::rangeText(1, -5), "↑1°  ↓-5°");
-    QVERIFY(inked(picture(rig.widget), QRect(20, 40, 30, 30)));
+    // The rain symbol on the leading side, the temperature beside it.
+    const QImage shown = picture(rig.widget);
+    QVERIFY(inked(shown, QRect(20, 40, 30, 30)));
+    QVERIFY(inked(shown, QRect(78, 20, 40, 30)));
 }
 
 void TestHomeWeatherMirror::secondCityWhileFirstIsSlow()
@@ -157,6 +166,41 @@ void TestHomeWeatherMirror::secondCityWhileFirstIsSlow()
     QCOMPARE(rig.server.count("latitude=52.52"), 0);
 }
 
+// Berlin typed in the widget answers slowly; Oslo typed meanwhile in the settings page's city
+// field (one request per keystroke) is the only weather the widget ever shows.
+void TestHomeWeatherMirror::secondCityTypedWhileFirstIsSlow()
+{
+    WeatherRig rig;
+    rig.config.setWeatherAuto(false);
+    rig.server.routes.prepend({"name=Berlin", berlin, 200, true});
+    rig.window.show();
+    QStringList shown;
+    connect(&rig.weather, &Weather::changed, &rig.widget, [&] {
+        if (rig.weather.now() && (shown.isEmpty() || shown.last() != rig.weather.now()->city))
+            shown << rig.weather.now()->city;
+    });
+    QTest::keyClicks(rig.widget.face()->field(), "Berlin");
+    QTest::keyClick(rig.widget.face()->field(), Qt::Key_Return);
+    QTRY_VERIFY(rig.server.count("name=Berlin") >= 1);
+    QCOMPARE(rig.kind(), WeatherFace::Kind::waiting);
+
+    PageActions actions;
+    actions.refreshWeather = [&] { rig.weather.refresh(true); };
+    HomePage page(rig.config, actions);
+    auto* field = page.findChild<QLineEdit*>();
+    QVERIFY(field);
+    QCOMPARE(field->text(), "Berlin");
+    field->selectAll();
+    QTest::keyClicks(field, "Oslo");
+    QCOMPARE(rig.config.weatherCity(), "Oslo");
+    QTRY_COMPARE(rig.kind(), WeatherFace::Kind::weather);
+    rig.server.release("name=Berlin");
+    QTest::qWait(150);
+    QCOMPARE(shown, QStringList{"Oslo"});
+    QCOMPARE(rig.widget.face()->temperature().text(), "-3°");
+    QCOMPARE(rig.server.count("latitude=52.52"), 0);
+}
+
 void TestHomeWeatherMirror::unknownCityRetries()
 {
     WeatherRig rig;
@@ -172,6 +216,48 @@ void TestHomeWeatherMirror::unknownCityRetries()
     }
     QCOMPARE(rig.server.count("name=Atlantis"), 3);
     QCOMPARE(rig.kind(), WeatherFace::Kind::waiting);
+}
+
+// A new result comes in along the soft spring: the temperature rolls to its number, and the
+// symbol and lines that changed cross-fade; a result that changes only the temperature rolls
+// without fading.
+void TestHomeWeatherMirror::newResultRollsAndFades()
+{
+    WeatherRig rig;
+    rig.config.setWeatherCity("Oslo");
+    rig.window.show();
+    QTRY_COMPARE(rig.kind(), WeatherFace::Kind::weather);
+    VirtualFrames frames;
+    Motion::setAnimationsOff(false);
+    WeatherFace* face = rig.widget.face();
+    QCOMPARE(face->temperature().text(), "-3°");
+
+    rig.server.routes.prepend({"latitude=59.91", R"({"current":{"temperature_2m":4,"weather_code":0,"is_day":1},)"
+                                                 R"("daily":{"temperature_2m_max":[6],"temperature_2m_min":[-1]}})",
+        200, false});
+    rig.weather.refresh(true);
+    QTRY_COMPARE(rig.weather.now()->temperature, 4);
+    QCOMPARE(rig.widget.face(), face);
+    QCOMPARE(face->temperature().text(), "4°");
+    frames.advance(0.05);
+    QVERIFY(face->temperature().rolling());
+    QVERIFY2(face->blend() > 0.05 && face->blend() < 0.95, qPrintable(QString::number(face->blend())));
+    Render::savePng(picture(rig.widget), "weather-changing");
+    frames.advance(2);
+    QVERIFY(!face->temperature().rolling());
+    QCOMPARE(face->blend(), 1.0);
+
+    rig.server.routes.prepend({"latitude=59.91", R"({"current":{"temperature_2m":12,"weather_code":0,"is_day":1},)"
+                                                 R"("daily":{"temperature_2m_max":[6],"temperature_2m_min":[-1]}})",
+        200, false});
+    rig.weather.refresh(true);
+    QTRY_COMPARE(rig.weather.now()->temperature, 12);
+    frames.advance(0.05);
+    QVERIFY(face->temperature().rolling());
+    QCOMPARE(face->blend(), 1.0);
+    frames.advance(2);
+    QCOMPARE(frames.runningCount(), 0);
+    Motion::setAnimationsOff(true);
 }
 
 void TestHomeWeatherMirror::weatherPictures_data()
@@ -207,8 +293,16 @@ void TestHomeWeatherMirror::weatherPictures()
     QVERIFY(!inked(shown, QRect(170, 0, 7, 111)));
 }
 
+void TestHomeWeatherMirror::mirrorShowsCameraAndStopsWhenGone_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("widget deleted") << true;
+    QTest::newRow("row hidden") << false;
+}
+
 void TestHomeWeatherMirror::mirrorShowsCameraAndStopsWhenGone()
 {
+    QFETCH(bool, deleted);
     VirtualTime time;
     FakeCameraSource source;
     Camera camera(source);
@@ -224,6 +318,10 @@ void TestHomeWeatherMirror::mirrorShowsCameraAndStopsWhenGone()
     const QImage shown = picture(*widget);
     // Mirrored: the bright half of the camera's picture is on the right.
     QVERIFY(qGray(shown.pixel(130 * 2, 56 * 2)) > qGray(shown.pixel(20 * 2, 56 * 2)));
+    // Each new frame shows: the camera turned round, the bright half comes to the left.
+    time.advance(0.1);
+    source.deliver(faceOfCamera().mirrored(true, false));
+    QTRY_VERIFY(qGray(picture(*widget).pixel(130 * 2, 56 * 2)) < qGray(picture(*widget).pixel(20 * 2, 56 * 2)));
 
     // Clicking the picture turns it off; turning on again within the delay keeps the capture.
     QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(75, 56));
@@ -234,8 +332,11 @@ void TestHomeWeatherMirror::mirrorShowsCameraAndStopsWhenGone()
     QCOMPARE(source.stops, 0);
     QVERIFY(camera.live());
 
-    // Leaving the row (the widget going away) stops the camera 0.6 s later.
-    delete widget;
+    // Leaving the row (the widget going away, or the row closing) stops the camera 0.6 s later.
+    if (deleted)
+        delete widget;
+    else
+        window.hide();
     QCOMPARE(camera.users(), 0);
     time.advance(Camera::stopDelay - 0.01);
     QVERIFY(source.on);

@@ -90,22 +90,28 @@ private Q_SLOTS:
         QTest::addColumn<int>("pid");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<double>("cpu");
-        QTest::newRow("right-aligned, decimal comma") << "  812 04:07:20  3,2 /opt/tools/bin/claude" << 812 << "claude" << 3.2;
-        QTest::newRow("codex, upper case") << "9 00:01 0.0 CODEX" << 9 << "codex" << 0.0;
-        QTest::newRow("signed pid") << "+77 00:01 0.0 claude" << 77 << "claude" << 0.0;
+        // Whether the quick look keeps the line for matching.
+        QTest::addColumn<bool>("looked");
+        QTest::newRow("right-aligned, decimal comma")
+            << "  812 04:07:20  3,2 /opt/tools/bin/claude" << 812 << "claude" << 3.2 << true;
+        QTest::newRow("codex, upper case") << "9 00:01 0.0 CODEX" << 9 << "codex" << 0.0 << true;
+        QTest::newRow("signed pid") << "+77 00:01 0.0 claude" << 77 << "claude" << 0.0 << true;
         QTest::newRow("desktop application") << "4 06:30:00 0.1 /Applications/Claude.app/Contents/MacOS/Claude" << 4
-                                             << "desk" << 0.1;
-        QTest::newRow("unreadable cpu") << "5 00:01 n/a claude" << 5 << "claude" << 0.0;
+                                             << "desk" << 0.1 << true;
+        QTest::newRow("unreadable cpu") << "5 00:01 n/a claude" << 5 << "claude" << 0.0 << true;
+        QTest::newRow("trailing slashes") << "14 00:01 0 /opt/claude//" << 14 << "claude" << 0.0 << true;
         QTest::newRow("bundle framework") << "6 00:01 0 /Applications/Claude.app/Contents/Frameworks/x.app/Contents/MacOS/claude"
-                                          << 6 << "" << 0.0;
+                                          << 6 << "" << 0.0 << true;
         QTest::newRow("tool inside the bundle") << "7 00:01 0 /Applications/Claude.app/Contents/MacOS/tools/claude" << 7
-                                                << "" << 0.0;
-        QTest::newRow("helper") << "8 00:01 0 /A/Claude Helper.app/Contents/MacOS/Claude Helper" << 8 << "" << 0.0;
-        QTest::newRow("codex in a bundle") << "10 00:01 0 /A/Codex.app/Contents/MacOS/codex" << 10 << "" << 0.0;
-        QTest::newRow("other program") << "11 00:01 0 bash" << 11 << "" << 0.0;
-        QTest::newRow("three fields") << "12 00:01 0" << -1 << "" << 0.0;
-        QTest::newRow("pid not a number") << "x1 00:01 0 claude" << -1 << "" << 0.0;
-        QTest::newRow("pid beyond 32 bits") << "99999999999 00:01 0 claude" << -1 << "" << 0.0;
+                                                << "" << 0.0 << true;
+        QTest::newRow("helper") << "8 00:01 0 /A/Claude Helper.app/Contents/MacOS/Claude Helper" << 8 << "" << 0.0 << false;
+        QTest::newRow("codex in a bundle") << "10 00:01 0 /A/Codex.app/Contents/MacOS/codex" << 10 << "" << 0.0 << true;
+        QTest::newRow("other program") << "11 00:01 0 bash" << 11 << "" << 0.0 << false;
+        QTest::newRow("name that only starts alike") << "15 00:01 0 /usr/bin/claude-helper" << 15 << "" << 0.0 << false;
+        QTest::newRow("letters beyond ASCII") << "16 00:01 0 /opt/Сlaude" << 16 << "" << 0.0 << true;
+        QTest::newRow("three fields") << "12 00:01 0" << -1 << "" << 0.0 << false;
+        QTest::newRow("pid not a number") << "x1 00:01 0 claude" << -1 << "" << 0.0 << true;
+        QTest::newRow("pid beyond 32 bits") << "99999999999 00:01 0 claude" << -1 << "" << 0.0 << true;
     }
     void listing()
     {
@@ -113,9 +119,14 @@ private Q_SLOTS:
         QFETCH(int, pid);
         QFETCH(QString, kind);
         QFETCH(double, cpu);
-        const QList<Agents::Row> rows = Agents::parseListing("\n" + line.toUtf8() + "\n\n");
+        QFETCH(bool, looked);
+        const QByteArray text = "\n" + line.toUtf8() + "\n\n";
+        const QList<Agents::Row> rows = Agents::parseListing(text);
+        // The quick look keeps every line that matches, and turns down what cannot.
+        const QList<Agents::Row> kept = Agents::parseListing(text, &Agents::mayMatch);
         if (pid < 0) {
             QVERIFY(rows.isEmpty());
+            QVERIFY(kept.isEmpty());
             return;
         }
         QCOMPARE(rows.size(), 1);
@@ -123,6 +134,7 @@ private Q_SLOTS:
         QCOMPARE(rows[0].cpu, cpu);
         const Agents::Kind* matched = Agents::match(rows[0].command);
         QCOMPARE(matched ? matched->id : QString(), kind);
+        QCOMPARE(kept.size(), looked ? 1 : 0);
     }
 
     void commandKeepsSpaces()
@@ -177,6 +189,24 @@ private Q_SLOTS:
         QCOMPARE(times->used, qint64(12));
         QCOMPARE(times->start, qint64(9876));
         QVERIFY(!ProcessTable::parseStat("42 (x) S 1 2"));
+    }
+
+    // A stat file kept open reads its own process only: once that one has gone it reads
+    // nothing, so a reused pid never lends its times to the agent that had it before.
+    void statFileKeepsItsProcess()
+    {
+        QProcess sleeper;
+        sleeper.start("/bin/sleep", {"60"});
+        QVERIFY(sleeper.waitForStarted());
+        const ProcessTable::StatFile file(int(sleeper.processId()));
+        const auto first = file.read();
+        QVERIFY(first);
+        QCOMPARE(file.read()->start, first->start);
+        QCOMPARE(ProcessTable::times(int(sleeper.processId()))->start, first->start);
+        sleeper.kill();
+        QVERIFY(sleeper.waitForFinished());
+        QVERIFY(!file.read());
+        QVERIFY(!ProcessTable::StatFile(-1).read());
     }
 
     // Renamed copies of sleep and yes are found as agents with their folders; the one that

@@ -228,6 +228,30 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(b) && QFile::rename(home.claude() + "/p/b.new", b));
         Home::touch(b, at(8));
         QCOMPARE(check("rotated").tokens, qint64(20));
+        // The folder tree changes under the counter, which looks again only where it was told.
+        const QString deep = home.claude() + "/q/deep/c.jsonl";
+        home.write(deep, first, at(8));
+        QCOMPARE(check("new folders").tokens, qint64(130));
+        QVERIFY(QFile::rename(deep, home.claude() + "/p/c.jsonl"));
+        QCOMPARE(check("moved between folders").tokens, qint64(130));
+        QVERIFY(QDir(home.claude() + "/q").removeRecursively());
+        check("folder removed");
+        const QString outside = home.dir.path() + "/elsewhere.jsonl";
+        home.write(outside, second, at(8));
+        QVERIFY(QFile::link(outside, home.claude() + "/p/l.jsonl"));
+        QCOMPARE(check("linked file").tokens, qint64(140));
+        home.write(outside, claudeLog("2026-03-02T09:21:00.000Z", 5, 5, "m4", "r4"), at(9), QIODevice::Append);
+        QCOMPARE(check("linked file's target grew").tokens, qint64(150));
+        QVERIFY(QFile::remove(home.claude() + "/p/l.jsonl") && QFile::remove(home.claude() + "/p/c.jsonl"));
+        QCOMPARE(check("files removed").tokens, qint64(20));
+        // Moving the folder above the root tells the watched folders nothing.
+        QVERIFY(QDir().rename(home.dir.path() + "/.claude", home.dir.path() + "/.claude-old"));
+        home.write(a, first, at(9));
+        QCOMPARE(check("another folder in the root's place").tokens, qint64(110));
+        QVERIFY(QDir(home.dir.path() + "/.claude-old").removeRecursively());
+        home.write(b, second, at(9));
+        home.write(a, second, at(9));
+        QCOMPARE(check("root rebuilt").tokens, qint64(20));
         home.write(a, "\xFF\n", at(9), QIODevice::Append);
         QCOMPARE(check("broken UTF-8 appended").tokens, qint64(10));
         home.write(a, second, at(10));

@@ -26,7 +26,6 @@ constexpr double laneHeight = 26;
 constexpr double runningHeight = 24;
 constexpr double chipPadding = 9;
 
-QFont chipFont() { return Font::inter(11.5, QFont::Medium); }
 QFont rulerFont() { return Font::inter(10, QFont::Medium); }
 QFont nameFont() { return Font::inter(13, QFont::DemiBold); }
 QFont tokensFont() { return Font::inter(12.5, QFont::DemiBold); }
@@ -147,8 +146,8 @@ AgentsView::Running AgentsView::running(const QList<Agents::Session>& sessions, 
     const qsizetype shown = sessions.size() <= 3 ? sessions.size() : 3;
     double chipWidth = 0;
     if (sessions.size() > 3) {
-        const QString chip = "+" + QString::number(sessions.size() - 3);
-        chipWidth = std::ceil(QFontMetricsF(chipFont()).horizontalAdvance(chip)) + 2 * chipPadding;
+        chipWidth = std::ceil(QFontMetricsF(MoreChip::font()).horizontalAdvance(MoreChip::text(sessions.size() - 3)))
+            + 2 * chipPadding;
     }
     // Places shorten in the middle, equally, when the pills do not fit as they are.
     QList<double> places;
@@ -199,15 +198,7 @@ void AgentsView::paintEvent(QPaintEvent*)
     }
     // Pills that are leaving are still drawn after the last session has gone.
     pills_.paint(painter, shape.running.topLeft());
-    if (sessions.size() > 3) {
-        const QRectF chip = running(sessions, shape.running.width()).chip.translated(shape.running.topLeft());
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(white(0.12));
-        painter.drawRoundedRect(chip, chip.height() / 2, chip.height() / 2);
-        painter.setFont(chipFont());
-        painter.setPen(white(0.6));
-        painter.drawText(chip, Qt::AlignCenter | Qt::TextSingleLine, "+" + QString::number(sessions.size() - 3));
-    }
+    chip_.paint(painter, shape.running.topLeft());
 
     // Lanes.
     for (qsizetype i = 0; i < kinds.size(); ++i) {
@@ -244,15 +235,13 @@ void AgentsView::paintEvent(QPaintEvent*)
     painter.setFont(MinLabel::font());
     painter.setPen(white(0.6));
     painter.drawText(shape.caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, MinLabel::shown(L("Today", "Сегодня")));
-    const QString sum = round(total(usage_.counts()));
     // Shrinks to 70 % before it is cut.
     double size = 30;
-    while (size > 21 && QFontMetricsF(totalFont(size)).horizontalAdvance(sum) > shape.total.width())
+    while (size > 21 && QFontMetricsF(totalFont(size)).horizontalAdvance(total_.text()) > shape.total.width())
         size -= 0.5;
     painter.setFont(totalFont(size));
     painter.setPen(Qt::white);
-    painter.drawText(shape.total, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-        QFontMetricsF(totalFont(size)).elidedText(sum, Qt::ElideRight, shape.total.width()));
+    total_.paint(painter, shape.total, Qt::AlignLeft | Qt::AlignVCenter);
     painter.setFont(unitFont());
     painter.setPen(white(0.6));
     painter.drawText(shape.unit, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, L("tokens", "токенов"));
@@ -295,7 +284,14 @@ void AgentsView::follow()
     const QList<Agents::Session>& sessions = agents_.sessions();
     const QList<const Agents::Kind*> kinds = laneKinds(sessions);
     const Layout shape = layout(width(), int(kinds.size()));
-    pills_.set(sessions, running(sessions, shape.running.width()).pills);
+    const Running row = running(sessions, shape.running.width());
+    pills_.set(sessions, row.pills);
+    chip_.set(sessions.size() - row.pills.size(), row.chip);
+    // The total counts up as tokens are spent; it rolls down only on a new day.
+    const qint64 sum = total(usage_.counts());
+    total_.setCountsDown(sum < shownTotal_);
+    total_.setText(round(sum));
+    shownTotal_ = sum;
     const qint64 now = slotNow(Clock::now());
     for (const Agents::Kind* kind : kinds) {
         std::unique_ptr<LaneStrip>& strip = strips_[kind->id];

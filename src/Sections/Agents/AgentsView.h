@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Kit/RollingText.h"
 #include "Sections/Agents/LaneStrip.h"
+#include "Sections/Agents/MoreChip.h"
 #include "Sections/Agents/PillRow.h"
 #include "Services/Agents.h"
 #include "Services/Usage.h"
@@ -67,6 +69,9 @@ public:
 
     // The running row's pills as drawn (for pictures and tests of their motion).
     const PillRow& pills() const { return pills_; }
+    const MoreChip& chip() const { return chip_; }
+    // Today's total as drawn: it rolls to each new count.
+    const RollingText& totalText() const { return total_; }
 
 protected:
     bool event(QEvent* event) override;
@@ -77,7 +82,7 @@ protected:
 
 private:
     void setWatching(bool on);
-    // Moves the pills and the strips to the services' state, along the curve of the change
+    // Moves the pills, the chip, the strips and the total to the services' state, along the curve of the change
     // being made (the services publish inside the soft spring), or at once outside one.
     void follow();
 
@@ -86,5 +91,8 @@ private:
     Usage& usage_;
     bool watching_ = false;
     PillRow pills_{this};
+    MoreChip chip_{this};
+    RollingText total_{this};
+    qint64 shownTotal_ = 0;
     std::map<QString, std::unique_ptr<LaneStrip>> strips_;
 };

@@ -3,6 +3,7 @@ quill_sources(quillmere_core
   AgentsView.cpp AgentsView.h
   DayStrip.cpp DayStrip.h
   LaneStrip.cpp LaneStrip.h
+  MoreChip.cpp MoreChip.h
   PillRow.cpp PillRow.h
   SessionPill.cpp SessionPill.h
   UsageWidget.cpp UsageWidget.h

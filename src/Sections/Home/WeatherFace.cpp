@@ -4,6 +4,7 @@
 #include "Model/AppLanguage.h"
 #include "Model/Config.h"
 #include "Model/Font.h"
+#include "Motion/Transaction.h"
 #include "Sections/Calendar/TextButton.h"
 #include "Services/Weather.h"
 
@@ -11,6 +12,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -32,6 +36,8 @@ QFont rangeFont() { return Font::inter(10.5, QFont::DemiBold); }
 QFont waitingFont() { return Font::inter(11, QFont::DemiBold); }
 QFont hintFont() { return Font::inter(9.5, QFont::Medium); }
 
+QString temperatureText(int degrees) { return QString::number(degrees) + u'°'; }
+
 QString waitingText(bool failed)
 {
     return failed ? L("Could not get the weather", "Не удалось получить погоду") : L("Loading…", "Загрузка…");
@@ -47,6 +53,9 @@ WeatherFace::WeatherFace(Kind kind, Weather& weather, Config& config, QWidget* p
             [this] { weather_.refresh(true); }, this);
         retry_->setLook(Qt::white, white(0.14));
     }
+    // The face comes in with its first result already in place.
+    if (kind_ == Kind::weather && weather_.now())
+        withoutAnimation([&] { take(*weather_.now()); });
     if (kind_ == Kind::entry) {
         field_ = new QLineEdit(this);
         field_->setFrame(false);
@@ -74,9 +83,34 @@ QString WeatherFace::rangeText(int high, int low)
 
 void WeatherFace::follow()
 {
+    if (kind_ == Kind::weather && weather_.now())
+        take(*weather_.now());
     if (retry_)
         retry_->setVisible(weather_.failed());
     resizeEvent(nullptr);
+    QWidget::update();
+}
+
+void WeatherFace::take(const Weather::Now& now)
+{
+    if (shown_ == now)
+        return;
+    if (shown_)
+        temperature_.setCountsDown(now.temperature < shown_->temperature);
+    temperature_.setText(temperatureText(now.temperature));
+    Weather::Now settled = now;
+    if (shown_)
+        settled.temperature = shown_->temperature;
+    // Only a change beyond the temperature fades; the number rolls by itself.
+    if (shown_ && Transaction::current() && settled != *shown_) {
+        before_ = shown_;
+        blend_.snap(0.0);
+        blend_.set(1.0);
+    } else if (!Transaction::current()) {
+        blend_.snap(1.0);
+        before_.reset();
+    }
+    shown_ = now;
     QWidget::update();
 }
 
@@ -112,12 +146,23 @@ void WeatherFace::paintEvent(QPaintEvent*)
 
 void WeatherFace::paintWeather(QPainter& painter)
 {
-    if (!weather_.now())
+    if (!shown_)
         return;
-    const Weather::Now& now = *weather_.now();
+    const Weather::Now& now = *shown_;
+    // While a new result fades in, each part that changed is drawn twice: the old one fading
+    // out under the new one fading in.
+    const Weather::Now& old = before_ && blend_.moving() ? *before_ : now;
+    const double in = std::clamp(blend_.value(), 0.0, 1.0);
+    const auto fade = [&](const auto& part, const auto& draw) {
+        const auto then = part(old);
+        const auto wanted = part(now);
+        if (then == wanted)
+            return draw(wanted, 1.0);
+        draw(then, 1 - in);
+        draw(wanted, in);
+    };
+
     const QFont fonts[] = {temperatureFont(), cityFont(), wordsFont(), rangeFont()};
-    const QString lines[] = {QString::number(now.temperature) + u'°', now.city, Weather::words(now.code),
-        rangeText(now.high, now.low)};
     const QColor colors[] = {Qt::white, white(0.85), white(0.5), white(0.5)};
     double total = 0;
     for (const QFont& font : fonts)
@@ -128,26 +173,47 @@ void WeatherFace::paintWeather(QPainter& painter)
     const double symbolFrame = 54;
     const double side = Symbols::side(38);
     const QRectF symbolBox(sideRoom + (symbolFrame - side) / 2, (height() - side) / 2 + 3, side, side);
-    const QString name = Weather::symbol(now.code, now.day);
-    const QPixmap symbol = Symbols::pixmap(name, side, Qt::white, painter.device()->devicePixelRatioF(), {QFont::Normal, 1, true});
-    // The symbol's soft shadow: black at 0.3, 6 across, 3 lower.
-    const QPixmap shadow = Symbols::pixmap(name, side, QColor::fromRgbF(0, 0, 0, 0.3f), painter.device()->devicePixelRatioF());
-    painter.save();
-    painter.setOpacity(0.6);
-    for (const QPointF& spread : {QPointF(-1.5, 0), QPointF(1.5, 0), QPointF(0, -1.5), QPointF(0, 1.5)})
-        painter.drawPixmap(symbolBox.topLeft() + spread, shadow);
-    painter.restore();
-    painter.drawPixmap(symbolBox.topLeft() - QPointF(0, 3), symbol);
+    const double ratio = painter.device()->devicePixelRatioF();
+    fade([](const Weather::Now& n) { return Weather::symbol(n.code, n.day); },
+        [&](const QString& name, double opacity) {
+            if (opacity <= 0)
+                return;
+            const QPixmap symbol = Symbols::pixmap(name, side, Qt::white, ratio, {QFont::Normal, 1, true});
+            // The symbol's soft shadow: black at 0.3, 6 across, 3 lower.
+            const QPixmap shadow = Symbols::pixmap(name, side, QColor::fromRgbF(0, 0, 0, 0.3f), ratio);
+            painter.save();
+            painter.setOpacity(0.6 * opacity);
+            for (const QPointF& spread : {QPointF(-1.5, 0), QPointF(1.5, 0), QPointF(0, -1.5), QPointF(0, 1.5)})
+                painter.drawPixmap(symbolBox.topLeft() + spread, shadow);
+            painter.setOpacity(opacity);
+            painter.drawPixmap(symbolBox.topLeft() - QPointF(0, 3), symbol);
+            painter.restore();
+        });
 
     const double left = sideRoom + symbolFrame + 11;
     const double room = width() - left - 4;
     double y = (height() - total) / 2;
-    for (int i = 0; i < 4; ++i) {
+    painter.setFont(fonts[0]);
+    painter.setPen(colors[0]);
+    temperature_.paint(painter, QRectF(left, y, room, lineHeight(fonts[0])), Qt::AlignLeft | Qt::AlignVCenter);
+    y += lineHeight(fonts[0]) + 1;
+    const std::function<QString(const Weather::Now&)> lines[] = {
+        [](const Weather::Now& n) { return n.city; },
+        [](const Weather::Now& n) { return Weather::words(n.code); },
+        [](const Weather::Now& n) { return rangeText(n.high, n.low); },
+    };
+    for (int i = 1; i < 4; ++i) {
         painter.setFont(fonts[i]);
-        painter.setPen(colors[i]);
-        const QString text = QFontMetricsF(fonts[i]).elidedText(lines[i], Qt::ElideRight, room);
-        painter.drawText(QRectF(left, y, room, lineHeight(fonts[i])), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-            text);
+        const QRectF line(left, y, room, lineHeight(fonts[i]));
+        fade(lines[i - 1], [&](const QString& text, double opacity) {
+            if (opacity <= 0)
+                return;
+            QColor color = colors[i];
+            color.setAlphaF(float(color.alphaF() * opacity));
+            painter.setPen(color);
+            painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                QFontMetricsF(fonts[i]).elidedText(text, Qt::ElideRight, room));
+        });
         y += lineHeight(fonts[i]) + 1;
     }
 }
