@@ -55,6 +55,13 @@ struct VtermEngine::Callbacks {
         engine->damaged_ = true;
         return 1;
     }
+    static int putAscii(const char* bytes, int count, VTermPos position, const VTermGlyphInfo* info, void* user)
+    {
+        VtermEngine* engine = engineOf(user);
+        engine->screen().putAscii(bytes, count, position, *info, engine->pen_);
+        engine->damaged_ = true;
+        return 1;
+    }
     static int moveCursor(VTermPos, VTermPos, int, void* user)
     {
         engineOf(user)->damaged_ = true;
@@ -76,9 +83,9 @@ struct VtermEngine::Callbacks {
         engineOf(user)->damaged_ = true;
         return 1;
     }
-    static int erase(VTermRect rect, int, void* user)
+    static int erase(VTermRect rect, int selective, void* user)
     {
-        engineOf(user)->screen().erase(rect, engineOf(user)->pen_);
+        engineOf(user)->screen().erase(rect, engineOf(user)->pen_, selective != 0);
         engineOf(user)->damaged_ = true;
         return 1;
     }
@@ -129,6 +136,7 @@ struct VtermEngine::Callbacks {
         .bell = nullptr,
         .resize = resize,
         .setlineinfo = setLineInfo,
+        .putascii = putAscii,
     };
     static constexpr VTermParserCallbacks fallbacks = {
         .text = nullptr,
