@@ -171,8 +171,9 @@ private Q_SLOTS:
         }
     }
 
-    // Plain ASCII text takes a shortcut through libvterm's state layer: the layer must tell the
-    // screen store exactly what it tells it without the shortcut, callback for callback, over
+    // Plain ASCII text takes a shortcut through libvterm's state layer, and character widths
+    // come from a cache: the layer must tell the screen store exactly what it tells it without
+    // them, callback for callback, over
     // seeded mixes of text and the sequences that change how text lands (wrapping, insert mode,
     // character sets, line sizes, protection, combining and wide characters, margins), over
     // vttest's recorded pages and over the fuzzer's seeds.

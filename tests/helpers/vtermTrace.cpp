@@ -1,7 +1,7 @@
 // Feeds a file to libvterm's state layer in seeded chunks at a given size and prints a digest
 // of every state callback, chunk by chunk. Built twice: against the library the program uses,
-// and against the same sources without the plain-ASCII shortcut, so a test can show that the
-// shortcut changes nothing the screen store is told.
+// and against the same sources without its shortcuts for text, so a test can show that they
+// change nothing the screen store is told.
 //
 // Usage: vtermTrace FILE ROWS COLUMNS SEED
 #include <vterm.h>
