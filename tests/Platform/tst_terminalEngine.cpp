@@ -184,6 +184,12 @@ private Q_SLOTS:
         for (const quint32 seed : {1u, 2u, 3u, 4u})
             for (const QSize size : {QSize(80, 24), QSize(7, 3)})
                 QTest::addRow("mix %u at %dx%d", seed, size.width(), size.height()) << mixedInput(seed) << size;
+        std::mt19937 random(5);
+        QByteArray noise(256 * 1024, Qt::Uninitialized);
+        for (char& byte : noise)
+            byte = char(random());
+        for (const QSize size : {QSize(80, 24), QSize(1, 1)})
+            QTest::addRow("random bytes at %dx%d", size.width(), size.height()) << noise << size;
         for (const QString& folder : {QStringLiteral("/terminal/vttest"), QStringLiteral("/terminal")}) {
             const QDir dir(qEnvironmentVariable("QUILLMERE_TEST_DATA") + folder);
             for (const QString& name : dir.entryList(QDir::Files))
