@@ -293,6 +293,9 @@ private Q_SLOTS:
         QTest::newRow("bottom half") << QByteArray("\e#4x") << 0 << true << Half::bottom;
         QTest::newRow("only its own line") << QByteArray("\e#6x\r\ny") << 1 << false << Half::whole;
         QTest::newRow("kept in the scroll-back") << QByteArray("\e#6x\r\n\n\n") << -1 << true << Half::whole;
+        QTest::newRow("made normal again before it scrolls back")
+            << QByteArray("\e#6x\e#5\r\n\n\n") << -1 << false << Half::whole;
+        QTest::newRow("top half kept in the scroll-back") << QByteArray("\e#3x\r\n\n\n") << -1 << true << Half::top;
     }
     void lineSizes()
     {

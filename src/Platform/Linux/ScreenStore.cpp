@@ -101,13 +101,7 @@ void ScreenStore::blankRow(int index, const VTermScreenCell& blank)
 
 void ScreenStore::pushRow(int index, const PushLine& push)
 {
-    const VTermLineInfo info = lineInfo(index);
-    line_.assign(row(index), row(index) + columns_);
-    for (VTermScreenCell& cell : line_) {
-        cell.attrs.dwl = info.doublewidth;
-        cell.attrs.dhl = info.doubleheight;
-    }
-    push(line_.data(), columns_);
+    push(row(index), columns_, lineInfo(index));
 }
 
 void ScreenStore::scrollRect(VTermRect rect, int downward, int rightward, const VTermScreenCell& pen,

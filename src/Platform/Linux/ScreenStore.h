@@ -13,7 +13,8 @@
 // clipped here, and whatever lies outside is ignored.
 class ScreenStore {
 public:
-    using PushLine = std::function<void(const VTermScreenCell* cells, int columns)>;
+    // A line's size comes beside its cells, which may still carry the size they were written in.
+    using PushLine = std::function<void(const VTermScreenCell* cells, int columns, VTermLineInfo info)>;
     using PopLine = std::function<bool(VTermScreenCell* cells, int columns)>;
 
     ScreenStore(int rows, int columns, const VTermScreenCell& blank);
@@ -56,6 +57,5 @@ private:
     std::vector<VTermScreenCell> cells_;
     std::vector<int> order_;          // screen row -> slot
     std::vector<VTermLineInfo> info_; // by slot
-    std::vector<VTermScreenCell> line_;  // scratch for pushed lines
     std::vector<VTermScreenCell> spare_; // the buffer before the last resize
 };

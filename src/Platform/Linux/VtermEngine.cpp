@@ -164,7 +164,7 @@ VtermEngine::VtermEngine(int rows, int columns)
     state_ = vterm_obtain_state(vt_);
     vterm_state_set_callbacks(state_, &Callbacks::state, this);
     vterm_state_set_unrecognised_fallbacks(state_, &Callbacks::fallbacks, this);
-    push_ = [this](const VTermScreenCell* cells, int count) { pushLine(cells, count); };
+    push_ = [this](const VTermScreenCell* cells, int count, VTermLineInfo info) { pushLine(cells, count, info); };
     pop_ = [this](VTermScreenCell* cells, int count) { return popLine(cells, count); };
 
     // Until the owner gives its own, default colours are the engine's.
@@ -337,9 +337,9 @@ void VtermEngine::setProperty(VTermProp property, const VTermValue& value)
     damaged_ = true;
 }
 
-void VtermEngine::pushLine(const VTermScreenCell* cells, int columns)
+void VtermEngine::pushLine(const VTermScreenCell* cells, int columns, VTermLineInfo info)
 {
-    scrollback_.push(cells, columns);
+    scrollback_.push(cells, columns, info);
     if (handlers_.scrollbackMoved)
         handlers_.scrollbackMoved(+1);
 }
