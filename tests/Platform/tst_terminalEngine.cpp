@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <random>
+
 // The engine on its own: modes it keeps for the view, and what it writes back for the child.
 class TestTerminalEngine : public QObject {
     Q_OBJECT
@@ -35,6 +37,47 @@ private:
         return lines.join(QLatin1Char('|'));
     }
 
+    static QByteArray readAll(const QString& path)
+    {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+
+    static QList<QByteArray> trace(const QString& program, const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForFinished(60000) || process.exitCode() != 0)
+            return {};
+        return process.readAllStandardOutput().split('\n');
+    }
+
+    // Mostly plain text, cut by the controls and sequences that decide where text goes.
+    static QByteArray mixedInput(quint32 seed)
+    {
+        static const char* const sequences[] = {"\r", "\n", "\b", "\t", "\e[4h", "\e[4l", "\e[?7l", "\e[?7h",
+            "\e[1\"q", "\e[0\"q", "\e[?2K", "\e[?J", "\e[K", "\e[2J", "\e#6", "\e#3", "\e#4", "\e#5", "\e(0",
+            "\e(B", "\e(A", "\x0e", "\x0f", "\e)0", "\eN", "\eO", "\e*0", "\e7", "\e8", "\eM", "\eD", "\eE",
+            "\e[2;4r", "\e[r", "\e[?69h\e[3;6s", "\e[?69l", "\e[3b", "\e[2@", "\e[2P", "\e[3X", "\e[L", "\e[M",
+            "\e[S", "\e[T", "\e[1;31m", "\e[0m", "\e[20h", "\e[20l", "\xcc\x81", "\xd0\xb6", "\xe4\xb8\xad",
+            "\xf0\x9f\x98\x80", "\x80", "\xe4\xb8", "\xc3", "\x7f", "\e[?1049h", "\e[?1049l", "\e[?6h", "\e[?6l"};
+        std::mt19937 random(seed);
+        QByteArray input;
+        while (input.size() < 256 * 1024) {
+            const quint32 kind = random() % 8;
+            if (kind < 4) {
+                const int length = 1 + int(random() % 40);
+                for (int i = 0; i < length; ++i)
+                    input += char(0x20 + random() % 0x5f);
+            } else if (kind < 7) {
+                input += sequences[random() % std::size(sequences)];
+            } else if (kind == 7) {
+                input += "\e[" + QByteArray::number(random() % 30) + ';' + QByteArray::number(random() % 90) + 'H';
+            }
+        }
+        return input;
+    }
+
 private Q_SLOTS:
     // Editing that moves cells around: scrolling whole rows and regions, inserting and deleting
     // characters and lines, the alternate screen.
@@ -62,6 +105,25 @@ private Q_SLOTS:
         QTest::newRow("repeat with nothing to repeat") << QByteArray("\e[5bx") << "x|||" << 0;
         QTest::newRow("repeat") << QByteArray("ab\e[3b") << "abbbb|||" << 0;
         QTest::newRow("wide character") << QByteArray("a\xe4\xb8\xad" "b") << "a\u4e2db|||" << 0;
+        // Protected cells (DECSCA) survive a selective erase and nothing else.
+        QTest::newRow("selective erase in line keeps protected cells")
+            << QByteArray("ab\e[1\"qcd\e[0\"qef\e[1;1H\e[?2K") << "  cd|||" << 0;
+        QTest::newRow("selective erase in display keeps protected cells")
+            << QByteArray("\e[1\"qP\e[2\"q\r\nxy\r\n\e[1\"qQ\e[0\"qz\e[?2J") << "P||Q|" << 0;
+        QTest::newRow("plain erase takes protected cells too") << QByteArray("\e[1\"qabc\e[2J") << "|||" << 0;
+        QTest::newRow("protection moves with its cells")
+            << QByteArray("\e[1\"qab\e[0\"qcd\r\e[2@\e[?K") << "  ab|||" << 0;
+        // Plain text at the right edge: the cursor waits there and wraps with the next character.
+        QTest::newRow("text fills the line and waits") << QByteArray("abcdefgh") << "abcdefgh|||" << 0;
+        QTest::newRow("text wraps with the next character") << QByteArray("abcdefghi") << "abcdefgh|i||" << 0;
+        QTest::newRow("carriage return cancels the wrap") << QByteArray("abcdefgh\rX") << "Xbcdefgh|||" << 0;
+        QTest::newRow("no wrap without autowrap") << QByteArray("\e[?7labcdefghijk") << "abcdefgk|||" << 0;
+        QTest::newRow("wrap on the last line scrolls")
+            << QByteArray("\e[4;1Habcdefghij") << "||abcdefgh|ij" << 1;
+        QTest::newRow("combining mark after plain text") << QByteArray("ab\xcc\x81") << "ab\u0301|||" << 0;
+        QTest::newRow("repeat after plain text") << QByteArray("xyz\e[2b") << "xyzzz|||" << 0;
+        QTest::newRow("double-width line is half as long")
+            << QByteArray("\e#6abcdef") << "abcd|ef||" << 0;
     }
     void editing()
     {
@@ -107,6 +169,53 @@ private Q_SLOTS:
             const QPoint cursor = engine->cursorPosition();
             QVERIFY(cursor.x() >= 0 && cursor.x() <= columns && cursor.y() >= 0 && cursor.y() < rows);
         }
+    }
+
+    // Plain ASCII text takes a shortcut through libvterm's state layer, and character widths
+    // come from a cache: the layer must tell the screen store exactly what it tells it without
+    // them, callback for callback, over
+    // seeded mixes of text and the sequences that change how text lands (wrapping, insert mode,
+    // character sets, line sizes, protection, combining and wide characters, margins), over
+    // vttest's recorded pages and over the fuzzer's seeds.
+    void asciiRunsMatchTheGeneralPath_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QSize>("size");
+        for (const quint32 seed : {1u, 2u, 3u, 4u})
+            for (const QSize size : {QSize(80, 24), QSize(7, 3)})
+                QTest::addRow("mix %u at %dx%d", seed, size.width(), size.height()) << mixedInput(seed) << size;
+        std::mt19937 random(5);
+        QByteArray noise(256 * 1024, Qt::Uninitialized);
+        for (char& byte : noise)
+            byte = char(random());
+        for (const QSize size : {QSize(80, 24), QSize(1, 1)})
+            QTest::addRow("random bytes at %dx%d", size.width(), size.height()) << noise << size;
+        for (const QString& folder : {QStringLiteral("/terminal/vttest"), QStringLiteral("/terminal")}) {
+            const QDir dir(qEnvironmentVariable("QUILLMERE_TEST_DATA") + folder);
+            for (const QString& name : dir.entryList(QDir::Files))
+                QTest::addRow("%s", qPrintable(name)) << readAll(dir.filePath(name)) << QSize(80, 24);
+        }
+        const QDir corpus(qEnvironmentVariable("QUILLMERE_SOURCE") + QStringLiteral("/fuzz/corpus/terminal"));
+        for (const QString& name : corpus.entryList(QDir::Files))
+            QTest::addRow("%s", qPrintable(name)) << readAll(corpus.filePath(name)) << QSize(80, 24);
+    }
+    void asciiRunsMatchTheGeneralPath()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QSize, size);
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        file.write(input);
+        file.flush();
+        const QString helpers = qEnvironmentVariable("QUILLMERE_BUILD") + QStringLiteral("/tests/");
+        const QStringList arguments{file.fileName(), QString::number(size.height()), QString::number(size.width()),
+            QStringLiteral("7")};
+        const QList<QByteArray> shortcut = trace(helpers + QStringLiteral("vtermTrace"), arguments);
+        const QList<QByteArray> reference = trace(helpers + QStringLiteral("vtermTraceReference"), arguments);
+        QVERIFY(!reference.isEmpty());
+        QCOMPARE(shortcut.size(), reference.size());
+        for (qsizetype chunk = 0; chunk < reference.size(); ++chunk)
+            QCOMPARE(shortcut[chunk], reference[chunk]);
     }
 
     void modes_data()
@@ -184,6 +293,9 @@ private Q_SLOTS:
         QTest::newRow("bottom half") << QByteArray("\e#4x") << 0 << true << Half::bottom;
         QTest::newRow("only its own line") << QByteArray("\e#6x\r\ny") << 1 << false << Half::whole;
         QTest::newRow("kept in the scroll-back") << QByteArray("\e#6x\r\n\n\n") << -1 << true << Half::whole;
+        QTest::newRow("made normal again before it scrolls back")
+            << QByteArray("\e#6x\e#5\r\n\n\n") << -1 << false << Half::whole;
+        QTest::newRow("top half kept in the scroll-back") << QByteArray("\e#3x\r\n\n\n") << -1 << true << Half::top;
     }
     void lineSizes()
     {

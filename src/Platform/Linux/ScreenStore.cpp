@@ -52,6 +52,7 @@ void ScreenStore::putGlyph(const VTermGlyphInfo& info, VTermPos position, const 
     cell.bg = pen.bg;
     cell.attrs.dwl = info.dwl;
     cell.attrs.dhl = info.dhl;
+    cell.attrs.protected_cell = info.protected_cell;
     int count = 0;
     for (; info.chars && count < VTERM_MAX_CHARS_PER_CELL && info.chars[count]; ++count)
         cell.chars[count] = info.chars[count];
@@ -68,6 +69,30 @@ void ScreenStore::putGlyph(const VTermGlyphInfo& info, VTermPos position, const 
     }
 }
 
+void ScreenStore::putAscii(const char* bytes, int count, VTermPos position, const VTermGlyphInfo& info,
+    const VTermScreenCell& pen)
+{
+    if (position.row < 0 || position.row >= rows_ || position.col >= columns_)
+        return;
+    const int skipped = std::max(0, -position.col);
+    const int first = position.col + skipped;
+    const int last = std::min(columns_, position.col + count);
+    VTermScreenCell cell = {};
+    cell.attrs = pen.attrs;
+    cell.attrs.dwl = info.dwl;
+    cell.attrs.dhl = info.dhl;
+    cell.attrs.protected_cell = info.protected_cell;
+    cell.fg = pen.fg;
+    cell.bg = pen.bg;
+    cell.width = 1;
+    VTermScreenCell* cells = row(position.row);
+    bytes += skipped;
+    for (int column = first; column < last; ++column) {
+        cell.chars[0] = uint32_t(uint8_t(*bytes++));
+        cells[column] = cell;
+    }
+}
+
 void ScreenStore::blankRow(int index, const VTermScreenCell& blank)
 {
     std::fill_n(row(index), columns_, blank);
@@ -76,13 +101,7 @@ void ScreenStore::blankRow(int index, const VTermScreenCell& blank)
 
 void ScreenStore::pushRow(int index, const PushLine& push)
 {
-    const VTermLineInfo info = lineInfo(index);
-    line_.assign(row(index), row(index) + columns_);
-    for (VTermScreenCell& cell : line_) {
-        cell.attrs.dwl = info.doublewidth;
-        cell.attrs.dhl = info.doubleheight;
-    }
-    push(line_.data(), columns_);
+    push(row(index), columns_, lineInfo(index));
 }
 
 void ScreenStore::scrollRect(VTermRect rect, int downward, int rightward, const VTermScreenCell& pen,
@@ -179,13 +198,19 @@ void ScreenStore::moveRect(VTermRect destination, VTermRect source)
     }
 }
 
-void ScreenStore::erase(VTermRect rect, const VTermScreenCell& pen)
+void ScreenStore::erase(VTermRect rect, const VTermScreenCell& pen, bool selective)
 {
     if (!clip(rect))
         return;
     const VTermScreenCell blank = blankOf(pen);
-    for (int index = rect.start_row; index < rect.end_row; ++index)
-        std::fill(row(index) + rect.start_col, row(index) + rect.end_col, blank);
+    for (int index = rect.start_row; index < rect.end_row; ++index) {
+        VTermScreenCell* const first = row(index) + rect.start_col;
+        VTermScreenCell* const last = row(index) + rect.end_col;
+        if (selective)
+            std::replace_if(first, last, [](const VTermScreenCell& cell) { return !cell.attrs.protected_cell; }, blank);
+        else
+            std::fill(first, last, blank);
+    }
 }
 
 void ScreenStore::setLineInfo(int row, const VTermLineInfo& info)

@@ -13,7 +13,8 @@
 // clipped here, and whatever lies outside is ignored.
 class ScreenStore {
 public:
-    using PushLine = std::function<void(const VTermScreenCell* cells, int columns)>;
+    // A line's size comes beside its cells, which may still carry the size they were written in.
+    using PushLine = std::function<void(const VTermScreenCell* cells, int columns, VTermLineInfo info)>;
     using PopLine = std::function<bool(VTermScreenCell* cells, int columns)>;
 
     ScreenStore(int rows, int columns, const VTermScreenCell& blank);
@@ -26,12 +27,16 @@ public:
 
     // `pen` gives the attributes and colours of the glyph.
     void putGlyph(const VTermGlyphInfo& info, VTermPos position, const VTermScreenCell& pen);
+    // `count` one-cell characters from `position` rightward, as `count` calls of putGlyph would.
+    void putAscii(const char* bytes, int count, VTermPos position, const VTermGlyphInfo& info,
+        const VTermScreenCell& pen);
     // Content moves up by `downward` rows (down when negative) and left by `rightward` columns;
     // what is uncovered is blanked in `pen`'s colours. Lines that leave the top of the whole
     // screen go to `push` when it is set.
     void scrollRect(VTermRect rect, int downward, int rightward, const VTermScreenCell& pen, const PushLine& push);
     void moveRect(VTermRect destination, VTermRect source);
-    void erase(VTermRect rect, const VTermScreenCell& pen);
+    // A selective erase (DECSED, DECSEL) leaves the cells written under DECSCA protection.
+    void erase(VTermRect rect, const VTermScreenCell& pen, bool selective = false);
     void setLineInfo(int row, const VTermLineInfo& info);
     // Keeps the cursor's line on the screen: shrinking puts lines above it into `push`, growing
     // takes them back from `pop`. Returns how many rows the content (and the cursor) moved down.
@@ -52,6 +57,5 @@ private:
     std::vector<VTermScreenCell> cells_;
     std::vector<int> order_;          // screen row -> slot
     std::vector<VTermLineInfo> info_; // by slot
-    std::vector<VTermScreenCell> line_;  // scratch for pushed lines
     std::vector<VTermScreenCell> spare_; // the buffer before the last resize
 };

@@ -55,6 +55,13 @@ struct VtermEngine::Callbacks {
         engine->damaged_ = true;
         return 1;
     }
+    static int putAscii(const char* bytes, int count, VTermPos position, const VTermGlyphInfo* info, void* user)
+    {
+        VtermEngine* engine = engineOf(user);
+        engine->screen().putAscii(bytes, count, position, *info, engine->pen_);
+        engine->damaged_ = true;
+        return 1;
+    }
     static int moveCursor(VTermPos, VTermPos, int, void* user)
     {
         engineOf(user)->damaged_ = true;
@@ -76,9 +83,9 @@ struct VtermEngine::Callbacks {
         engineOf(user)->damaged_ = true;
         return 1;
     }
-    static int erase(VTermRect rect, int, void* user)
+    static int erase(VTermRect rect, int selective, void* user)
     {
-        engineOf(user)->screen().erase(rect, engineOf(user)->pen_);
+        engineOf(user)->screen().erase(rect, engineOf(user)->pen_, selective != 0);
         engineOf(user)->damaged_ = true;
         return 1;
     }
@@ -129,6 +136,7 @@ struct VtermEngine::Callbacks {
         .bell = nullptr,
         .resize = resize,
         .setlineinfo = setLineInfo,
+        .putascii = putAscii,
     };
     static constexpr VTermParserCallbacks fallbacks = {
         .text = nullptr,
@@ -156,7 +164,7 @@ VtermEngine::VtermEngine(int rows, int columns)
     state_ = vterm_obtain_state(vt_);
     vterm_state_set_callbacks(state_, &Callbacks::state, this);
     vterm_state_set_unrecognised_fallbacks(state_, &Callbacks::fallbacks, this);
-    push_ = [this](const VTermScreenCell* cells, int count) { pushLine(cells, count); };
+    push_ = [this](const VTermScreenCell* cells, int count, VTermLineInfo info) { pushLine(cells, count, info); };
     pop_ = [this](VTermScreenCell* cells, int count) { return popLine(cells, count); };
 
     // Until the owner gives its own, default colours are the engine's.
@@ -329,9 +337,9 @@ void VtermEngine::setProperty(VTermProp property, const VTermValue& value)
     damaged_ = true;
 }
 
-void VtermEngine::pushLine(const VTermScreenCell* cells, int columns)
+void VtermEngine::pushLine(const VTermScreenCell* cells, int columns, VTermLineInfo info)
 {
-    scrollback_.push(cells, columns);
+    scrollback_.push(cells, columns, info);
     if (handlers_.scrollbackMoved)
         handlers_.scrollbackMoved(+1);
 }

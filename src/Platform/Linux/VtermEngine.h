@@ -54,7 +54,7 @@ private:
     void setProperty(VTermProp property, const VTermValue& value);
     void setPen(VTermAttr attribute, const VTermValue& value);
     void resetPen();
-    void pushLine(const VTermScreenCell* cells, int columns);
+    void pushLine(const VTermScreenCell* cells, int columns, VTermLineInfo info);
     bool popLine(VTermScreenCell* cells, int columns);
     bool osc(const char* command, size_t length);
     int resizeScreens(int rows, int columns, VTermPos* delta);

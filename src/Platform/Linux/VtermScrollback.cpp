@@ -24,7 +24,7 @@ const std::vector<VTermScreenCell>& VtermScrollback::line(int index) const
     return lines_[size_t(slot(index))];
 }
 
-void VtermScrollback::push(const VTermScreenCell* cells, int columns)
+void VtermScrollback::push(const VTermScreenCell* cells, int columns, VTermLineInfo info)
 {
     int used = columns;
     while (used > 0 && blank(cells[used - 1]))
@@ -35,7 +35,12 @@ void VtermScrollback::push(const VTermScreenCell* cells, int columns)
         ++dropped_;
     }
     // Assigning into the slot's vector reuses its storage once the ring has come round.
-    lines_[size_t(slot(size_))].assign(cells, cells + used);
+    std::vector<VTermScreenCell>& line = lines_[size_t(slot(size_))];
+    line.assign(cells, cells + used);
+    for (VTermScreenCell& cell : line) {
+        cell.attrs.dwl = info.doublewidth;
+        cell.attrs.dhl = info.doubleheight;
+    }
     ++size_;
 }
 

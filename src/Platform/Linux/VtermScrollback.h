@@ -20,7 +20,8 @@ public:
 
     // `line(0)` is the oldest line kept.
     const std::vector<VTermScreenCell>& line(int index) const;
-    void push(const VTermScreenCell* cells, int columns);
+    // Every kept cell is marked with the line's size.
+    void push(const VTermScreenCell* cells, int columns, VTermLineInfo info);
     // Takes the newest line back into `cells`, padded with `blank`; false when empty.
     bool pop(VTermScreenCell* cells, int columns, const VTermScreenCell& blank);
     void clear();
