@@ -108,7 +108,6 @@ void GlassEdge::paint(QPainter& painter, bool moving)
     const QRectF bounds = shape_.boundingRect();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QLinearGradient rim(bounds.topLeft(), bounds.bottomLeft());
     rim.setColorAt(0, white(0));
     rim.setColorAt(0.25, white(0.10));
@@ -145,12 +144,23 @@ void GlassEdge::paint(QPainter& painter, bool moving)
                             .toRect();
     const int by = reuse ? drawn.width() - glow.size.width() : stretch;
     const int height = reuse ? drawn.height() : glow.size.height();
-    const auto device = [ratio](int x, int y, int width, int height) {
-        return QRectF(x / ratio, y / ratio, width / ratio, height / ratio);
-    };
-    if (by < 0 || (by > 0 && glow.split < 0)) {
-        painter.drawImage(device(drawn.x(), drawn.y(), drawn.width(), height), glow.image,
-                          QRectF(glow.image.rect()));
+    // Drawn in device pixels: an unscaled piece is then a plain copy, not a scaled drawing.
+    painter.scale(1 / ratio, 1 / ratio);
+    const auto device = [](int x, int y, int width, int height) { return QRectF(x, y, width, height); };
+    // Scaled only while the outline moves, and then without smoothing, which the soft glow
+    // does not show: with it Qt draws every piece, scaled or not, the slow way.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (glow.split < 0 || by < 0) {
+        painter.drawImage(device(drawn.x(), drawn.y(), drawn.width(), height), glow.image, QRectF(glow.image.rect()));
+    } else if (height != glow.size.height()) {
+        // The left part, the middle stretched in one piece, the right part.
+        const int right = glow.size.width() - glow.split - 1;
+        painter.drawImage(device(drawn.x(), drawn.y(), glow.split, height), glow.image,
+                          QRectF(0, 0, glow.split, glow.size.height()));
+        painter.drawImage(device(drawn.x() + glow.split, drawn.y(), 1 + by, height), glow.image,
+                          QRectF(glow.split, 0, Stretch::tile, glow.size.height()));
+        painter.drawImage(device(drawn.x() + glow.split + 1 + by, drawn.y(), right, height), glow.image,
+                          QRectF(glow.split + Stretch::tile, 0, right, glow.size.height()));
     } else {
         for (const Stretch::Piece& column : Stretch::pieces(glow.size.width(), glow.split, by)) {
             if (column.length > 0)

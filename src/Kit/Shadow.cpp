@@ -151,9 +151,9 @@ void Shadow::paint(QPainter& painter, const QPainterPath& shape, const QColor& c
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.setOpacity(painter.opacity() * color.alphaF());
-    const auto device = [ratio](int x, int y, int width, int height) {
-        return QRectF(x / ratio, y / ratio, width / ratio, height / ratio);
-    };
+    // Drawn in device pixels: an unscaled piece is then a plain copy, not a scaled drawing.
+    painter.scale(1 / ratio, 1 / ratio);
+    const auto device = [](int x, int y, int width, int height) { return QRectF(x, y, width, height); };
     for (const Stretch::Piece& column : Stretch::pieces(blur.size.width(), blur.split.x(), stretch.x())) {
         for (const Stretch::Piece& row : Stretch::pieces(blur.size.height(), blur.split.y(), stretch.y())) {
             if (column.length <= 0 || row.length <= 0 || (column.middle && row.middle))
