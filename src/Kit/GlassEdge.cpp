@@ -1,5 +1,7 @@
 #include "Kit/GlassEdge.h"
 
+#include "Kit/Shadow.h"
+#include "Kit/Stretch.h"
 #include "Motion/BoxBlur.h"
 
 #include <QLinearGradient>
@@ -15,6 +17,9 @@ QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
 // Room around the outline for the half of the wide stroke outside it and its blur, so the
 // blur sees the whole stroke.
 constexpr double margin = GlassEdge::glowWidth / 2 + 4 * GlassEdge::glowBlur;
+
+// The island's open outlines differ by section; their glows are kept.
+constexpr size_t keptGlows = 4;
 
 }
 
@@ -41,11 +46,9 @@ void GlassEdge::setOpacity(double opacity)
     update();
 }
 
-const QImage& GlassEdge::glow(double ratio)
+GlassEdge::Glow GlassEdge::made(const QPainterPath& reference, double ratio, double cut)
 {
-    if (glowShape_ == shape_ && !glow_.isNull() && glow_.devicePixelRatio() == ratio)
-        return glow_;
-    const QRectF bounds = shape_.boundingRect();
+    const QRectF bounds = reference.boundingRect();
     const QRectF area = bounds.adjusted(-margin, -margin, margin, margin);
     QImage layer((area.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
@@ -57,13 +60,13 @@ const QImage& GlassEdge::glow(double ratio)
         QLinearGradient fade(bounds.topLeft(), bounds.bottomLeft());
         fade.setColorAt(0.5, white(0));
         fade.setColorAt(1, white(0.16));
-        painter.strokePath(shape_, QPen(QBrush(fade), glowWidth));
+        painter.strokePath(reference, QPen(QBrush(fade), glowWidth));
     }
-    glow_ = BoxBlur::blurred(layer, glowBlur * ratio);
+    QImage blurred = BoxBlur::blurred(layer, glowBlur * ratio);
     {
         // Only the inner half shows: the blurred stroke is cut to the outline. A composition
         // acts only where something is drawn, so what lies outside the outline is cleared.
-        QPainter painter(&glow_);
+        QPainter painter(&blurred);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
         painter.scale(ratio, ratio);
@@ -71,12 +74,31 @@ const QImage& GlassEdge::glow(double ratio)
         QPainterPath outside;
         outside.setFillRule(Qt::OddEvenFill);
         outside.addRect(area);
-        outside.addPath(shape_);
+        outside.addPath(reference);
         painter.fillPath(outside, Qt::black);
     }
-    glow_.setDevicePixelRatio(ratio);
-    glowShape_ = shape_;
-    return glow_;
+    Glow glow;
+    glow.reference = reference;
+    glow.ratio = ratio;
+    glow.size = blurred.size();
+    glow.split = cut < 0 ? -1 : int(std::floor((cut - area.left()) * ratio));
+    glow.image = Stretch::spread(blurred, QPoint(glow.split, -1));
+    return glow;
+}
+
+const GlassEdge::Glow& GlassEdge::glow(const QPainterPath& reference, double ratio, double cut)
+{
+    auto found = std::find_if(kept_.begin(), kept_.end(),
+                              [&](const Glow& glow) { return glow.ratio == ratio && glow.reference == reference; });
+    if (found == kept_.end()) {
+        ++blurs_;
+        if (kept_.size() >= keptGlows)
+            kept_.pop_back();
+        kept_.insert(kept_.begin(), made(reference, ratio, cut));
+    } else if (found != kept_.begin()) {
+        std::rotate(kept_.begin(), found, found + 1);
+    }
+    return kept_.front();
 }
 
 void GlassEdge::paint(QPainter& painter, bool moving)
@@ -86,7 +108,6 @@ void GlassEdge::paint(QPainter& painter, bool moving)
     const QRectF bounds = shape_.boundingRect();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QLinearGradient rim(bounds.topLeft(), bounds.bottomLeft());
     rim.setColorAt(0, white(0));
     rim.setColorAt(0.25, white(0.10));
@@ -94,11 +115,59 @@ void GlassEdge::paint(QPainter& painter, bool moving)
     rim.setColorAt(1, white(0.62));
     painter.strokePath(shape_, QPen(QBrush(rim), rimWidth));
     const double ratio = painter.device()->devicePixelRatioF();
-    const QRectF area = bounds.adjusted(-margin, -margin, margin, margin);
-    if (moving && !glow_.isNull() && glow_.devicePixelRatio() == ratio)
-        painter.drawImage(area, glow_);
-    else
-        painter.drawImage(area.topLeft(), glow(ratio));
+
+    // The outline at the origin with its straight middle squeezed to what the blur needs to
+    // look the same however wide the middle is: far enough from the corners on both sides.
+    QPainterPath reference = shape_.translated(-bounds.topLeft());
+    double cut = -1;
+    int stretch = 0;
+    const Shadow::Band free = Shadow::band(reference, Qt::Horizontal);
+    const double room = 2 * margin + 2;
+    if (free.length() > room) {
+        const double by = free.length() - room;
+        reference = Shadow::squeezed(reference, Qt::Horizontal, free.to, by);
+        cut = free.from + room / 2;
+        stretch = int(std::lround(by * ratio));
+    }
+    // Rounding errors of the move, far below what a blur shows, would make the same outline new.
+    for (int i = 0; i < reference.elementCount(); ++i) {
+        const QPainterPath::Element e = reference.elementAt(i);
+        reference.setElementPositionAt(i, std::round(e.x * 64) / 64, std::round(e.y * 64) / 64);
+    }
+
+    // While the outline moves the last glow is drawn over it instead of blurring a new one each
+    // frame: its middle stretched to the width, the whole scaled to the height.
+    const bool reuse = moving && !kept_.empty() && kept_.front().ratio == ratio;
+    const Glow& glow = reuse ? kept_.front() : this->glow(reference, ratio, cut);
+    const QRect drawn = QRectF((bounds.topLeft() - QPointF(margin, margin)) * ratio,
+                               (bounds.size() + QSizeF(2 * margin, 2 * margin)) * ratio)
+                            .toRect();
+    const int by = reuse ? drawn.width() - glow.size.width() : stretch;
+    const int height = reuse ? drawn.height() : glow.size.height();
+    // Drawn in device pixels: an unscaled piece is then a plain copy, not a scaled drawing.
+    painter.scale(1 / ratio, 1 / ratio);
+    const auto device = [](int x, int y, int width, int height) { return QRectF(x, y, width, height); };
+    // Scaled only while the outline moves, and then without smoothing, which the soft glow
+    // does not show: with it Qt draws every piece, scaled or not, the slow way.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (glow.split < 0 || by < 0) {
+        painter.drawImage(device(drawn.x(), drawn.y(), drawn.width(), height), glow.image, QRectF(glow.image.rect()));
+    } else if (height != glow.size.height()) {
+        // The left part, the middle stretched in one piece, the right part.
+        const int right = glow.size.width() - glow.split - 1;
+        painter.drawImage(device(drawn.x(), drawn.y(), glow.split, height), glow.image,
+                          QRectF(0, 0, glow.split, glow.size.height()));
+        painter.drawImage(device(drawn.x() + glow.split, drawn.y(), 1 + by, height), glow.image,
+                          QRectF(glow.split, 0, Stretch::tile, glow.size.height()));
+        painter.drawImage(device(drawn.x() + glow.split + 1 + by, drawn.y(), right, height), glow.image,
+                          QRectF(glow.split + Stretch::tile, 0, right, glow.size.height()));
+    } else {
+        for (const Stretch::Piece& column : Stretch::pieces(glow.size.width(), glow.split, by)) {
+            if (column.length > 0)
+                painter.drawImage(device(drawn.x() + column.to, drawn.y(), column.length, height), glow.image,
+                                  QRectF(column.from, 0, column.length, glow.size.height()));
+        }
+    }
     painter.restore();
 }
 

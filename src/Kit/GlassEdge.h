@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <QWidget>
 
+#include <vector>
+
 class QPainter;
 
 // The light rim along an outline (the root view passes the island's NotchShape path): a thin
@@ -11,8 +13,10 @@ class QPainter;
 // blurred stroke. Takes no pointer events.
 //
 // The root view hosts the widget over the island's clipped content; paint() draws into any
-// painter. The blurred glow is kept for the last outline and device pixel ratio, so only a
-// changing outline (the island resizing) blurs again.
+// painter. The glow fades down the outline but is the same in every column of its straight
+// middle, so it is blurred for the outline with that middle squeezed and drawn in pieces whose
+// middle column is repeated: outlines that differ only in width share one blur, and the blurs
+// of the last few outlines are kept.
 class GlassEdge final : public QWidget {
     Q_OBJECT
 public:
@@ -33,15 +37,29 @@ public:
     // instead of being blurred again each frame; at rest it is blurred for the outline exactly.
     void paint(QPainter& painter, bool moving = false);
 
+    // How many times the glow was blurred; for tests.
+    int blurs() const { return blurs_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    const QImage& glow(double devicePixelRatio);
+    // The glow of `reference` (an outline at the origin, its straight middle squeezed) at device
+    // pixels, with its middle column (`split`, none when negative) repeated; `size` before that.
+    struct Glow {
+        QPainterPath reference;
+        double ratio = 0;
+        QImage image;
+        QSize size;
+        int split = -1;
+    };
+    static Glow made(const QPainterPath& reference, double ratio, double cut);
+    const Glow& glow(const QPainterPath& reference, double ratio, double cut);
 
     QPainterPath shape_;
     bool moving_ = false;
     double opacity_ = 1;
-    QImage glow_;
-    QPainterPath glowShape_;
+    // Most recently used first.
+    std::vector<Glow> kept_;
+    int blurs_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "Kit/Shadow.h"
 
+#include "Kit/Stretch.h"
 #include "Motion/BoxBlur.h"
 
 #include <QPainter>
@@ -15,41 +16,6 @@ constexpr double reduction = 0.25;
 double along(QPointF point, Qt::Orientation axis) { return axis == Qt::Horizontal ? point.x() : point.y(); }
 
 double across(QPointF point, Qt::Orientation axis) { return axis == Qt::Horizontal ? point.y() : point.x(); }
-
-// The stretched row or column is kept this many pixels long, so that a stretch is drawn as
-// copies of it without scaling.
-constexpr int tile = 64;
-
-// A run of picture pixels drawn unscaled at a device pixel, along one axis; `middle` when it is
-// part of the stretch.
-struct Piece {
-    int from;
-    int length;
-    int to;
-    bool middle = false;
-};
-
-// How the picture, `size` pixels long in the reference with the stretch at `split` (none when
-// negative) and kept `tile` long, covers its drawn length once stretched by `by` pixels.
-std::vector<Piece> pieces(int size, int split, int by)
-{
-    if (split < 0)
-        return {{0, size, 0}};
-    std::vector<Piece> out{{0, split, 0}};
-    const int drawn = 1 + std::max(by, 0);
-    for (int at = 0; at < drawn; at += tile)
-        out.push_back({split, std::min(tile, drawn - at), split + at, true});
-    out.push_back({split + tile, size - split - 1, split + drawn});
-    return out;
-}
-
-// The same run in the reference picture, which holds the stretch only once.
-std::vector<Piece> spread(int size, int split)
-{
-    if (split < 0)
-        return {{0, size, 0}};
-    return {{0, split, 0}, {split, 1, split, true}, {split + 1, size - split - 1, split + tile}};
-}
 
 } // namespace
 
@@ -127,16 +93,7 @@ Shadow::Blur Shadow::made(const Key& key, QPointF cut, double margin)
     blur.split = QPoint(cut.x() < 0 ? -1 : int(std::floor((cut.x() - area.left()) * ratio)),
                         cut.y() < 0 ? -1 : int(std::floor((cut.y() - area.top()) * ratio)));
     blur.size = blurred.size();
-    // The stretched column and row repeated `tile` times.
-    blur.image = QImage(blurred.width() + (blur.split.x() < 0 ? 0 : tile - 1),
-                        blurred.height() + (blur.split.y() < 0 ? 0 : tile - 1), QImage::Format_ARGB32_Premultiplied);
-    QPainter spreading(&blur.image);
-    spreading.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const Piece& column : spread(blurred.width(), blur.split.x()))
-        for (const Piece& row : spread(blurred.height(), blur.split.y()))
-            spreading.drawImage(QRect(column.to, row.to, column.middle ? tile : column.length, row.middle ? tile : row.length),
-                                blurred, QRect(column.from, row.from, column.length, row.length));
-    spreading.end();
+    blur.image = Stretch::spread(blurred, blur.split);
     blur.centre = blur.split.x() < 0 || blur.split.y() < 0 ? QColor() : blurred.pixelColor(blur.split);
     return blur;
 }
@@ -194,11 +151,11 @@ void Shadow::paint(QPainter& painter, const QPainterPath& shape, const QColor& c
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.setOpacity(painter.opacity() * color.alphaF());
-    const auto device = [ratio](int x, int y, int width, int height) {
-        return QRectF(x / ratio, y / ratio, width / ratio, height / ratio);
-    };
-    for (const Piece& column : pieces(blur.size.width(), blur.split.x(), stretch.x())) {
-        for (const Piece& row : pieces(blur.size.height(), blur.split.y(), stretch.y())) {
+    // Drawn in device pixels: an unscaled piece is then a plain copy, not a scaled drawing.
+    painter.scale(1 / ratio, 1 / ratio);
+    const auto device = [](int x, int y, int width, int height) { return QRectF(x, y, width, height); };
+    for (const Stretch::Piece& column : Stretch::pieces(blur.size.width(), blur.split.x(), stretch.x())) {
+        for (const Stretch::Piece& row : Stretch::pieces(blur.size.height(), blur.split.y(), stretch.y())) {
             if (column.length <= 0 || row.length <= 0 || (column.middle && row.middle))
                 continue;
             painter.drawImage(device(at.x() + column.to, at.y() + row.to, column.length, row.length), blur.image,

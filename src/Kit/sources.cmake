@@ -25,6 +25,7 @@ quill_sources(quillmere_core
   Shadow.cpp Shadow.h
   Sign.cpp Sign.h
   SmoothCorners.cpp SmoothCorners.h
+  Stretch.cpp Stretch.h
   SymbolButton.cpp SymbolButton.h
   SymbolLabel.cpp SymbolLabel.h
   Thumbnails.cpp Thumbnails.h

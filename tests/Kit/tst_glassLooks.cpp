@@ -4,10 +4,12 @@
 #include "Kit/GlassEdge.h"
 #include "Kit/GlassSurface.h"
 #include "Kit/SmoothCorners.h"
+#include "Motion/BoxBlur.h"
 #include "Motion/Swing.h"
 
 #include "fakes/Render.h"
 
+#include <QPainter>
 #include <QtTest>
 
 namespace {
@@ -16,6 +18,74 @@ double alphaAt(const QImage& image, QPointF point)
 {
     const double ratio = image.devicePixelRatio();
     return qAlpha(image.pixel(int(point.x() * ratio), int(point.y() * ratio))) / 255.0;
+}
+
+QImage sheet(double ratio = 2)
+{
+    QImage image(QSize(700, 320) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// The rim and glow made the plain way: the glow's stroke of the whole outline blurred as one.
+QImage plainEdge(const QPainterPath& shape)
+{
+    QImage image = sheet();
+    const double ratio = image.devicePixelRatio();
+    const QRectF bounds = shape.boundingRect();
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient rim(bounds.topLeft(), bounds.bottomLeft());
+    for (const auto& [at, alpha] : {std::pair{0.0, 0.0}, {0.25, 0.10}, {0.7, 0.30}, {1.0, 0.62}})
+        rim.setColorAt(at, QColor::fromRgbF(1, 1, 1, float(alpha)));
+    painter.strokePath(shape, QPen(QBrush(rim), GlassEdge::rimWidth));
+    QImage stroke = sheet();
+    QPainter glow(&stroke);
+    glow.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fade(bounds.topLeft(), bounds.bottomLeft());
+    fade.setColorAt(0.5, QColor::fromRgbF(1, 1, 1, 0));
+    fade.setColorAt(1, QColor::fromRgbF(1, 1, 1, 0.16f));
+    glow.strokePath(shape, QPen(QBrush(fade), GlassEdge::glowWidth));
+    glow.end();
+    QImage blurred = BoxBlur::blurred(stroke, GlassEdge::glowBlur * ratio);
+    QImage inside = sheet();
+    QPainter cut(&inside);
+    cut.setRenderHint(QPainter::Antialiasing);
+    cut.setClipPath(shape);
+    cut.drawImage(QPointF(), blurred);
+    cut.end();
+    painter.drawImage(QPointF(), inside);
+    return image;
+}
+
+QImage drawnEdge(GlassEdge& edge, const QPainterPath& shape, bool moving = false)
+{
+    QImage image = sheet();
+    QPainter painter(&image);
+    edge.setShape(shape, moving);
+    edge.paint(painter, moving);
+    return image;
+}
+
+// The largest gap between the alphas of two pictures, and the mean over where either shows.
+std::pair<int, double> alphaGap(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    qint64 sum = 0;
+    qint64 count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const int one = qAlpha(a.pixel(x, y));
+            const int other = qAlpha(b.pixel(x, y));
+            if (one == 0 && other == 0)
+                continue;
+            largest = std::max(largest, std::abs(one - other));
+            sum += std::abs(one - other);
+            ++count;
+        }
+    }
+    return {largest, count ? double(sum) / count : 0};
 }
 
 }
@@ -90,6 +160,45 @@ private Q_SLOTS:
         GlassEdge empty;
         empty.resize(40, 40);
         QCOMPARE(Render::toImage(empty).pixel(20, 20), 0u);
+    }
+
+    void edgeGlowInPiecesLooksLikeOneBlur_data()
+    {
+        QTest::addColumn<QPainterPath>("shape");
+        QTest::newRow("open island, stretched across") << NotchShape{12, 30}.path(QRectF(40, 0, 600, 260));
+        QTest::newRow("closed island") << NotchShape{8, 12}.path(QRectF(100, 0, 300, 32));
+        QTest::newRow("small island, not stretched") << NotchShape{5, 10}.path(QRectF(100, 0, 60, 32));
+        QTest::newRow("half a point off the grid") << NotchShape{12, 30}.path(QRectF(40.5, 0, 401.25, 180.5));
+    }
+
+    void edgeGlowInPiecesLooksLikeOneBlur()
+    {
+        QFETCH(QPainterPath, shape);
+        GlassEdge edge;
+        // Only a rounding of the blur's edge may differ; a seam, a missing or doubled strip or a
+        // piece out of place differs by far more.
+        const auto [largest, mean] = alphaGap(drawnEdge(edge, shape), plainEdge(shape));
+        QVERIFY2(largest <= 8 && mean < 0.5, qPrintable(QString("largest %1, mean %2").arg(largest).arg(mean)));
+    }
+
+    void edgeBlursOnlyWhenTheCornersChange()
+    {
+        GlassEdge edge;
+        // The island widening about a centre at a fraction of a point: one blur.
+        for (const double width : {300.3, 420.8, 600.0}) {
+            drawnEdge(edge, NotchShape{12, 30}.path(QRectF(350.3 - width / 2, 0, width, 200)));
+            QCOMPARE(edge.blurs(), 1);
+        }
+        // While the outline moves the last glow is reused, whatever the outline.
+        drawnEdge(edge, NotchShape{10, 24}.path(QRectF(40, 0, 500, 150)), true);
+        QCOMPARE(edge.blurs(), 1);
+        // At rest, other corners or another height blur again; a kept glow comes back.
+        drawnEdge(edge, NotchShape{10, 24}.path(QRectF(40, 0, 500, 150)));
+        QCOMPARE(edge.blurs(), 2);
+        drawnEdge(edge, NotchShape{12, 30}.path(QRectF(40, 0, 500, 220)));
+        QCOMPARE(edge.blurs(), 3);
+        drawnEdge(edge, NotchShape{12, 30}.path(QRectF(40, 0, 640, 200)));
+        QCOMPARE(edge.blurs(), 3);
     }
 
     void swing_data()
