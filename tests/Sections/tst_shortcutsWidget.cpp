@@ -301,7 +301,9 @@ void ShortcutsWidgetTest::gridMovesSoftly()
     }
 
     frames.advance(2);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The layer goes first, then the tile it took out.
+    for (int round = 0; round < 2; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!gone);
     for (int i = 0; i < tiles.size(); ++i)
         QCOMPARE(tiles.at(i)->pos(), cells.at(i));

@@ -71,7 +71,12 @@ TransitionLayer* layerOver(const QWidget* target)
     return nullptr;
 }
 
-void dropDeleted() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+// A layer that has played is deleted later, and the widget it took out after it.
+void dropDeleted()
+{
+    for (int round = 0; round < 2; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 // The horizontal extent of what is lit in rows `top` to `bottom` of a picture at ratio 2, in points.
 std::pair<double, double> litSpan(const QImage& image, int top, int bottom)
@@ -437,7 +442,8 @@ void TasksWidgetTest::lastRowGivesWayToTheEmptyText()
     QVERIFY(list->isHidden());
     QVERIFY(layerOver(list));
     moving.frames.advance(0.06);
-    rig.picture(QStringLiteral("tasksWidget-removing-last"));
+    const QImage during = rig.picture(QStringLiteral("tasksWidget-removing-last"));
+    QVERIFY(light(during, QRect(4, 44, 60, 10)) > 0);
     moving.frames.advance(2);
     dropDeleted();
     const QImage after = rig.picture(QStringLiteral("tasksWidget-removed-last"));
@@ -456,12 +462,15 @@ void TasksWidgetTest::chooserComesInFromItsTop()
     QWidget* chooser = rig.widget->button("confirm")->parentWidget();
     QVERIFY(chooser->isHidden());
     QVERIFY(layerOver(chooser));
+    // It comes in showing the preset time, not rolling to it from the time before.
+    const QImage coming = TransitionLayer::picture(chooser);
     moving.frames.advance(0.05);
     const QImage during = rig.picture(QStringLiteral("tasksWidget-chooser-coming"));
     moving.frames.advance(2);
     dropDeleted();
     QVERIFY(chooser->isVisible());
     QVERIFY(!layerOver(chooser));
+    QCOMPARE(coming, TransitionLayer::picture(chooser));
     const QImage full = rig.picture(QStringLiteral("tasksWidget-chooser-rest"));
     // Narrower than at rest on both sides, and hanging from the same top edge.
     const auto [restLeft, restRight] = litSpan(full, top, top + 12);
@@ -493,7 +502,9 @@ void TasksWidgetTest::tickSwapsItsSymbol()
     long least = open;
     for (int frame = 0; frame < 20; ++frame) {
         moving.frames.advance(1.0 / 60);
-        const QImage image = rig.picture(QStringLiteral("tasksWidget-tick-%1").arg(frame));
+        const QImage image = Render::toImage(rig.backdrop);
+        if (frame == 2 || frame == 6)
+            Render::savePng(image, QStringLiteral("tasksWidget-tick-%1").arg(frame));
         least = std::min(least, light(image, tick));
     }
     moving.frames.advance(2);

@@ -141,10 +141,11 @@ public:
 
     void setMinutes(int minutes)
     {
+        // Only a shown clock rolls; one set before the chooser comes in shows its time at once.
         if (owner_->picking())
             clock_.setText(TaskTimes::clock(minutes), Curve::easeOut(0.18));
         else
-            clock_.setText(TaskTimes::clock(minutes));
+            withoutAnimation([&] { clock_.setText(TaskTimes::clock(minutes)); });
     }
 
     QAbstractButton *today_, *tomorrow_, *noTime_, *minus_, *plus_, *confirm_;
@@ -370,6 +371,8 @@ void TasksWidget::sync()
     for (TaskRow* gone : std::as_const(rows_)) {
         if (curve) {
             TransitionLayer::dismiss(gone, {rowLook(), *curve});
+            // Queued: a row also goes when the whole widget is being taken down.
+            connect(gone, &QObject::destroyed, this, &TasksWidget::fitList, Qt::QueuedConnection);
         } else {
             gone->hide();
             gone->deleteLater();
@@ -390,9 +393,8 @@ void TasksWidget::sync()
         row->show();
         y += height + rowSpacing;
     }
-    list_->setMinimumSize(width, std::max(0, y - rowSpacing));
-    QEvent request(QEvent::LayoutRequest);
-    QCoreApplication::sendEvent(list_, &request);
+    listHeight_ = std::max(0, y - rowSpacing);
+    fitList();
     reveal(chooser_, chooserShown_, picking_, chooserLook());
     // A picture of the list would freeze rows that are still coming in: with such rows the list
     // shows at once and they bring their own fade.
@@ -403,6 +405,16 @@ void TasksWidget::sync()
     update();
     for (QAbstractButton* button : std::as_const(buttons_))
         button->update();
+}
+
+void TasksWidget::fitList()
+{
+    // While rows go out the list keeps its height, so that neither their pictures nor the rows
+    // sliding up from below are cut off.
+    const bool leaving = !list_->findChildren<TransitionLayer*>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
+    list_->setMinimumSize(width(), leaving ? std::max(listHeight_, list_->minimumHeight()) : listHeight_);
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(list_, &request);
 }
 
 void TasksWidget::reveal(QWidget* part, bool& shown, bool show, const BlurFade& look, bool fadeIn)

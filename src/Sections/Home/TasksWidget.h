@@ -58,6 +58,7 @@ private:
     class Chooser;
     void sync();
     void layOut();
+    void fitList();
     void reveal(QWidget* part, bool& shown, bool show, const BlurFade& look, bool fadeIn = true);
     QColor accent() const;
 
@@ -72,6 +73,7 @@ private:
     Scroll* scroll_;
     QWidget* list_;
     QHash<QUuid, TaskRow*> rows_;
+    int listHeight_ = 0;
     bool chooserShown_ = false;
     bool listShown_ = false;
     // The opacity of "Nothing to do yet".
