@@ -111,6 +111,8 @@ void ShortcutsWidgetTest::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     Motion::setAnimationsOff(true);
+    // The shared defaults of test mode may hold another language, left there by other tests.
+    setAppLanguage(QStringLiteral("en"));
 }
 
 void ShortcutsWidgetTest::merged_data()
