@@ -8,19 +8,30 @@ void Transition::insert(QWidget* widget) const { TransitionLayer::play(widget, i
 
 void Transition::remove(QWidget* widget) const { TransitionLayer::play(widget, removal, false); }
 
-void TransitionLayer::play(QWidget* target, const Transition::Move& move, bool inserting)
+void TransitionLayer::dropLayers(QWidget* target)
 {
-    QWidget* parent = target->parentWidget();
-    if (parent) {
+    if (QWidget* parent = target->parentWidget()) {
         for (auto* layer : parent->findChildren<TransitionLayer*>(QString(), Qt::FindDirectChildrenOnly)) {
             if (layer->target_ == target)
                 delete layer;
         }
     }
+}
+
+void TransitionLayer::settle(QWidget* target, bool shown)
+{
+    dropLayers(target);
+    target->setVisible(shown);
+}
+
+void TransitionLayer::play(QWidget* target, const Transition::Move& move, bool inserting)
+{
+    QWidget* parent = target->parentWidget();
     if (!parent || Motion::animationsOff()) {
-        target->setVisible(inserting);
+        settle(target, inserting);
         return;
     }
+    dropLayers(target);
     auto* layer = new TransitionLayer(target, picture(target), move.look, inserting);
     target->hide();
     layer->show();

@@ -18,6 +18,9 @@ public:
     // shows or hides.
     static void play(QWidget* target, const Transition::Move& move, bool inserting);
 
+    // Drops any layer playing over `target` and shows or hides it at once.
+    static void settle(QWidget* target, bool shown);
+
     // Plays `move` taking `target` out, and deletes the target once its picture has gone (at
     // once when nothing plays).
     static void dismiss(QWidget* target, const Transition::Move& move);
@@ -32,6 +35,7 @@ protected:
 
 private:
     TransitionLayer(QWidget* target, QImage picture, BlurFade look, bool inserting);
+    static void dropLayers(QWidget* target);
     void ended();
 
     QPointer<QWidget> target_;

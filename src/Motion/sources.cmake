@@ -6,6 +6,7 @@ quill_sources(quillmere_core
   Curve.cpp Curve.h
   FrameClock.cpp FrameClock.h
   FrameLoop.cpp FrameLoop.h
+  Glide.cpp Glide.h
   Motion.cpp Motion.h
   Spring.cpp Spring.h
   Swing.cpp Swing.h

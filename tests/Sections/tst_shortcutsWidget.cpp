@@ -1,17 +1,21 @@
 #include "Model/AppLanguage.h"
-#include "Motion/Motion.h"
 #include "Model/Config.h"
+#include "Motion/Motion.h"
+#include "Motion/Transaction.h"
+#include "Motion/TransitionLayer.h"
 #include "Sections/Home/AppChooser.h"
 #include "Sections/Home/Shortcuts.h"
 #include "Sections/Home/ShortcutsWidget.h"
 #include "fakes/FakeWorkspace.h"
 #include "fakes/Render.h"
 #include "fakes/TempConfig.h"
+#include "fakes/VirtualFrames.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -65,12 +69,28 @@ struct Rig : TempConfig {
     ShortcutsWidget* widget = nullptr;
 };
 
+TransitionLayer* layerOver(const QWidget* target)
+{
+    for (auto* layer : target->parentWidget()->findChildren<TransitionLayer*>(QString(), Qt::FindDirectChildrenOnly))
+        if (layer->target() == target)
+            return layer;
+    return nullptr;
+}
+
+// Whether `p` lies on the way from `from` to `to`, strictly between them.
+bool between(QPoint p, QPoint from, QPoint to)
+{
+    auto inside = [](int v, int a, int b) { return a == b ? v == a : (v - a) * (v - b) < 0; };
+    return inside(p.x(), from.x(), to.x()) || inside(p.y(), from.y(), to.y());
+}
+
 } // namespace
 
 class ShortcutsWidgetTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void cleanup() { Motion::setAnimationsOff(true); }
     void merged_data();
     void merged();
     void entryId_data();
@@ -79,6 +99,8 @@ private Q_SLOTS:
     void grid();
     void missingEntry();
     void openAndRemove();
+    void gridMovesSoftly_data();
+    void gridMovesSoftly();
     void chooser();
     void chosenAppLaunches();
     void pictures_data();
@@ -89,6 +111,8 @@ void ShortcutsWidgetTest::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     Motion::setAnimationsOff(true);
+    // The shared defaults of test mode may hold another language, left there by other tests.
+    setAppLanguage(QStringLiteral("en"));
 }
 
 void ShortcutsWidgetTest::merged_data()
@@ -216,6 +240,80 @@ void ShortcutsWidgetTest::openAndRemove()
     tile->badge()->click();
     QCOMPARE(rig.config.shortcuts(), QStringList{notes});
     QCOMPARE(rig.store.stringArray("shortcuts"), std::optional<QStringList>(QStringList{notes}));
+}
+
+void ShortcutsWidgetTest::gridMovesSoftly_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("removed"); // -1: one more is added instead
+
+    QTest::newRow("second of four") << 4 << 1;
+    QTest::newRow("first of five: the add tile comes back") << 5 << 0;
+    QTest::newRow("last of two") << 2 << 1;
+    QTest::newRow("a fifth added: the add tile goes") << 4 << -1;
+}
+
+// The tiles that stay slide to their new cells along the soft spring; a tile that goes fades
+// and shrinks where it stood, also when the pointer was over its badge; the add tile comes and
+// goes the same way.
+void ShortcutsWidgetTest::gridMovesSoftly()
+{
+    QFETCH(int, count);
+    QFETCH(int, removed);
+    Rig rig;
+    QStringList list;
+    for (int i = 0; i <= count; ++i)
+        list << QStringLiteral("/nowhere/app%1.desktop").arg(i);
+    rig.config.setShortcuts(list.mid(0, count));
+    QHash<const QWidget*, QPoint> before;
+    for (ShortcutTile* tile : rig.widget->tiles())
+        before.insert(tile, tile->pos());
+    QAbstractButton* add = rig.widget->addTile();
+    const bool addedBefore = add->isVisible();
+    before.insert(add, add->pos());
+
+    Motion::setAnimationsOff(false);
+    VirtualFrames frames;
+    QPointer<ShortcutTile> gone = removed >= 0 ? rig.widget->tiles().at(removed) : nullptr;
+    if (gone) {
+        QEnterEvent enter(QPointF(50, 5), QPointF(50, 5), QPointF(50, 5));
+        QApplication::sendEvent(gone, &enter);
+        gone->badge()->click();
+        QVERIFY(gone->isHidden());
+        QVERIFY(layerOver(gone));
+    } else {
+        withAnimation(Motion::soft, [&] { rig.config.setShortcuts(list); });
+    }
+    const bool adding = rig.config.shortcuts().size() < 5;
+    const QList<QPoint> cells = ShortcutsWidget::cells(int(rig.config.shortcuts().size()) + (adding ? 1 : 0), QSize(216, 112));
+    frames.advance(0.06);
+    Render::savePng(Render::toImage(rig.backdrop), QStringLiteral("shortcutsWidget-moving-%1").arg(QTest::currentDataTag()).replace(' ', '-').remove(':'));
+    const QList<ShortcutTile*> tiles = rig.widget->tiles();
+    for (int i = 0; i < tiles.size(); ++i) {
+        QCOMPARE(rig.widget->place(tiles.at(i)), cells.at(i));
+        if (before.contains(tiles.at(i)) && before.value(tiles.at(i)) != cells.at(i))
+            QVERIFY(between(tiles.at(i)->pos(), before.value(tiles.at(i)), cells.at(i)));
+    }
+    if (adding && addedBefore)
+        QVERIFY(between(add->pos(), before.value(add), cells.last()));
+    // The add tile coming back or going: a picture of it plays where it belongs.
+    if (adding != addedBefore) {
+        QVERIFY(add->isHidden());
+        QVERIFY(layerOver(add));
+    }
+
+    frames.advance(2);
+    // The layer goes first, then the tile it took out.
+    for (int round = 0; round < 2; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!gone);
+    for (int i = 0; i < tiles.size(); ++i)
+        QCOMPARE(tiles.at(i)->pos(), cells.at(i));
+    QCOMPARE(add->isVisible(), adding);
+    if (adding)
+        QCOMPARE(add->pos(), cells.last());
+    QVERIFY(rig.widget->findChildren<TransitionLayer*>().isEmpty());
+    QCOMPARE(frames.runningCount(), 0);
 }
 
 void ShortcutsWidgetTest::chooser()

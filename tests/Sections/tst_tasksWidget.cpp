@@ -1,5 +1,7 @@
+#include "Kit/Scroll.h"
 #include "Model/AppLanguage.h"
 #include "Motion/Motion.h"
+#include "Motion/TransitionLayer.h"
 #include "Sections/Home/StepKnob.h"
 #include "Sections/Home/TaskRow.h"
 #include "Sections/Home/TaskTimes.h"
@@ -7,10 +9,12 @@
 #include "Services/Tasks.h"
 #include "fakes/Render.h"
 #include "fakes/TempConfig.h"
+#include "fakes/VirtualFrames.h"
 #include "fakes/VirtualTime.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QPointer>
 #include <QtTest>
 
 namespace {
@@ -52,6 +56,51 @@ struct Rig : TempConfig {
     TasksWidget* widget = nullptr;
 };
 
+// Animations run while it lives, on virtual frames.
+struct Moving {
+    Moving() { Motion::setAnimationsOff(false); }
+    ~Moving() { Motion::setAnimationsOff(true); }
+    VirtualFrames frames;
+};
+
+TransitionLayer* layerOver(const QWidget* target)
+{
+    for (auto* layer : target->parentWidget()->findChildren<TransitionLayer*>(QString(), Qt::FindDirectChildrenOnly))
+        if (layer->target() == target)
+            return layer;
+    return nullptr;
+}
+
+// A layer that has played is deleted later, and the widget it took out after it.
+void dropDeleted()
+{
+    for (int round = 0; round < 2; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The horizontal extent of what is lit in rows `top` to `bottom` of a picture at ratio 2, in points.
+std::pair<double, double> litSpan(const QImage& image, int top, int bottom)
+{
+    int left = image.width(), right = -1;
+    for (int y = top * 2; y < bottom * 2; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) > 2) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return {left / 2.0, (right + 1) / 2.0};
+}
+
+// How much light a square of the picture holds above a row's faint fill.
+long light(const QImage& image, const QRect& box)
+{
+    long sum = 0;
+    for (int y = box.top() * 2; y <= box.bottom() * 2 + 1; ++y)
+        for (int x = box.left() * 2; x <= box.right() * 2 + 1; ++x)
+            sum += std::max(0, qGray(image.pixel(x, y)) - 24);
+    return sum;
+}
+
 } // namespace
 
 class TasksWidgetTest : public QObject {
@@ -73,6 +122,10 @@ private Q_SLOTS:
     void lateChoiceIsOverdueAtOnce();
     void rowsFollowTheStore();
     void knobRepeatsWhileHeld();
+    void removedRowGoesOutAndTheRestSlideUp();
+    void lastRowGivesWayToTheEmptyText();
+    void chooserComesInFromItsTop();
+    void tickSwapsItsSymbol();
     void pictures_data();
     void pictures();
 };
@@ -337,6 +390,127 @@ void TasksWidgetTest::knobRepeatsWhileHeld()
     knob.hide();
     time.advance(1);
     QCOMPARE(steps, 15);
+}
+
+void TasksWidgetTest::removedRowGoesOutAndTheRestSlideUp()
+{
+    Rig rig;
+    for (const char* title : {"third", "second", "first"})
+        rig.type(QString::fromLatin1(title));
+    const QList<TaskRow*> rows = rig.widget->rows();
+    const int from = rows.at(2)->y();
+    const int to = rows.at(1)->y();
+    const QRect place(rows.at(1)->mapTo(&rig.backdrop, QPoint()), rows.at(1)->size());
+    // A band across the row's top, which the row below does not reach on its way up.
+    const int bandTop = place.top() + 4;
+    const int bandBottom = place.top() + 10;
+    const auto [restLeft, restRight] = litSpan(rig.picture(QStringLiteral("tasksWidget-three")), bandTop, bandBottom);
+    Moving moving;
+    QPointer<TaskRow> gone = rows.at(1);
+    rig.tasks.remove(gone->item());
+
+    // The row itself goes at once; its picture fades and shrinks about its centre in its place.
+    QVERIFY(gone->isHidden());
+    TransitionLayer* layer = layerOver(gone);
+    QVERIFY(layer);
+    QCOMPARE(layer->geometry(), gone->geometry());
+    moving.frames.advance(0.08);
+    const QImage during = rig.picture(QStringLiteral("tasksWidget-removing"));
+    const auto [left, right] = litSpan(during, bandTop, bandBottom);
+    QVERIFY2(left > restLeft + 2 && right < restRight - 2, qPrintable(QStringLiteral("%1 %2").arg(left).arg(right)));
+    QVERIFY(rows.at(2)->y() < from);
+    QVERIFY(rows.at(2)->y() > to);
+    QCOMPARE(rows.at(2)->glide().target(), QPoint(0, to));
+
+    moving.frames.advance(2);
+    dropDeleted();
+    QVERIFY(!gone);
+    QCOMPARE(rows.at(2)->y(), to);
+    QVERIFY(rig.widget->findChildren<TransitionLayer*>().isEmpty());
+    QCOMPARE(moving.frames.runningCount(), 0);
+}
+
+void TasksWidgetTest::lastRowGivesWayToTheEmptyText()
+{
+    Rig rig;
+    rig.type(QStringLiteral("only"));
+    Moving moving;
+    QPointer<TaskRow> gone = rig.widget->rows().first();
+    auto* list = rig.widget->findChild<Scroll*>();
+    rig.tasks.remove(gone->item());
+    // The list fades out as a whole, the row in it, rather than vanishing with its last row.
+    QVERIFY(list->isHidden());
+    QVERIFY(layerOver(list));
+    moving.frames.advance(0.06);
+    const QImage during = rig.picture(QStringLiteral("tasksWidget-removing-last"));
+    QVERIFY(light(during, QRect(4, 44, 60, 10)) > 0);
+    moving.frames.advance(2);
+    dropDeleted();
+    const QImage after = rig.picture(QStringLiteral("tasksWidget-removed-last"));
+    QVERIFY(!gone);
+    QVERIFY(rig.widget->findChildren<TransitionLayer*>().isEmpty());
+    QVERIFY(light(after, QRect(60, 68, 112, 16)) > 0);
+}
+
+void TasksWidgetTest::chooserComesInFromItsTop()
+{
+    Rig rig;
+    const int top = 39;
+    Moving moving;
+    // The first opening: the chooser has never been shown before.
+    rig.click("time");
+    QWidget* chooser = rig.widget->button("confirm")->parentWidget();
+    QVERIFY(chooser->isHidden());
+    QVERIFY(layerOver(chooser));
+    // It comes in showing the preset time, not rolling to it from the time before.
+    const QImage coming = TransitionLayer::picture(chooser);
+    moving.frames.advance(0.05);
+    const QImage during = rig.picture(QStringLiteral("tasksWidget-chooser-coming"));
+    moving.frames.advance(2);
+    dropDeleted();
+    QVERIFY(chooser->isVisible());
+    QVERIFY(!layerOver(chooser));
+    QCOMPARE(coming, TransitionLayer::picture(chooser));
+    const QImage full = rig.picture(QStringLiteral("tasksWidget-chooser-rest"));
+    // Narrower than at rest on both sides, and hanging from the same top edge.
+    const auto [restLeft, restRight] = litSpan(full, top, top + 12);
+    const auto [left, right] = litSpan(during, top, top + 12);
+    QVERIFY2(left > restLeft + 1 && right < restRight - 1, qPrintable(QStringLiteral("%1 %2").arg(left).arg(right)));
+    QVERIFY(litSpan(during, top, top + 1).second > 0);
+
+    // Confirming lets it go out the same way.
+    rig.click("confirm");
+    QVERIFY(chooser->isHidden());
+    QVERIFY(layerOver(chooser));
+    moving.frames.advance(2);
+    dropDeleted();
+    QVERIFY(!layerOver(chooser));
+    QVERIFY(chooser->isHidden());
+}
+
+void TasksWidgetTest::tickSwapsItsSymbol()
+{
+    Rig rig;
+    rig.type(QStringLiteral("tick me"));
+    TaskRow* row = rig.widget->rows().first();
+    const QRect tick(row->tickButton()->mapTo(&rig.backdrop, QPoint()), row->tickButton()->size());
+    const long open = light(rig.picture(QStringLiteral("tasksWidget-tick-before")), tick);
+    Moving moving;
+    rig.tasks.toggle(row->item());
+    // The old circle shrinks and fades before the filled one grows in: on the way there is a
+    // moment with little of either.
+    long least = open;
+    for (int frame = 0; frame < 20; ++frame) {
+        moving.frames.advance(1.0 / 60);
+        const QImage image = Render::toImage(rig.backdrop);
+        if (frame == 2 || frame == 6)
+            Render::savePng(image, QStringLiteral("tasksWidget-tick-%1").arg(frame));
+        least = std::min(least, light(image, tick));
+    }
+    moving.frames.advance(2);
+    const long done = light(rig.picture(QStringLiteral("tasksWidget-tick-after")), tick);
+    QVERIFY(done > open);
+    QVERIFY2(least < open / 3, qPrintable(QStringLiteral("%1 of %2").arg(least).arg(open)));
 }
 
 void TasksWidgetTest::pictures_data()

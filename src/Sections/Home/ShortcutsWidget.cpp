@@ -5,6 +5,7 @@
 #include "Model/Config.h"
 #include "Motion/Motion.h"
 #include "Motion/Transaction.h"
+#include "Motion/TransitionLayer.h"
 #include "Sections/Home/Shortcuts.h"
 
 #include <QPainter>
@@ -21,6 +22,9 @@ constexpr int columnGap = 8;
 constexpr int rowGap = 6;
 
 QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, float(opacity)); }
+
+// How a tile comes and goes: fading, and growing from (or shrinking to) 0.4 about its centre.
+BlurFade tileLook() { return {0, 0, 0.4, {0.5, 0.5}}; }
 
 // The round badge at a tile's corner: a 15-point disc whose hit area reaches 3 points further.
 class Badge final : public QAbstractButton {
@@ -169,11 +173,12 @@ void ShortcutTile::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(box.adjusted(4, 4, -4, -4), 8, 8);
 }
 
-ShortcutsWidget::ShortcutsWidget(Config& config, QWidget* parent) : QWidget(parent), config_(config)
+ShortcutsWidget::ShortcutsWidget(Config& config, QWidget* parent)
+    : QWidget(parent), config_(config), add_(new AddTile(this)), addGlide_(add_)
 {
     setFixedSize(216, 112);
     setAttribute(Qt::WA_TranslucentBackground);
-    add_ = new AddTile(this);
+    add_->hide();
     connect(&config_, &Config::changed, this, [this](Config::Key key) {
         if (key == Config::Key::shortcuts)
             withAnimation(Motion::soft, [&] { sync(); });
@@ -215,19 +220,40 @@ void ShortcutsWidget::sync()
         ShortcutTile* tile = tiles_.take(path);
         kept.insert(path, tile ? tile : new ShortcutTile(config_, path, this));
     }
+    const std::optional<Curve>& curve = Transaction::current();
     for (ShortcutTile* gone : std::as_const(tiles_)) {
-        gone->hide();
-        gone->deleteLater();
+        if (curve) {
+            TransitionLayer::dismiss(gone, {tileLook(), *curve});
+        } else {
+            gone->hide();
+            gone->deleteLater();
+        }
     }
     tiles_ = kept;
     const bool adding = shown.size() < Shortcuts::most;
     const QList<QPoint> places = cells(int(shown.size()) + (adding ? 1 : 0), size());
     for (int i = 0; i < shown.size(); ++i) {
         ShortcutTile* tile = tiles_.value(shown.at(i));
-        tile->move(places.at(i));
+        tile->glide().moveTo(places.at(i));
         tile->show();
     }
-    add_->setVisible(adding);
     if (adding)
-        add_->move(places.last());
+        addGlide_.moveTo(places.last());
+    if (adding != adding_) {
+        adding_ = adding;
+        if (curve)
+            TransitionLayer::play(add_, {tileLook(), *curve}, adding);
+        else
+            TransitionLayer::settle(add_, adding);
+    }
+}
+
+QPoint ShortcutsWidget::place(const QWidget* tile) const
+{
+    if (tile == add_)
+        return addGlide_.target();
+    for (const ShortcutTile* shown : tiles_)
+        if (shown == tile)
+            return shown->glide().target();
+    return tile->pos();
 }

@@ -2,6 +2,7 @@
 
 #include "Kit/DipStyle.h"
 #include "Motion/Animated.h"
+#include "Motion/Glide.h"
 
 #include <QAbstractButton>
 #include <QHash>
@@ -23,6 +24,8 @@ public:
 
     QList<ShortcutTile*> tiles() const;
     QAbstractButton* addTile() const { return add_; }
+    // Where a tile or the add tile stands once the grid is at rest.
+    QPoint place(const QWidget* tile) const;
 
     // The top-left corners of `count` cells of the grid in a widget of `size`.
     static QList<QPoint> cells(int count, QSize size);
@@ -33,6 +36,8 @@ private:
     Config& config_;
     QHash<QString, ShortcutTile*> tiles_;
     QAbstractButton* add_;
+    Glide addGlide_;
+    bool adding_ = false;
 };
 
 // One application of the grid: its icon, lifted while the pointer is over it, and a badge that
@@ -45,6 +50,8 @@ public:
     QString path() const { return path_; }
     QAbstractButton* badge() const { return badge_; }
     bool hovered() const { return hovered_; }
+    Glide& glide() { return glide_; }
+    const Glide& glide() const { return glide_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -62,5 +69,6 @@ private:
     // A tile comes in fading and growing from 0.4 about its centre.
     Animated<double> shown_{this, 0.0};
     DipStyle dip_{this};
+    Glide glide_{this};
     QAbstractButton* badge_;
 };

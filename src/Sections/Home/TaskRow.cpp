@@ -5,6 +5,7 @@
 #include "Kit/Symbols.h"
 #include "Model/AppLanguage.h"
 #include "Model/Font.h"
+#include "Motion/Transaction.h"
 #include "Platform/Clock.h"
 #include "Sections/Home/TaskTimes.h"
 
@@ -58,6 +59,9 @@ QStringList titleLines(const QString& title, double width)
 double titleLineHeight() { return std::ceil(QFontMetricsF(titleFont()).height()); }
 double whenHeight() { return std::ceil(QFontMetricsF(whenFont()).height()); }
 
+// The tick: a circle, filled with the row's colour once the task is done. When the task is
+// ticked or unticked inside an animation the symbols swap: the old one shrinks and fades out,
+// then the new one grows in.
 class TickButton final : public QAbstractButton {
 public:
     TickButton(const TaskRow* row, QWidget* parent) : QAbstractButton(parent), row_(row)
@@ -67,6 +71,16 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
 
+    void replace()
+    {
+        if (const auto& curve = Transaction::current()) {
+            swap_.snap(0.0);
+            swap_.set(1.0, *curve);
+        }
+    }
+
+    double swap() const { return swap_.value(); }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -75,15 +89,34 @@ protected:
         painter.setOpacity(row_->shown());
         dip_.apply(painter, QRectF(rect()));
         const bool done = row_->item().done;
+        const double swap = swap_.value();
+        const double out = std::clamp(swap * 2, 0.0, 1.0);
+        const double in = std::max(0.0, swap * 2 - 1);
+        paintSymbol(painter, !done, 1 - out, 1 - 0.5 * out);
+        paintSymbol(painter, done, in, 0.5 + 0.5 * in);
+    }
+
+private:
+    void paintSymbol(QPainter& painter, bool done, double opacity, double scale)
+    {
+        if (opacity <= 0)
+            return;
+        painter.save();
+        painter.setOpacity(painter.opacity() * std::min(opacity, 1.0));
+        const QPointF centre = QRectF(rect()).center();
+        painter.translate(centre);
+        painter.scale(scale, scale);
+        painter.translate(-centre);
         const double side = Symbols::side(15);
         Symbols::paint(painter, done ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("checkmark.circle"),
             QRectF((width() - side) / 2, (height() - side) / 2, side, side),
             done ? Tasks::color(row_->item().color) : QColor::fromRgbF(1, 1, 1, 0.75f), {QFont::Medium});
+        painter.restore();
     }
 
-private:
     const TaskRow* row_;
     DipStyle dip_{this};
+    Animated<double> swap_{this, 1.0};
 };
 
 } // namespace
@@ -104,7 +137,10 @@ TaskRow::TaskRow(Tasks& tasks, const Tasks::Item& item, QWidget* parent)
 
 void TaskRow::setItem(const Tasks::Item& item)
 {
+    const bool ticked = item.done != item_.done;
     item_ = item;
+    if (ticked)
+        static_cast<TickButton*>(tick_)->replace();
     update();
     tick_->update();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Motion/Animated.h"
+#include "Motion/Glide.h"
 #include "Services/Tasks.h"
 
 #include <QWidget>
@@ -19,7 +20,10 @@ public:
     bool hovered() const { return hovered_; }
     // 0 to 1 while the row comes in: it fades in and grows from 0.9 about its centre.
     double shown() const { return shown_.value(); }
+    bool comingIn() const { return shown_.moving(); }
     QAbstractButton* tickButton() const { return tick_; }
+    Glide& glide() { return glide_; }
+    const Glide& glide() const { return glide_; }
     QAbstractButton* removeButton() const { return remove_; }
 
     // The row's height at `width`, from the title's lines.
@@ -39,6 +43,7 @@ private:
     bool hovered_ = false;
     Animated<double> hover_{this, 0.0};
     Animated<double> shown_{this, 0.0};
+    Glide glide_{this};
     QAbstractButton* tick_;
     QAbstractButton* remove_;
 };

@@ -7,6 +7,7 @@
 #include "Model/Font.h"
 #include "Motion/Motion.h"
 #include "Motion/Transaction.h"
+#include "Motion/TransitionLayer.h"
 #include "Platform/Clock.h"
 #include "Sections/Home/StepKnob.h"
 #include "Sections/Home/TaskRow.h"
@@ -22,6 +23,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -80,6 +82,13 @@ void paintSymbol(QPainter& painter, const QString& name, const QPointF& centre, 
 QFont clockFont() { return Font::inter(10, QFont::Bold); }
 QFont chipFont() { return Font::inter(10, QFont::Bold); }
 
+// A row comes and goes fading, grown from or shrunk to 0.9 about its centre.
+BlurFade rowLook() { return {0, 0, 0.9, {0.5, 0.5}}; }
+// The chooser comes and goes fading, from or to 0.94 of its size, anchored at its top.
+BlurFade chooserLook() { return {0, 0, 0.94, {0.5, 0}}; }
+// The list gives way to the chooser or the empty text by a plain fade.
+BlurFade listLook() { return {0, 0, 1}; }
+
 } // namespace
 
 // The deadline chooser: the day chips and "No time" above, the time between its knobs and the
@@ -132,10 +141,11 @@ public:
 
     void setMinutes(int minutes)
     {
-        if (isVisible())
+        // Only a shown clock rolls; one set before the chooser comes in shows its time at once.
+        if (owner_->picking())
             clock_.setText(TaskTimes::clock(minutes), Curve::easeOut(0.18));
         else
-            clock_.setText(TaskTimes::clock(minutes));
+            withoutAnimation([&] { clock_.setText(TaskTimes::clock(minutes)); });
     }
 
     QAbstractButton *today_, *tomorrow_, *noTime_, *minus_, *plus_, *confirm_;
@@ -357,9 +367,16 @@ void TasksWidget::sync()
             row = new TaskRow(tasks_, item, list_);
         kept.insert(item.id, row);
     }
+    const std::optional<Curve>& curve = Transaction::current();
     for (TaskRow* gone : std::as_const(rows_)) {
-        gone->hide();
-        gone->deleteLater();
+        if (curve) {
+            TransitionLayer::dismiss(gone, {rowLook(), *curve});
+            // Queued: a row also goes when the whole widget is being taken down.
+            connect(gone, &QObject::destroyed, this, &TasksWidget::fitList, Qt::QueuedConnection);
+        } else {
+            gone->hide();
+            gone->deleteLater();
+        }
     }
     rows_ = kept;
     int y = 0;
@@ -371,19 +388,45 @@ void TasksWidget::sync()
         placed.insert(item.id);
         TaskRow* row = rows_.value(item.id);
         const int height = TaskRow::heightFor(item.title, width);
-        row->setGeometry(0, y, width, height);
+        row->resize(width, height);
+        row->glide().moveTo(QPoint(0, y));
         row->show();
         y += height + rowSpacing;
     }
-    list_->setMinimumSize(width, std::max(0, y - rowSpacing));
-    QEvent request(QEvent::LayoutRequest);
-    QCoreApplication::sendEvent(list_, &request);
-    chooser_->setVisible(picking_);
-    scroll_->setVisible(!picking_ && !items.isEmpty());
+    listHeight_ = std::max(0, y - rowSpacing);
+    fitList();
+    reveal(chooser_, chooserShown_, picking_, chooserLook());
+    // A picture of the list would freeze rows that are still coming in: with such rows the list
+    // shows at once and they bring their own fade.
+    const bool entering = std::any_of(rows_.cbegin(), rows_.cend(), [](const TaskRow* row) { return row->comingIn(); });
+    reveal(scroll_, listShown_, !picking_ && !items.isEmpty(), listLook(), !entering);
+    empty_.set(!picking_ && items.isEmpty() ? 1.0 : 0.0);
     layOut();
     update();
     for (QAbstractButton* button : std::as_const(buttons_))
         button->update();
+}
+
+void TasksWidget::fitList()
+{
+    // While rows go out the list keeps its height, so that neither their pictures nor the rows
+    // sliding up from below are cut off.
+    const bool leaving = !list_->findChildren<TransitionLayer*>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
+    list_->setMinimumSize(width(), leaving ? std::max(listHeight_, list_->minimumHeight()) : listHeight_);
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(list_, &request);
+}
+
+void TasksWidget::reveal(QWidget* part, bool& shown, bool show, const BlurFade& look, bool fadeIn)
+{
+    if (shown == show)
+        return;
+    shown = show;
+    const auto& curve = Transaction::current();
+    if (curve && (fadeIn || !show))
+        TransitionLayer::play(part, {look, *curve}, show);
+    else
+        TransitionLayer::settle(part, show);
 }
 
 void TasksWidget::layOut()
@@ -430,9 +473,9 @@ void TasksWidget::paintEvent(QPaintEvent*)
     painter.setPen(QPen(faded(accent(), field_->hasFocus() ? 0.9 : 0.35), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(entry.adjusted(0.5, 0.5, -0.5, -0.5), 8.5, 8.5);
-    if (!picking_ && tasks_.items().isEmpty()) {
+    if (const double empty = std::clamp(empty_.value(), 0.0, 1.0); empty > 0) {
         painter.setFont(Font::inter(10.5, QFont::Medium));
-        painter.setPen(white(0.35));
+        painter.setPen(white(0.35 * empty));
         painter.drawText(QRectF(0, below, width(), height() - below), Qt::AlignCenter,
             L("Nothing to do yet", "Пока дел нет"));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Kit/RollingText.h"
+#include "Motion/Animated.h"
 #include "Services/Tasks.h"
 
 #include <QHash>
@@ -57,6 +58,8 @@ private:
     class Chooser;
     void sync();
     void layOut();
+    void fitList();
+    void reveal(QWidget* part, bool& shown, bool show, const BlurFade& look, bool fadeIn = true);
     QColor accent() const;
 
     Tasks& tasks_;
@@ -70,5 +73,10 @@ private:
     Scroll* scroll_;
     QWidget* list_;
     QHash<QUuid, TaskRow*> rows_;
+    int listHeight_ = 0;
+    bool chooserShown_ = false;
+    bool listShown_ = false;
+    // The opacity of "Nothing to do yet".
+    Animated<double> empty_{this, 0.0};
     QHash<QString, QAbstractButton*> buttons_;
 };
