@@ -159,8 +159,9 @@ void Marquee::paintEvent(QPaintEvent*)
         drawCopies(painter, shownOffset_);
         return;
     }
-    // The fades are a mask over the text, so the line is drawn into a layer first.
-    const double ratio = devicePixelRatioF();
+    // The fades are a mask over the text, so the line is drawn into a layer first, at the
+    // density of what is painted on (a picture may be denser than the screen).
+    const double ratio = painter.device()->devicePixelRatioF();
     QImage layer((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(ratio);
     layer.fill(Qt::transparent);

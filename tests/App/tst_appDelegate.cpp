@@ -20,6 +20,8 @@ QStringList names(const std::vector<AppDelegate::Step>& steps)
 class TestAppDelegate : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The demo writes its settings and sample files; they go to the test's folders.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void cleanup() { qunsetenv("QUILLMERE_SHOWCASE"); }
 
     // Every step by name, so that a dropped or moved step fails.
@@ -29,7 +31,7 @@ private Q_SLOTS:
                                 "hotkeyHandler", "hotkeys", "agenda", "downloads", "inbox", "siriWatch",
                                 "pocket", "lockWatch", "menuBarItem", "installer"};
         QCOMPARE(names(AppDelegate::launchSteps(false)), order);
-        QCOMPARE(names(AppDelegate::launchSteps(true)), QStringList{"notchManager"});
+        QCOMPARE(names(AppDelegate::launchSteps(true)), (QStringList{"notchManager", "showcase"}));
     }
 
     void terminateOrder()
