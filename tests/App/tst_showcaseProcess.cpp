@@ -19,7 +19,7 @@ const QStringList sceneNames{"01-home", "02-home-player", "03-music", "04-sound"
 
 // Processes whose parent is this test: with the test as the subreaper, whatever the program
 // started and left behind lands here.
-QList<int> children()
+QList<int> orphans()
 {
     QList<int> found;
     const QString self = QString::number(getpid());
@@ -79,7 +79,7 @@ private Q_SLOTS:
         qInfo("the demo took %.1f s", clock.elapsed() / 1000.0);
         QCOMPARE(demo.exitStatus(), QProcess::NormalExit);
         QCOMPARE(demo.exitCode(), 0);
-        QTRY_COMPARE(children(), QList<int>());
+        QTRY_COMPARE(orphans(), QList<int>());
 
         QStringList expected = sceneNames;
         for (QString& name : expected)
