@@ -68,6 +68,8 @@ private Q_SLOTS:
         env.insert("XDG_CACHE_HOME", home.filePath("cache"));
         env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
         env.insert("TMPDIR", home.filePath("tmp"));
+        // Dates follow the user's locale; the pictures are Russian throughout.
+        env.insert("LC_ALL", "ru_RU.UTF-8");
         QProcess demo;
         demo.setProcessEnvironment(env);
         demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -97,7 +99,8 @@ private Q_SLOTS:
             QFile::copy(path, QDir(kept).filePath(sceneNames[scene] + ".png"));
             const QImage image(path);
             const bool tall = scene == 3 || scene == 8;
-            QCOMPARE(image.size(), QSize(4 * 720, tall ? 920 : 680));
+            // The island's window is 1240 points wide, centred on the island.
+            QCOMPARE(image.size(), QSize(4 * 620, tall ? 920 : 680));
             // Bare pictures leave the corners clear; the glass ones show the wallpaper there.
             const int corner = qAlpha(image.pixel(0, image.height() - 1));
             QCOMPARE(corner, scene < 13 ? 0 : 255);

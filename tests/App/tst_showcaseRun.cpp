@@ -58,7 +58,8 @@ private Q_SLOTS:
     }
 
     // 1.5 s after the start the first scene plays; each picture comes 1.2 s after its action,
-    // at the scene's height; "done" follows the sixteenth, and the end 0.5 s after that.
+    // at the scene's height and twice as wide as the island's window is to its centre (a
+    // 1240-point window centred on the island); "done" follows the sixteenth, and the end 0.5 s after that.
     void scenesInOrder()
     {
         Demo demo;
@@ -77,7 +78,7 @@ private Q_SLOTS:
             demo.advance(scene == 0 ? 0.01 : 1.2);
             QCOMPARE(demo.pictures(), sceneNames.mid(0, scene + 1));
             const bool tall = scene == 3 || scene == 8;
-            QCOMPARE(demo.size(sceneNames[scene]), QSize(4 * 640, tall ? 920 : 680));
+            QCOMPARE(demo.size(sceneNames[scene]), QSize(4 * 620, tall ? 920 : 680));
             QCOMPARE(QFile::exists(demo.folder.filePath("done")), scene == sceneNames.size() - 1);
         }
         QCOMPARE(QFileInfo(demo.folder.filePath("done")).size(), 0);
