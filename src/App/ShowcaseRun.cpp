@@ -186,7 +186,8 @@ NotchController* ShowcaseRun::first() const
 void ShowcaseRun::hideWindows()
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        window->setWindowOpacity(0);
+        if (window->windowOpacity() > 0)
+            window->setWindowOpacity(0);
         if (QWindow* handle = window->windowHandle())
             handle->setFlag(Qt::WindowTransparentForInput, true);
     }
