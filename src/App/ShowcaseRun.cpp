@@ -10,6 +10,7 @@
 #include "Model/Showcase.h"
 #include "Motion/Motion.h"
 #include "Motion/Transaction.h"
+#include "Platform/DateTexts.h"
 #include "Platform/PrivateFolder.h"
 #include "Services/Agenda.h"
 #include "Services/Agents.h"
@@ -54,6 +55,8 @@ void ShowcaseRun::start()
     config_.setStyle(NotchStyle::classic);
     config_.setMenuStyle(MenuStyle::compact);
     config_.setHomeBigPlayer(true);
+    // The pictures are Russian throughout, their dates too, whatever the user's locale.
+    DateTexts::setLocale(QStringLiteral("ru_RU"));
 
     Media::shared().showcase();
     AudioOutput::shared().showcase();

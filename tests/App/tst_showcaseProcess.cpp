@@ -68,8 +68,8 @@ private Q_SLOTS:
         env.insert("XDG_CACHE_HOME", home.filePath("cache"));
         env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
         env.insert("TMPDIR", home.filePath("tmp"));
-        // Dates follow the user's locale; the pictures are Russian throughout.
-        env.insert("LC_ALL", "ru_RU.UTF-8");
+        // An English locale: the pictures' dates are Russian all the same.
+        env.insert("LC_ALL", "C.UTF-8");
         QProcess demo;
         demo.setProcessEnvironment(env);
         demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
