@@ -2,6 +2,7 @@
 #include "App/MenuBarItem.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -43,6 +44,10 @@ private Q_SLOTS:
     void demoInstallsNoMenuBarItem()
     {
         qputenv("QUILLMERE_SHOWCASE", "");
+        // The demo's sample files go to the test's own private folder.
+        QTemporaryDir runtime;
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
         AppDelegate delegate;
         delegate.applicationDidFinishLaunching();
         QCOMPARE(MenuBarItem::shared().item(), nullptr);
