@@ -4,6 +4,7 @@
 #include "App/Installer.h"
 #include "App/MenuBarItem.h"
 #include "App/SectionMaker.h"
+#include "App/ShowcaseRun.h"
 #include "Island/LockWatch.h"
 #include "Island/NotchManager.h"
 #include "Island/SectionViews.h"
@@ -51,7 +52,7 @@ void startIslands()
 std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
 {
     if (demo)
-        return {{"notchManager", startIslands}};
+        return {{"notchManager", startIslands}, {"showcase", [] { ShowcaseRun::shared().start(); }}};
     return {
         {"battery", [] { Battery::shared(); }},
         {"media", [] { Media::shared().start(); }},

@@ -6,4 +6,6 @@ quill_sources(quillmere_core
   MenuBarItem.cpp MenuBarItem.h
   MoveView.cpp MoveView.h
   SectionMaker.cpp SectionMaker.h
+  ShowcaseDesktop.cpp ShowcaseDesktop.h
+  ShowcaseRun.cpp ShowcaseRun.h
 )

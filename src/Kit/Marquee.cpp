@@ -159,8 +159,10 @@ void Marquee::paintEvent(QPaintEvent*)
         drawCopies(painter, shownOffset_);
         return;
     }
-    // The fades are a mask over the text, so the line is drawn into a layer first.
-    const double ratio = devicePixelRatioF();
+    // The fades are a mask over the text, so the line is drawn into a layer first, as dense as
+    // what is painted on: a picture rendered at scale 2 is denser than the widget's screen.
+    const QTransform device = painter.deviceTransform();
+    const double ratio = std::max(std::hypot(device.m11(), device.m12()), 1.0);
     QImage layer((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(ratio);
     layer.fill(Qt::transparent);

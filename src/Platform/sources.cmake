@@ -33,6 +33,7 @@ quill_sources(quillmere_platform
   Pasteboard.h
   PdfPages.h
   PlayerScript.cpp PlayerScript.h
+  PrivateFolder.cpp PrivateFolder.h
   PowerSources.h
   Scheduler.cpp Scheduler.h
   ScreenInfo.cpp ScreenInfo.h

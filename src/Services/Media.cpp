@@ -20,11 +20,14 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPointer>
 #include <QProcess>
 #include <QThreadPool>
 #include <QSet>
 #include <QUrl>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -402,6 +405,40 @@ void Media::setShowcase(const std::optional<Track>& track, const QImage& cover, 
         appName_ = QStringLiteral("Music");
         active_ = track.has_value();
     });
+}
+
+void Media::showcase()
+{
+    Track track;
+    track.title = QStringLiteral("Midnight Drive");
+    track.artist = QStringLiteral("Neon Harbor");
+    track.album = QStringLiteral("After Hours");
+    track.bundleID = musicApp;
+    track.playing = true;
+    track.duration = 218;
+    track.elapsed = 102;
+    track.timestamp = Clock::now();
+    track.rate = 1;
+    setShowcase(track, sampleCover(), {QColor::fromRgbF(1.0, 0.42, 0.24), QColor::fromRgbF(0.48, 0.12, 0.42)});
+}
+
+QImage Media::sampleCover()
+{
+    constexpr int side = 400;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    // At −50° (y up) the gradient runs right and down; its ends lie where the lines across it
+    // touch the far corners, so the whole square is covered from the first colour to the last.
+    const double angle = qDegreesToRadians(50.0);
+    const QPointF direction(std::cos(angle), std::sin(angle));
+    const double reach = side * (std::abs(direction.x()) + std::abs(direction.y())) / 2;
+    const QPointF centre(side / 2.0, side / 2.0);
+    QLinearGradient gradient(centre - direction * reach, centre + direction * reach);
+    gradient.setColorAt(0, QColor::fromRgbF(1.0, 0.83, 0.42));
+    gradient.setColorAt(0.5, QColor::fromRgbF(1.0, 0.42, 0.24));
+    gradient.setColorAt(1, QColor::fromRgbF(0.48, 0.12, 0.42));
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), gradient);
+    return image;
 }
 
 void Media::openYouTubeMusic()

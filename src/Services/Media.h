@@ -76,6 +76,10 @@ public:
 
     // The demo's values; no adapter runs for them. No track clears them.
     void setShowcase(const std::optional<Track>& track, const QImage& cover, const QList<QColor>& colors);
+    // Fills in the demo's sample track, cover and palette.
+    void showcase();
+    // The demo's cover: 400 × 400, a warm yellow to orange to plum gradient falling to the right.
+    static QImage sampleCover();
     void openYouTubeMusic();
 
     // The adapter run: by default `quillmere-nowplaying` beside the program. It counts only as

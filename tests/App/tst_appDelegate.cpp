@@ -2,6 +2,7 @@
 #include "App/MenuBarItem.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -20,6 +21,8 @@ QStringList names(const std::vector<AppDelegate::Step>& steps)
 class TestAppDelegate : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The demo writes its settings and sample files; they go to the test's folders.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void cleanup() { qunsetenv("QUILLMERE_SHOWCASE"); }
 
     // Every step by name, so that a dropped or moved step fails.
@@ -29,7 +32,7 @@ private Q_SLOTS:
                                 "hotkeyHandler", "hotkeys", "agenda", "downloads", "inbox", "siriWatch",
                                 "pocket", "lockWatch", "menuBarItem", "installer"};
         QCOMPARE(names(AppDelegate::launchSteps(false)), order);
-        QCOMPARE(names(AppDelegate::launchSteps(true)), QStringList{"notchManager"});
+        QCOMPARE(names(AppDelegate::launchSteps(true)), (QStringList{"notchManager", "showcase"}));
     }
 
     void terminateOrder()
@@ -41,6 +44,10 @@ private Q_SLOTS:
     void demoInstallsNoMenuBarItem()
     {
         qputenv("QUILLMERE_SHOWCASE", "");
+        // The demo's sample files go to the test's own private folder.
+        QTemporaryDir runtime;
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
         AppDelegate delegate;
         delegate.applicationDidFinishLaunching();
         QCOMPARE(MenuBarItem::shared().item(), nullptr);

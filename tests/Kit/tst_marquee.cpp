@@ -179,6 +179,31 @@ private Q_SLOTS:
         QVERIFY(!line.marquee.scrolling());
     }
 
+    // The faded line is drawn as finely as the picture it goes into: where no fade covers it,
+    // it matches the same text drawn straight into a picture at scale 2.
+    void fadedLineIsSharpAtScaleTwo()
+    {
+        Line narrow("A long title that cannot fit into its box");
+        Line wide("A long title that cannot fit into its box");
+        wide.marquee.setGeometry(0, 0, int(wide.marquee.textWidth()) + 20, 20);
+        QVERIFY(narrow.marquee.overflowing());
+        QVERIFY(!wide.marquee.overflowing());
+        auto render = [](Marquee& marquee) {
+            QImage image(marquee.size() * 2, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(2);
+            image.fill(Qt::transparent);
+            marquee.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            return image;
+        };
+        const QImage faded = render(narrow.marquee);
+        const QImage straight = render(wide.marquee);
+        int differing = 0;
+        for (int y = 0; y < faded.height(); ++y)
+            for (int x = faded.width() / 10; x < faded.width() * 8 / 10; ++x)
+                differing += std::abs(qAlpha(faded.pixel(x, y)) - qAlpha(straight.pixel(x, y))) > 8;
+        QCOMPARE(differing, 0);
+    }
+
     void picture()
     {
         VirtualFrames frames;

@@ -54,6 +54,20 @@ class TestMedia : public QObject {
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
+    // The demo's cover falls to the right (−50° with y up): warm yellow at the top-left corner,
+    // plum at the bottom-right.
+    void sampleCoverRunsDownRight()
+    {
+        const QImage cover = Media::sampleCover();
+        QCOMPARE(cover.size(), QSize(400, 400));
+        auto near = [](QColor actual, QColor expected) {
+            return std::abs(actual.red() - expected.red()) <= 3 && std::abs(actual.green() - expected.green()) <= 3
+                && std::abs(actual.blue() - expected.blue()) <= 3;
+        };
+        QVERIFY(near(cover.pixelColor(0, 0), QColor::fromRgbF(1.0, 0.83, 0.42)));
+        QVERIFY(near(cover.pixelColor(399, 399), QColor::fromRgbF(0.48, 0.12, 0.42)));
+    }
+
     // Stream messages in order, and the track shown once every pending clear has run.
     void applyMessages_data()
     {
