@@ -196,9 +196,11 @@ void ShowcaseRun::hideWindows()
     }
 }
 
-QImage ShowcaseRun::picture(const NotchState& state, QWidget& root) const
+QImage ShowcaseRun::picture(const NotchState& state, QWidget& root, double left) const
 {
-    const QSizeF frame(2 * state.centerX(), tall);
+    // The island's window is narrower than its screen; the picture is as wide as the screen
+    // when the island is centred on it.
+    const QSizeF frame(2 * (left + state.centerX()), tall);
     constexpr double scale = 2;
     QImage image(int(std::ceil(frame.width() * scale)), int(std::ceil(frame.height() * scale)),
         QImage::Format_ARGB32_Premultiplied);
@@ -213,7 +215,9 @@ QImage ShowcaseRun::picture(const NotchState& state, QWidget& root) const
         if (state.editing())
             painter.fillRect(QRectF(QPointF(), frame), QColor::fromRgbF(0, 0, 0, 0.84));
     }
-    root.render(&image, QPoint(), QRegion(QRect(QPoint(), frame.toSize())), QWidget::DrawChildren);
+    // The source region's corner is what lands on the offset: it starts at the root's own.
+    const QRect source(0, 0, std::min(root.width(), int(std::ceil(frame.width() - left))), int(tall));
+    root.render(&image, QPoint(qRound(left), 0), QRegion(source), QWidget::DrawChildren);
     return image;
 }
 
@@ -223,7 +227,9 @@ void ShowcaseRun::takePicture(const QString& name)
     if (!island)
         return;
     auto* root = island->panel().findChild<NotchRoot*>();
-    const QImage image = root ? picture(island->state(), *root) : QImage();
+    const std::optional<ScreenDisplay> screen = island->screen();
+    const double left = screen ? root->mapToGlobal(QPoint()).x() - screen->frame.left() : 0;
+    const QImage image = root && screen ? picture(island->state(), *root, left) : QImage();
     QSaveFile file(filePath(name + QStringLiteral(".png")));
     const bool written = !image.isNull() && file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
     failed_ = failed_ || !written;

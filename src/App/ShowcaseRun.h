@@ -38,9 +38,10 @@ public:
     // after the last, "done" and the end 0.5 s later.
     void play(std::shared_ptr<const std::vector<Scene>> scenes, size_t index);
 
-    // The picture of the island of `state` drawn by `root`: 2 × centre wide, `tall` high, at
-    // scale 2; the wallpaper behind unless bare, the editing shade over it.
-    QImage picture(const NotchState& state, QWidget& root) const;
+    // The picture of the island of `state` drawn by `root`, whose left edge lies `left` points
+    // from its screen's: 2 × the island's centre on the screen wide, `tall` high, at scale 2;
+    // the wallpaper behind unless bare, the editing shade over it.
+    QImage picture(const NotchState& state, QWidget& root, double left) const;
 
     // Where the files go: an empty value is the current folder.
     static QString outputFolder(const QString& value);

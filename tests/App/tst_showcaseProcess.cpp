@@ -99,8 +99,8 @@ private Q_SLOTS:
             QFile::copy(path, QDir(kept).filePath(sceneNames[scene] + ".png"));
             const QImage image(path);
             const bool tall = scene == 3 || scene == 8;
-            // The island's window is 1240 points wide, centred on the island.
-            QCOMPARE(image.size(), QSize(4 * 620, tall ? 920 : 680));
+            // The island is centred on the 1440-point screen: the picture is as wide as it.
+            QCOMPARE(image.size(), QSize(4 * 720, tall ? 920 : 680));
             // Bare pictures leave the corners clear; the glass ones show the wallpaper there.
             const int corner = qAlpha(image.pixel(0, image.height() - 1));
             QCOMPARE(corner, scene < 13 ? 0 : 255);

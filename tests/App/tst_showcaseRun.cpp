@@ -78,7 +78,8 @@ private Q_SLOTS:
             demo.advance(scene == 0 ? 0.01 : 1.2);
             QCOMPARE(demo.pictures(), sceneNames.mid(0, scene + 1));
             const bool tall = scene == 3 || scene == 8;
-            QCOMPARE(demo.size(sceneNames[scene]), QSize(4 * 620, tall ? 920 : 680));
+            // As wide as the 1280-point screen the island is centred on.
+            QCOMPARE(demo.size(sceneNames[scene]), QSize(4 * 640, tall ? 920 : 680));
             QCOMPARE(QFile::exists(demo.folder.filePath("done")), scene == sceneNames.size() - 1);
         }
         QCOMPARE(QFileInfo(demo.folder.filePath("done")).size(), 0);
