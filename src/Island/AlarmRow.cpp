@@ -25,8 +25,8 @@ AlarmRow::AlarmRow(Pomodoro::Mode ended, const QColor& orange, QWidget* parent)
     : QWidget(parent), ended_(ended), orange_(orange), texts_(texts(ended))
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    start_ = new PillButton(texts_.start, Font::inter(11.5, QFont::Bold), Qt::black, orange_,
-        [this] { Q_EMIT startRequested(); }, this);
+    start_ = new PillButton(texts_.start, Font::inter(11.5, QFont::Bold), 12, 28, [this] { Q_EMIT startRequested(); }, this);
+    start_->setLook(Qt::black, orange_);
     close_ = new SymbolButton({QStringLiteral("xmark"), 9.5, QFont::ExtraBold, 0.8, 0.13}, 28, QString(),
         [this] { Q_EMIT closeRequested(); }, this);
 }

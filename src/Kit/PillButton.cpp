@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-PillButton::PillButton(const QString& text, const QFont& font, const QColor& ink, const QColor& fill,
+PillButton::PillButton(const QString& text, const QFont& font, double padding, double height,
     std::function<void()> action, QWidget* parent)
-    : IslandButton(Motion::quick, QMarginsF(), parent), font_(font), ink_(ink), fill_(fill)
+    : IslandButton(Motion::quick, QMarginsF(), parent), font_(font), padding_(padding), height_(height)
 {
     setText(text);
     setFixedSize(frameSize().toSize() + QSize(1, 0));
@@ -16,7 +16,16 @@ PillButton::PillButton(const QString& text, const QFont& font, const QColor& ink
 
 QSizeF PillButton::frameSize() const
 {
-    return {std::ceil(QFontMetricsF(font_).horizontalAdvance(text())) + 2 * padding, pillHeight};
+    return {std::ceil(QFontMetricsF(font_).horizontalAdvance(text())) + 2 * padding_, height_};
+}
+
+void PillButton::setLook(const QColor& ink, const QColor& fill)
+{
+    if (ink == ink_ && fill == fill_)
+        return;
+    ink_ = ink;
+    fill_ = fill;
+    update();
 }
 
 void PillButton::paintEvent(QPaintEvent*)

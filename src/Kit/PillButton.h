@@ -2,26 +2,31 @@
 
 #include "Kit/IslandButton.h"
 
+#include <QColor>
+#include <QFont>
+
 #include <functional>
 
-// A text button on a filled capsule 28 high, padded 12 on each side; the capsule answers the
-// pointer and pressing dips it.
+// A text button on a filled capsule, padded sideways; the capsule answers the pointer and
+// pressing dips it.
 class PillButton final : public IslandButton {
     Q_OBJECT
 public:
-    PillButton(const QString& text, const QFont& font, const QColor& ink, const QColor& fill,
-        std::function<void()> action, QWidget* parent = nullptr);
+    PillButton(const QString& text, const QFont& font, double padding, double height, std::function<void()> action,
+        QWidget* parent = nullptr);
 
     QSizeF frameSize() const override;
-
-    static constexpr double pillHeight = 28;
-    static constexpr double padding = 12;
+    // How far the press has shrunk it now.
+    double pressScale() const { return dip().scale(); }
+    void setLook(const QColor& ink, const QColor& fill);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QFont font_;
+    double padding_;
+    double height_;
     QColor ink_;
     QColor fill_;
 };

@@ -1,12 +1,12 @@
 #include "Island/NotchState.h"
+#include "Kit/DipStyle.h"
+#include "Kit/PillButton.h"
 #include "Kit/Scroll.h"
 #include "Model/AppLanguage.h"
 #include "Model/HomeLayout.h"
 #include "Motion/Motion.h"
-#include "Kit/DipStyle.h"
 #include "Sections/Home/BodyPicture.h"
 #include "Sections/Home/EditGallery.h"
-#include "Sections/Home/GalleryButton.h"
 #include "Sections/Home/GalleryCard.h"
 #include "Sections/Home/HomeRow.h"
 #include "Sections/Home/HomeView.h"
@@ -412,7 +412,7 @@ private Q_SLOTS:
         home.state.endEditing = [&] { ++ended; };
         EditGallery gallery(home.state, home.config);
         gallery.show();
-        GalleryButton* music = gallery.chips()[1];
+        PillButton* music = gallery.chips()[1];
         const QPoint middle = music->rect().center();
         QTest::mousePress(music, Qt::LeftButton, {}, middle);
         QCOMPARE(music->pressScale(), DipStyle::pressedScale);

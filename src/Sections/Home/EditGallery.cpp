@@ -1,12 +1,12 @@
 #include "Sections/Home/EditGallery.h"
 
 #include "Island/NotchState.h"
+#include "Kit/PillButton.h"
 #include "Kit/SmoothCorners.h"
 #include "Model/AppLanguage.h"
 #include "Model/Config.h"
 #include "Model/Font.h"
 #include "Model/HomeLayout.h"
-#include "Sections/Home/GalleryButton.h"
 #include "Sections/Home/GalleryCard.h"
 
 #include <QMouseEvent>
@@ -37,9 +37,9 @@ EditGallery::EditGallery(NotchState& state, Config& config, QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     for (int chip = 0; chip <= int(WidgetTopics::all.size()); ++chip) {
         const std::optional<WidgetTopic> topic = chip == 0 ? std::nullopt : std::optional(WidgetTopics::all[std::size_t(chip - 1)]);
-        chips_.append(new GalleryButton(chipTitle(chip), chipFont(), 13, chipHeight, [this, topic] { setTopic(topic); }, this));
+        chips_.append(new PillButton(chipTitle(chip), chipFont(), 13, chipHeight, [this, topic] { setTopic(topic); }, this));
     }
-    done_ = new GalleryButton(L("Done", "Готово"), doneFont(), 18, barHeight, [this] { state_.endEditing(); }, this);
+    done_ = new PillButton(L("Done", "Готово"), doneFont(), 18, barHeight, [this] { state_.endEditing(); }, this);
     done_->setLook(Qt::black, Qt::white);
     connect(&state_, &NotchState::changed, this, &EditGallery::sync);
     connect(&config_, &Config::changed, this, [this](Config::Key key) {
@@ -141,7 +141,7 @@ void EditGallery::sync()
     // Chips and the Done button along the top.
     double x = padding;
     for (int chip = 0; chip < chips_.size(); ++chip) {
-        GalleryButton* button = chips_[chip];
+        PillButton* button = chips_[chip];
         const bool selected = chip == 0 ? !topic_ : topic_ == WidgetTopics::all[std::size_t(chip - 1)];
         button->setLook(selected ? QColor(Qt::black) : QColor::fromRgbF(1, 1, 1, 0.85f),
             selected ? QColor(Qt::white) : QColor::fromRgbF(1, 1, 1, 0.12f));

@@ -9,7 +9,7 @@
 #include <optional>
 
 class Config;
-class GalleryButton;
+class PillButton;
 class GalleryCard;
 class NotchState;
 
@@ -41,8 +41,8 @@ public:
     QString hint() const;
     QString emptyText() const;
     // The chips (All first, then the topics) and the Done button.
-    const QList<GalleryButton*>& chips() const { return chips_; }
-    GalleryButton* done() const { return done_; }
+    const QList<PillButton*>& chips() const { return chips_; }
+    PillButton* done() const { return done_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -58,8 +58,8 @@ private:
     bool editing_ = false;
     bool removing_ = false;
     QList<GalleryCard*> cards_;
-    QList<GalleryButton*> chips_;
-    GalleryButton* done_ = nullptr;
+    QList<PillButton*> chips_;
+    PillButton* done_ = nullptr;
     QRectF panel_;
     bool empty_ = false;
 };

@@ -11,7 +11,6 @@ quill_sources(quillmere_core
   ClipsWidget.cpp ClipsWidget.h
   TrayWidget.cpp TrayWidget.h
   EditGallery.cpp EditGallery.h
-  GalleryButton.cpp GalleryButton.h
   GalleryCard.cpp GalleryCard.h
   HomeRow.cpp HomeRow.h
   HomeView.cpp HomeView.h
