@@ -2,6 +2,7 @@
 
 #include "Island/NotchState.h"
 #include "Model/AppLanguage.h"
+#include "Model/Showcase.h"
 #include "Platform/ShareService.h"
 #include "Sections/Tray/DropAction.h"
 #include "Sections/Tray/DropWell.h"
@@ -25,7 +26,8 @@ DropZonesView::DropZonesView(NotchState& state, QWidget* parent)
 void DropZonesView::sync()
 {
     const std::optional<DropZone> zone = state_.dropZone();
-    share_->setUsable(ShareService::shared().available());
+    // The demo's pictures show sending as it looks with a device in reach.
+    share_->setUsable(Showcase::folder() || ShareService::shared().available());
     well_->setHot(zone == DropZone::tray);
     share_->setHot(zone == DropZone::airDrop);
     convert_->setHot(zone == DropZone::convert);

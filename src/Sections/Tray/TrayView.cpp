@@ -8,6 +8,7 @@
 #include "Kit/Scroll.h"
 #include "Model/AppLanguage.h"
 #include "Model/Font.h"
+#include "Model/Showcase.h"
 #include "Motion/Motion.h"
 #include "Platform/Clock.h"
 #include "Platform/ShareService.h"
@@ -75,7 +76,8 @@ void TrayView::itemsChanged()
 void TrayView::stateChanged()
 {
     well_->setHot(state_.trayHot());
-    share_->setEnabled(ShareService::shared().available());
+    // The demo's pictures show sending as it looks with a device in reach.
+    share_->setEnabled(Showcase::folder() || ShareService::shared().available());
     if (state_.converting() != pickerFile_) {
         pickerFile_ = state_.converting();
         const Transition focus = Motion::focus();
