@@ -31,19 +31,6 @@ QList<Agents::Session> fiveSessions()
     };
 }
 
-// The island's black behind a view, as it is seen.
-QImage picture(QWidget& view, const QString& name)
-{
-    QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    painter.drawImage(0, 0, Render::toImage(view));
-    painter.end();
-    Render::savePng(image, name);
-    return image;
-}
-
 } // namespace
 
 class TestAgentsView : public QObject {
@@ -250,20 +237,20 @@ private Q_SLOTS:
         AgentsView view(state, agents, usage);
         view.resize(view.sizeHint());
         QCOMPARE(view.height(), 144);
-        picture(view, "agents-none-" + language);
+        Render::onBlack(view, "agents-none-" + language);
 
         usage.publish(Usage::demo(Clock::now()));
         QList<Agents::Session> three = fiveSessions().mid(1, 3);
         agents.publish(three);
-        picture(view, "agents-three-" + language);
+        Render::onBlack(view, "agents-three-" + language);
         agents.publish(fiveSessions());
-        picture(view, "agents-five-desk-" + language);
+        Render::onBlack(view, "agents-five-desk-" + language);
 
         UsageWidget widget(usage);
         widget.resize(widget.sizeHint());
-        picture(widget, "usage-widget-" + language);
+        Render::onBlack(widget, "usage-widget-" + language);
         usage.publish({{"claude", {950, 1, {}}}, {"codex", {}}});
-        picture(widget, "usage-widget-idle-" + language);
+        Render::onBlack(widget, "usage-widget-idle-" + language);
     }
 
     // Pills keep their process: one that goes fades and shrinks where it stood, a new one fades
@@ -285,7 +272,7 @@ private Q_SLOTS:
         QCOMPARE(view.pills().presence(1), 1.0);
         QCOMPARE(view.pills().presence(2), 1.0);
         // Drawing delivers the hidden view's pending resize, which places the pills at once.
-        picture(view, "agents-pills-before");
+        Render::onBlack(view, "agents-pills-before");
 
         agents.publish({five[2], five[3], five[4], five[0]});
         frames.advance(0.06);
@@ -295,7 +282,7 @@ private Q_SLOTS:
         QVERIFY2(coming > 0.05 && coming < 0.95, qPrintable(QString::number(coming)));
         QCOMPARE(view.pills().presence(2), 1.0);
         QCOMPARE(view.pills().presence(4), 0.0);
-        picture(view, "agents-pills-moving");
+        Render::onBlack(view, "agents-pills-moving");
 
         frames.advance(2);
         QCOMPARE(view.pills().presence(1), 0.0);
@@ -371,17 +358,17 @@ private Q_SLOTS:
         agents.publish({five[1], five[3]});
         AgentsView view(state, agents, usage);
         view.resize(view.sizeHint());
-        picture(view, "agents-moving-before");
+        Render::onBlack(view, "agents-moving-before");
         QMap<QString, Usage::Count> more = usage.counts();
         more["claude"].slots << 63 << 64 << 65 << 66 << 67 << 68 << 69 << 70 << 71 << 72 << 80 << 81 << 82;
         usage.publish(more);
         agents.publish({five[1], five[2]});
         for (const int ms : {50, 100, 200}) {
             frames.advance(0.05 * (ms == 200 ? 2 : 1));
-            picture(view, QString("agents-moving-%1ms").arg(ms));
+            Render::onBlack(view, QString("agents-moving-%1ms").arg(ms));
         }
         frames.advance(2);
-        picture(view, "agents-moving-after");
+        Render::onBlack(view, "agents-moving-after");
         Motion::setAnimationsOff(true);
     }
 
@@ -404,7 +391,7 @@ private Q_SLOTS:
         view.resize(view.sizeHint());
         UsageWidget widget(usage);
         widget.resize(widget.sizeHint());
-        picture(view, "agents-roll-before");
+        Render::onBlack(view, "agents-roll-before");
         QCOMPARE(view.totalText().text(), "184k");
         QCOMPARE(view.chip().presence(), 0.0);
 
@@ -418,11 +405,11 @@ private Q_SLOTS:
         QCOMPARE(view.chip().text(), "+2");
         QVERIFY2(view.chip().presence() > 0.05 && view.chip().presence() < 0.95,
             qPrintable(QString::number(view.chip().presence())));
-        picture(view, "agents-roll-moving");
+        Render::onBlack(view, "agents-roll-moving");
         frames.advance(2);
         QVERIFY(!view.totalText().rolling());
         QCOMPARE(view.chip().presence(), 1.0);
-        picture(view, "agents-roll-after");
+        Render::onBlack(view, "agents-roll-after");
 
         // One more agent: the chip's number rolls; then the chip fades out keeping its number.
         QList<Agents::Session> six = five;
@@ -487,7 +474,7 @@ private Q_SLOTS:
             pids << session.id;
         QVERIFY(pids.contains(int(running[0]->processId())));
         QVERIFY(pids.contains(int(running[1]->processId())));
-        picture(view, "agents-live");
+        Render::onBlack(view, "agents-live");
         view.hide();
         for (QProcess* process : running) {
             process->kill();

@@ -44,19 +44,6 @@ QByteArray png(int width, int height)
     return bytes;
 }
 
-// The island's black behind a view, as it is seen.
-QImage picture(QWidget& view, const QString& name)
-{
-    QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    painter.drawImage(0, 0, Render::toImage(view));
-    painter.end();
-    Render::savePng(image, name);
-    return image;
-}
-
 void hover(QWidget* widget)
 {
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)));
@@ -345,20 +332,20 @@ private Q_SLOTS:
         Rig rig;
         ClipboardView view(rig.state, rig.clipboard, rig.config);
         view.resize(int(rig.state.paneWidth()), 118);
-        picture(view, "clipboard-cards-empty-" + language);
+        Render::onBlack(view, "clipboard-cards-empty-" + language);
         rig.fill();
         view.cards()[1]->setAttribute(Qt::WA_UnderMouse);
         hover(view.cards()[1]);
-        picture(view, "clipboard-cards-" + language);
+        Render::onBlack(view, "clipboard-cards-" + language);
         rig.config.setClipCompact(true);
         view.resize(int(rig.state.paneWidth()), 252);
         hover(view.lines()[2]);
-        picture(view, "clipboard-list-" + language);
+        Render::onBlack(view, "clipboard-list-" + language);
         view.chips()[1]->click();
         view.searchField()->setText("четыре");
-        picture(view, "clipboard-list-search-" + language);
+        Render::onBlack(view, "clipboard-list-search-" + language);
         view.searchField()->setText("nothing like this");
-        const QImage found = picture(view, "clipboard-list-nothing-found-" + language);
+        const QImage found = Render::onBlack(view, "clipboard-list-nothing-found-" + language);
         QVERIFY(!found.isNull());
     }
 
@@ -388,7 +375,7 @@ private Q_SLOTS:
         QVERIFY(midway(card->confirmation()));
         QVERIFY(card->removeButton()->isVisibleTo(card));
         QVERIFY(card->removeButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
-        picture(view, "clipboard-card-confirming-50ms");
+        Render::onBlack(view, "clipboard-card-confirming-50ms");
         moving.frames.advance(1);
         QCOMPARE(card->confirmation(), 1.0);
         QVERIFY(!card->removeButton()->isVisibleTo(card));
@@ -426,7 +413,7 @@ private Q_SLOTS:
         const int w = int(rig.state.paneWidth());
         view.resize(w, 118);
         // Rendering delivers the resize a hidden view holds back.
-        picture(view, "clipboard-switch-before");
+        Render::onBlack(view, "clipboard-switch-before");
         const QRect cards = view.modeButton()->geometry();
         QCOMPARE(cards.left(), w - 44);
         view.modeButton()->click();
@@ -436,7 +423,7 @@ private Q_SLOTS:
         for (const int ms : {50, 100, 200}) {
             moving.frames.advance((ms - shot) / 1000.0);
             shot = ms;
-            picture(view, QString("clipboard-switch-%1ms").arg(ms));
+            Render::onBlack(view, QString("clipboard-switch-%1ms").arg(ms));
             if (ms == 100) {
                 const QRect now = view.modeButton()->geometry();
                 QVERIFY2(now.left() > cards.left() && now.left() < header.left(), qPrintable(QString::number(now.left())));
@@ -450,7 +437,7 @@ private Q_SLOTS:
         QCOMPARE(view.lines().size(), 5);
         QVERIFY(view.lines().first()->isVisibleTo(&view));
         QVERIFY(!view.cards().size());
-        picture(view, "clipboard-switch-after");
+        Render::onBlack(view, "clipboard-switch-after");
     }
 
     // A new copy's row fades in while the rows below slide down; a removed row's picture fades
@@ -535,7 +522,7 @@ private Q_SLOTS:
             rig.copyText(QString("item %1").arg(i));
         ClipboardView view(rig.state, rig.clipboard, rig.config);
         view.resize(int(rig.state.paneWidth()), 118);
-        const QImage image = picture(view, "clipboard-cards-edge");
+        const QImage image = Render::onBlack(view, "clipboard-cards-edge");
         const int scrollWidth = int(rig.state.paneWidth()) - 44 - 10;
         const int edge = int(scrollWidth * 0.99);
         ClipCard* cut = nullptr;
@@ -681,12 +668,12 @@ private Q_SLOTS:
         setAppLanguage(language);
         Rig rig;
         ClipStripView empty(1180, rig.clipboard, rig.config, [] {});
-        picture(empty, "clipboard-strip-empty-" + language);
+        Render::onBlack(empty, "clipboard-strip-empty-" + language);
         rig.fill();
         ClipStripView view(1180, rig.clipboard, rig.config, [] {});
         view.resize(1180, 214);
         hover(view.cards()[1]);
-        QVERIFY(!picture(view, "clipboard-strip-" + language).isNull());
+        QVERIFY(!Render::onBlack(view, "clipboard-strip-" + language).isNull());
     }
 
     void clipRowWords()
@@ -737,12 +724,12 @@ private Q_SLOTS:
         Rig rig;
         ClipsWidget empty(rig.clipboard);
         empty.resize(empty.sizeHint());
-        picture(empty, "clips-widget-empty-" + language);
+        Render::onBlack(empty, "clips-widget-empty-" + language);
         rig.fill();
         ClipsWidget widget(rig.clipboard);
         widget.resize(widget.sizeHint());
         widget.rows()[1]->click();
-        QVERIFY(!picture(widget, "clips-widget-" + language).isNull());
+        QVERIFY(!Render::onBlack(widget, "clips-widget-" + language).isNull());
     }
 };
 

@@ -70,18 +70,6 @@ FormatTile* tileOf(ConvertPicker& picker, const QString& id)
     return nullptr;
 }
 
-QImage onBlack(QWidget& view, const QString& name)
-{
-    QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    painter.drawImage(0, 0, Render::toImage(view));
-    painter.end();
-    Render::savePng(image, name);
-    return image;
-}
-
 } // namespace
 
 class TestConvertPicker : public QObject {
@@ -176,7 +164,7 @@ private Q_SLOTS:
         }
         QVERIFY(!picker.back()->isEnabled());
         QVERIFY(Clock::secondsUntil(rig.state->holdUntil) > 599);
-        onBlack(picker, "convertPicker-running");
+        Render::onBlack(picker, "convertPicker-running");
 
         rig.release = true;
         QTRY_COMPARE(rig.state->converting(), std::nullopt);
@@ -239,7 +227,7 @@ private Q_SLOTS:
         picker.resize(int(rig.state->paneWidth()), 122);
         QCOMPARE(picker.tiles().isEmpty(), name.endsWith(".xyz"));
         QTRY_VERIFY(!picker.findChild<FileThumb*>()->image().isNull() || name.endsWith(".xyz"));
-        onBlack(picker, "convertPicker-" + QString(QTest::currentDataTag()).replace(' ', '-'));
+        Render::onBlack(picker, "convertPicker-" + QString(QTest::currentDataTag()).replace(' ', '-'));
     }
 };
 

@@ -91,18 +91,6 @@ constexpr QPointF trayPlace(800, 100);
 constexpr QPointF sharePlace(1300, 60);
 constexpr QPointF convertPlace(1300, 140);
 
-QImage onBlack(QWidget& view, const QString& name)
-{
-    QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    painter.drawImage(0, 0, Render::toImage(view));
-    painter.end();
-    Render::savePng(image, name);
-    return image;
-}
-
 } // namespace
 
 class TestDropPlaces : public QObject {
@@ -362,7 +350,7 @@ private Q_SLOTS:
         view.resize(int(state.paneWidth()), 118);
         QCOMPARE(view.share()->usable(), device);
         QCOMPARE(view.well()->hot(), zone == DropZone::tray);
-        const QImage image = onBlack(view, QString("dropPlaces-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+        const QImage image = Render::onBlack(view, QString("dropPlaces-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
         // The lit tile is white where an unlit one is grey.
         const QRect tile = (zone == DropZone::convert ? view.convert() : view.share())->geometry();
         const QColor fill = image.pixelColor(QPoint(tile.left() + 12, tile.top() + 6) * 2);

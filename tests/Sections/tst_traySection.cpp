@@ -61,18 +61,6 @@ struct TrayRig : TempConfig {
     }
 };
 
-QImage onBlack(QWidget& view, const QString& name)
-{
-    QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    painter.drawImage(0, 0, Render::toImage(view));
-    painter.end();
-    Render::savePng(image, name);
-    return image;
-}
-
 bool thumbsLoaded(QWidget& view)
 {
     const QList<FileThumb*> thumbs = view.findChildren<FileThumb*>();
@@ -307,14 +295,14 @@ private Q_SLOTS:
             view.select(urls.first());
         QTRY_VERIFY(thumbsLoaded(view));
         const QString tag = QString(QTest::currentDataTag()).replace(' ', '-');
-        const QImage image = onBlack(view, "traySection-" + tag);
+        const QImage image = Render::onBlack(view, "traySection-" + tag);
         QVERIFY(!image.isNull());
 
         TrayWidget widget(rig.state, rig.shelf, rig.config);
         widget.resize(170, 124);
         QTRY_VERIFY(thumbsLoaded(widget));
         QCOMPARE(widget.thumbs().size(), std::min(files, 3));
-        onBlack(widget, "trayWidget-" + tag);
+        Render::onBlack(widget, "trayWidget-" + tag);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "fakes/Render.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QWidget>
 
 #include <cmath>
@@ -30,6 +31,18 @@ QString savePng(const QImage& image, const QString& name)
 {
     const QString path = QDir(artifactsFolder()).filePath(name + QStringLiteral(".png"));
     return image.save(path, "PNG") ? path : QString();
+}
+
+QImage onBlack(QWidget& widget, const QString& name)
+{
+    QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.drawImage(0, 0, toImage(widget));
+    painter.end();
+    savePng(image, name);
+    return image;
 }
 
 }

@@ -18,4 +18,7 @@ QString artifactsFolder();
 // string when it could not be written.
 QString savePng(const QImage& image, const QString& name);
 
+// `widget` drawn over the island's black, as it is seen, kept as `name`.png.
+QImage onBlack(QWidget& widget, const QString& name);
+
 }
