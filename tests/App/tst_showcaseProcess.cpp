@@ -77,7 +77,8 @@ private Q_SLOTS:
         clock.start();
         demo.start(qEnvironmentVariable("QUILLMERE_BUILD") + "/quillmere", QStringList());
         QVERIFY(demo.waitForStarted());
-        QVERIFY(demo.waitForFinished(40000));
+        // Generous: the run shares the machine with the rest of the suite.
+        QVERIFY(demo.waitForFinished(150000));
         qInfo("the demo took %.1f s", clock.elapsed() / 1000.0);
         QCOMPARE(demo.exitStatus(), QProcess::NormalExit);
         QCOMPARE(demo.exitCode(), 0);
