@@ -63,6 +63,7 @@ public:
     // beyond so that a smooth edge inside is not cut into steps.
     static QRegion clipRegion(const QPainterPath& outline);
     GlassEdge* edgeLook() const { return edgeLook_; }
+    const Shadow& shadowLook() const { return shadowLook_; }
 
     // The values whose change picks an animation, in the order they are tried.
     struct Keys {
@@ -148,8 +149,9 @@ private:
     QPointer<PlayerGlow> glow_;
     QPointer<QWidget> gallery_;
     GlassEdge* edgeLook_ = nullptr;
-    // A spring passes through the same few corners on every opening and closing.
-    Shadow shadowLook_{8};
+    // An opening and a closing pass through the same stepped corners every time, about twenty
+    // of them: all are kept (some 2.5 MB at pixel ratio 2) so that no spring blurs again.
+    Shadow shadowLook_{32};
 
     // The shadow, glass and fill as last drawn at rest, and what they were drawn for.
     struct Layers {

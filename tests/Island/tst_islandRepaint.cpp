@@ -1,3 +1,4 @@
+#include "Island/NotchController.h"
 #include "Island/NotchRoot.h"
 #include "Island/NotchState.h"
 #include "Motion/Motion.h"
@@ -6,8 +7,10 @@
 #include "fakes/FakePowerSources.h"
 #include "fakes/TempConfig.h"
 #include "fakes/Tracks.h"
+#include "fakes/VirtualFrames.h"
 
 #include <QPaintEvent>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -98,6 +101,57 @@ private Q_SLOTS:
                                 .arg(repaints.region.boundingRect().y())
                                 .arg(repaints.region.boundingRect().width())
                                 .arg(repaints.region.boundingRect().height())));
+    }
+
+    // The shadow passes through the same stepped corners on every opening and closing: after the
+    // first round trip in a menu style, the next one draws only from the kept blurs.
+    void aSecondOpeningBlursNoShadow_data()
+    {
+        QTest::addColumn<MenuStyle>("style");
+        QTest::newRow("compact") << MenuStyle::compact;
+        QTest::newRow("icons") << MenuStyle::icons;
+        QTest::newRow("dots") << MenuStyle::dots;
+        QTest::newRow("notch") << MenuStyle::notch;
+    }
+
+    void aSecondOpeningBlursNoShadow()
+    {
+        QFETCH(MenuStyle, style);
+        Media::shared().setShowcase(std::nullopt, {}, {});
+        Shelf::shared().clear();
+        Motion::setAnimationsOff(false);
+        VirtualFrames frames;
+        TempConfig settings;
+        settings.config.setMenuStyle(style);
+        NotchState state{settings.config, settings.store};
+        state.setCenterX(620);
+        state.setScreenWidth(1920);
+        state.setHasNotch(true);
+        state.setNotch(QSizeF(200, 32));
+        NotchRoot root{state, settings.config};
+        root.resize(1240, 880);
+        root.show();
+        QImage screen(QSize(1240, 440) * 2, QImage::Format_ARGB32_Premultiplied);
+        screen.setDevicePixelRatio(2);
+        // Each display frame of the springs is drawn, as the window draws it.
+        const auto play = [&](bool open) {
+            const Curve curve = open ? NotchController::openCurve(MotionSpeed::normal)
+                                     : NotchController::closeCurve(MotionSpeed::normal);
+            withAnimation(curve, [&] { state.setOpen(open); });
+            for (int frame = 0; frame < 90; ++frame) {
+                frames.advance(1.0 / 60);
+                QPainter painter(&screen);
+                root.render(&painter, QPoint(), QRegion(0, 0, 1240, 440));
+            }
+        };
+        play(true);
+        play(false);
+        const int first = root.shadowLook().blurs();
+        QVERIFY(first > 0);
+        play(true);
+        play(false);
+        QCOMPARE(root.shadowLook().blurs(), first);
+        Motion::setAnimationsOff(true);
     }
 
 private:
