@@ -62,6 +62,11 @@ public:
     // The whole pixels the content is cut to for an outline: those it covers, and a pixel
     // beyond so that a smooth edge inside is not cut into steps.
     static QRegion clipRegion(const QPainterPath& outline);
+    // Whether some point of `to` lies `tolerance` or farther from its place in `from` (outlines
+    // of one kind have the same elements).
+    static bool outlineMoved(const QPainterPath& from, const QPainterPath& to, double tolerance);
+    // How far, in device pixels, the outline may move unseen while it springs.
+    static constexpr double unseen = 1.0 / 16;
     GlassEdge* edgeLook() const { return edgeLook_; }
     const Shadow& shadowLook() const { return shadowLook_; }
 
@@ -116,6 +121,8 @@ private:
     void paintLayers(QPainter& painter);
     // What the shadow, glass and fill cover, in this widget's coordinates.
     QRect layersBounds() const;
+    // Whether the layers differ visibly from how they were last asked to be drawn.
+    bool layersChanged() const;
     // Repaints where the layers were last drawn and where they are drawn now.
     void repaintLayers();
     bool layersMoving() const;
@@ -170,6 +177,10 @@ private:
     QRect drawn_;
     QPainterPath drawnOutline_;
     bool drawnMoving_ = false;
+    double drawnShadow_ = -1;
+    double drawnFill_ = -1;
+    double drawnGlass_ = -1;
     double drawnLevel_ = -1;
+    bool edgeMoving_ = false;
     QRegion clip_;
 };
