@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
@@ -81,6 +82,10 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName("quillmere");
     QApplication::setWindowIcon(QIcon::fromTheme("quillmere", QIcon(":/quillmere.png")));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's raster engine hands every large fill to the global pool in slices; on the island's
+    // small repaints waking a thread per slice costs more than the slices save. The program's
+    // own background work runs on pools of its own.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
 
     SingleInstance instance;
     if (!Showcase::folder()) {

@@ -83,7 +83,10 @@ NotchRoot::NotchRoot(NotchState& state, Config& config, QWidget* parent)
     edgeLook_ = new GlassEdge(QPainterPath(), this);
     edgeLook_->hide();
     for (auto* value : {&shadow_, &fill_, &glass_})
-        value->onChange([this] { repaintLayers(); });
+        value->onChange([this] {
+            if (layersChanged())
+                repaintLayers();
+        });
     edge_.onChange([this] { showEdge(); });
     size_.onChange([this] { layOut(); });
     shape_.onChange([this] { layOut(); });
@@ -409,8 +412,17 @@ void NotchRoot::layOut()
         glow_->setClip(shape.translated(-area.topLeft()));
     }
     const QRect edgeArea = shape.boundingRect().adjusted(-edgeRoom, -edgeRoom, edgeRoom, edgeRoom).toAlignedRect();
-    edgeLook_->setGeometry(edgeArea);
-    edgeLook_->setShape(shape.translated(-edgeArea.topLeft()), moving);
+    const QPainterPath edgeShape = shape.translated(-edgeArea.topLeft());
+    // Like the layers, the rim skips the steps that move it unseen (its area, in whole pixels,
+    // would change as the outline swings round its place).
+    const bool edgeChanged = moving
+        ? outlineMoved(edgeLook_->shape().translated(edgeLook_->pos()), shape, unseen / devicePixelRatioF())
+        : edgeArea != edgeLook_->geometry() || edgeLook_->shape() != edgeShape;
+    if (edgeChanged || moving != edgeMoving_) {
+        edgeLook_->setGeometry(edgeArea);
+        edgeLook_->setShape(edgeShape, moving);
+        edgeMoving_ = moving;
+    }
     if (closed_)
         closed_->setGeometry(QRectF(centre - size.width() / 2, 0, size.width(), size.height()).toAlignedRect());
     if (open_) {
@@ -433,7 +445,7 @@ void NotchRoot::layOut()
     // reaches a pixel past the outline; the glow, which does reach the edge, cuts itself
     // smoothly to the outline.
     clipPieces(clipRegion(shape));
-    if (layersBounds() != drawn_ || shape != drawnOutline_ || layersMoving() != drawnMoving_)
+    if (layersChanged())
         repaintLayers();
     Q_EMIT outlineChanged();
 }
@@ -466,6 +478,35 @@ QRect NotchRoot::layersBounds() const
     return outline().boundingRect().adjusted(-24, 0, 24, 32).toAlignedRect();
 }
 
+bool NotchRoot::outlineMoved(const QPainterPath& from, const QPainterPath& to, double tolerance)
+{
+    if (from.elementCount() != to.elementCount())
+        return true;
+    for (int i = 0; i < from.elementCount(); ++i) {
+        const QPainterPath::Element a = from.elementAt(i);
+        const QPainterPath::Element b = to.elementAt(i);
+        if (a.type != b.type || std::abs(a.x - b.x) >= tolerance || std::abs(a.y - b.y) >= tolerance)
+            return true;
+    }
+    return false;
+}
+
+bool NotchRoot::layersChanged() const
+{
+    // The last steps of a spring move the island by less than anyone can see; they are not
+    // drawn, and the island is drawn exactly once it comes to rest.
+    const bool moving = layersMoving();
+    if (moving != drawnMoving_)
+        return true;
+    if (!moving)
+        return layersBounds() != drawn_ || drawnOutline_ != outline() || drawnShadow_ != shadow_.value()
+            || drawnFill_ != fill_.value() || drawnGlass_ != glass_.value();
+    // The bounds are whole pixels: an outline swinging unseen round its place would cross one.
+    const auto moved = [](double from, double to) { return std::abs(from - to) >= 1.0 / 1024; };
+    return outlineMoved(drawnOutline_, outline(), unseen / devicePixelRatioF()) || moved(drawnShadow_, shadow_.value())
+        || moved(drawnFill_, fill_.value()) || moved(drawnGlass_, glass_.value());
+}
+
 void NotchRoot::repaintLayers()
 {
     const QRect now = layersBounds();
@@ -473,6 +514,9 @@ void NotchRoot::repaintLayers()
     drawn_ = now;
     drawnOutline_ = outline();
     drawnMoving_ = layersMoving();
+    drawnShadow_ = shadow_.value();
+    drawnFill_ = fill_.value();
+    drawnGlass_ = glass_.value();
 }
 
 bool NotchRoot::layersMoving() const

@@ -62,7 +62,13 @@ public:
     // The whole pixels the content is cut to for an outline: those it covers, and a pixel
     // beyond so that a smooth edge inside is not cut into steps.
     static QRegion clipRegion(const QPainterPath& outline);
+    // Whether some point of `to` lies `tolerance` or farther from its place in `from` (outlines
+    // of one kind have the same elements).
+    static bool outlineMoved(const QPainterPath& from, const QPainterPath& to, double tolerance);
+    // How far, in device pixels, the outline may move unseen while it springs.
+    static constexpr double unseen = 1.0 / 16;
     GlassEdge* edgeLook() const { return edgeLook_; }
+    const Shadow& shadowLook() const { return shadowLook_; }
 
     // The values whose change picks an animation, in the order they are tried.
     struct Keys {
@@ -115,6 +121,8 @@ private:
     void paintLayers(QPainter& painter);
     // What the shadow, glass and fill cover, in this widget's coordinates.
     QRect layersBounds() const;
+    // Whether the layers differ visibly from how they were last asked to be drawn.
+    bool layersChanged() const;
     // Repaints where the layers were last drawn and where they are drawn now.
     void repaintLayers();
     bool layersMoving() const;
@@ -148,8 +156,9 @@ private:
     QPointer<PlayerGlow> glow_;
     QPointer<QWidget> gallery_;
     GlassEdge* edgeLook_ = nullptr;
-    // A spring passes through the same few corners on every opening and closing.
-    Shadow shadowLook_{8};
+    // An opening and a closing pass through the same stepped corners every time, about twenty
+    // of them: all are kept (some 2.5 MB at pixel ratio 2) so that no spring blurs again.
+    Shadow shadowLook_{32};
 
     // The shadow, glass and fill as last drawn at rest, and what they were drawn for.
     struct Layers {
@@ -168,6 +177,10 @@ private:
     QRect drawn_;
     QPainterPath drawnOutline_;
     bool drawnMoving_ = false;
+    double drawnShadow_ = -1;
+    double drawnFill_ = -1;
+    double drawnGlass_ = -1;
     double drawnLevel_ = -1;
+    bool edgeMoving_ = false;
     QRegion clip_;
 };

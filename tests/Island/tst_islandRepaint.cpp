@@ -1,4 +1,6 @@
+#include "Island/NotchController.h"
 #include "Island/NotchRoot.h"
+#include "Island/NotchShape.h"
 #include "Island/NotchState.h"
 #include "Motion/Motion.h"
 #include "Services/Media.h"
@@ -6,11 +8,16 @@
 #include "fakes/FakePowerSources.h"
 #include "fakes/TempConfig.h"
 #include "fakes/Tracks.h"
+#include "fakes/VirtualFrames.h"
 
 #include <QPaintEvent>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -98,6 +105,126 @@ private Q_SLOTS:
                                 .arg(repaints.region.boundingRect().y())
                                 .arg(repaints.region.boundingRect().width())
                                 .arg(repaints.region.boundingRect().height())));
+    }
+
+    // The shadow passes through the same stepped corners on every opening and closing: after the
+    // first round trip in a menu style, the next one draws only from the kept blurs.
+    void aSecondOpeningBlursNoShadow_data()
+    {
+        QTest::addColumn<MenuStyle>("style");
+        QTest::newRow("compact") << MenuStyle::compact;
+        QTest::newRow("icons") << MenuStyle::icons;
+        QTest::newRow("dots") << MenuStyle::dots;
+        QTest::newRow("notch") << MenuStyle::notch;
+    }
+
+    void aSecondOpeningBlursNoShadow()
+    {
+        QFETCH(MenuStyle, style);
+        Media::shared().setShowcase(std::nullopt, {}, {});
+        Shelf::shared().clear();
+        Motion::setAnimationsOff(false);
+        VirtualFrames frames;
+        TempConfig settings;
+        settings.config.setMenuStyle(style);
+        NotchState state{settings.config, settings.store};
+        state.setCenterX(620);
+        state.setScreenWidth(1920);
+        state.setHasNotch(true);
+        state.setNotch(QSizeF(200, 32));
+        NotchRoot root{state, settings.config};
+        root.resize(1240, 880);
+        root.show();
+        QImage screen(QSize(1240, 440) * 2, QImage::Format_ARGB32_Premultiplied);
+        screen.setDevicePixelRatio(2);
+        // Each display frame of the springs is drawn, as the window draws it.
+        const auto play = [&](bool open) {
+            const Curve curve = open ? NotchController::openCurve(MotionSpeed::normal)
+                                     : NotchController::closeCurve(MotionSpeed::normal);
+            withAnimation(curve, [&] { state.setOpen(open); });
+            for (int frame = 0; frame < 90; ++frame) {
+                frames.advance(1.0 / 60);
+                QPainter painter(&screen);
+                root.render(&painter, QPoint(), QRegion(0, 0, 1240, 440));
+            }
+        };
+        play(true);
+        play(false);
+        const int first = root.shadowLook().blurs();
+        QVERIFY(first > 0);
+        play(true);
+        play(false);
+        QCOMPARE(root.shadowLook().blurs(), first);
+        Motion::setAnimationsOff(true);
+    }
+
+    // The last frames of the opening spring move the outline by less than a sixteenth of a pixel:
+    // beside the island, where only its shadow draws, they repaint nothing until it rests.
+    void unseenStepsRepaintNothing()
+    {
+        Media::shared().setShowcase(std::nullopt, {}, {});
+        Shelf::shared().clear();
+        Motion::setAnimationsOff(false);
+        VirtualFrames frames;
+        TempConfig settings;
+        settings.config.setMenuStyle(MenuStyle::notch);
+        NotchState state{settings.config, settings.store};
+        state.setCenterX(620);
+        state.setScreenWidth(1920);
+        state.setHasNotch(true);
+        state.setNotch(QSizeF(200, 32));
+        NotchRoot root{state, settings.config};
+        root.resize(1240, 880);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        settle();
+        Repaints repaints;
+        root.installEventFilter(&repaints);
+
+        withAnimation(NotchController::openCurve(MotionSpeed::normal), [&] { state.setOpen(true); });
+        std::vector<std::pair<QPainterPath, QRegion>> seen;
+        for (int frame = 0; frame < 120; ++frame) {
+            repaints.region = QRegion();
+            frames.advance(1.0 / 60);
+            QCoreApplication::sendPostedEvents();
+            seen.emplace_back(root.outline(), repaints.region);
+        }
+        const QPainterPath rest = root.outline();
+        const QRect beside = QRectF(rest.boundingRect().right() + 8, 10, 12, 10).toAlignedRect();
+        // From the first frame that stays within half the unseen distance of the resting outline.
+        size_t tail = seen.size();
+        while (tail > 0 && !NotchRoot::outlineMoved(seen[tail - 1].first, rest, NotchRoot::unseen / 2))
+            --tail;
+        QVERIFY2(seen.size() - tail >= 4, "the spring has no unseen steps to skip");
+        const auto repainted = std::count_if(seen.begin() + qsizetype(tail), seen.end(),
+            [&](const auto& frame) { return frame.second.intersects(beside); });
+        // At most the frame that enters the last sixteenth, and the one at rest.
+        QVERIFY2(repainted <= 2, qPrintable(QString("%1 of %2 unseen steps repainted").arg(repainted).arg(seen.size() - tail)));
+        Motion::setAnimationsOff(true);
+    }
+
+    void outlineMoved_data()
+    {
+        QTest::addColumn<QPointF>("shift");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("still") << QPointF(0, 0) << false;
+        QTest::newRow("a thirty-second across") << QPointF(1.0 / 32, 0) << false;
+        QTest::newRow("a thirty-second down") << QPointF(0, -1.0 / 32) << false;
+        QTest::newRow("a sixteenth") << QPointF(1.0 / 16, 0) << true;
+        QTest::newRow("a point down") << QPointF(0, 1) << true;
+    }
+
+    void outlineMoved()
+    {
+        QFETCH(QPointF, shift);
+        QFETCH(bool, moved);
+        const QPainterPath outline = NotchShape{12, 24}.path(QRectF(300, 0, 640, 200));
+        QPainterPath bent = outline;
+        // One point alone moves, as the bottom corners do while the island grows.
+        const int corner = bent.elementCount() / 2;
+        bent.setElementPositionAt(corner, bent.elementAt(corner).x + shift.x(), bent.elementAt(corner).y + shift.y());
+        QCOMPARE(NotchRoot::outlineMoved(outline, bent, 1.0 / 16), moved);
+        QVERIFY(NotchRoot::outlineMoved(outline, NotchShape{12, 24}.path(QRectF(300, 0, 640, 120)), 1.0 / 16));
     }
 
 private:

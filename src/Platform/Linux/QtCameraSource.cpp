@@ -27,10 +27,12 @@ void QtCameraSource::configure()
         described.append({format.resolution(), double(format.maxFrameRate())});
     if (const int chosen = preferSixty(described); chosen >= 0)
         camera_->setCameraFormat(formats[chosen]);
-    session_.setCamera(camera_.get());
-    session_.setVideoSink(&sink_);
+    session_ = std::make_unique<QMediaCaptureSession>();
+    sink_ = std::make_unique<QVideoSink>();
+    session_->setCamera(camera_.get());
+    session_->setVideoSink(sink_.get());
     worker_.setMaxThreadCount(1);
-    connect(&sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+    connect(sink_.get(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
         if (busy_.exchange(true))
             return;
         const double arrived = double(clock_.nsecsElapsed()) / 1e9;

@@ -28,9 +28,11 @@ private:
     void configure();
 
     bool configured_ = false;
+    // Made on the first start: a capture session loads the media back end, which takes a good
+    // tenth of a second and would otherwise fall on the first opening of the Home section.
     std::unique_ptr<QCamera> camera_;
-    QMediaCaptureSession session_;
-    QVideoSink sink_;
+    std::unique_ptr<QMediaCaptureSession> session_;
+    std::unique_ptr<QVideoSink> sink_;
     QElapsedTimer clock_;
     QThreadPool worker_;
     std::atomic<bool> busy_ = false;
