@@ -56,10 +56,6 @@ void NotchPanel::becomeKey()
         lender_ = WindowSystem::shared().keyboardWindow();
     refuseFocus(false);
     activateWindow();
-    // Qt asks with the time of the last event it saw, and the server refuses a request older
-    // than the keyboard's last change of hands (given back at the last close, or moved by a
-    // window manager): a hot key's press reaches another connection, so Qt saw nothing newer.
-    WindowSystem::shared().giveKeyboard(winId());
 }
 
 void NotchPanel::resignKey()
