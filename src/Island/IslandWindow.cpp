@@ -42,14 +42,27 @@ void IslandWindow::present()
 
 void IslandWindow::setPassThrough(bool on)
 {
-    if (on == passThrough_ && windowHandle())
+    if (on == passThrough_ && inputSet_)
         return;
     passThrough_ = on;
-    // Changing the window's flags at run time would hide it; the handle's flag only changes
-    // which pointer events the window takes.
+    applyInput();
+}
+
+void IslandWindow::setHitArea(const QRect& area)
+{
+    if (area == hitArea_)
+        return;
+    hitArea_ = area;
+    if (passThrough_)
+        applyInput();
+}
+
+void IslandWindow::applyInput()
+{
     if (!windowHandle())
         create();
-    windowHandle()->setFlag(Qt::WindowTransparentForInput, on);
+    inputSet_ = true;
+    WindowSystem::shared().setInputArea(this, passThrough_ ? std::optional<QRect>(hitArea_) : std::nullopt);
 }
 
 void IslandWindow::restack()

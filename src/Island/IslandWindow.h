@@ -24,11 +24,19 @@ public:
     // Lets pointer events through to the windows below (true) or takes them (false).
     void setPassThrough(bool on);
     bool passesThrough() const { return passThrough_; }
+    // The part of the window (window coordinates) that takes the pointer even while the rest
+    // lets it through: the window server hands a click there to this window at once, however
+    // late the program learns where the pointer went. Empty unless set.
+    void setHitArea(const QRect& area);
 
     // Raises the visible island windows in level order.
     static void restack();
 
 private:
+    void applyInput();
+
     int level_;
     bool passThrough_ = false;
+    bool inputSet_ = false;
+    QRect hitArea_;
 };

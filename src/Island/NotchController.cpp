@@ -204,7 +204,13 @@ bool NotchController::mayLeaveAfterHold() const
         && !panel_->typingInField();
 }
 
-void NotchController::passThrough(QPointF point) { panel_->setPassThrough(!grown(hitRect(), 2, 2).contains(point)); }
+void NotchController::passThrough(QPointF point)
+{
+    const QRectF hit = grown(hitRect(), 2, 2);
+    // The pointer's positions are whole pixels, and the far edges count as on the island too.
+    panel_->setHitArea(hit.translated(-QPointF(panel_->pos())).toAlignedRect().adjusted(0, 0, 1, 1));
+    panel_->setPassThrough(!hit.contains(point));
+}
 
 void NotchController::passThroughSoon()
 {

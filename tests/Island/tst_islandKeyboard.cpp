@@ -157,6 +157,29 @@ private Q_SLOTS:
         xdotool({"type", "z"});
         QCOMPARE(otherKey(), QString("key z"));
     }
+
+    // A view that asks for the keyboard by itself (the terminal, a moment after its hot key)
+    // gets what is typed while the pointer rests on another window, with no click.
+    void aViewThatTakesTheKeyboardGetsTypingWhileThePointerIsAway()
+    {
+        pointTo(QPoint(300, 650));
+        island_->show(Pane::home);
+        QTRY_VERIFY_WITH_TIMEOUT(island_->state().isOpen() && notes && notes->isVisible(), 3000);
+        QVERIFY(island_->panel().passesThrough());
+        notes->field->clear();
+        island_->panel().becomeKey();
+        notes->field->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(island_->panel().isActiveWindow() && notes->field->hasFocus(), 3000);
+        xdotool({"type", "hello"});
+        QTRY_COMPARE_WITH_TIMEOUT(notes->field->text(), QString("hello"), 3000);
+        QVERIFY(!other_->canReadLine());
+
+        xdotool({"key", "Escape"});
+        QTRY_VERIFY_WITH_TIMEOUT(!island_->state().isOpen(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!island_->panel().isActiveWindow(), 3000);
+        xdotool({"type", "z"});
+        QCOMPARE(otherKey(), QString("key z"));
+    }
 };
 
 QTEST_MAIN(TestIslandKeyboard)

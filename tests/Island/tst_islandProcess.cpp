@@ -30,6 +30,15 @@ QColor pixel(int x, int y)
 // Open, the island covers the backdrop well below the notch; closed, the backdrop shows there.
 bool islandOpen() { return pixel(960, 100) != backdrop; }
 
+// The window that has the keyboard, as xdotool names it.
+QByteArray keyboardWindow()
+{
+    QProcess xdotool;
+    xdotool.start("xdotool", {"getwindowfocus"});
+    xdotool.waitForFinished();
+    return xdotool.readAllStandardOutput().trimmed();
+}
+
 QImage screenPicture() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
 // The band at the top where the island and its menu draw; grabbing only it keeps the check
@@ -80,6 +89,7 @@ private Q_SLOTS:
         env.insert("XDG_DATA_HOME", home_.filePath("data"));
         env.remove("QT_QPA_PLATFORM");
         env.remove("QUILLMERE_SHOWCASE");
+        env.insert("SHELL", "/bin/sh");
         island_.setProcessEnvironment(env);
         island_.start(qEnvironmentVariable("QUILLMERE_BUILD") + "/quillmere", QStringList());
         QVERIFY(island_.waitForStarted());
@@ -140,6 +150,65 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 10000);
         shoot("island-hotkey");
         xdotool({"key", "ctrl+super+3"});
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
+    }
+
+    // After a hot key the pointer is still elsewhere; the first click on the island is the
+    // island's, however the pointer got there and however soon the click follows.
+    void theFirstClickAfterAHotKeyIsTheIslands_data()
+    {
+        QTest::addColumn<QStringList>("moveAndClick");
+        QTest::newRow("a device move") << QStringList{"mousemove_relative", "--", "0", "-640", "click", "1"};
+        QTest::newRow("a warp") << QStringList{"mousemove", "960", "60", "click", "1"};
+    }
+    void theFirstClickAfterAHotKeyIsTheIslands()
+    {
+        QFETCH(QStringList, moveAndClick);
+        pointTo(960, 700);
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
+        xdotool({"key", "ctrl+super+1"});
+        QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 10000);
+        below_->readAll();
+        xdotool(moveAndClick);
+        QCOMPARE(nextLine(*below_, 1000), QString());
+        QVERIFY(islandOpen());
+        pointTo(960, 700);
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
+    }
+
+    // Right after its hot key the terminal takes what is typed, with the pointer elsewhere and
+    // no click; Escape is the terminal's; the key again closes the island, and the next opening
+    // shows the same shell.
+    void theTerminalTakesTypingRightAfterItsHotKey()
+    {
+        pointTo(300, 900);
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
+        const auto shellOf = [this](const QString& name) {
+            const QByteArray before = keyboardWindow();
+            xdotool({"key", "ctrl+super+7"});
+            if (!QTest::qWaitFor(islandOpen, 10000))
+                return QByteArray("not open");
+            // The terminal asks for the keyboard a moment after it shows.
+            if (!QTest::qWaitFor([&] { return keyboardWindow() != before; }, 10000))
+                return QByteArray("keyboard not taken");
+            xdotool({"type", "echo $$ > " + home_.filePath(name)});
+            xdotool({"key", "Return"});
+            QFile file(home_.filePath(name));
+            if (!QTest::qWaitFor([&] { return file.size() > 0; }, 10000) || !file.open(QIODevice::ReadOnly))
+                return QByteArray("nothing typed");
+            return file.readAll().trimmed();
+        };
+        const QByteArray first = shellOf("first");
+        QVERIFY2(first.toInt() > 0, first.constData());
+        shoot("island-terminal-typed");
+        xdotool({"key", "ctrl+super+7"});
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
+        QCOMPARE(shellOf("second"), first);
+        // Last: the shell keeps the Escape on its line.
+        xdotool({"key", "Escape"});
+        QTest::qWait(500);
+        QVERIFY(islandOpen());
+        xdotool({"key", "ctrl+super+7"});
         QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
     }
 

@@ -249,6 +249,40 @@ private Q_SLOTS:
         QCOMPARE(rig.controller->panel().passesThrough(), through);
     }
 
+    // While the pointer is elsewhere the panel still takes it over the island, so that the
+    // window server hands a click there to the island before the program sees the pointer come.
+    void hitAreaWhilePassingThrough_data() { passThrough_data(); }
+    void hitAreaWhilePassingThrough()
+    {
+        QFETCH(QPointF, point);
+        QFETCH(bool, through);
+        IslandRig rig;
+        rig.config.setOpenOnHover(false);
+        rig.move(QPointF(300, 700));
+        NotchPanel& panel = rig.controller->panel();
+        QVERIFY(panel.passesThrough());
+        const std::optional<QRect> area = rig.windows.inputAreas.value(&panel);
+        QVERIFY(area);
+        QCOMPARE(area->translated(panel.pos()).contains(point.toPoint()), !through);
+    }
+
+    void hitAreaGrowsWithTheIslandOpenedByAHotKey()
+    {
+        IslandRig rig;
+        rig.move(QPointF(300, 700));
+        rig.controller->show(Pane::home);
+        NotchPanel& panel = rig.controller->panel();
+        QVERIFY(panel.passesThrough());
+        // Open on Home: hit over x 553...1367, y 0...174, taken within 2 points of it.
+        const QRect area = rig.windows.inputAreas.value(&panel).value_or(QRect()).translated(panel.pos());
+        QVERIFY(area.contains(QPoint(551, 176)) && area.contains(QPoint(1369, 100)));
+        QVERIFY(!area.contains(QPoint(550, 100)) && !area.contains(QPoint(960, 177)));
+        // With the pointer on the island the whole window takes it again.
+        rig.move(QPointF(960, 100));
+        QVERIFY(!panel.passesThrough());
+        QVERIFY(rig.windows.inputAreas.contains(&panel) && !rig.windows.inputAreas.value(&panel));
+    }
+
     void dragKeepsItsWindowAndChangesRetestNextTurn()
     {
         IslandRig rig;

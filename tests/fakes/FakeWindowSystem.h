@@ -2,6 +2,7 @@
 
 #include "Platform/WindowSystem.h"
 
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -16,6 +17,7 @@ public:
     std::optional<QRect> fullscreenWindow() const override { return fullscreen; }
     quint64 keyboardWindow() const override { return keyboard; }
     void giveKeyboard(quint64 window) override { keyboard = window; }
+    void setInputArea(QWidget* window, const std::optional<QRect>& area) override { inputAreas[window] = area; }
 
     void change(bool compositorRuns, std::optional<QRect> full)
     {
@@ -28,4 +30,5 @@ public:
     std::optional<QRect> fullscreen;
     QList<QWidget*> sticky;
     quint64 keyboard = 0;
+    QHash<QWidget*, std::optional<QRect>> inputAreas;
 };

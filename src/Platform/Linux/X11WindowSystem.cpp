@@ -2,7 +2,9 @@
 
 #include "Platform/Linux/X11Connection.h"
 
+#include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xfixes.h>
 
@@ -75,6 +77,31 @@ void X11WindowSystem::giveKeyboard(quint64 window)
         to = XCB_INPUT_FOCUS_POINTER_ROOT;
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, to, XCB_CURRENT_TIME);
     x_->settle();
+}
+
+void X11WindowSystem::setInputArea(QWidget* window, const std::optional<QRect>& area)
+{
+    auto* qt = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!qt || !window || !fixesEvent_)
+        return;
+    // On Qt's connection the shape follows the window's creation in order. Qt's own
+    // transparent-for-input flag also stops selecting key events, so a window that has the
+    // keyboard while the pointer is elsewhere would lose what is typed.
+    xcb_connection_t* c = qt->connection();
+    const auto id = xcb_window_t(window->winId());
+    if (!area) {
+        xcb_xfixes_set_window_shape_region(c, id, XCB_SHAPE_SK_INPUT, 0, 0, XCB_NONE);
+    } else {
+        const qreal ratio = window->windowHandle()->devicePixelRatio();
+        const QRect native = QRectF(QPointF(area->topLeft()) * ratio, QSizeF(area->size()) * ratio).toAlignedRect();
+        const xcb_rectangle_t rectangle{qint16(native.x()), qint16(native.y()), quint16(native.width()),
+                                        quint16(native.height())};
+        const xcb_xfixes_region_t region = xcb_generate_id(c);
+        xcb_xfixes_create_region(c, region, native.isEmpty() ? 0 : 1, &rectangle);
+        xcb_xfixes_set_window_shape_region(c, id, XCB_SHAPE_SK_INPUT, 0, 0, region);
+        xcb_xfixes_destroy_region(c, region);
+    }
+    xcb_flush(c);
 }
 
 void X11WindowSystem::clientMessage(xcb_window_t window, const QString& type, quint32 a, quint32 b, quint32 c)

@@ -7,7 +7,8 @@
 class X11Connection;
 
 // The EWMH side of the island windows: sticky on every desktop, the compositor's selection
-// (_NET_WM_CM_Sn) and the active window's full-screen state, all followed by events.
+// (_NET_WM_CM_Sn) and the active window's full-screen state, all followed by events; and their
+// input shapes (XFixes).
 class X11WindowSystem final : public WindowSystem {
     Q_OBJECT
 public:
@@ -18,6 +19,7 @@ public:
     std::optional<QRect> fullscreenWindow() const override { return fullscreen_; }
     quint64 keyboardWindow() const override;
     void giveKeyboard(quint64 window) override;
+    void setInputArea(QWidget* window, const std::optional<QRect>& area) override;
 
 private:
     void handle(const xcb_generic_event_t* event);
