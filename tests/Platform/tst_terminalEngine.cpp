@@ -78,6 +78,31 @@ private:
         return input;
     }
 
+    // Control sequences from their parts in any order: leaders, numbers, separators, sub-
+    // arguments, intermediates and final bytes, with controls, NUL, DEL, ESC and non-ASCII bytes
+    // cutting in, so that whole sequences and every way of breaking one off are both seen.
+    static QByteArray sequenceInput(quint32 seed)
+    {
+        static const char* const parts[] = {"0", "1", "5", "38", "48", "2", "255", "123456789012345678901", ";",
+            ":", ";;;;;;;;;;;;;;;;;;;;", "?", ">", "=", "<", " ", "!", "\"", "$", "'", "m", "m", "m", "H", "J",
+            "K", "r", "@", "P", "X", "b", "h", "l", "q", "p", "S", "T", "L", "M", "A", "d", "G", "s", "u", "t",
+            "x", "~", "\x7f", "" /* a NUL byte */, "\n", "\r", "\x18", "\e", "\e[", "\xc3", "\x9b"};
+        std::mt19937 random(seed);
+        QByteArray input;
+        while (input.size() < 256 * 1024) {
+            input += "\e[";
+            const int count = int(random() % 12);
+            for (int i = 0; i < count; ++i) {
+                const char* const part = parts[random() % std::size(parts)];
+                input += *part ? QByteArray(part) : QByteArray(1, '\0');
+            }
+            input += "mHK"[random() % 3];
+            if (random() % 3 == 0)
+                input += "text\xd0\xb6\xe4\xb8\xad";
+        }
+        return input;
+    }
+
 private Q_SLOTS:
     // Editing that moves cells around: scrolling whole rows and regions, inserting and deleting
     // characters and lines, the alternate screen.
@@ -184,6 +209,10 @@ private Q_SLOTS:
         for (const quint32 seed : {1u, 2u, 3u, 4u})
             for (const QSize size : {QSize(80, 24), QSize(7, 3)})
                 QTest::addRow("mix %u at %dx%d", seed, size.width(), size.height()) << mixedInput(seed) << size;
+        for (const quint32 seed : {1u, 2u})
+            for (const QSize size : {QSize(80, 24), QSize(7, 3)})
+                QTest::addRow("control sequences %u at %dx%d", seed, size.width(), size.height())
+                    << sequenceInput(seed) << size;
         std::mt19937 random(5);
         QByteArray noise(256 * 1024, Qt::Uninitialized);
         for (char& byte : noise)
