@@ -92,6 +92,35 @@ void ScreenStore::putAscii(const char* bytes, int count, VTermPos position, cons
     }
 }
 
+void ScreenStore::putChars(const uint32_t* chars, const int* widths, int count, VTermPos position,
+    const VTermGlyphInfo& info, const VTermScreenCell& pen)
+{
+    if (position.row < 0 || position.row >= rows_)
+        return;
+    VTermScreenCell cell = {};
+    cell.attrs = pen.attrs;
+    cell.attrs.dwl = info.dwl;
+    cell.attrs.dhl = info.dhl;
+    cell.attrs.protected_cell = info.protected_cell;
+    cell.fg = pen.fg;
+    cell.bg = pen.bg;
+    VTermScreenCell* const cells = row(position.row);
+    int column = position.col;
+    for (int index = 0; index < count; column += widths[index], ++index) {
+        if (column < 0 || column >= columns_)
+            continue;
+        cell.chars[0] = chars[index];
+        cell.width = char(std::clamp(widths[index], 1, 2));
+        cells[column] = cell;
+        if (widths[index] > 1 && column + 1 < columns_) {
+            VTermScreenCell& half = cells[column + 1];
+            half = cell;
+            half.chars[0] = continuation;
+            half.width = 1;
+        }
+    }
+}
+
 void ScreenStore::blankRow(int index, const VTermScreenCell& blank)
 {
     // Every scrolled line blanks a row: copying the row's own blank start over the rest, in
