@@ -52,6 +52,35 @@ private:
         return process.readAllStandardOutput().split('\n');
     }
 
+    // The screen as vttest's pages are checked: each line's size and text and, under it when any
+    // cell has one, a hex digit a cell for bold (1), underline (2), reverse (4) and wide (8).
+    static QString page(const TerminalEngine& engine, int rows, int columns)
+    {
+        const QPoint cursor = engine.cursorPosition();
+        QString result = QStringLiteral("cursor %1,%2\n").arg(cursor.x()).arg(cursor.y());
+        for (int line = 0; line < rows; ++line) {
+            QString text;
+            QString looks;
+            for (int column = 0; column < columns; ++column) {
+                const TerminalEngine::Cell cell = engine.cell(line, column);
+                text += cell.text;
+                const int bits = (cell.bold ? 1 : 0) | (cell.underline ? 2 : 0) | (cell.reverse ? 4 : 0)
+                    | (cell.width > 1 ? 8 : 0);
+                looks += QString::number(bits, 16);
+            }
+            while (text.endsWith(QLatin1Char(' ')))
+                text.chop(1);
+            while (looks.endsWith(QLatin1Char('0')))
+                looks.chop(1);
+            const TerminalEngine::LineSize size = engine.lineSize(line);
+            result += QString::number(size.doubleWidth ? 1 : 0) + QString::number(int(size.doubleHeight))
+                + (text.isEmpty() ? QString() : QLatin1Char(' ') + text) + QLatin1Char('\n');
+            if (!looks.isEmpty())
+                result += QStringLiteral("   ") + looks + QLatin1Char('\n');
+        }
+        return result;
+    }
+
     // Mostly plain text, cut by the controls and sequences that decide where text goes.
     static QByteArray mixedInput(quint32 seed)
     {
@@ -74,6 +103,31 @@ private:
             } else if (kind == 7) {
                 input += "\e[" + QByteArray::number(random() % 30) + ';' + QByteArray::number(random() % 90) + 'H';
             }
+        }
+        return input;
+    }
+
+    // Control sequences from their parts in any order: leaders, numbers, separators, sub-
+    // arguments, intermediates and final bytes, with controls, NUL, DEL, ESC and non-ASCII bytes
+    // cutting in, so that whole sequences and every way of breaking one off are both seen.
+    static QByteArray sequenceInput(quint32 seed)
+    {
+        static const char* const parts[] = {"0", "1", "5", "38", "48", "2", "255", "123456789012345678901", ";",
+            ":", ";;;;;;;;;;;;;;;;;;;;", "?", ">", "=", "<", " ", "!", "\"", "$", "'", "m", "m", "m", "H", "J",
+            "K", "r", "@", "P", "X", "b", "h", "l", "q", "p", "S", "T", "L", "M", "A", "d", "G", "s", "u", "t",
+            "x", "~", "\x7f", "" /* a NUL byte */, "\n", "\r", "\x18", "\e", "\e[", "\xc3", "\x9b"};
+        std::mt19937 random(seed);
+        QByteArray input;
+        while (input.size() < 256 * 1024) {
+            input += "\e[";
+            const int count = int(random() % 12);
+            for (int i = 0; i < count; ++i) {
+                const char* const part = parts[random() % std::size(parts)];
+                input += *part ? QByteArray(part) : QByteArray(1, '\0');
+            }
+            input += "mHK"[random() % 3];
+            if (random() % 3 == 0)
+                input += "text\xd0\xb6\xe4\xb8\xad";
         }
         return input;
     }
@@ -184,6 +238,10 @@ private Q_SLOTS:
         for (const quint32 seed : {1u, 2u, 3u, 4u})
             for (const QSize size : {QSize(80, 24), QSize(7, 3)})
                 QTest::addRow("mix %u at %dx%d", seed, size.width(), size.height()) << mixedInput(seed) << size;
+        for (const quint32 seed : {1u, 2u})
+            for (const QSize size : {QSize(80, 24), QSize(7, 3)})
+                QTest::addRow("control sequences %u at %dx%d", seed, size.width(), size.height())
+                    << sequenceInput(seed) << size;
         std::mt19937 random(5);
         QByteArray noise(256 * 1024, Qt::Uninitialized);
         for (char& byte : noise)
@@ -216,6 +274,33 @@ private Q_SLOTS:
         QCOMPARE(shortcut.size(), reference.size());
         for (qsizetype chunk = 0; chunk < reference.size(); ++chunk)
             QCOMPARE(shortcut[chunk], reference[chunk]);
+    }
+
+    // vttest's cursor-movement and screen-feature pages, fed in uneven pieces, look as they were
+    // recorded at every stop where vttest waits for Return.
+    void vttestPages()
+    {
+        const QString data = qEnvironmentVariable("QUILLMERE_TEST_DATA") + QStringLiteral("/terminal/");
+        const QString name = QStringLiteral("cursor-movement-and-screen-features");
+        const QByteArray recording = readAll(data + QStringLiteral("vttest/") + name + QStringLiteral(".bin"));
+        const QByteArray recorded = readAll(data + QStringLiteral("pages/") + name + QStringLiteral(".txt"));
+        const QStringList expected = QString::fromUtf8(recorded).split(QStringLiteral("== page\n"), Qt::SkipEmptyParts);
+        QVERIFY(!recording.isEmpty());
+        const std::unique_ptr<TerminalEngine> engine = TerminalEngine::create(24, 80);
+        QStringList pages;
+        for (qsizetype at = 0; at < recording.size();) {
+            const qsizetype stop = recording.indexOf("<RETURN>", at);
+            const qsizetype end = stop < 0 ? recording.size() : stop + 8;
+            for (qsizetype piece = 1; at < end; piece = piece % 61 + 17) {
+                const qsizetype length = qMin(piece, end - at);
+                engine->feed(recording.constData() + at, size_t(length));
+                at += length;
+            }
+            pages += page(*engine, 24, 80);
+        }
+        QCOMPARE(pages.size(), expected.size());
+        for (qsizetype index = 0; index < pages.size(); ++index)
+            QCOMPARE(pages[index], expected[index]);
     }
 
     void modes_data()

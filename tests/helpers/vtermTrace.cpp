@@ -40,7 +40,7 @@ int putGlyph(VTermGlyphInfo* info, VTermPos position, void*)
         mix(&info->chars[i], sizeof info->chars[i]);
     return 1;
 }
-// Told as the characters one by one, which is what it stands for.
+// Told as the characters one by one, which is what it stands for (putChars too).
 int putAscii(const char* bytes, int count, VTermPos position, const VTermGlyphInfo* info, void* user)
 {
     VTermGlyphInfo each = *info;
@@ -48,6 +48,19 @@ int putAscii(const char* bytes, int count, VTermPos position, const VTermGlyphIn
     each.chars = chars;
     for (int i = 0; i < count; ++i, ++position.col) {
         chars[0] = uint8_t(bytes[i]);
+        putGlyph(&each, position, user);
+    }
+    return 1;
+}
+int putChars(const uint32_t chars[], const int widths[], int count, VTermPos position, const VTermGlyphInfo* info,
+    void* user)
+{
+    VTermGlyphInfo each = *info;
+    uint32_t one[2] = {0, 0};
+    each.chars = one;
+    for (int i = 0; i < count; position.col += widths[i], ++i) {
+        one[0] = chars[i];
+        each.width = widths[i];
         putGlyph(&each, position, user);
     }
     return 1;
@@ -119,6 +132,7 @@ constexpr VTermStateCallbacks callbacks = {
     .resize = nullptr,
     .setlineinfo = setLineInfo,
     .putascii = putAscii,
+    .putchars = putChars,
 };
 
 } // namespace

@@ -53,11 +53,10 @@ void ScreenStore::putGlyph(const VTermGlyphInfo& info, VTermPos position, const 
     cell.attrs.dwl = info.dwl;
     cell.attrs.dhl = info.dhl;
     cell.attrs.protected_cell = info.protected_cell;
-    int count = 0;
-    for (; info.chars && count < VTERM_MAX_CHARS_PER_CELL && info.chars[count]; ++count)
-        cell.chars[count] = info.chars[count];
-    for (int index = count; index < VTERM_MAX_CHARS_PER_CELL; ++index)
-        cell.chars[index] = 0;
+    std::memset(cell.chars, 0, sizeof cell.chars);
+    if (info.chars)
+        for (int count = 0; count < VTERM_MAX_CHARS_PER_CELL && info.chars[count]; ++count)
+            cell.chars[count] = info.chars[count];
     cell.width = char(std::clamp(info.width, 1, 2));
     // The right half of a wide character that fits on the line.
     for (int extra = 1; extra < info.width && position.col + extra < columns_; ++extra) {
@@ -93,9 +92,43 @@ void ScreenStore::putAscii(const char* bytes, int count, VTermPos position, cons
     }
 }
 
+void ScreenStore::putChars(const uint32_t* chars, const int* widths, int count, VTermPos position,
+    const VTermGlyphInfo& info, const VTermScreenCell& pen)
+{
+    if (position.row < 0 || position.row >= rows_)
+        return;
+    VTermScreenCell cell = {};
+    cell.attrs = pen.attrs;
+    cell.attrs.dwl = info.dwl;
+    cell.attrs.dhl = info.dhl;
+    cell.attrs.protected_cell = info.protected_cell;
+    cell.fg = pen.fg;
+    cell.bg = pen.bg;
+    VTermScreenCell* const cells = row(position.row);
+    int column = position.col;
+    for (int index = 0; index < count; column += widths[index], ++index) {
+        if (column < 0 || column >= columns_)
+            continue;
+        cell.chars[0] = chars[index];
+        cell.width = char(std::clamp(widths[index], 1, 2));
+        cells[column] = cell;
+        if (widths[index] > 1 && column + 1 < columns_) {
+            VTermScreenCell& half = cells[column + 1];
+            half = cell;
+            half.chars[0] = continuation;
+            half.width = 1;
+        }
+    }
+}
+
 void ScreenStore::blankRow(int index, const VTermScreenCell& blank)
 {
-    std::fill_n(row(index), columns_, blank);
+    // Every scrolled line blanks a row: copying the row's own blank start over the rest, in
+    // doubling steps, costs a few copies where filling it went cell by cell.
+    VTermScreenCell* const cells = row(index);
+    cells[0] = blank;
+    for (int done = 1; done < columns_; done *= 2)
+        std::memcpy(cells + done, cells, size_t(std::min(done, columns_ - done)) * sizeof(VTermScreenCell));
     info_[size_t(order_[size_t(index)])] = VTermLineInfo{};
 }
 

@@ -30,6 +30,10 @@ public:
     // `count` one-cell characters from `position` rightward, as `count` calls of putGlyph would.
     void putAscii(const char* bytes, int count, VTermPos position, const VTermGlyphInfo& info,
         const VTermScreenCell& pen);
+    // `count` characters of one code point each, `widths[i]` cells wide, from `position`
+    // rightward, each where the one before ended, as `count` calls of putGlyph would.
+    void putChars(const uint32_t* chars, const int* widths, int count, VTermPos position, const VTermGlyphInfo& info,
+        const VTermScreenCell& pen);
     // Content moves up by `downward` rows (down when negative) and left by `rightward` columns;
     // what is uncovered is blanked in `pen`'s colours. Lines that leave the top of the whole
     // screen go to `push` when it is set.

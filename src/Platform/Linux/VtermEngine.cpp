@@ -62,6 +62,14 @@ struct VtermEngine::Callbacks {
         engine->damaged_ = true;
         return 1;
     }
+    static int putChars(const uint32_t chars[], const int widths[], int count, VTermPos position,
+        const VTermGlyphInfo* info, void* user)
+    {
+        VtermEngine* engine = engineOf(user);
+        engine->screen().putChars(chars, widths, count, position, *info, engine->pen_);
+        engine->damaged_ = true;
+        return 1;
+    }
     static int moveCursor(VTermPos, VTermPos, int, void* user)
     {
         engineOf(user)->damaged_ = true;
@@ -137,6 +145,7 @@ struct VtermEngine::Callbacks {
         .resize = resize,
         .setlineinfo = setLineInfo,
         .putascii = putAscii,
+        .putchars = putChars,
     };
     static constexpr VTermParserCallbacks fallbacks = {
         .text = nullptr,
