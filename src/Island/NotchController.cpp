@@ -163,14 +163,34 @@ void NotchController::layout()
     const double center = anchorX_ - panel_->geometry().left();
     if (std::abs(state_->centerX() - center) > 0.01)
         state_->setCenterX(center);
-    catcher_->setGeometry(NotchGeometry::catcherFrame(frame, {state_->notch(), state_->hasNotch(), anchorX_}).toRect());
+    catcher_->setGeometry(catcherFrame(!catcher_->passesThrough()));
     applyMasks();
+}
+
+QRect NotchController::catcherFrame(bool catching) const
+{
+    const std::optional<ScreenDisplay> display = screen();
+    if (!display)
+        return catcher_->geometry();
+    const QRectF frame = NotchGeometry::catcherFrame(display->frame, {state_->notch(), state_->hasNotch(), anchorX_});
+    if (!catching)
+        return frame.toRect();
+    // A drag source tells only the window under the pointer what a drag carries, and from afar
+    // the drag watch cannot always learn it: while a drag is under way the catcher also covers
+    // where the watch counts a drag as heading for the notch.
+    return (frame | (dragZone() & display->frame)).toRect();
 }
 
 QRectF NotchController::hitRect() const
 {
     const std::optional<ScreenDisplay> display = screen();
     return display ? NotchGeometry::hanging(display->frame, anchorX_, state_->hitSize()) : QRectF();
+}
+
+QRectF NotchController::dragZone() const
+{
+    const QRectF wake = wakeZone();
+    return wake.isNull() ? wake : grown(wake, 40, 14);
 }
 
 QRectF NotchController::wakeZone() const
@@ -204,7 +224,17 @@ bool NotchController::mayLeaveAfterHold() const
         && !panel_->typingInField();
 }
 
-void NotchController::passThrough(QPointF point) { panel_->setPassThrough(!grown(hitRect(), 2, 2).contains(point)); }
+void NotchController::passThrough(QPointF point)
+{
+    panel_->setPassThrough(catchesAt(point) || !grown(hitRect(), 2, 2).contains(point));
+}
+
+bool NotchController::catchesAt(QPointF point) const
+{
+    // The panel lies above the catcher: over the closed island it would take the drag, refuse
+    // it and hide it from the catcher.
+    return !state_->isOpen() && !catcher_->passesThrough() && QRectF(catcher_->geometry()).contains(point);
+}
 
 void NotchController::passThroughSoon()
 {
@@ -285,7 +315,7 @@ void NotchController::handle(PointerEvent event, QPointF point)
     // A drag that leaves the island keeps the window it started in.
     if (event == PointerEvent::leftDragged) {
         if (hitRect().contains(point))
-            panel_->setPassThrough(false);
+            panel_->setPassThrough(catchesAt(point));
     } else {
         passThrough(point);
     }
@@ -477,7 +507,15 @@ void NotchController::beginDrop()
     showSurface();
 }
 
-void NotchController::catchDrags(bool on) { catcher_->setPassThrough(!on); }
+void NotchController::catchDrags(bool on)
+{
+    if (catcher_->passesThrough() != on)
+        return;
+    // A window takes the pointer over the size it has when it begins to take it.
+    catcher_->setGeometry(catcherFrame(on));
+    catcher_->setPassThrough(!on);
+    passThrough(pointer());
+}
 
 QRectF NotchController::surfaceFrame() const { return grown(hitRect(), 6, 0); }
 
