@@ -163,14 +163,34 @@ void NotchController::layout()
     const double center = anchorX_ - panel_->geometry().left();
     if (std::abs(state_->centerX() - center) > 0.01)
         state_->setCenterX(center);
-    catcher_->setGeometry(NotchGeometry::catcherFrame(frame, {state_->notch(), state_->hasNotch(), anchorX_}).toRect());
+    catcher_->setGeometry(catcherFrame(!catcher_->passesThrough()));
     applyMasks();
+}
+
+QRect NotchController::catcherFrame(bool catching) const
+{
+    const std::optional<ScreenDisplay> display = screen();
+    if (!display)
+        return catcher_->geometry();
+    const QRectF frame = NotchGeometry::catcherFrame(display->frame, {state_->notch(), state_->hasNotch(), anchorX_});
+    if (!catching)
+        return frame.toRect();
+    // A drag source tells only the window under the pointer what a drag carries, and from afar
+    // the drag watch cannot always learn it: while a drag is under way the catcher also covers
+    // where the watch counts a drag as heading for the notch.
+    return (frame | (dragZone() & display->frame)).toRect();
 }
 
 QRectF NotchController::hitRect() const
 {
     const std::optional<ScreenDisplay> display = screen();
     return display ? NotchGeometry::hanging(display->frame, anchorX_, state_->hitSize()) : QRectF();
+}
+
+QRectF NotchController::dragZone() const
+{
+    const QRectF wake = wakeZone();
+    return wake.isNull() ? wake : grown(wake, 40, 14);
 }
 
 QRectF NotchController::wakeZone() const
@@ -206,10 +226,29 @@ bool NotchController::mayLeaveAfterHold() const
 
 void NotchController::passThrough(QPointF point)
 {
-    const QRectF hit = grown(hitRect(), 2, 2);
+    setHitArea();
+    panel_->setPassThrough(catchesAt(point) || !grown(hitRect(), 2, 2).contains(point));
+}
+
+void NotchController::setHitArea()
+{
+    // While the catcher meets a drag, the panel takes nothing (see catchesAt).
+    if (catcherTakesDrags()) {
+        panel_->setHitArea(QRect());
+        return;
+    }
     // The pointer's positions are whole pixels, and the far edges count as on the island too.
+    const QRectF hit = grown(hitRect(), 2, 2);
     panel_->setHitArea(hit.translated(-QPointF(panel_->pos())).toAlignedRect().adjusted(0, 0, 1, 1));
-    panel_->setPassThrough(!hit.contains(point));
+}
+
+bool NotchController::catcherTakesDrags() const { return !state_->isOpen() && !catcher_->passesThrough(); }
+
+bool NotchController::catchesAt(QPointF point) const
+{
+    // The panel lies above the catcher: over the closed island it would take the drag, refuse
+    // it and hide it from the catcher.
+    return catcherTakesDrags() && QRectF(catcher_->geometry()).contains(point);
 }
 
 void NotchController::passThroughSoon()
@@ -290,8 +329,10 @@ void NotchController::handle(PointerEvent event, QPointF point)
     }
     // A drag that leaves the island keeps the window it started in.
     if (event == PointerEvent::leftDragged) {
-        if (hitRect().contains(point))
-            panel_->setPassThrough(false);
+        if (hitRect().contains(point)) {
+            setHitArea();
+            panel_->setPassThrough(catchesAt(point));
+        }
     } else {
         passThrough(point);
     }
@@ -483,7 +524,15 @@ void NotchController::beginDrop()
     showSurface();
 }
 
-void NotchController::catchDrags(bool on) { catcher_->setPassThrough(!on); }
+void NotchController::catchDrags(bool on)
+{
+    if (catcher_->passesThrough() != on)
+        return;
+    // A window takes the pointer over the size it has when it begins to take it.
+    catcher_->setGeometry(catcherFrame(on));
+    catcher_->setPassThrough(!on);
+    passThrough(pointer());
+}
 
 QRectF NotchController::surfaceFrame() const { return grown(hitRect(), 6, 0); }
 

@@ -60,7 +60,7 @@ public:
     void beginDrop();
     void hideSurface();
     // The drop catcher takes the pointer only while a drag is under way (`on`), so that clicks
-    // beside the island reach the windows below.
+    // beside the island reach the windows below; meanwhile it also covers the drag zone.
     void catchDrags(bool on);
 
     // Whether `point` counts as on the island: a margin round it, the grace area while open,
@@ -69,6 +69,8 @@ public:
     // The island's size hanging from the top of the screen, centred on the notch.
     QRectF hitRect() const;
     QRectF wakeZone() const;
+    // Where a file drag counts as heading for the closed notch: the wake zone and a margin.
+    QRectF dragZone() const;
     double anchorX() const { return anchorX_; }
     bool surfaceUp() const { return surfaceUp_; }
 
@@ -88,6 +90,11 @@ private:
     void beginEditing();
     void endEditing();
     void passThrough(QPointF point);
+    // Whether a drag at `point` goes to the catcher beneath the closed island.
+    bool catchesAt(QPointF point) const;
+    bool catcherTakesDrags() const;
+    void setHitArea();
+    QRect catcherFrame(bool catching) const;
     void passThroughSoon();
     void hovered(QPointF point, bool inside);
     Peek peekAt(QPointF point, bool inside) const;

@@ -170,8 +170,7 @@ void NotchManager::lookForDrag()
     for (NotchController* controller : controllers()) {
         if (controller->state().dropping() || Shelf::draggingOut)
             continue;
-        const QRectF wake = controller->wakeZone();
-        if (!wake.isNull() && NotchGeometry::grown(wake, 40, 14).contains(at))
+        if (controller->dragZone().contains(at))
             controller->beginDrop();
         else if (controller->state().isOpen() && controller->contains(at))
             controller->beginDrop();

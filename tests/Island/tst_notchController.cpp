@@ -299,6 +299,42 @@ private Q_SLOTS:
         QVERIFY(rig.controller->panel().passesThrough());
     }
 
+    // While a drag is under way the catcher is the window a drag source meets over the closed
+    // island and wherever the drag watch counts a drag as heading for the notch: only the window
+    // under the pointer is told what a drag carries. After the drag it is back to its size and
+    // the island takes the pointer again.
+    void theCatcherMeetsDragsHeadingForTheNotch_data()
+    {
+        QTest::addColumn<QPointF>("point");
+        QTest::addColumn<bool>("caught");
+        // Closed: hit x 880...1040, y 0...12, woken over y 0...24; the catcher rests over
+        // x 830...1090, y 0...24.
+        QTest::newRow("on the island") << QPointF(960, 5) << true;
+        QTest::newRow("below the notch") << QPointF(900, 30) << true;
+        QTest::newRow("beside the island") << QPointF(850, 10) << true;
+        QTest::newRow("further below") << QPointF(960, 45) << false;
+    }
+    void theCatcherMeetsDragsHeadingForTheNotch()
+    {
+        QFETCH(QPointF, point);
+        QFETCH(bool, caught);
+        IslandRig rig;
+        rig.config.setOpenOnHover(false);
+        DropCatcher& catcher = rig.controller->catcher();
+        const QRect resting = catcher.geometry();
+        rig.send(PointerEvent::leftDown, QPointF(300, 600));
+        rig.controller->catchDrags(true);
+        rig.send(PointerEvent::leftDragged, point);
+        const bool toCatcher = rig.controller->panel().passesThrough() && !catcher.passesThrough()
+            && catcher.geometry().contains(point.toPoint());
+        QCOMPARE(toCatcher, caught);
+        rig.send(PointerEvent::leftUp, point);
+        rig.controller->catchDrags(false);
+        QCOMPARE(catcher.geometry(), resting);
+        rig.move(QPointF(960, 5));
+        QVERIFY(!rig.controller->panel().passesThrough());
+    }
+
     void editingDimsTheScreenAndHoldsAfter()
     {
         IslandRig rig;
