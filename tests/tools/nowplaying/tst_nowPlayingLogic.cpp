@@ -259,31 +259,31 @@ void TestNowPlayingLogic::keepsTheTimelineWhileItHolds()
 void TestNowPlayingLogic::choosesTheCurrentPlayer_data()
 {
     using Candidate = PlayerChoice::Candidate;
-    QTest::addColumn<QList<Candidate>>("candidates");
-    QTest::addColumn<QString>("current");
-    QTest::newRow("none") << QList<Candidate>{} << QString();
+    QTest::addColumn<std::vector<Candidate>>("candidates");
+    QTest::addColumn<std::string>("current");
+    QTest::newRow("none") << std::vector<Candidate>{} << std::string();
     QTest::newRow("latest to start playing")
-        << QList<Candidate>{{QStringLiteral("a"), true, true, 5, 9}, {QStringLiteral("b"), true, false, 7, 7},
-                            {QStringLiteral("c"), false, true, 0, 12}}
-        << QStringLiteral("b");
+        << std::vector<Candidate>{{"a", true, true, 5, 9}, {"b", true, false, 7, 7},
+                            {"c", false, true, 0, 12}}
+        << std::string("b");
     QTest::newRow("playing beats recent activity")
-        << QList<Candidate>{{QStringLiteral("a"), false, true, 3, 20}, {QStringLiteral("b"), true, true, 2, 2}}
-        << QStringLiteral("b");
+        << std::vector<Candidate>{{"a", false, true, 3, 20}, {"b", true, true, 2, 2}}
+        << std::string("b");
     QTest::newRow("none plays: latest active")
-        << QList<Candidate>{{QStringLiteral("a"), false, true, 9, 10}, {QStringLiteral("b"), false, true, 1, 11},
-                            {QStringLiteral("c"), false, true, 4, 6}}
-        << QStringLiteral("b");
+        << std::vector<Candidate>{{"a", false, true, 9, 10}, {"b", false, true, 1, 11},
+                            {"c", false, true, 4, 6}}
+        << std::string("b");
     QTest::newRow("an empty player does not hide a paused track")
-        << QList<Candidate>{{QStringLiteral("paused"), false, true, 1, 2}, {QStringLiteral("empty"), false, false, 0, 3}}
-        << QStringLiteral("paused");
+        << std::vector<Candidate>{{"paused", false, true, 1, 2}, {"empty", false, false, 0, 3}}
+        << std::string("paused");
     QTest::newRow("only empty players")
-        << QList<Candidate>{{QStringLiteral("empty"), false, false, 0, 3}} << QString();
+        << std::vector<Candidate>{{"empty", false, false, 0, 3}} << std::string();
 }
 
 void TestNowPlayingLogic::choosesTheCurrentPlayer()
 {
-    QFETCH(QList<PlayerChoice::Candidate>, candidates);
-    QFETCH(QString, current);
+    QFETCH(std::vector<PlayerChoice::Candidate>, candidates);
+    QFETCH(std::string, current);
     QCOMPARE(PlayerChoice::current(candidates), current);
 }
 
