@@ -187,6 +187,28 @@ std::string artwork(const std::string& url)
     return readCover(*path).value_or(std::string());
 }
 
+bool isUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = std::uint8_t(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xc2 && lead < 0xe0 ? 2 : lead >= 0xe0 && lead < 0xf0 ? 3 : lead >= 0xf0 && lead < 0xf5 ? 4 : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        std::uint32_t code = length == 1 ? lead : lead & (0xff >> (length + 1));
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = std::uint8_t(text[i + k]);
+            if ((next & 0xc0) != 0x80)
+                return false;
+            code = code << 6 | (next & 0x3f);
+        }
+        constexpr std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < smallest[length] || code > 0x10ffff || (code >= 0xd800 && code < 0xe000))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 std::int64_t epochMicros()
 {
     using namespace std::chrono;
@@ -370,11 +392,13 @@ std::optional<std::string> QuickSnapshot::localPath(std::string_view url)
         unsigned byte = 0;
         if (i + 2 >= rest.size() || std::from_chars(rest.data() + i + 1, rest.data() + i + 3, byte, 16).ptr != rest.data() + i + 3)
             return std::nullopt;
-        // Decoded bytes outside ASCII may not be whole characters, which Qt would replace.
-        if (byte == 0 || byte >= 0x80)
+        if (byte == 0)
             return std::nullopt;
         path += char(byte);
         i += 2;
     }
+    // Decoded bytes that are no whole characters Qt would replace.
+    if (!isUtf8(path))
+        return std::nullopt;
     return path;
 }

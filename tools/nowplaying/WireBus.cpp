@@ -63,8 +63,9 @@ std::size_t typeEnd(std::string_view signature, std::size_t at, int depth = 0)
         return next < signature.size() ? next + 1 : std::string_view::npos;
     }
     case '{': {
+        // The key is one basic type.
         const std::size_t key = at + 1;
-        if (key >= signature.size() || alignmentOf(signature[key]) == 8 || signature[key] == 'a' || signature[key] == 'v')
+        if (key >= signature.size() || std::string_view("ybnqiuxtdsogh").find(signature[key]) == std::string_view::npos)
             return std::string_view::npos;
         const std::size_t value = typeEnd(signature, key + 1, depth + 1);
         if (value == std::string_view::npos || value >= signature.size() || signature[value] != '}')
@@ -179,8 +180,9 @@ public:
                 return false;
             const std::size_t end = pos + length;
             while (pos < end) {
+                const std::size_t before = pos;
                 out.items.emplace_back();
-                if (!value(signature, element, out.items.back(), depth + 1))
+                if (!value(signature, element, out.items.back(), depth + 1) || pos == before)
                     return false;
             }
             return pos == end;
