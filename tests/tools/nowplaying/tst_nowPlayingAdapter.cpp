@@ -354,23 +354,33 @@ void TestNowPlayingAdapter::quickSnapshotPrintsWhatTheQtAdapterPrints()
     fake.setMetadata(metadata);
     fake.setPlaybackStatus(status);
 
-    const MeasuredRun front = runMeasured({QStringLiteral("get"), QStringLiteral("--micros")});
-    QProcess qt;
-    qt.start(adapterPath() + QStringLiteral("-qt"), {QStringLiteral("get"), QStringLiteral("--micros")});
-    QVERIFY(QTest::qWaitFor([&] { return qt.state() == QProcess::NotRunning; }, 10000));
-    QVERIFY(front.ended);
-    QCOMPARE(front.exitCode, 0);
-    QCOMPARE(qt.exitCode(), 0);
+    // The front alone, with no Qt adapter beside it to hand on to, answers only what it can.
+    QTemporaryDir lone;
+    QVERIFY(QFile::copy(adapterPath(), lone.filePath(QStringLiteral("quillmere-nowplaying"))));
+    QFile::setPermissions(lone.filePath(QStringLiteral("quillmere-nowplaying")), QFile::ExeOwner | QFile::ReadOwner);
+    const auto run = [](const QString& program) {
+        QProcess process;
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start(program, {QStringLiteral("get"), QStringLiteral("--micros")});
+        // The fakes live in this process: the wait spins the event loop so that they answer.
+        const bool ended = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000);
+        return std::pair(ended ? process.exitCode() : -1, process.readAllStandardOutput());
+    };
+    const auto [qtCode, qtOutput] = run(adapterPath() + QStringLiteral("-qt"));
+    const auto [frontCode, frontOutput] = run(adapterPath());
+    const auto [loneCode, loneOutput] = run(lone.filePath(QStringLiteral("quillmere-nowplaying")));
+    QCOMPARE(qtCode, 0);
+    QCOMPARE(frontCode, 0);
+    QVERIFY(qtOutput.endsWith('\n'));
     // The moments differ between two runs; everything else is the same, byte for byte.
     const QRegularExpression moments(QStringLiteral("\"(elapsedTimeMicros|timestampEpochMicros)\":[0-9]+"));
-    const auto withoutMoments = [&moments](QByteArray line) {
+    const auto withoutMoments = [&moments](const QByteArray& line) {
         return QString::fromUtf8(line).replace(moments, QStringLiteral("\"\\1\":0"));
     };
-    const QByteArray expected = qt.readAllStandardOutput();
-    QVERIFY(expected.endsWith('\n'));
-    QCOMPARE(withoutMoments(front.output), withoutMoments(expected));
-    // A front that handed on has the Qt adapter's memory; one that answered has a few pages.
-    QCOMPARE(front.peakKilobytes < 8 * 1024, quick);
+    QCOMPARE(withoutMoments(frontOutput), withoutMoments(qtOutput));
+    QCOMPARE(loneCode == 0, quick);
+    if (quick)
+        QCOMPARE(withoutMoments(loneOutput), withoutMoments(qtOutput));
 }
 
 void TestNowPlayingAdapter::remoteCoverIsFetchedWithinItsCap_data()
