@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a desktop needs of it: both
-# programs (the adapter in its two parts), a desktop entry the freedesktop validator accepts, and the icon in the hicolor theme.
+# programs (the adapter in its two parts), a desktop entry the freedesktop validator accepts,
+# and the icon in the hicolor theme.
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
