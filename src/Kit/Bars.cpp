@@ -132,7 +132,9 @@ std::array<double, 4> Bars::heights() const
 
 bool Bars::step(double)
 {
-    update();
+    // Painted within the frame rather than through a posted update request: the bars are most
+    // often the only thing moving, and posting wakes the event loop a second time every frame.
+    repaint();
     return playing_ && isVisible();
 }
 

@@ -1,56 +1,37 @@
 #include "Platform/AppIds.h"
 
+#include "Platform/AppTable.h"
+
 namespace {
 
 const QString busPrefix = QStringLiteral("org.mpris.MediaPlayer2.");
-
-QString entryFromBusName(const QString& busName)
-{
-    if (!busName.startsWith(busPrefix))
-        return {};
-    QString entry = busName.mid(busPrefix.size());
-    // Browsers and other many-instance players add ".instance<pid>" or ".instance_<n>_<m>".
-    const qsizetype instance = entry.indexOf(QStringLiteral(".instance"));
-    if (instance >= 0)
-        entry.truncate(instance);
-    return entry;
-}
 
 } // namespace
 
 const QList<AppIds::App>& AppIds::table()
 {
-    static const QList<App> apps{
-        {"com.spotify.client", {"spotify", "com.spotify.Client"}, "spotify"},
-        {"org.videolan.vlc", {"vlc", "org.videolan.VLC"}, "vlc"},
-        {"io.mpv", {"mpv", "io.mpv.Mpv"}, "mpv"},
-        {"org.mozilla.firefox", {"firefox", "firefox-esr", "org.mozilla.firefox"}, "firefox"},
-        {"com.google.Chrome", {"google-chrome", "com.google.Chrome"}, "chromium"},
-        {"com.brave.Browser", {"brave-browser", "com.brave.Browser"}, "chromium"},
-        {"com.microsoft.edgemac", {"microsoft-edge", "com.microsoft.Edge"}, "chromium"},
-        {"com.operasoftware.Opera", {"opera", "com.opera.Opera"}, "chromium"},
-        {"ru.yandex.desktop.yandex-browser", {"yandex-browser"}, "chromium"},
-        {"com.hnc.Discord", {"discord", "com.discordapp.Discord"}, ""},
-        {"com.tidal.desktop", {"tidal-hifi", "com.mastermindzh.tidal-hifi"}, "tidal-hifi"},
-    };
+    static const QList<App> apps = [] {
+        QList<App> all;
+        for (const AppTable::Row& row : AppTable::rows()) {
+            App app{QString::fromLatin1(row.id), {}, QString::fromLatin1(row.mpris)};
+            for (const char* entry : row.desktopEntries)
+                if (entry)
+                    app.desktopEntries << QString::fromLatin1(entry);
+            all << app;
+        }
+        return all;
+    }();
     return apps;
 }
 
 QString AppIds::fromDesktopEntry(const QString& entry)
 {
-    QString id = entry;
-    if (id.endsWith(QStringLiteral(".desktop")))
-        id.chop(int(qstrlen(".desktop")));
-    for (const App& app : table())
-        for (const QString& known : app.desktopEntries)
-            if (known.compare(id, Qt::CaseInsensitive) == 0)
-                return app.id;
-    return id;
+    return QString::fromStdString(AppTable::fromDesktopEntry(entry.toStdString()));
 }
 
 QString AppIds::fromPlayer(const QString& desktopEntry, const QString& busName)
 {
-    return fromDesktopEntry(desktopEntry.isEmpty() ? entryFromBusName(busName) : desktopEntry);
+    return QString::fromStdString(AppTable::fromPlayer(desktopEntry.toStdString(), busName.toStdString()));
 }
 
 QStringList AppIds::desktopEntries(const QString& id)

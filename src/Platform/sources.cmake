@@ -1,5 +1,6 @@
 quill_sources(quillmere_platform
   AppIds.cpp AppIds.h
+  AppTable.cpp AppTable.h
   AudioWatch.cpp AudioWatch.h ServerAudioWatch.h
   BinaryPropertyList.cpp BinaryPropertyList.h
   CalendarStore.h

@@ -115,6 +115,30 @@ private Q_SLOTS:
         QCOMPARE(world.frames.runningCount(), 0);
     }
 
+    // Each frame of the bars is painted within the frame, not by a request posted for later.
+    void barsPaintWithinTheirFrame()
+    {
+        VirtualWorld world;
+        QWidget window;
+        auto* bars = new Bars(true, Qt::white, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        struct PaintCount : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        } count;
+        bars->installEventFilter(&count);
+        for (int frame = 1; frame <= 3; ++frame) {
+            world.advance(1.0 / 60);
+            QCOMPARE(count.paints, frame);
+        }
+    }
+
     void glyphButtonLook_data()
     {
         QTest::addColumn<bool>("dim");

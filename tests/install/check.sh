@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a desktop needs of it: both
-# programs, a desktop entry the freedesktop validator accepts, and the icon in the hicolor theme.
+# programs (the adapter in its two parts), a desktop entry the freedesktop validator accepts,
+# and the icon in the hicolor theme.
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for program in quillmere quillmere-nowplaying; do
+for program in quillmere quillmere-nowplaying quillmere-nowplaying-qt; do
   [[ -x "$prefix/bin/$program" ]] || { echo "missing bin/$program"; exit 1; }
 done
 entry="$prefix/share/applications/quillmere.desktop"

@@ -1,9 +1,10 @@
 #include "ArtUrl.h"
 
+#include "ImageHead.h"
+
 #include <QFile>
 #include <QUrl>
 
-#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,23 +52,7 @@ std::optional<QByteArray> ArtUrl::decodeData(const QString& url, qsizetype limit
 
 bool ArtUrl::isImage(QByteArrayView head)
 {
-    const auto little32 = [head](qsizetype at) {
-        return head.size() < at + 4 ? 0u
-                                    : quint32(quint8(head[at])) | quint32(quint8(head[at + 1])) << 8
-                   | quint32(quint8(head[at + 2])) << 16 | quint32(quint8(head[at + 3])) << 24;
-    };
-    if (head.startsWith("\x89PNG\r\n\x1a\n") || head.startsWith("\xff\xd8\xff") || head.startsWith("GIF87a")
-        || head.startsWith("GIF89a") || head.startsWith(QByteArrayView("II*\0", 4))
-        || head.startsWith(QByteArrayView("MM\0*", 4)))
-        return true;
-    if (head.startsWith("RIFF"))
-        return head.size() >= 12 && head.sliced(8, 4) == "WEBP";
-    // "BM" alone starts plenty of text; the size of the header that follows is one of a few.
-    if (head.startsWith("BM")) {
-        constexpr quint32 headerSizes[] = {12, 16, 40, 52, 56, 64, 108, 124};
-        return std::ranges::find(headerSizes, little32(14)) != std::end(headerSizes);
-    }
-    return false;
+    return ImageHead::isImage(std::string_view(head.data(), std::size_t(head.size())));
 }
 
 std::optional<QByteArray> ArtUrl::readFile(const QString& url, qsizetype limit)

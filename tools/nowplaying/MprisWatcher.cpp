@@ -110,11 +110,11 @@ void MprisWatcher::onChanged(MprisPlayer* player, bool playback)
 
 MprisPlayer* MprisWatcher::current() const
 {
-    QList<PlayerChoice::Candidate> candidates;
+    std::vector<PlayerChoice::Candidate> candidates;
     for (MprisPlayer* player : players_) {
         if (player->isLoaded() && player->usable())
-            candidates.append({player->name(), player->playing(), player->hasTrack(), player->startedAt,
-                               player->activeAt});
+            candidates.push_back({player->name().toStdString(), player->playing(), player->hasTrack(),
+                                  player->startedAt, player->activeAt});
     }
-    return players_.value(PlayerChoice::current(candidates));
+    return players_.value(QString::fromStdString(PlayerChoice::current(candidates)));
 }

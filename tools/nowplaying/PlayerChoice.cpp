@@ -1,6 +1,6 @@
 #include "PlayerChoice.h"
 
-QString PlayerChoice::current(const QList<Candidate>& candidates)
+std::string PlayerChoice::current(const std::vector<Candidate>& candidates)
 {
     const Candidate* best = nullptr;
     for (const Candidate& candidate : candidates) {
@@ -20,5 +20,5 @@ QString PlayerChoice::current(const QList<Candidate>& candidates)
         if (later)
             best = &candidate;
     }
-    return best ? best->name : QString();
+    return best ? best->name : std::string();
 }

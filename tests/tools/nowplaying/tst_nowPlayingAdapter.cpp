@@ -4,7 +4,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDBusObjectPath>
+#include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -128,6 +131,8 @@ private Q_SLOTS:
     void streamFollowsTheCurrentPlayer();
     void coverFileRewrittenForANewTrackIsSentAgain();
     void getPrintsTheCurrentTrackOrNull();
+    void quickSnapshotPrintsWhatTheQtAdapterPrints_data();
+    void quickSnapshotPrintsWhatTheQtAdapterPrints();
     void remoteCoverIsFetchedWithinItsCap_data();
     void remoteCoverIsFetchedWithinItsCap();
     void endlessCoverKeepsMemoryLow();
@@ -287,6 +292,95 @@ void TestNowPlayingAdapter::getPrintsTheCurrentTrackOrNull()
     QCOMPARE(snapshot.value(QStringLiteral("artist")).toString(), QStringLiteral("Di"));
     QCOMPARE(snapshot.value(QStringLiteral("playing")), QJsonValue(false));
     QCOMPARE(snapshot.value(QStringLiteral("durationMicros")).toInteger(), 5000000);
+}
+
+void TestNowPlayingAdapter::quickSnapshotPrintsWhatTheQtAdapterPrints_data()
+{
+    QTest::addColumn<QString>("player");
+    QTest::addColumn<QVariantMap>("metadata");
+    QTest::addColumn<QString>("status");
+    // Whether the front answers without starting the Qt adapter.
+    QTest::addColumn<bool>("quick");
+    const auto track = [](const QVariantMap& changes) {
+        QVariantMap metadata = FakeMprisPlayer::track(QStringLiteral("1"), QStringLiteral("Song"), {QStringLiteral("Di")},
+                                                      QStringLiteral("Album"), 5000000);
+        metadata.insert(changes);
+        return metadata;
+    };
+    const QString paused = QStringLiteral("Paused");
+    QTest::newRow("plain") << QStringLiteral("one") << track({}) << paused << true;
+    QTest::newRow("playing, a known application") << QStringLiteral("spotify") << track({}) << QStringLiteral("Playing") << true;
+    QTest::newRow("texts to escape")
+        << QStringLiteral("one")
+        << track({{"xesam:title", QString::fromUtf8("q\"u\" \\ \t\n\x01\x1f \xc3\xbc \xe6\x97\xa5 /")},
+                  {"xesam:artist", QStringList{QStringLiteral("A"), QString(), QStringLiteral("B")}}})
+        << paused << true;
+    QTest::newRow("artist as one text, title as a path")
+        << QStringLiteral("one") << track({{"xesam:artist", QStringLiteral("Solo")}, {"xesam:title", QVariant::fromValue(QDBusObjectPath("/t"))}})
+        << paused << true;
+    QTest::newRow("length as a double") << QStringLiteral("one") << track({{"mpris:length", 1.5e6}}) << paused << true;
+    QTest::newRow("length unsigned") << QStringLiteral("one") << track({{"mpris:length", quint64(7)}}) << paused << true;
+    QTest::newRow("length of none") << QStringLiteral("one") << track({{"mpris:length", qint64(-5)}}) << paused << true;
+    QTest::newRow("length as text") << QStringLiteral("one") << track({{"mpris:length", QStringLiteral("123")}}) << paused << false;
+    QTest::newRow("no title") << QStringLiteral("one") << track({{"xesam:title", QString()}}) << QStringLiteral("Playing") << true;
+    QTest::newRow("remote cover") << QStringLiteral("one") << track({{"mpris:artUrl", QStringLiteral("http://127.0.0.1:1/c.png")}})
+                                  << paused << false;
+    QTest::newRow("cover file") << QStringLiteral("one") << track({{"mpris:artUrl", QStringLiteral("cover")}}) << paused << true;
+    QTest::newRow("cover file that is no image")
+        << QStringLiteral("one") << track({{"mpris:artUrl", QStringLiteral("text")}}) << paused << true;
+}
+
+void TestNowPlayingAdapter::quickSnapshotPrintsWhatTheQtAdapterPrints()
+{
+    QFETCH(QString, player);
+    QFETCH(QVariantMap, metadata);
+    QFETCH(QString, status);
+    QFETCH(bool, quick);
+    // Covers in a folder whose name needs escaping in an address.
+    QTemporaryDir covers(QDir::tempPath() + QStringLiteral("/cover art XXXXXX"));
+    QVERIFY(covers.isValid());
+    const auto write = [&covers](const QString& name, const QByteArray& bytes) {
+        QFile file(covers.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+            ? QUrl::fromLocalFile(file.fileName()).toString(QUrl::FullyEncoded)
+            : QString();
+    };
+    const QString art = metadata.value(QStringLiteral("mpris:artUrl")).toString();
+    if (art == u"cover")
+        metadata[QStringLiteral("mpris:artUrl")] = write(QStringLiteral("c ü.png"), cover_ + QByteArray(5000, '\xee'));
+    else if (art == u"text")
+        metadata[QStringLiteral("mpris:artUrl")] = write(QStringLiteral("c.txt"), QByteArrayLiteral("plain words"));
+    FakeMprisPlayer fake(player);
+    fake.setMetadata(metadata);
+    fake.setPlaybackStatus(status);
+
+    // The front alone, with no Qt adapter beside it to hand on to, answers only what it can.
+    QTemporaryDir lone;
+    QVERIFY(QFile::copy(adapterPath(), lone.filePath(QStringLiteral("quillmere-nowplaying"))));
+    QFile::setPermissions(lone.filePath(QStringLiteral("quillmere-nowplaying")), QFile::ExeOwner | QFile::ReadOwner);
+    const auto run = [](const QString& program) {
+        QProcess process;
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start(program, {QStringLiteral("get"), QStringLiteral("--micros")});
+        // The fakes live in this process: the wait spins the event loop so that they answer.
+        const bool ended = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000);
+        return std::pair(ended ? process.exitCode() : -1, process.readAllStandardOutput());
+    };
+    const auto [qtCode, qtOutput] = run(adapterPath() + QStringLiteral("-qt"));
+    const auto [frontCode, frontOutput] = run(adapterPath());
+    const auto [loneCode, loneOutput] = run(lone.filePath(QStringLiteral("quillmere-nowplaying")));
+    QCOMPARE(qtCode, 0);
+    QCOMPARE(frontCode, 0);
+    QVERIFY(qtOutput.endsWith('\n'));
+    // The moments differ between two runs; everything else is the same, byte for byte.
+    const QRegularExpression moments(QStringLiteral("\"(elapsedTimeMicros|timestampEpochMicros)\":[0-9]+"));
+    const auto withoutMoments = [&moments](const QByteArray& line) {
+        return QString::fromUtf8(line).replace(moments, QStringLiteral("\"\\1\":0"));
+    };
+    QCOMPARE(withoutMoments(frontOutput), withoutMoments(qtOutput));
+    QCOMPARE(loneCode == 0, quick);
+    if (quick)
+        QCOMPARE(withoutMoments(loneOutput), withoutMoments(qtOutput));
 }
 
 void TestNowPlayingAdapter::remoteCoverIsFetchedWithinItsCap_data()

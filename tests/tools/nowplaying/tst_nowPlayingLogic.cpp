@@ -5,9 +5,12 @@
 #include "PlayerChoice.h"
 #include "PlayerCommand.h"
 #include "PlayerIds.h"
+#include "QuickSnapshot.h"
 #include "StreamMessage.h"
+#include "WireBus.h"
 
 #include <QDBusObjectPath>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +52,13 @@ private Q_SLOTS:
     void findsTheTrackToSeekIn_data();
     void findsTheTrackToSeekIn();
     void writesOneLinePerMessage();
+    void readsBusMessagesWhole();
+    void refusesMalformedBusMessages_data();
+    void refusesMalformedBusMessages();
+    void quickSnapshotWritesJsonAsQt_data();
+    void quickSnapshotWritesJsonAsQt();
+    void quickSnapshotReadsCoverAddressesAsQt_data();
+    void quickSnapshotReadsCoverAddressesAsQt();
 };
 
 void TestNowPlayingLogic::parsesCommandLines_data()
@@ -259,31 +269,31 @@ void TestNowPlayingLogic::keepsTheTimelineWhileItHolds()
 void TestNowPlayingLogic::choosesTheCurrentPlayer_data()
 {
     using Candidate = PlayerChoice::Candidate;
-    QTest::addColumn<QList<Candidate>>("candidates");
-    QTest::addColumn<QString>("current");
-    QTest::newRow("none") << QList<Candidate>{} << QString();
+    QTest::addColumn<std::vector<Candidate>>("candidates");
+    QTest::addColumn<std::string>("current");
+    QTest::newRow("none") << std::vector<Candidate>{} << std::string();
     QTest::newRow("latest to start playing")
-        << QList<Candidate>{{QStringLiteral("a"), true, true, 5, 9}, {QStringLiteral("b"), true, false, 7, 7},
-                            {QStringLiteral("c"), false, true, 0, 12}}
-        << QStringLiteral("b");
+        << std::vector<Candidate>{{"a", true, true, 5, 9}, {"b", true, false, 7, 7},
+                            {"c", false, true, 0, 12}}
+        << std::string("b");
     QTest::newRow("playing beats recent activity")
-        << QList<Candidate>{{QStringLiteral("a"), false, true, 3, 20}, {QStringLiteral("b"), true, true, 2, 2}}
-        << QStringLiteral("b");
+        << std::vector<Candidate>{{"a", false, true, 3, 20}, {"b", true, true, 2, 2}}
+        << std::string("b");
     QTest::newRow("none plays: latest active")
-        << QList<Candidate>{{QStringLiteral("a"), false, true, 9, 10}, {QStringLiteral("b"), false, true, 1, 11},
-                            {QStringLiteral("c"), false, true, 4, 6}}
-        << QStringLiteral("b");
+        << std::vector<Candidate>{{"a", false, true, 9, 10}, {"b", false, true, 1, 11},
+                            {"c", false, true, 4, 6}}
+        << std::string("b");
     QTest::newRow("an empty player does not hide a paused track")
-        << QList<Candidate>{{QStringLiteral("paused"), false, true, 1, 2}, {QStringLiteral("empty"), false, false, 0, 3}}
-        << QStringLiteral("paused");
+        << std::vector<Candidate>{{"paused", false, true, 1, 2}, {"empty", false, false, 0, 3}}
+        << std::string("paused");
     QTest::newRow("only empty players")
-        << QList<Candidate>{{QStringLiteral("empty"), false, false, 0, 3}} << QString();
+        << std::vector<Candidate>{{"empty", false, false, 0, 3}} << std::string();
 }
 
 void TestNowPlayingLogic::choosesTheCurrentPlayer()
 {
-    QFETCH(QList<PlayerChoice::Candidate>, candidates);
-    QFETCH(QString, current);
+    QFETCH(std::vector<PlayerChoice::Candidate>, candidates);
+    QFETCH(std::string, current);
     QCOMPARE(PlayerChoice::current(candidates), current);
 }
 
@@ -437,6 +447,105 @@ void TestNowPlayingLogic::writesOneLinePerMessage()
     QCOMPARE(QJsonDocument::fromJson(StreamMessage::line(false, std::nullopt)).object(),
              json(R"({"type":"data","diff":false})"));
     QCOMPARE(StreamMessage::snapshot(std::nullopt), QByteArray("null\n"));
+}
+
+void TestNowPlayingLogic::readsBusMessagesWhole()
+{
+    const std::string one = WireBus::call(3, "org.example", "/a/b", "org.example.I", "Get", {"x", "ü"});
+    const std::string two = WireBus::call(4, "org.example", "/", "", "Ping", {});
+    const std::string both = one + two;
+    // Cut anywhere, the stream so far holds only the whole messages before the cut.
+    for (std::size_t cut = 0; cut <= both.size(); ++cut) {
+        std::size_t used = 99;
+        const auto messages = WireBus::parse(std::string_view(both).substr(0, cut), used);
+        QVERIFY(messages);
+        const std::size_t whole = cut < one.size() ? 0 : cut < both.size() ? 1 : 2;
+        QCOMPARE(messages->size(), whole);
+        QCOMPARE(used, whole == 0 ? 0 : whole == 1 ? one.size() : both.size());
+    }
+    std::size_t used = 0;
+    const auto messages = WireBus::parse(both, used);
+    QCOMPARE(messages->at(0).type, 1);
+    QCOMPARE(messages->at(0).signature, std::string("ss"));
+    QCOMPARE(messages->at(0).body.size(), std::size_t(2));
+    QCOMPARE(messages->at(0).body[1].text, std::string("ü"));
+    QVERIFY(messages->at(1).body.empty());
+}
+
+void TestNowPlayingLogic::refusesMalformedBusMessages_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    const QByteArray call = QByteArray::fromStdString(WireBus::call(1, "org.example", "/", "org.example.I", "Get", {"x", "y"}));
+    const auto patched = [&call](QByteArrayView from, QByteArrayView to) {
+        QByteArray message = call;
+        return message.replace(message.indexOf(from), from.size(), to);
+    };
+    QTest::newRow("unknown byte order") << patched("l\x01", "x\x01");
+    QTest::newRow("unknown version") << patched(QByteArrayView("l\x01\x00\x01", 4), QByteArrayView("l\x01\x00\x02", 4));
+    QTest::newRow("body that does not match its signature") << patched("\x02ss", "\x02si");
+    QTest::newRow("unclosed signature") << patched("\x02ss", "\x02" "a{");
+    QTest::newRow("text without its end") << patched(QByteArrayView("x\x00", 2), "xx");
+    // A reply whose body is an array of dictionary entries without a key: each entry took no
+    // bytes, so the array never ended.
+    QTest::newRow("entry without a key")
+        << QByteArray::fromBase64("bAIAARoAAAAHAAAAEwAAAAUBdQACAAAACAFnAAVhe312fQAAAAAAABIAAAAAAAAAAQAAAGsAAAEAAXMAAAAAAQAA");
+}
+
+void TestNowPlayingLogic::refusesMalformedBusMessages()
+{
+    QFETCH(QByteArray, message);
+    std::size_t used = 0;
+    QVERIFY(!WireBus::parse(message.toStdString(), used));
+}
+
+void TestNowPlayingLogic::quickSnapshotWritesJsonAsQt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("number");
+    QTest::newRow("plain") << QStringLiteral("Song") << 1.0;
+    QTest::newRow("escapes") << QString::fromUtf8("q\"u\" \\ / \b\f\n\r\t \x01\x1f\x7f") << 0.5;
+    QTest::newRow("beyond ASCII") << QString::fromUtf8("\xc3\xbc \xe6\x97\xa5 \xf0\x9f\x8e\xb5") << 1.25;
+    QTest::newRow("empty, a large rate") << QString() << 1e20;
+    QTest::newRow("small rate") << QStringLiteral("x") << 1e-5;
+    QTest::newRow("many digits") << QStringLiteral("x") << 123456789.125;
+    QTest::newRow("negative") << QStringLiteral("x") << -2.0;
+}
+
+void TestNowPlayingLogic::quickSnapshotWritesJsonAsQt()
+{
+    QFETCH(QString, text);
+    QFETCH(double, number);
+    const QByteArray qt = QJsonDocument(QJsonArray{text, number}).toJson(QJsonDocument::Compact);
+    const std::string quick = '[' + QuickSnapshot::jsonText(text.toStdString()) + ',' + QuickSnapshot::jsonNumber(number) + ']';
+    QCOMPARE(QByteArray::fromStdString(quick), qt);
+    const QByteArray bytes = text.toUtf8();
+    QCOMPARE(QByteArray::fromStdString(QuickSnapshot::base64(bytes.toStdString())), bytes.toBase64());
+}
+
+void TestNowPlayingLogic::quickSnapshotReadsCoverAddressesAsQt_data()
+{
+    QTest::addColumn<QString>("url");
+    // Whether the quick snapshot reads the address itself (else the Qt adapter does).
+    QTest::addColumn<bool>("quick");
+    QTest::newRow("plain") << QStringLiteral("file:///tmp/c.png") << true;
+    QTest::newRow("no authority") << QStringLiteral("file:/tmp/c.png") << true;
+    QTest::newRow("escaped") << QStringLiteral("file:///tmp/a%20b%C3%BC%2Fc.png") << true;
+    QTest::newRow("raw characters") << QString::fromUtf8("file:///tmp/a b\xc3\xbc.png") << true;
+    QTest::newRow("a host") << QStringLiteral("file://host/tmp/c.png") << false;
+    QTest::newRow("query") << QStringLiteral("file:///tmp/c.png?x") << false;
+    QTest::newRow("half an escape") << QStringLiteral("file:///tmp/c%2") << false;
+    QTest::newRow("escaped nothing") << QStringLiteral("file:///tmp/c%00") << false;
+    QTest::newRow("escaped half a character") << QStringLiteral("file:///tmp/c%C3.png") << false;
+}
+
+void TestNowPlayingLogic::quickSnapshotReadsCoverAddressesAsQt()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, quick);
+    const auto path = QuickSnapshot::localPath(url.toStdString());
+    QCOMPARE(path.has_value(), quick);
+    if (path)
+        QCOMPARE(QString::fromStdString(*path), QUrl(url).toLocalFile());
 }
 
 QTEST_GUILESS_MAIN(TestNowPlayingLogic)
