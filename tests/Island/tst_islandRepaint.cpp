@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -37,6 +38,32 @@ void settle()
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
 }
+
+
+// The island under a notch on a 1920-point screen, in its 1240 × 880 window, animating.
+struct Island {
+    explicit Island(MenuStyle style)
+    {
+        Media::shared().setShowcase(std::nullopt, {}, {});
+        Shelf::shared().clear();
+        Motion::setAnimationsOff(false);
+        settings.config.setMenuStyle(style);
+        state = std::make_unique<NotchState>(settings.config, settings.store);
+        state->setCenterX(620);
+        state->setScreenWidth(1920);
+        state->setHasNotch(true);
+        state->setNotch(QSizeF(200, 32));
+        root = std::make_unique<NotchRoot>(*state, settings.config);
+        root->resize(1240, 880);
+        root->show();
+    }
+    ~Island() { Motion::setAnimationsOff(true); }
+
+    VirtualFrames frames;
+    TempConfig settings;
+    std::unique_ptr<NotchState> state;
+    std::unique_ptr<NotchRoot> root;
+};
 
 } // namespace
 
@@ -121,75 +148,48 @@ private Q_SLOTS:
     void aSecondOpeningBlursNoShadow()
     {
         QFETCH(MenuStyle, style);
-        Media::shared().setShowcase(std::nullopt, {}, {});
-        Shelf::shared().clear();
-        Motion::setAnimationsOff(false);
-        VirtualFrames frames;
-        TempConfig settings;
-        settings.config.setMenuStyle(style);
-        NotchState state{settings.config, settings.store};
-        state.setCenterX(620);
-        state.setScreenWidth(1920);
-        state.setHasNotch(true);
-        state.setNotch(QSizeF(200, 32));
-        NotchRoot root{state, settings.config};
-        root.resize(1240, 880);
-        root.show();
+        Island island{style};
         QImage screen(QSize(1240, 440) * 2, QImage::Format_ARGB32_Premultiplied);
         screen.setDevicePixelRatio(2);
         // Each display frame of the springs is drawn, as the window draws it.
         const auto play = [&](bool open) {
             const Curve curve = open ? NotchController::openCurve(MotionSpeed::normal)
                                      : NotchController::closeCurve(MotionSpeed::normal);
-            withAnimation(curve, [&] { state.setOpen(open); });
+            withAnimation(curve, [&] { island.state->setOpen(open); });
             for (int frame = 0; frame < 90; ++frame) {
-                frames.advance(1.0 / 60);
+                island.frames.advance(1.0 / 60);
                 QPainter painter(&screen);
-                root.render(&painter, QPoint(), QRegion(0, 0, 1240, 440));
+                island.root->render(&painter, QPoint(), QRegion(0, 0, 1240, 440));
             }
         };
         play(true);
         play(false);
-        const int first = root.shadowLook().blurs();
+        const int first = island.root->shadowLook().blurs();
         QVERIFY(first > 0);
         play(true);
         play(false);
-        QCOMPARE(root.shadowLook().blurs(), first);
-        Motion::setAnimationsOff(true);
+        QCOMPARE(island.root->shadowLook().blurs(), first);
     }
 
     // The last frames of the opening spring move the outline by less than a sixteenth of a pixel:
     // beside the island, where only its shadow draws, they repaint nothing until it rests.
     void unseenStepsRepaintNothing()
     {
-        Media::shared().setShowcase(std::nullopt, {}, {});
-        Shelf::shared().clear();
-        Motion::setAnimationsOff(false);
-        VirtualFrames frames;
-        TempConfig settings;
-        settings.config.setMenuStyle(MenuStyle::notch);
-        NotchState state{settings.config, settings.store};
-        state.setCenterX(620);
-        state.setScreenWidth(1920);
-        state.setHasNotch(true);
-        state.setNotch(QSizeF(200, 32));
-        NotchRoot root{state, settings.config};
-        root.resize(1240, 880);
-        root.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        Island island{MenuStyle::notch};
+        QVERIFY(QTest::qWaitForWindowExposed(island.root.get()));
         settle();
         Repaints repaints;
-        root.installEventFilter(&repaints);
+        island.root->installEventFilter(&repaints);
 
-        withAnimation(NotchController::openCurve(MotionSpeed::normal), [&] { state.setOpen(true); });
+        withAnimation(NotchController::openCurve(MotionSpeed::normal), [&] { island.state->setOpen(true); });
         std::vector<std::pair<QPainterPath, QRegion>> seen;
         for (int frame = 0; frame < 120; ++frame) {
             repaints.region = QRegion();
-            frames.advance(1.0 / 60);
+            island.frames.advance(1.0 / 60);
             QCoreApplication::sendPostedEvents();
-            seen.emplace_back(root.outline(), repaints.region);
+            seen.emplace_back(island.root->outline(), repaints.region);
         }
-        const QPainterPath rest = root.outline();
+        const QPainterPath rest = island.root->outline();
         const QRect beside = QRectF(rest.boundingRect().right() + 8, 10, 12, 10).toAlignedRect();
         // From the first frame that stays within half the unseen distance of the resting outline.
         size_t tail = seen.size();
@@ -200,7 +200,6 @@ private Q_SLOTS:
             [&](const auto& frame) { return frame.second.intersects(beside); });
         // At most the frame that enters the last sixteenth, and the one at rest.
         QVERIFY2(repainted <= 2, qPrintable(QString("%1 of %2 unseen steps repainted").arg(repainted).arg(seen.size() - tail)));
-        Motion::setAnimationsOff(true);
     }
 
     void outlineMoved_data()

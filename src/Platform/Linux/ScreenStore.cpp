@@ -10,6 +10,19 @@ constexpr uint32_t continuation = uint32_t(-1); // the right half of a wide char
 
 bool blankCell(const VTermScreenCell& cell) { return cell.chars[0] == 0; }
 
+// An empty cell in the pen's colours and attributes, with the line size and protection of the text.
+VTermScreenCell penCell(const VTermScreenCell& pen, const VTermGlyphInfo& info)
+{
+    VTermScreenCell cell = {};
+    cell.attrs = pen.attrs;
+    cell.attrs.dwl = info.dwl;
+    cell.attrs.dhl = info.dhl;
+    cell.attrs.protected_cell = info.protected_cell;
+    cell.fg = pen.fg;
+    cell.bg = pen.bg;
+    return cell;
+}
+
 } // namespace
 
 ScreenStore::ScreenStore(int rows, int columns, const VTermScreenCell& blank)
@@ -47,13 +60,7 @@ void ScreenStore::putGlyph(const VTermGlyphInfo& info, VTermPos position, const 
         return;
     VTermScreenCell* cells = row(position.row);
     VTermScreenCell& cell = cells[position.col];
-    cell.attrs = pen.attrs;
-    cell.fg = pen.fg;
-    cell.bg = pen.bg;
-    cell.attrs.dwl = info.dwl;
-    cell.attrs.dhl = info.dhl;
-    cell.attrs.protected_cell = info.protected_cell;
-    std::memset(cell.chars, 0, sizeof cell.chars);
+    cell = penCell(pen, info);
     if (info.chars)
         for (int count = 0; count < VTERM_MAX_CHARS_PER_CELL && info.chars[count]; ++count)
             cell.chars[count] = info.chars[count];
@@ -76,13 +83,7 @@ void ScreenStore::putAscii(const char* bytes, int count, VTermPos position, cons
     const int skipped = std::max(0, -position.col);
     const int first = position.col + skipped;
     const int last = std::min(columns_, position.col + count);
-    VTermScreenCell cell = {};
-    cell.attrs = pen.attrs;
-    cell.attrs.dwl = info.dwl;
-    cell.attrs.dhl = info.dhl;
-    cell.attrs.protected_cell = info.protected_cell;
-    cell.fg = pen.fg;
-    cell.bg = pen.bg;
+    VTermScreenCell cell = penCell(pen, info);
     cell.width = 1;
     VTermScreenCell* cells = row(position.row);
     bytes += skipped;
@@ -97,13 +98,7 @@ void ScreenStore::putChars(const uint32_t* chars, const int* widths, int count, 
 {
     if (position.row < 0 || position.row >= rows_)
         return;
-    VTermScreenCell cell = {};
-    cell.attrs = pen.attrs;
-    cell.attrs.dwl = info.dwl;
-    cell.attrs.dhl = info.dhl;
-    cell.attrs.protected_cell = info.protected_cell;
-    cell.fg = pen.fg;
-    cell.bg = pen.bg;
+    VTermScreenCell cell = penCell(pen, info);
     VTermScreenCell* const cells = row(position.row);
     int column = position.col;
     for (int index = 0; index < count; column += widths[index], ++index) {
