@@ -78,6 +78,18 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(island_->state().isOpen() && notes && notes->isVisible(), 3000);
     }
 
+    // What is typed reaches the field and not the other window; Escape closes the island and
+    // lets the keyboard go.
+    void typeIntoTheFieldThenEscape()
+    {
+        xdotool({"type", "hello"});
+        QTRY_COMPARE_WITH_TIMEOUT(notes->field->text(), QString("hello"), 3000);
+        QVERIFY(!other_->canReadLine());
+        xdotool({"key", "Escape"});
+        QTRY_VERIFY_WITH_TIMEOUT(!island_->state().isOpen(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!island_->panel().isActiveWindow(), 3000);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -146,13 +158,9 @@ private Q_SLOTS:
         openByHover();
         clickAt(notes->field->mapToGlobal(notes->field->rect().center()));
         QTRY_VERIFY_WITH_TIMEOUT(island_->panel().isActiveWindow() && notes->field->hasFocus(), 3000);
-        xdotool({"type", "hello"});
-        QTRY_COMPARE_WITH_TIMEOUT(notes->field->text(), QString("hello"), 3000);
-        QVERIFY(!other_->canReadLine());
-
-        xdotool({"key", "Escape"});
-        QTRY_VERIFY_WITH_TIMEOUT(!island_->state().isOpen(), 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(!island_->panel().isActiveWindow(), 3000);
+        typeIntoTheFieldThenEscape();
+        if (QTest::currentTestFailed())
+            return;
         pointTo(QPoint(300, 650));
         xdotool({"type", "z"});
         QCOMPARE(otherKey(), QString("key z"));
@@ -170,13 +178,9 @@ private Q_SLOTS:
         island_->panel().becomeKey();
         notes->field->setFocus(Qt::OtherFocusReason);
         QTRY_VERIFY_WITH_TIMEOUT(island_->panel().isActiveWindow() && notes->field->hasFocus(), 3000);
-        xdotool({"type", "hello"});
-        QTRY_COMPARE_WITH_TIMEOUT(notes->field->text(), QString("hello"), 3000);
-        QVERIFY(!other_->canReadLine());
-
-        xdotool({"key", "Escape"});
-        QTRY_VERIFY_WITH_TIMEOUT(!island_->state().isOpen(), 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(!island_->panel().isActiveWindow(), 3000);
+        typeIntoTheFieldThenEscape();
+        if (QTest::currentTestFailed())
+            return;
         xdotool({"type", "z"});
         QCOMPARE(otherKey(), QString("key z"));
     }
