@@ -84,7 +84,9 @@ private Q_SLOTS:
 
         o.output.select(o.output.devices()[2]);
         QTRY_COMPARE(server.pactl({"get-default-sink"}), QString("tv"));
-        QCOMPARE(o.output.currentSymbol(), QString("tv"));
+        // An answer to a reading asked before the choice may still arrive and show the old sink
+        // for a moment; the server's own change notice brings the new one.
+        QTRY_COMPARE(o.output.currentSymbol(), QString("tv"));
 
         // Headphones connected elsewhere become the default: the notice names them.
         server.pactl({"set-default-sink", "jbl"});
