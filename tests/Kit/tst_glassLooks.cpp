@@ -68,26 +68,6 @@ QImage drawnEdge(GlassEdge& edge, const QPainterPath& shape, bool moving = false
     return image;
 }
 
-// The largest gap between the alphas of two pictures, and the mean over where either shows.
-std::pair<int, double> alphaGap(const QImage& a, const QImage& b)
-{
-    int largest = 0;
-    qint64 sum = 0;
-    qint64 count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const int one = qAlpha(a.pixel(x, y));
-            const int other = qAlpha(b.pixel(x, y));
-            if (one == 0 && other == 0)
-                continue;
-            largest = std::max(largest, std::abs(one - other));
-            sum += std::abs(one - other);
-            ++count;
-        }
-    }
-    return {largest, count ? double(sum) / count : 0};
-}
-
 }
 
 class TestGlassLooks : public QObject {
@@ -177,7 +157,7 @@ private Q_SLOTS:
         GlassEdge edge;
         // Only a rounding of the blur's edge may differ; a seam, a missing or doubled strip or a
         // piece out of place differs by far more.
-        const auto [largest, mean] = alphaGap(drawnEdge(edge, shape), plainEdge(shape));
+        const auto [largest, mean] = Render::alphaGap(drawnEdge(edge, shape), plainEdge(shape));
         QVERIFY2(largest <= 8 && mean < 0.5, qPrintable(QString("largest %1, mean %2").arg(largest).arg(mean)));
     }
 

@@ -1,6 +1,7 @@
 #include "Island/NotchShape.h"
 #include "Kit/Shadow.h"
 #include "Motion/BoxBlur.h"
+#include "fakes/Render.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -38,32 +39,6 @@ QImage blurredWhole(const QPainterPath& shape, double radius, QPointF offset)
     painter.fillPath(shape.translated(offset), Qt::black);
     painter.end();
     return BoxBlur::blurred(mask, radius * 0.5 * mask.devicePixelRatio());
-}
-
-struct Gap {
-    int largest = 0;
-    double mean = 0;
-};
-
-// How far the alphas of two pictures lie apart, over the pixels where either shows.
-Gap alphaGap(const QImage& a, const QImage& b)
-{
-    Gap gap;
-    qint64 sum = 0;
-    qint64 count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const int one = qAlpha(a.pixel(x, y));
-            const int other = qAlpha(b.pixel(x, y));
-            if (one == 0 && other == 0)
-                continue;
-            gap.largest = std::max(gap.largest, std::abs(one - other));
-            sum += std::abs(one - other);
-            ++count;
-        }
-    }
-    gap.mean = count ? double(sum) / count : 0;
-    return gap;
 }
 
 } // namespace
@@ -127,7 +102,7 @@ private Q_SLOTS:
         painter.end();
         // The blur on a quarter-size copy strays a little from one at full size, most at the
         // corners; a seam, a missing or doubled strip, or a piece out of place strays far more.
-        const Gap gap = alphaGap(drawn, blurredWhole(shape, radius, offset));
+        const Render::AlphaGap gap = Render::alphaGap(drawn, blurredWhole(shape, radius, offset));
         QVERIFY2(gap.largest <= 48 && gap.mean < 6, qPrintable(QString("largest %1, mean %2").arg(gap.largest).arg(gap.mean)));
     }
 

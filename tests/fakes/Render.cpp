@@ -4,7 +4,9 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace Render {
 
@@ -43,6 +45,26 @@ QImage onBlack(QWidget& widget, const QString& name)
     painter.end();
     savePng(image, name);
     return image;
+}
+
+AlphaGap alphaGap(const QImage& a, const QImage& b)
+{
+    AlphaGap gap;
+    qint64 sum = 0;
+    qint64 count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const int one = qAlpha(a.pixel(x, y));
+            const int other = qAlpha(b.pixel(x, y));
+            if (one == 0 && other == 0)
+                continue;
+            gap.largest = std::max(gap.largest, std::abs(one - other));
+            sum += std::abs(one - other);
+            ++count;
+        }
+    }
+    gap.mean = count ? double(sum) / count : 0;
+    return gap;
 }
 
 }

@@ -21,4 +21,11 @@ QString savePng(const QImage& image, const QString& name);
 // `widget` drawn over the island's black, as it is seen, kept as `name`.png.
 QImage onBlack(QWidget& widget, const QString& name);
 
+// How far the alphas of two pictures of one size lie apart, over the pixels where either shows.
+struct AlphaGap {
+    int largest = 0;
+    double mean = 0;
+};
+AlphaGap alphaGap(const QImage& a, const QImage& b);
+
 }
