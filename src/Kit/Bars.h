@@ -58,6 +58,10 @@ public:
     void setOpacity(double opacity);
 
     static constexpr double spacing = 2.2;
+    // Level bars are glanced at, not watched: at 20 frames a second the ends of a bar move less
+    // than a point from one frame to the next, for a third of the display rate's cost while a
+    // track plays all day.
+    static constexpr double framePace = 1.0 / 20;
     static constexpr QSizeF frame{17, 13};
 
     // The bars' heights now, in points.
@@ -73,6 +77,7 @@ protected:
 private:
     bool step(double now) override;
     void finish() override;
+    double pace() const override { return framePace; }
     void renew();
     void startTicking();
     void stopTicking();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -69,7 +70,16 @@ void Ticker::add(Client* client)
     if (!contains(client))
         clients_.push_back(client);
     if (!frames_.pending())
-        frames_ = FrameClock::shared().frames(frameInterval(), [this] { frame(); });
+        runFrames(frameInterval());
+    else if (wantedInterval(display_) < interval_)
+        runFrames(display_);
+}
+
+void Ticker::runFrames(double display)
+{
+    display_ = display;
+    interval_ = wantedInterval(display);
+    frames_ = FrameClock::shared().frames(interval_, [this] { frame(); });
 }
 
 void Ticker::remove(Client* client)
@@ -91,6 +101,8 @@ void Ticker::frame()
     std::erase(clients_, nullptr);
     if (clients_.empty())
         frames_.cancel();
+    else if (wantedInterval(display_) != interval_)
+        runFrames(display_);
 }
 
 double Ticker::frameInterval() const
@@ -99,4 +111,14 @@ double Ticker::frameInterval() const
     const double rate = screen && screen->refreshRate() > 1 ? screen->refreshRate() : 60.0;
     // Whole milliseconds, rounded down so that no display frame is skipped.
     return std::max(1.0, std::floor(1000.0 / rate)) / 1000.0;
+}
+
+double Ticker::wantedInterval(double display) const
+{
+    double wanted = std::numeric_limits<double>::infinity();
+    for (const Client* client : clients_) {
+        if (client)
+            wanted = std::min(wanted, std::max(display, client->pace()));
+    }
+    return std::isfinite(wanted) ? wanted : display;
 }

@@ -8,9 +8,10 @@
 
 class QWidget;
 
-// Drives the animations of one top-level window from a single display-rate timer. The timer
-// exists only while at least one client still wants frames; each frame steps every client, and
-// a client whose step returns false is dropped.
+// Drives the animations of one top-level window from a single timer. The timer exists only
+// while at least one client still wants frames, and runs at the display rate unless every client
+// asks for fewer frames; each frame steps every client, and a client whose step returns false is
+// dropped.
 class Ticker final : public QObject {
     Q_OBJECT
 public:
@@ -21,6 +22,9 @@ public:
         virtual bool step(double now) = 0;
         // Jumps to the end at once.
         virtual void finish() = 0;
+        // Seconds between the frames this client needs; 0 (or less than a display frame): every
+        // display frame.
+        virtual double pace() const { return 0; }
     };
 
     // The ticker of `widget`'s top-level window, made on first use and owned by that window.
@@ -40,8 +44,13 @@ private:
     void frame();
     void finishClients();
     double frameInterval() const;
+    // The slowest timer that still gives every client its frames.
+    double wantedInterval(double display) const;
+    void runFrames(double display);
 
     QWidget* window_;
     std::vector<Client*> clients_;
     Scheduler::Handle frames_;
+    double display_ = 0;
+    double interval_ = 0;
 };

@@ -133,7 +133,11 @@ private Q_SLOTS:
             }
         } count;
         bars->installEventFilter(&count);
+        // The bars keep their own pace: one painted frame every third display frame, each
+        // painted within the frame that moved it.
         for (int frame = 1; frame <= 3; ++frame) {
+            world.advance(2.0 / 60);
+            QCOMPARE(count.paints, frame - 1);
             world.advance(1.0 / 60);
             QCOMPARE(count.paints, frame);
         }

@@ -1,4 +1,5 @@
 #include "Motion/Animated.h"
+#include "Motion/Ticker.h"
 #include "fakes/VirtualFrames.h"
 
 #include <QtTest>
@@ -128,6 +129,38 @@ private Q_SLOTS:
         b.set(1, Motion::soft);
         QVERIFY(&Ticker::of(&first) != &Ticker::of(&second));
         QCOMPARE(frames.runningCount(), 2);
+    }
+
+    void tickerRunsAtTheFastestPaceItsClientsAsk()
+    {
+        struct Client final : Ticker::Client {
+            double every = 0;
+            int frames = 0;
+            int left = 1000;
+            bool step(double) override { return ++frames < left; }
+            void finish() override {}
+            double pace() const override { return every; }
+        };
+        VirtualFrames frames(1.0 / 60);
+        QWidget window;
+        Ticker& ticker = Ticker::of(&window);
+        Client slow, fast;
+        slow.every = 0.05;
+        ticker.add(&slow);
+        frames.advance(0.5);
+        QCOMPARE(slow.frames, 10);
+        // A display-rate client speeds the timer up at once, and only while it runs.
+        fast.left = 6;
+        ticker.add(&fast);
+        frames.advance(0.1);
+        QCOMPARE(fast.frames, 6);
+        QCOMPARE(slow.frames, 16);
+        frames.advance(0.5);
+        QCOMPARE(fast.frames, 6);
+        QCOMPARE(slow.frames, 26);
+        ticker.remove(&slow);
+        frames.advance(0.1);
+        QCOMPARE(frames.runningCount(), 0);
     }
 
     void destroyedMidFlightLeavesTheTicker()

@@ -4,6 +4,8 @@
 
 struct VirtualFrames::Entry {
     std::function<void()> frame;
+    double interval = 0;
+    double due = 0;
     bool cancelled = false;
 };
 
@@ -24,10 +26,13 @@ VirtualFrames::VirtualFrames(double interval) : interval_(interval), nextFrame_(
 
 VirtualFrames::~VirtualFrames() { FrameClock::install(nullptr); }
 
-Scheduler::Handle VirtualFrames::frames(double, std::function<void()> frame)
+Scheduler::Handle VirtualFrames::frames(double interval, std::function<void()> frame)
 {
     auto entry = std::make_shared<Entry>();
     entry->frame = std::move(frame);
+    // A real display-rate timer ticks in whole milliseconds, a little faster than the display.
+    entry->interval = interval > interval_ * 1.5 ? interval : 0;
+    entry->due = now_ + entry->interval;
     entries_.push_back(entry);
     return Scheduler::Handle(std::make_unique<Job>(entry));
 }
@@ -40,8 +45,10 @@ void VirtualFrames::advance(double seconds)
         nextFrame_ += interval_;
         std::erase_if(entries_, [](const auto& entry) { return entry->cancelled; });
         for (const auto& entry : std::vector(entries_)) {
-            if (!entry->cancelled)
-                entry->frame();
+            if (entry->cancelled || now_ < entry->due - 1e-9)
+                continue;
+            entry->due = std::max(entry->due + entry->interval, now_);
+            entry->frame();
         }
     }
     now_ = end;

@@ -6,7 +6,9 @@
 #include <vector>
 
 // A frame clock on virtual time. Installing it makes FrameClock use it; `advance` moves time
-// forward one display frame (`interval`) at a time, running every frame callback at each.
+// forward one display frame (`interval`) at a time, running at each the frame callbacks that are
+// due: every one asked for at most a display frame apart, the others once their own interval
+// has passed.
 class VirtualFrames final : public FrameClock {
 public:
     explicit VirtualFrames(double interval = 1.0 / 60);
