@@ -58,15 +58,19 @@ public:
                 project = folderOf(key);
                 if (!project.isEmpty())
                     folders[key] = project;
-                Sample sample{times->used, now};
+                Sample sample{times->used, now, {}};
                 if (const auto seen = samples_.find(key); seen != samples_.end()) {
                     const qint64 wall = now - seen->second.at;
                     if (wall >= 500) {
                         const double share = 100.0 * double(times->used - seen->second.used)
                             / ProcessTable::ticksPerSecond() / (wall / 1000.0);
                         busy = share > busyShare;
+                        sample.busy = busy;
                     } else {
+                        // Too short a window to measure: a scan soon after another keeps what
+                        // that one measured rather than falling back to the lifetime average.
                         sample = seen->second;
+                        busy = sample.busy.value_or(busy);
                     }
                 }
                 samples[key] = sample;
@@ -86,6 +90,8 @@ private:
     struct Sample {
         qint64 used = 0;
         qint64 at = 0;
+        // Whether the share measured from an earlier sample up to this one was busy.
+        std::optional<bool> busy;
     };
 
     // Unreadable folders are not remembered, so the next scan asks again.

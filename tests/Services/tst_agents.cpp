@@ -231,6 +231,10 @@ private Q_SLOTS:
             return sleeper && worker && !sleeper->busy && worker->busy;
         };
         QTRY_VERIFY_WITH_TIMEOUT(settled(), 10000);
+        // Scans too close together to measure a share keep what the last measurement found,
+        // never the sleeper's busy start.
+        for (int again = 0; again < 3; ++again)
+            QVERIFY(settled());
         const Agents::Session* sleeper = sessionOf(agents, idle.pid());
         const Agents::Session* worker = sessionOf(agents, working.pid());
         QVERIFY(sleeper);
