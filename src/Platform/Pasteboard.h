@@ -8,11 +8,12 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 // The desktop's clipboard (on X11 the CLIPBOARD selection; the primary selection is not part
-// of it). A counter goes up with every change made by another program, so a poll that finds
-// nothing new costs one read of a number; our own writes do not move it.
+// of it). A counter goes up with every change made by another program, and `onChange` tells of
+// each one; our own writes do neither.
 class Pasteboard : public Installable<Pasteboard> {
 public:
     virtual ~Pasteboard() = default;
@@ -34,6 +35,9 @@ public:
     virtual void writeFiles(const QList<QUrl>& files) = 0;
     virtual void writeImage(const QByteArray& encoded) = 0;
     virtual void clear() = 0;
+
+    // Called on the main thread each time the counter moves.
+    std::function<void()> onChange;
 
 private:
     friend class Installable<Pasteboard>;

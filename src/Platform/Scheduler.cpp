@@ -55,6 +55,14 @@ int Scheduler::milliseconds(double seconds)
     return ms >= double(longest) ? longest : int(ms);
 }
 
+double Scheduler::untilBeat(double period, double elapsed)
+{
+    double past = std::fmod(elapsed, period);
+    if (past < 0)
+        past += period;
+    return period - past;
+}
+
 Scheduler& Scheduler::system()
 {
     static EventLoopScheduler loop;

@@ -52,6 +52,11 @@ public:
     // longer than a timer can hold (about 24.8 days), infinite or not a number waits that
     // longest interval, so work asked for "never" never runs early and never runs in a loop.
     static int milliseconds(double seconds);
+    // Seconds from a moment `elapsed` seconds after a repeating job began until its next beat,
+    // the job beating every `period` seconds: always ahead, a whole period on a beat itself, so
+    // work that comes back on its beat never runs twice at one moment. A moment before the
+    // start (a clock set back) lies on the same grid.
+    static double untilBeat(double period, double elapsed);
 
 private:
     friend class Installable<Scheduler>;

@@ -11,6 +11,7 @@
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -154,14 +155,22 @@ Clipboard::Clipboard(Config& config, QObject* parent)
 
 void Clipboard::start()
 {
-    if (timer_.pending())
+    if (poll_.begun())
         return;
-    lastChange_ = Pasteboard::shared().changeCount();
-    timer_ = Scheduler::shared().every(pollSeconds, [this] { check(); });
+    Pasteboard& board = Pasteboard::shared();
+    lastChange_ = board.changeCount();
+    poll_.begin(pollSeconds, [this] { check(); });
+    // The desktop's clipboard may outlive this history.
+    board.onChange = [self = QPointer(this)] {
+        if (self)
+            self->poll_.run(true);
+    };
 }
 
 void Clipboard::check()
 {
+    // The change is taken now; the next one resumes the poll.
+    poll_.run(false);
     Pasteboard& board = Pasteboard::shared();
     const quint64 change = board.changeCount();
     if (change == lastChange_)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Scheduler.h"
+#include "Services/Poll.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -20,9 +21,10 @@
 class Config;
 
 // The clipboard history: every new copy another program makes, newest first, at most 40 items
-// of which at most 10 images, kept in memory only. It polls a change counter twice a second
-// once started, records a change only while the Clipboard section is on, and never records a
-// copy marked secret or made in a password manager. Main thread only.
+// of which at most 10 images, kept in memory only. Once started, a change the desktop's clipboard
+// tells of is looked at on the next beat of a half-second poll that runs only until it has been;
+// a change is recorded only while the Clipboard section is on, and never a copy marked secret or
+// made in a password manager. Main thread only.
 class Clipboard : public QObject {
     Q_OBJECT
 public:
@@ -61,9 +63,10 @@ public:
     explicit Clipboard(Config& config, QObject* parent = nullptr);
 
     const QList<Item>& items() const { return items_; }
-    bool started() const { return timer_.pending(); }
+    bool started() const { return poll_.begun(); }
 
-    // Polls from now on; what is on the clipboard now is never recorded. A second call does nothing.
+    // Watches from now on; what is on the clipboard now is never recorded. A second call does
+    // nothing.
     void start();
     // Puts `item` back on the clipboard and moves it to the front with a new date (a first item
     // keeps its date; one no longer held is still written).
@@ -119,6 +122,6 @@ private:
     Config& config_;
     QList<Item> items_;
     quint64 lastChange_ = 0;
-    Scheduler::Handle timer_;
+    Poll poll_;
     std::list<Scheduler::Handle> copies_;
 };

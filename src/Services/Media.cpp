@@ -116,6 +116,7 @@ void Media::publish(std::optional<Curve> curve, Change&& change)
 {
     Transaction transaction(curve);
     change();
+    pace();
     Q_EMIT changed();
 }
 
@@ -280,6 +281,7 @@ void Media::apply(const QJsonObject& message)
         if (!playing)
             return;
         sideApp_.reset();
+        pace();
     }
 
     Track next;
@@ -459,15 +461,36 @@ void Media::watch()
         nextPoll_ = QDateTime();
         resync(0.8, false);
         resync(2.5, true);
+        pace();
     };
     audio.start();
+    // The players' watch may outlive this service.
+    RunningPlayers::shared().onChange = [self = QPointer(this)] {
+        if (self)
+            self->pace();
+    };
     connect(&SleepWatch::shared(), &SleepWatch::woke, this, &Media::woke);
-    idleTimer_ = Scheduler::shared().every(2.0, [this] { idlePoll(); });
-    sideTimer_ = Scheduler::shared().every(2.5, [this] { sideCheck(); });
-    playingTimer_ = Scheduler::shared().every(3.0, [this] {
+    idlePoll_.begin(2.0, [this] { idlePoll(); });
+    sidePoll_.begin(2.5, [this] { sideCheck(); });
+    playingPoll_.begin(3.0, [this] {
         if (track_ && track_->playing && !trusted())
             check();
     });
+    pace();
+}
+
+void Media::pace()
+{
+    if (!watching_)
+        return;
+    const bool playing = track_ && track_->playing;
+    idlePoll_.run(!playing && AudioWatch::shared().anyPlaying());
+    playingPoll_.run(playing);
+    const QStringList& players = sidePlayers();
+    const bool sidePlayer = std::any_of(players.cbegin(), players.cend(), [](const QString& app) {
+        return RunningPlayers::shared().running(app);
+    });
+    sidePoll_.run(sideApp_ || (!playing && sidePlayer));
 }
 
 void Media::woke()
@@ -789,5 +812,6 @@ void Media::sideEnded()
     sideApp_.reset();
     sideTitle_.clear();
     artworkSignature_.clear();
+    pace();
     check();
 }

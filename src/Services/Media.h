@@ -2,6 +2,7 @@
 
 #include "Motion/Curve.h"
 #include "Platform/Scheduler.h"
+#include "Services/Poll.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -125,6 +126,8 @@ private:
     void updateApp(const QString& bundleID);
     void applyCover();
     void watch();
+    // Runs each poll only while it could act.
+    void pace();
     void idlePoll();
     void check();
     void fetch(Snapshot done);
@@ -174,7 +177,7 @@ private:
     // command never waits behind a slow download.
     QThreadPool* sideQueue_;
     QThreadPool* coverQueue_;
-    Scheduler::Handle sideTimer_;
+    Poll sidePoll_;
     QDateTime trustAfter_;
 
     QString adapter_;
@@ -182,8 +185,8 @@ private:
     Scheduler::Handle wakeWork_;
     Scheduler::Handle skipWork_;
     Scheduler::Handle sideWork_;
-    Scheduler::Handle idleTimer_;
-    Scheduler::Handle playingTimer_;
+    Poll idlePoll_;
+    Poll playingPoll_;
     QProcess* snapshot_ = nullptr;
     QByteArray snapshotOut_;
     Scheduler::Handle snapshotWatch_;

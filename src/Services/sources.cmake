@@ -16,6 +16,7 @@ quill_sources(quillmere_core
   Mixer.cpp Mixer.h
   TapRecord.cpp TapRecord.h
   InternetTime.cpp InternetTime.h
+  Poll.cpp Poll.h
   Pomodoro.cpp Pomodoro.h
   Pulse.cpp Pulse.h
   LogLine.cpp LogLine.h

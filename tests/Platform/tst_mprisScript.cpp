@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <future>
+#include <memory>
 
 namespace {
 
@@ -33,7 +34,7 @@ private Q_SLOTS:
 
         FakeMprisPlayer player("spotify");
         QVERIFY(player.isRegistered());
-        QVERIFY(players.running(spotify));
+        QTRY_VERIFY(players.running(spotify));
         QVERIFY(!players.running("com.apple.Music"));
         player.setMetadata(FakeMprisPlayer::track("1", "Blue", {"Ann", "Bo"}, "Sea", 200000000, "file:///c.png"));
         player.setPlaybackStatus("Paused");
@@ -67,6 +68,31 @@ private Q_SLOTS:
         QVERIFY(players.running("org.videolan.vlc"));
         const QStringList lines = ask(players, PlayerScript::poll("org.videolan.vlc")).split('\n');
         QCOMPARE(lines.mid(0, 4), (QStringList{"Red", "Cy", "", "90"}));
+    }
+
+    // Players coming and going are told by the bus: the running players change when its
+    // announcement is taken, not from a listing at each question; other names are not told.
+    void playersComeAndGoWithoutAListing()
+    {
+        MprisPlayers players(QDBusConnection::sessionBus());
+        int changes = 0;
+        players.onChange = [&] { ++changes; };
+        const QString spotify = "com.spotify.client";
+        auto player = std::make_unique<FakeMprisPlayer>("spotify");
+        QVERIFY(player->isRegistered());
+        QVERIFY(!players.running(spotify));
+        QTRY_COMPARE(changes, 1);
+        QVERIFY(players.running(spotify));
+        QVERIFY(!players.running("com.apple.Music"));
+
+        QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "other");
+        QVERIFY(other.registerService("org.example.NoPlayer"));
+        player.reset();
+        QTRY_COMPARE(changes, 2);
+        QVERIFY(!players.running(spotify));
+        QTest::qWait(100);
+        QCOMPARE(changes, 2);
+        QDBusConnection::disconnectFromBus("other");
     }
 
     void ownerNames_data()

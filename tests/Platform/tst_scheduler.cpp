@@ -32,6 +32,28 @@ private Q_SLOTS:
         QCOMPARE(Scheduler::milliseconds(seconds), ms);
     }
 
+    // The next beat of a repeating job, as a timer takes it: a poll that comes back after a rest
+    // keeps the grid it began on, and never fires twice at one moment.
+    void untilBeat_data()
+    {
+        QTest::addColumn<double>("period");
+        QTest::addColumn<double>("elapsed");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("at the start") << 2.0 << 0.0 << 2000;
+        QTest::newRow("between beats") << 2.0 << 3.3 << 700;
+        QTest::newRow("on a later beat: the one after") << 2.5 << 5.0 << 2500;
+        QTest::newRow("just past a beat") << 0.5 << 12.345 << 155;
+        QTest::newRow("clock set back") << 2.0 << -0.5 << 500;
+        QTest::newRow("set back onto a beat") << 3.0 << -6.0 << 3000;
+    }
+    void untilBeat()
+    {
+        QFETCH(double, period);
+        QFETCH(double, elapsed);
+        QFETCH(int, ms);
+        QCOMPARE(Scheduler::milliseconds(Scheduler::untilBeat(period, elapsed)), ms);
+    }
+
     // A notice shown for the largest number of seconds a setting holds must stay up, not close
     // at once nor never be timed at all.
     void hugeDelaysStayPendingOnTheEventLoop_data()

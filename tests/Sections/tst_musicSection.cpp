@@ -252,7 +252,7 @@ private Q_SLOTS:
         FakeRunningPlayers players;
         QTest::mouseClick(s.view->coverButton(), Qt::LeftButton);
         QVERIFY(players.raised.isEmpty());
-        players.ids << "com.spotify.client";
+        players.launch("com.spotify.client");
         QTest::mouseClick(s.view->coverButton(), Qt::LeftButton);
         QCOMPARE(players.raised, QStringList{"com.spotify.client"});
     }

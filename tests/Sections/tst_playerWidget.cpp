@@ -98,7 +98,7 @@ private Q_SLOTS:
         QCOMPARE(rig.widget->glowOpacity(), 0.0);
 
         FakeRunningPlayers players;
-        players.ids << "com.spotify.client";
+        players.launch("com.spotify.client");
         QTest::mouseClick(rig.widget->coverButton(), Qt::LeftButton);
         QCOMPARE(players.raised, QStringList{"com.spotify.client"});
 

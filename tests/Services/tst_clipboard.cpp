@@ -213,6 +213,33 @@ private Q_SLOTS:
         QCOMPARE(*items.last().text, "0");
     }
 
+    // Nothing is scheduled at rest; a change the clipboard tells of is taken on the next beat
+    // of the half-second grid that began with `start`, never at once, and then the poll rests.
+    void changeTakenOnTheNextBeat_data()
+    {
+        QTest::addColumn<int>("copyMs");
+        QTest::addColumn<int>("takenMs");
+        QTest::newRow("as it starts") << 0 << 500;
+        QTest::newRow("between beats") << 1700 << 2000;
+        QTest::newRow("on a beat") << 1500 << 2000;
+    }
+    void changeTakenOnTheNextBeat()
+    {
+        QFETCH(int, copyMs);
+        QFETCH(int, takenMs);
+        Rig rig;
+        rig.time.advance(copyMs / 1000.0);
+        QCOMPARE(rig.time.pendingCount(), 0);
+        rig.board.putText("a");
+        rig.board.putText("b");
+        QCOMPARE(rig.time.pendingCount(), 1);
+        rig.time.advance((takenMs - copyMs - 1) / 1000.0);
+        QVERIFY(rig.clipboard.items().isEmpty());
+        rig.time.advance(0.001);
+        QCOMPARE(rig.texts(), QStringList{"b"});
+        QCOMPARE(rig.time.pendingCount(), 0);
+    }
+
     void recordsNewCopiesNewestFirst()
     {
         Rig rig;
@@ -305,7 +332,8 @@ private Q_SLOTS:
         QVERIFY(clipboard.items().isEmpty());
         clipboard.start();
         clipboard.start();
-        QCOMPARE(time.pendingCount(), 1);
+        QVERIFY(clipboard.started());
+        QCOMPARE(time.pendingCount(), 0);
         time.advance(5);
         QVERIFY(clipboard.items().isEmpty());
         settings.config.setShowClipboard(false);

@@ -4,6 +4,7 @@
 #include "fakes/VirtualTime.h"
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -67,6 +68,8 @@ struct Rig {
 
 const QByteArray playingA
     = R"({"type":"data","payload":{"title":"A","bundleIdentifier":"b","playing":true,"durationMicros":200000000}})";
+const QByteArray pausedA
+    = R"({"type":"data","payload":{"title":"A","bundleIdentifier":"b","playing":false,"durationMicros":200000000}})";
 const QString streamLine = "stream --micros --debounce=50";
 
 } // namespace
@@ -272,6 +275,66 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(seen, polls);
+    }
+
+    // Nothing is scheduled while nothing plays anywhere. Other sound resumes the idle poll on the
+    // 2 s beat it has had since the start, and silence rests it again.
+    void idlePollRunsOnlyWithOtherSound()
+    {
+        Rig rig;
+        rig.media.start();
+        QCOMPARE(rig.time.pendingCount(), 0);
+        rig.time.advance(4.5);
+        rig.audio.playing = true;
+        rig.audio.onChange();
+        QList<int> seen;
+        for (int tenth = 46; tenth <= 160; ++tenth) {
+            rig.time.advance(0.1);
+            if (rig.media.snapshotRunning()) {
+                seen.append(tenth);
+                QVERIFY(rig.snapshotEnds());
+            }
+            if (tenth == 105) {
+                rig.audio.playing = false;
+                rig.audio.onChange();
+            }
+        }
+        // The sound's change asks at 5.3 s and 7 s, the poll at 6 s and (spaced out) 10 s; the
+        // silence asks at 11.3 s and 13 s, and the poll asks no more.
+        QCOMPARE(seen, (QList<int>{53, 60, 70, 100, 113, 130}));
+        QCOMPARE(rig.time.pendingCount(), 0);
+    }
+
+    // The re-check while a track plays runs only while one plays, on the 3 s beat it has had
+    // since the start: a track that starts between beats or on one is first checked at the next
+    // beat, and after a pause nothing is left scheduled.
+    void playingCheckKeepsItsBeat_data()
+    {
+        QTest::addColumn<int>("startMs");
+        QTest::addColumn<int>("checkMs");
+        QTest::newRow("between beats") << 4000 << 6000;
+        QTest::newRow("on a beat") << 6000 << 9000;
+    }
+    void playingCheckKeepsItsBeat()
+    {
+        QFETCH(int, startMs);
+        QFETCH(int, checkMs);
+        Rig rig;
+        rig.script("get", {R"({"title":"A","bundleIdentifier":"b","playing":true})"});
+        rig.media.start();
+        rig.time.advance(startMs / 1000.0);
+        QCOMPARE(rig.time.pendingCount(), 0);
+        rig.media.apply(QJsonDocument::fromJson(playingA).object());
+        rig.time.advance((checkMs - startMs - 1) / 1000.0);
+        QVERIFY(!rig.media.snapshotRunning());
+        rig.time.advance(0.001);
+        QVERIFY(rig.media.snapshotRunning());
+        QVERIFY(rig.snapshotEnds());
+        QVERIFY(rig.media.track()->playing);
+        rig.media.apply(QJsonDocument::fromJson(pausedA).object());
+        rig.time.advance(10);
+        QVERIFY(!rig.media.snapshotRunning());
+        QCOMPARE(rig.time.pendingCount(), 0);
     }
 
     // A change of the machine's sound asks for snapshots 0.8 s and 2.5 s later; a second change

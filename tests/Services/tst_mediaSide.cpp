@@ -65,7 +65,7 @@ struct Rig {
 
     void playing(const QString& app, const QString& answer)
     {
-        players.ids << app;
+        players.launch(app);
         host.answer(app, Kind::poll, answer);
     }
     // A cover file the player points to.
@@ -150,7 +150,7 @@ private Q_SLOTS:
             rig.playing(::music, music.first());
         if (!spotify.isEmpty())
             rig.playing(::spotify, spotify.first());
-        rig.players.ids << ::spotify;
+        rig.players.launch(::spotify);
         rig.poll();
         QCOMPARE(rig.shown(), shown);
         QCOMPARE(rig.media.sideApp().has_value(), shown != "none");
@@ -185,9 +185,39 @@ private Q_SLOTS:
         QCOMPARE(Activity::shared().song()->title, "Unity");
 
         // No listed player runs any more: the display goes back to the adapter.
-        rig.players.ids.clear();
+        rig.players.quit(spotify);
         rig.time.advance(2.5);
         QVERIFY(!rig.media.sideApp());
+    }
+
+    // The side poll runs only while a listed player runs, on the 2.5 s beat it has had since
+    // watching began; a listed player that runs without playing is asked at every beat.
+    void sidePollFollowsThePlayers()
+    {
+        Rig rig;
+        QCOMPARE(rig.time.pendingCount(), 0);
+        rig.host.answer(spotify, Kind::poll, "");
+        rig.time.advance(1);
+        rig.players.launch("org.videolan.vlc");
+        QCOMPARE(rig.time.pendingCount(), 0);
+        rig.players.launch(spotify);
+        rig.time.advance(1.499);
+        QVERIFY(!rig.media.sidePolling());
+        rig.time.advance(0.001);
+        QVERIFY(rig.media.sidePolling());
+        QVERIFY(QTest::qWaitFor([&] { return !rig.media.sidePolling(); }, 5000));
+        rig.poll();
+        QCOMPARE(rig.host.asked().count(PlayerScript::poll(spotify)), 2);
+
+        rig.players.quit(spotify);
+        QCOMPARE(rig.time.pendingCount(), 0);
+        rig.time.advance(3.6);
+        rig.players.launch(spotify);
+        rig.time.advance(1.399);
+        QVERIFY(!rig.media.sidePolling());
+        rig.time.advance(0.001);
+        QVERIFY(rig.media.sidePolling());
+        QVERIFY(QTest::qWaitFor([&] { return !rig.media.sidePolling(); }, 5000));
     }
 
     // Play/pause, next and previous by script reach the side player, and never wait behind a

@@ -2,8 +2,8 @@
 
 #include "Platform/Pasteboard.h"
 
-// A clipboard the test fills: `put` stands for a copy in another program (the counter moves),
-// the write calls record what the program wrote back (it does not).
+// A clipboard the test fills: `put` stands for a copy in another program (the counter moves and
+// the change is told), the write calls record what the program wrote back (neither happens).
 class FakePasteboard final : public Pasteboard {
 public:
     FakePasteboard() { install(this); }
@@ -21,6 +21,8 @@ public:
         current = content;
         from = app;
         ++count;
+        if (onChange)
+            onChange();
     }
     void putText(const QString& text, const QString& app = {}) { put({{"text/plain"}, {}, text, {}}, app); }
 

@@ -8,10 +8,12 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QDBusArgument>
+#include <QMutexLocker>
 
 namespace {
 
 const QString objectPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString playerNames = QStringLiteral("org.mpris.MediaPlayer2.");
 const QString rootInterface = QStringLiteral("org.mpris.MediaPlayer2");
 const QString playerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 const QString spotify = QStringLiteral("com.spotify.client");
@@ -51,7 +53,42 @@ QString text(const QVariant& value)
 
 } // namespace
 
-MprisPlayers::MprisPlayers(QDBusConnection bus) : bus_(std::move(bus)) {}
+MprisPlayers::MprisPlayers(QDBusConnection bus) : bus_(std::move(bus))
+{
+    if (!bus_.isConnected() || !bus_.interface())
+        return;
+    // Watched before the listing, so that no change falls between the two. The trailing star
+    // asks the bus for every name under the players' prefix.
+    watcher_.setConnection(bus_);
+    watcher_.setWatchedServices({playerNames.chopped(1) + QLatin1Char('*')});
+    QObject::connect(&watcher_, &QDBusServiceWatcher::serviceOwnerChanged, &watcher_,
+        [this](const QString& name, const QString&, const QString& owner) { ownerChanged(name, owner); });
+    const QDBusReply<QStringList> names = bus_.interface()->registeredServiceNames();
+    if (!names.isValid())
+        return;
+    QMutexLocker lock(&namesLock_);
+    for (const QString& name : names.value())
+        if (name.startsWith(playerNames) && !names_.contains(name))
+            names_.append(name);
+}
+
+void MprisPlayers::ownerChanged(const QString& name, const QString& owner)
+{
+    if (!name.startsWith(playerNames))
+        return;
+    const bool owned = !owner.isEmpty();
+    {
+        QMutexLocker lock(&namesLock_);
+        if (names_.contains(name) == owned)
+            return;
+        if (owned)
+            names_.append(name);
+        else
+            names_.removeAll(name);
+    }
+    if (onChange)
+        onChange();
+}
 
 QString MprisPlayers::owner(const QString& id, const QStringList& names)
 {
@@ -64,10 +101,8 @@ QString MprisPlayers::owner(const QString& id, const QStringList& names)
 
 QString MprisPlayers::find(const QString& id)
 {
-    if (!bus_.isConnected() || !bus_.interface())
-        return {};
-    const QDBusReply<QStringList> names = bus_.interface()->registeredServiceNames();
-    return names.isValid() ? owner(id, names.value()) : QString();
+    QMutexLocker lock(&namesLock_);
+    return owner(id, names_);
 }
 
 bool MprisPlayers::running(const QString& id) { return !find(id).isEmpty(); }

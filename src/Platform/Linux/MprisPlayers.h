@@ -4,12 +4,16 @@
 #include "Platform/ScriptHost.h"
 
 #include <QDBusConnection>
+#include <QDBusServiceWatcher>
+#include <QMutex>
+#include <QStringList>
 
 // The players on the session bus through MPRIS. As the script host it answers the side
 // channel's scripts the way the named player would: a poll gives title, artist, album, the
 // length (in milliseconds for Spotify, seconds for any other player) and the position in
 // seconds, one a line, only while the player plays. A player is found by the bus name AppIds
-// gives its identifier, or that name with an instance suffix.
+// gives its identifier, or that name with an instance suffix. The players' names are listed once,
+// then kept from the bus's announcements of owners coming and going.
 class MprisPlayers final : public RunningPlayers, public ScriptHost {
 public:
     explicit MprisPlayers(QDBusConnection bus);
@@ -23,6 +27,11 @@ public:
 
 private:
     QString find(const QString& id);
+    void ownerChanged(const QString& name, const QString& owner);
 
     QDBusConnection bus_;
+    QDBusServiceWatcher watcher_;
+    // The side channel's scripts read the names off the main thread.
+    QMutex namesLock_;
+    QStringList names_;
 };

@@ -43,6 +43,8 @@ X11Pasteboard::X11Pasteboard() : x_(X11Connection::shared())
         if (!fixesEvent_)
             owner_ = FrontApp::shared().desktopId();
         ++count_;
+        if (onChange)
+            onChange();
     });
     if (x_)
         fixesEvent_ = x_->fixesEvent();
