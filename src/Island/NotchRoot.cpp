@@ -88,7 +88,12 @@ NotchRoot::NotchRoot(NotchState& state, Config& config, QWidget* parent)
                 repaintLayers();
         });
     edge_.onChange([this] { showEdge(); });
-    size_.onChange([this] { layOut(); });
+    // A frame that moves both the size and the shape lays out once: the shape's step does it,
+    // with the size as it is at that frame, whichever of the two steps first.
+    size_.onChange([this] {
+        if (!(size_.moving() && shape_.moving()))
+            layOut();
+    });
     shape_.onChange([this] { layOut(); });
     glowOpacity_.onChange([this] {
         if (!glow_)

@@ -202,6 +202,26 @@ private Q_SLOTS:
         QVERIFY2(repainted <= 2, qPrintable(QString("%1 of %2 unseen steps repainted").arg(repainted).arg(seen.size() - tail)));
     }
 
+    // While the opening spring moves both the size and the shape, each frame lays the island out
+    // once; at rest the island is laid out at its resting outline.
+    void aFrameLaysOutOnce()
+    {
+        Island island{MenuStyle::compact};
+        withAnimation(NotchController::openCurve(MotionSpeed::normal), [&] { island.state->setOpen(true); });
+        int layouts = 0;
+        connect(island.root.get(), &NotchRoot::outlineChanged, this, [&] { ++layouts; });
+        for (int frame = 1; frame <= 10; ++frame) {
+            layouts = 0;
+            island.frames.advance(1.0 / 60);
+            QVERIFY2(layouts == 1, qPrintable(QString("frame %1 laid out %2 times").arg(frame).arg(layouts)));
+        }
+        island.frames.advance(2);
+        const QSizeF open = island.state->openSize();
+        const double ear = NotchRoot::earOf(true, Live::none);
+        const QRectF body(620 - open.width() / 2 - ear, 0, open.width() + 2 * ear, open.height());
+        QCOMPARE(island.root->outline(), (NotchShape{ear, island.state->radius(Live::none)}.path(body)));
+    }
+
     void outlineMoved_data()
     {
         QTest::addColumn<QPointF>("shift");
