@@ -98,7 +98,15 @@ void openingSpring(benchmark::State& state)
     state.SetLabel(rawValue(MenuStyle(state.range(0))).toStdString());
 }
 
+// Every menu style: each draws a different menu under the island, or none.
+void everyStyle(benchmark::internal::Benchmark* bench)
+{
+    for (MenuStyle style : {MenuStyle::compact, MenuStyle::icons, MenuStyle::dots, MenuStyle::notch})
+        bench->Arg(int(style));
+    bench->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
 } // namespace
 
-BENCHMARK(openAtRest)->Arg(int(MenuStyle::compact))->Arg(int(MenuStyle::notch))->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(openingSpring)->Arg(int(MenuStyle::compact))->Arg(int(MenuStyle::notch))->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(openAtRest)->Apply(everyStyle);
+BENCHMARK(openingSpring)->Apply(everyStyle);

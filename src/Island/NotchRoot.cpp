@@ -61,6 +61,10 @@ void followLayers(QWidget* parent)
 // Room round the outline for the rim's outer half and its glow.
 constexpr int edgeRoom = 4;
 
+// The island's shadow: its blur and how far down it is cast.
+constexpr double shadowRadius = 14;
+constexpr QPointF shadowOffset(0, 8);
+
 } // namespace
 
 QRegion NotchRoot::clipRegion(const QPainterPath& outline)
@@ -88,7 +92,12 @@ NotchRoot::NotchRoot(NotchState& state, Config& config, QWidget* parent)
                 repaintLayers();
         });
     edge_.onChange([this] { showEdge(); });
-    size_.onChange([this] { layOut(); });
+    // A frame that moves both the size and the shape lays out once: the shape's step does it,
+    // with the size as it is at that frame, whichever of the two steps first.
+    size_.onChange([this] {
+        if (!(size_.moving() && shape_.moving()))
+            layOut();
+    });
     shape_.onChange([this] { layOut(); });
     glowOpacity_.onChange([this] {
         if (!glow_)
@@ -539,36 +548,100 @@ void NotchRoot::contextMenuEvent(QContextMenuEvent* event)
     IslandHands::menu(state_, this)->popup(event->globalPos());
 }
 
-void NotchRoot::paintLayers(QPainter& painter)
+QRect NotchRoot::plainInside(const QRectF& body, NotchShape::Fitted fitted, double reach, QPointF offset)
+{
+    // Off the curves of the ears and the bottom corners, and farther than the shadow's reach
+    // from the edges it is cast from (the outline moved by `offset`); off the bottom edge.
+    const double side = fitted.ear + fitted.radius + reach;
+    const QPointF from(body.left() + side, body.top() + offset.y() + reach);
+    const QPointF to(body.right() - side, std::min(body.bottom() + offset.y() - reach, body.bottom() - 1));
+    // Whole points, so that the part left out of the layers and the part filled meet exactly.
+    const QPoint start(int(std::ceil(from.x())), int(std::ceil(from.y())));
+    const QPoint end(int(std::floor(to.x())), int(std::floor(to.y())));
+    return end.x() > start.x() && end.y() > start.y() ? QRect(start, end - QPoint(1, 1)) : QRect();
+}
+
+QColor NotchRoot::stackedAt(double at, double glass, double fill, double level)
+{
+    // Premultiplied colour, each layer laid over the ones under it.
+    double r = 0, g = 0, b = 0, a = 0;
+    const auto over = [&](const QColor& colour, double opacity) {
+        const double alpha = colour.alphaF() * opacity;
+        r = colour.redF() * alpha + r * (1 - alpha);
+        g = colour.greenF() * alpha + g * (1 - alpha);
+        b = colour.blueF() * alpha + b * (1 - alpha);
+        a = alpha + a * (1 - alpha);
+    };
+    if (glass > 0.001)
+        for (const QColor& layer : GlassSurface::layers(level, at))
+            over(layer, glass);
+    if (fill > 0.001)
+        over(Qt::black, fill);
+    if (a <= 0)
+        return QColor::fromRgbF(0, 0, 0, 0);
+    return QColor::fromRgbF(float(r / a), float(g / a), float(b / a), float(a));
+}
+
+void NotchRoot::paintLayers(QPainter& painter, bool live)
 {
     const QPainterPath shape = outline();
     painter.setRenderHint(QPainter::Antialiasing);
     const double shadow = std::clamp(shadow_.value(), 0.0, 1.0);
-    if (shadow > 0.001) {
-        // While the island moves its shadow takes the corners and the size down to whole steps
-        // of 2 points, which its blur hides, so that it is drawn from a few kept blurs instead of
-        // a new one every frame (the ears and radius as fitted follow the height when it is low).
-        QPainterPath cast = shape;
-        if (size_.moving() || shape_.moving()) {
-            const auto step = [](double value) { return std::floor(value / 2) * 2; };
-            const QRectF body = bodyRect();
-            const NotchShape::Fitted fitted = shape_.value().fitted(body.size());
-            const QRectF coarse(body.center().x() - step(body.width()) / 2, 0, step(body.width()), step(body.height()));
-            cast = NotchShape{step(fitted.ear), step(fitted.radius)}.path(coarse);
-        }
-        shadowLook_.paint(painter, cast, QColor::fromRgbF(0, 0, 0, float(shadow)), 14, QPointF(0, 8));
-    }
     const double glass = std::clamp(glass_.value(), 0.0, 1.0);
-    if (glass > 0.001) {
-        painter.save();
-        painter.setClipPath(shape);
-        painter.setOpacity(glass);
-        GlassSurface::paint(painter, bodyRect(), config_.usedGlassLevel());
-        painter.restore();
-    }
     const double fill = std::clamp(fill_.value(), 0.0, 1.0);
-    if (fill > 0.001)
-        painter.fillPath(shape, QColor::fromRgbF(0, 0, 0, float(fill)));
+    const QRectF body = bodyRect();
+    // While the island moves its shadow takes the corners and the size down to whole steps of 2
+    // points, which its blur hides, so that it is drawn from a few kept blurs instead of a new one
+    // every frame (the ears and radius as fitted follow the height when it is low).
+    QPainterPath cast = shape;
+    NotchShape::Fitted fitted = shape_.value().fitted(body.size());
+    QRectF castBody = body;
+    if (size_.moving() || shape_.moving()) {
+        const auto step = [](double value) { return std::floor(value / 2) * 2; };
+        castBody = QRectF(body.center().x() - step(body.width()) / 2, 0, step(body.width()), step(body.height()));
+        fitted = NotchShape::Fitted{step(fitted.ear), step(fitted.radius)};
+        cast = NotchShape{fitted.ear, fitted.radius}.path(castBody);
+    }
+    const QColor shade = QColor::fromRgbF(0, 0, 0, float(shadow));
+    if (!live) {
+        if (shadow > 0.001)
+            shadowLook_.paint(painter, cast, shade, shadowRadius, shadowOffset);
+        if (glass > 0.001) {
+            painter.save();
+            painter.setClipPath(shape);
+            painter.setOpacity(glass);
+            GlassSurface::paint(painter, body, config_.usedGlassLevel());
+            painter.restore();
+        }
+        if (fill > 0.001)
+            painter.fillPath(shape, QColor::fromRgbF(0, 0, 0, float(fill)));
+        return;
+    }
+    // Drawn live (every frame of a motion), the shadow's plain middle is one colour, and the
+    // glass and the fill, which change only down the island, go through the outline as one
+    // gradient of their stack instead of each layer in turn under a clip.
+    if (shadow > 0.001) {
+        const QRect inside = plainInside(castBody.intersected(body), fitted, Shadow::reach(shadowRadius), shadowOffset);
+        // Band by band round the middle: Qt copies the shadow's pieces straight only under a
+        // rectangular clip.
+        for (const QRect& band : QRegion(layersBounds()) - inside) {
+            painter.save();
+            painter.setClipRect(band, Qt::IntersectClip);
+            shadowLook_.paint(painter, cast, shade, shadowRadius, shadowOffset);
+            painter.restore();
+        }
+        if (!inside.isEmpty())
+            painter.fillRect(inside, shade);
+    }
+    if (glass > 0.001 || fill > 0.001) {
+        QLinearGradient stack(body.topLeft(), body.bottomLeft());
+        // Stops every twentieth of the height hold those of the shade and the sheen.
+        for (int i = 0; i <= 20; ++i) {
+            const double at = i / 20.0;
+            stack.setColorAt(at, stackedAt(at, glass, fill, config_.usedGlassLevel()));
+        }
+        painter.fillPath(shape, stack);
+    }
 }
 
 void NotchRoot::showEdge()
@@ -582,7 +655,7 @@ void NotchRoot::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     if (layersMoving()) {
-        paintLayers(painter);
+        paintLayers(painter, true);
         return;
     }
     // At rest the island's layers are drawn once into a picture and the picture is reused.
@@ -596,7 +669,7 @@ void NotchRoot::paintEvent(QPaintEvent*)
         layers_.fill(Qt::transparent);
         QPainter picture(&layers_);
         picture.translate(-layersArea_.topLeft());
-        paintLayers(picture);
+        paintLayers(picture, false);
     }
     painter.drawImage(layersArea_.topLeft(), layers_);
 }

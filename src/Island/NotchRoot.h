@@ -67,6 +67,13 @@ public:
     static bool outlineMoved(const QPainterPath& from, const QPainterPath& to, double tolerance);
     // How far, in device pixels, the outline may move unseen while it springs.
     static constexpr double unseen = 1.0 / 16;
+    // Where the island's shadow is plain (its own colour) while it is drawn live: whole points of
+    // `body` off the curves of its outline (`fitted`) and farther than `reach` from the edges of
+    // the shadow, cast `offset` down; empty when there is no such place.
+    static QRect plainInside(const QRectF& body, NotchShape::Fitted fitted, double reach, QPointF offset);
+    // The colour the glass and the fill (at their strengths, the glass at `level`) lay down
+    // together at the height `at` of the body (0 at the top, 1 at the bottom).
+    static QColor stackedAt(double at, double glass, double fill, double level);
     GlassEdge* edgeLook() const { return edgeLook_; }
     const Shadow& shadowLook() const { return shadowLook_; }
 
@@ -118,7 +125,9 @@ private:
     QRectF bodyRect() const;
     bool glassOpen() const;
     bool glowShown() const;
-    void paintLayers(QPainter& painter);
+    // Live: while the layers move, drawn every frame (see plainInside); else whole, for the kept
+    // picture.
+    void paintLayers(QPainter& painter, bool live);
     // What the shadow, glass and fill cover, in this widget's coordinates.
     QRect layersBounds() const;
     // Whether the layers differ visibly from how they were last asked to be drawn.

@@ -195,8 +195,11 @@ bool PaneMenu::drawStretched(QPainter& painter) const
     const int split = width / 2 - (by < 0 ? (1 - by) / 2 : 0);
     if (split < ends || split - std::min(by, 0) > width - ends)
         return false;
+    // Drawn in device pixels: an unscaled piece is then a plain copy, not a scaled drawing.
+    painter.save();
+    painter.scale(1 / ratio, 1 / ratio);
     const auto put = [&](int to, int drawn, int from, int taken) {
-        painter.drawImage(QRectF(to / ratio, 0, drawn / ratio, height / ratio), capsule_, QRectF(from, 0, taken, height));
+        painter.drawImage(QRectF(to, 0, drawn, height), capsule_, QRectF(from, 0, taken, height));
     };
     put(0, split, 0, split);
     if (by >= 0) {
@@ -205,6 +208,7 @@ bool PaneMenu::drawStretched(QPainter& painter) const
     } else {
         put(split, width - split + by, split - by, width - split + by);
     }
+    painter.restore();
     return true;
 }
 

@@ -82,8 +82,38 @@ GlassEdge::Glow GlassEdge::made(const QPainterPath& reference, double ratio, dou
     glow.ratio = ratio;
     glow.size = blurred.size();
     glow.split = cut < 0 ? -1 : int(std::floor((cut - area.left()) * ratio));
+    glow.clear = clearParts(blurred, glow.split);
     glow.image = Stretch::spread(blurred, QPoint(glow.split, -1));
     return glow;
+}
+
+GlassEdge::Clear GlassEdge::clearParts(const QImage& glow, int split)
+{
+    const auto row = [&](int y) { return reinterpret_cast<const QRgb*>(glow.constScanLine(y)); };
+    const auto shows = [&](int x, int y) { return qAlpha(row(y)[x]) != 0; };
+    const int width = glow.width();
+    const int height = glow.height();
+    int first = 0;
+    while (first < height && std::none_of(row(first), row(first) + width, [](QRgb pixel) { return qAlpha(pixel) != 0; }))
+        ++first;
+    Clear clear{QRect(0, 0, width, first), QRect()};
+    if (split < 0 || split >= width)
+        return clear;
+    int left = 0;
+    int right = width;
+    int bottom = 0;
+    for (; bottom < height && !shows(split, bottom); ++bottom) {
+        int x = split;
+        while (x > left && !shows(x - 1, bottom))
+            --x;
+        left = x;
+        x = split + 1;
+        while (x < right && !shows(x, bottom))
+            ++x;
+        right = x;
+    }
+    clear.middle = QRect(left, 0, right - left, bottom);
+    return clear;
 }
 
 const GlassEdge::Glow& GlassEdge::glow(const QPainterPath& reference, double ratio, double cut)
@@ -150,6 +180,21 @@ void GlassEdge::paint(QPainter& painter, bool moving)
     // Scaled only while the outline moves, and then without smoothing, which the soft glow
     // does not show: with it Qt draws every piece, scaled or not, the slow way.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Most of the glow is clear (all of its upper half and its middle): those pixels are left
+    // out. Rows may be scaled, so a pixel's margin keeps what is left out inside the clear part.
+    if (glow.split >= 0 && by >= 0) {
+        const double scale = double(height) / glow.size.height();
+        const auto skipped = [&](const QRect& part) {
+            const int right = part.right() + (part.right() > glow.split ? by : 0);
+            return QRect(QPoint(drawn.x() + part.left() + 1, drawn.y() + int(std::ceil(part.top() * scale)) + 1),
+                         QPoint(drawn.x() + right - 1, drawn.y() + int(std::floor((part.bottom() + 1) * scale)) - 2));
+        };
+        QRegion drawnPart(drawn.x(), drawn.y(), drawn.width(), height);
+        for (const QRect& part : {glow.clear.top, glow.clear.middle})
+            if (!part.isEmpty())
+                drawnPart -= skipped(part);
+        painter.setClipRegion(drawnPart, Qt::IntersectClip);
+    }
     if (glow.split < 0 || by < 0) {
         painter.drawImage(device(drawn.x(), drawn.y(), drawn.width(), height), glow.image, QRectF(glow.image.rect()));
     } else if (height != glow.size.height()) {

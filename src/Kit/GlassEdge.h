@@ -40,6 +40,15 @@ public:
     // How many times the glow was blurred; for tests.
     int blurs() const { return blurs_; }
 
+    // The parts of a glow picture that are wholly clear and need not be drawn: the rows above
+    // the first that shows, and round the column `split` the rectangle that stays clear down to
+    // the first row that shows in that column. Empty rectangles where there are none.
+    struct Clear {
+        QRect top;
+        QRect middle;
+    };
+    static Clear clearParts(const QImage& glow, int split);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -52,6 +61,7 @@ private:
         QImage image;
         QSize size;
         int split = -1;
+        Clear clear;
     };
     static Glow made(const QPainterPath& reference, double ratio, double cut);
     const Glow& glow(const QPainterPath& reference, double ratio, double cut);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QList>
 #include <QWidget>
 
 class QPainter;
@@ -31,6 +33,10 @@ public:
     static Shade shade(double level);
 
     static void paint(QPainter& painter, const QRectF& rect, double level);
+
+    // What paint() lays down at the height `at` of its rectangle (0 at the top, 1 at the bottom),
+    // the lowest layer first: the backing (left out in the demo mode), the shade and the sheen.
+    static QList<QColor> layers(double level, double at);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

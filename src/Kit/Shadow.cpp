@@ -104,7 +104,7 @@ void Shadow::paint(QPainter& painter, const QPainterPath& shape, const QColor& c
         return;
     const double ratio = painter.device()->devicePixelRatioF();
     // A blur of radius r reaches about r past the edge; the margin leaves room for its tail.
-    const double margin = radius * 1.5 + 2;
+    const double margin = reach(radius);
     // A stretched row or column must lie farther than the blur reaches from the corners on
     // both sides, so that it looks the same however long the stretch.
     const double room = 2 * margin + 2;

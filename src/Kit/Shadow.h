@@ -23,6 +23,10 @@ public:
 
     void paint(QPainter& painter, const QPainterPath& shape, const QColor& color, double radius, QPointF offset);
 
+    // How far past the shape's edge a shadow of `radius` reaches; farther inside it is the
+    // colour itself.
+    static double reach(double radius) { return radius * 1.5 + 2; }
+
     // Where `shape` may be stretched: the widest open interval of x (or y) that no curve of the
     // shape reaches into and no point of it lies in, so that every line across it meets only
     // straight edges running across. Empty when there is none.

@@ -2,6 +2,7 @@
 #include "Island/NotchRoot.h"
 #include "Island/NotchShape.h"
 #include "Island/NotchState.h"
+#include "Kit/GlassSurface.h"
 #include "Motion/Motion.h"
 #include "Services/Media.h"
 #include "Services/Shelf.h"
@@ -200,6 +201,83 @@ private Q_SLOTS:
             [&](const auto& frame) { return frame.second.intersects(beside); });
         // At most the frame that enters the last sixteenth, and the one at rest.
         QVERIFY2(repainted <= 2, qPrintable(QString("%1 of %2 unseen steps repainted").arg(repainted).arg(seen.size() - tail)));
+    }
+
+    // While the opening spring moves both the size and the shape, each frame lays the island out
+    // once; at rest the island is laid out at its resting outline.
+    void aFrameLaysOutOnce()
+    {
+        Island island{MenuStyle::compact};
+        withAnimation(NotchController::openCurve(MotionSpeed::normal), [&] { island.state->setOpen(true); });
+        int layouts = 0;
+        connect(island.root.get(), &NotchRoot::outlineChanged, this, [&] { ++layouts; });
+        for (int frame = 1; frame <= 10; ++frame) {
+            layouts = 0;
+            island.frames.advance(1.0 / 60);
+            QVERIFY2(layouts == 1, qPrintable(QString("frame %1 laid out %2 times").arg(frame).arg(layouts)));
+        }
+        island.frames.advance(2);
+        const QSizeF open = island.state->openSize();
+        const double ear = NotchRoot::earOf(true, Live::none);
+        const QRectF body(620 - open.width() / 2 - ear, 0, open.width() + 2 * ear, open.height());
+        QCOMPARE(island.root->outline(), (NotchShape{ear, island.state->radius(Live::none)}.path(body)));
+    }
+
+    // Drawn live, the glass and the fill go down as one gradient: at every height it matches the
+    // layers drawn in turn, within a step of rounding.
+    void liveStackMatchesTheLayers_data()
+    {
+        QTest::addColumn<double>("glass");
+        QTest::addColumn<double>("fill");
+        QTest::addColumn<double>("level");
+        QTest::newRow("glass") << 1.0 << 0.0 << 0.65;
+        QTest::newRow("clear glass") << 1.0 << 0.0 << 1.0;
+        QTest::newRow("glass giving way to black") << 0.4 << 0.6 << 0.65;
+        QTest::newRow("black") << 0.0 << 1.0 << 0.65;
+    }
+    void liveStackMatchesTheLayers()
+    {
+        QFETCH(double, glass);
+        QFETCH(double, fill);
+        QFETCH(double, level);
+        const QRect body(0, 0, 4, 200);
+        QImage layers(body.size(), QImage::Format_ARGB32_Premultiplied);
+        layers.fill(Qt::transparent);
+        QPainter painter(&layers);
+        painter.setOpacity(glass);
+        GlassSurface::paint(painter, body, level);
+        painter.setOpacity(1);
+        painter.fillRect(body, QColor::fromRgbF(0, 0, 0, float(fill)));
+        painter.end();
+        for (int y = 0; y < body.height(); y += 7) {
+            const QRgb drawn = layers.pixel(1, y);
+            const QRgb stacked = NotchRoot::stackedAt((y + 0.5) / body.height(), glass, fill, level).rgba64().premultiplied().toArgb32();
+            for (const int shift : {0, 8, 16, 24})
+                QVERIFY2(std::abs(int((drawn >> shift) & 0xff) - int((stacked >> shift) & 0xff)) <= 2,
+                         qPrintable(QString("row %1: %2 drawn, %3 stacked").arg(y).arg(drawn, 8, 16).arg(stacked, 8, 16)));
+        }
+    }
+
+    void plainInside_data()
+    {
+        QTest::addColumn<QRectF>("body");
+        QTest::addColumn<double>("ear");
+        QTest::addColumn<double>("radius");
+        QTest::addColumn<QRect>("inside");
+        // Off the ears and corners (12 + 30 + 23 each side), 8 + 23 down from the top, and the
+        // shadow's reach above its edge cast 8 below the bottom.
+        QTest::newRow("open island") << QRectF(100, 0, 600, 200) << 12.0 << 30.0 << QRect(165, 31, 470, 154);
+        QTest::newRow("half points round inward") << QRectF(100.5, 0, 600, 200.5) << 12.0 << 30.0 << QRect(166, 31, 469, 154);
+        QTest::newRow("low: nothing plain") << QRectF(100, 0, 600, 40) << 8.0 << 12.0 << QRect();
+        QTest::newRow("narrow: nothing plain") << QRectF(100, 0, 120, 200) << 12.0 << 30.0 << QRect();
+    }
+    void plainInside()
+    {
+        QFETCH(QRectF, body);
+        QFETCH(double, ear);
+        QFETCH(double, radius);
+        QFETCH(QRect, inside);
+        QCOMPARE(NotchRoot::plainInside(body, {ear, radius}, 23, QPointF(0, 8)), inside);
     }
 
     void outlineMoved_data()

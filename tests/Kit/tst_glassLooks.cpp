@@ -161,6 +161,29 @@ private Q_SLOTS:
         QVERIFY2(largest <= 8 && mean < 0.5, qPrintable(QString("largest %1, mean %2").arg(largest).arg(mean)));
     }
 
+    // What the glow leaves undrawn is clear: the rows above its first drawn one, and round the
+    // middle column the clear rectangle down to where that column shows.
+    void edgeGlowClearParts()
+    {
+        QImage glow(40, 30, QImage::Format_ARGB32_Premultiplied);
+        glow.fill(Qt::transparent);
+        const auto paint = [&](const QRect& area) {
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    glow.setPixel(x, y, qRgba(10, 10, 10, 10));
+        };
+        paint(QRect(0, 12, 4, 18));
+        paint(QRect(37, 10, 3, 20));
+        paint(QRect(6, 20, 2, 10));
+        paint(QRect(0, 26, 40, 4));
+        const GlassEdge::Clear clear = GlassEdge::clearParts(glow, 20);
+        QCOMPARE(clear.top, QRect(0, 0, 40, 10));
+        QCOMPARE(clear.middle, QRect(8, 0, 29, 26));
+        QCOMPARE(GlassEdge::clearParts(glow, -1).middle, QRect());
+        glow.fill(Qt::transparent);
+        QCOMPARE(GlassEdge::clearParts(glow, 20).top, glow.rect());
+    }
+
     void edgeBlursOnlyWhenTheCornersChange()
     {
         GlassEdge edge;

@@ -15,8 +15,10 @@
 #include "fakes/RecordingSounds.h"
 #include "fakes/Render.h"
 #include "fakes/TempConfig.h"
+#include "fakes/VirtualFrames.h"
 #include "fakes/VirtualTime.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QtTest>
@@ -69,6 +71,26 @@ struct PulseRig : TempConfig {
     Activity activity{config};
     Battery battery{power, activity};
     Pulse pulse{host, battery};
+};
+
+// A widget that draws one graph and counts what it is asked to repaint.
+struct GraphView : QWidget {
+    GraphView()
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        resize(100, 80);
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        ++paints;
+        exposed = event->rect();
+        QPainter painter(this);
+        graph.paint(painter, frame);
+    }
+    AreaGraph graph{this, green};
+    QRectF frame{10, 10, 76, 60};
+    int paints = 0;
+    QRect exposed;
 };
 
 PowerSource battery(int level, bool ac, bool charging)
@@ -373,6 +395,48 @@ private Q_SLOTS:
         values.append(0.9);
         graph.setValues(values, 7);
         QVERIFY(graph.shift() > 0.9);
+        Motion::setAnimationsOff(true);
+    }
+
+    // A glide repaints the graph's frame alone, each time it has moved a quarter of a device
+    // pixel and at its end; the glow is made once a series; a series too short for a line does
+    // not glide.
+    void graphRepaints()
+    {
+        Motion::setAnimationsOff(false);
+        VirtualFrames frames;
+        GraphView view;
+        QList<double> values(40, 0.2);
+        view.graph.setValues(values, 1);
+        values.append(0.5);
+        values.removeFirst();
+        view.graph.setValues(values, 1);
+        QCOMPARE(view.graph.shift(), 0.0);
+
+        view.graph.setValues(values, 6);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCoreApplication::processEvents();
+        QCOMPARE(view.graph.glows(), 1);
+        values.append(0.9);
+        values.removeFirst();
+        view.graph.setValues(values, 7);
+        QCoreApplication::processEvents();
+        view.paints = 0;
+        // 76 points hold 40 samples 3.2 points apart: a quarter pixel is 1/12.8 of the glide.
+        const double ratio = view.devicePixelRatioF();
+        const double quarter = AreaGraph::unseen / (AreaGraph::step(76, 40) * ratio);
+        int frameCount = 0;
+        while (view.graph.shift() > 0 && frameCount < 120) {
+            frames.advance(1.0 / 60);
+            QCoreApplication::processEvents();
+            ++frameCount;
+        }
+        QCOMPARE(view.graph.shift(), 0.0);
+        QVERIFY2(view.paints >= int(1 / quarter) && view.paints <= int(1 / quarter) + 2,
+            qPrintable(QString("%1 repaints in %2 frames").arg(view.paints).arg(frameCount)));
+        QCOMPARE(view.exposed, view.frame.toAlignedRect());
+        QCOMPARE(view.graph.glows(), 2);
         Motion::setAnimationsOff(true);
     }
 

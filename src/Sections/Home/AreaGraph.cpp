@@ -7,7 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
-AreaGraph::AreaGraph(QWidget* owner, const QColor& color) : owner_(owner), color_(color), shift_(owner, 0.0) {}
+AreaGraph::AreaGraph(QWidget* owner, const QColor& color)
+    : owner_(owner), color_(color), motion_(new QWidget(owner)), shift_(motion_, 0.0)
+{
+    motion_->hide();
+    shift_.onChange([this] { glided(); });
+}
 
 double AreaGraph::step(double width, int count) { return width / (std::max(count, 3) - 2) * 1.6; }
 
@@ -27,17 +32,35 @@ QList<QPointF> AreaGraph::points(const QList<double>& values, int filled, double
     return list;
 }
 
+bool AreaGraph::drawsLine(int filled) const
+{
+    return std::min(filled, int(values_.size())) >= 2;
+}
+
 void AreaGraph::setValues(const QList<double>& values, int filled)
 {
-    const bool glide = shown_ && values != values_;
+    const bool changed = shown_ && values != values_;
     values_ = values;
     filled_ = filled;
     shown_ = true;
-    if (glide) {
+    // While too few samples draw a line there is nothing to glide.
+    if (changed && drawsLine(filled)) {
         shift_.snap(1);
         shift_.set(0, Curve::linear(1.0));
     }
     owner_->update();
+}
+
+void AreaGraph::glided()
+{
+    const double moved = std::abs(shift_.value() - askedShift_) * step(frame_.width(), int(values_.size())) * ratio_;
+    if (shift_.moving() && moved < unseen)
+        return;
+    askedShift_ = shift_.value();
+    if (frame_.isEmpty())
+        owner_->update();
+    else
+        owner_->update(frame_.toAlignedRect());
 }
 
 void AreaGraph::setColor(const QColor& color)
@@ -48,8 +71,12 @@ void AreaGraph::setColor(const QColor& color)
     owner_->update();
 }
 
-void AreaGraph::paint(QPainter& painter, const QRectF& frame) const
+void AreaGraph::paint(QPainter& painter, const QRectF& frame)
 {
+    const double ratio = painter.device()->devicePixelRatioF();
+    frame_ = frame;
+    ratio_ = ratio;
+    askedShift_ = shift_.value();
     const QList<QPointF> samples = points(values_, filled_, frame.width(), frame.height());
     if (samples.isEmpty())
         return;
@@ -81,18 +108,22 @@ void AreaGraph::paint(QPainter& painter, const QRectF& frame) const
     painter.fillPath(area, fill);
 
     // The glow: the line drawn wider and faint, blurred, under the line itself.
-    const double ratio = painter.device()->devicePixelRatioF();
-    QImage glow((QSizeF(canvasWidth, canvasHeight) * ratio).toSize() + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);
-    glow.fill(Qt::transparent);
-    {
-        QPainter layer(&glow);
-        layer.setRenderHint(QPainter::Antialiasing);
-        layer.scale(ratio, ratio);
-        layer.strokePath(line, QPen(tint(0.6), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const Glow key{values_, filled_, frame.size(), color_, ratio};
+    if (!(key == glowKey_)) {
+        glowKey_ = key;
+        ++glows_;
+        QImage glow((QSizeF(canvasWidth, canvasHeight) * ratio).toSize() + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);
+        glow.fill(Qt::transparent);
+        {
+            QPainter layer(&glow);
+            layer.setRenderHint(QPainter::Antialiasing);
+            layer.scale(ratio, ratio);
+            layer.strokePath(line, QPen(tint(0.6), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        }
+        glow_ = BoxBlur::blurred(glow, 2.5 * ratio / 2);
+        glow_.setDevicePixelRatio(ratio);
     }
-    glow = BoxBlur::blurred(glow, 2.5 * ratio / 2);
-    glow.setDevicePixelRatio(ratio);
-    painter.drawImage(QPointF(0, 0), glow);
+    painter.drawImage(QPointF(0, 0), glow_);
 
     painter.strokePath(line, QPen(color_, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.restore();

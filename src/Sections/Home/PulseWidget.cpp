@@ -9,6 +9,7 @@
 #include "Services/Battery.h"
 #include "Services/Pulse.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -104,9 +105,11 @@ QRectF PulseWidget::cardRect(int index) const
     return {index * (width + cardGap), 0, width, double(height())};
 }
 
-void PulseWidget::paintCard(QPainter& painter, const QRectF& card, const QString& symbol, const RollingText& value,
-    const QColor& color, const AreaGraph& graph) const
+void PulseWidget::paintCard(QPainter& painter, const QRect& exposed, const QRectF& card, const QString& symbol,
+    const RollingText& value, const QColor& color, AreaGraph& graph)
 {
+    if (!exposed.intersects(card.toAlignedRect()))
+        return;
     QPainterPath shape;
     shape.addRoundedRect(card, radius, radius);
     QLinearGradient fill(card.topLeft(), card.bottomLeft());
@@ -117,7 +120,20 @@ void PulseWidget::paintCard(QPainter& painter, const QRectF& card, const QString
     inner.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
     painter.strokePath(inner, QPen(white(0.07), 1));
 
-    const QRectF tile(card.left() + inset, card.top() + (headerHeight - 17) / 2, 17, 17);
+    const QRectF header(card.left(), card.top(), card.width(), headerHeight + 1);
+    if (exposed.intersects(header.toAlignedRect()))
+        paintHeader(painter, header, symbol, value, color);
+
+    painter.save();
+    painter.setClipPath(shape);
+    graph.paint(painter, card.adjusted(9, headerHeight + 1 + 8, -9, 0));
+    painter.restore();
+}
+
+void PulseWidget::paintHeader(QPainter& painter, const QRectF& header, const QString& symbol, const RollingText& value,
+    const QColor& color) const
+{
+    const QRectF tile(header.left() + inset, header.top() + (headerHeight - 17) / 2, 17, 17);
     painter.setPen(Qt::NoPen);
     painter.setBrush(white(0.14));
     painter.drawRoundedRect(tile, 5, 5);
@@ -127,23 +143,19 @@ void PulseWidget::paintCard(QPainter& painter, const QRectF& card, const QString
 
     painter.setFont(Font::inter(12.5, QFont::Bold));
     painter.setPen(color);
-    value.paint(painter, QRectF(tile.right() + 2, card.top(), card.right() - inset - tile.right() - 2, headerHeight),
+    value.paint(painter, QRectF(tile.right() + 2, header.top(), header.right() - inset - tile.right() - 2, headerHeight),
         Qt::AlignRight | Qt::AlignVCenter);
 
-    painter.fillRect(QRectF(card.left() + inset, card.top() + headerHeight, card.width() - 2 * inset, 1), white(0.07));
-
-    painter.save();
-    painter.setClipPath(shape);
-    graph.paint(painter, card.adjusted(9, headerHeight + 1 + 8, -9, 0));
-    painter.restore();
+    painter.fillRect(QRectF(header.left() + inset, header.top() + headerHeight, header.width() - 2 * inset, 1), white(0.07));
 }
 
-void PulseWidget::paintEvent(QPaintEvent*)
+void PulseWidget::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool hasBattery = battery_.hasBattery();
-    paintCard(painter, cardRect(0), QStringLiteral("cpu.fill"), cpuText_, green_, cpuGraph_);
-    paintCard(painter, cardRect(1), hasBattery ? QStringLiteral("battery.100percent") : QStringLiteral("memorychip.fill"),
+    const QRect exposed = event->rect();
+    paintCard(painter, exposed, cardRect(0), QStringLiteral("cpu.fill"), cpuText_, green_, cpuGraph_);
+    paintCard(painter, exposed, cardRect(1), hasBattery ? QStringLiteral("battery.100percent") : QStringLiteral("memorychip.fill"),
         powerText_, powerColor(power(), green_, amber_), powerGraph_);
 }

@@ -41,8 +41,12 @@ protected:
 private:
     void refresh();
     QRectF cardRect(int index) const;
-    void paintCard(QPainter& painter, const QRectF& card, const QString& symbol, const RollingText& value,
-        const QColor& color, const AreaGraph& graph) const;
+    // Draws what of a card lies in `exposed`: a frame of a graph's glide repaints the graph alone.
+    void paintCard(QPainter& painter, const QRect& exposed, const QRectF& card, const QString& symbol,
+        const RollingText& value, const QColor& color, AreaGraph& graph);
+    // The symbol, the percentage and the line under them, `header` being the card's top.
+    void paintHeader(QPainter& painter, const QRectF& header, const QString& symbol, const RollingText& value,
+        const QColor& color) const;
     Power power() const;
 
     Pulse& pulse_;
