@@ -1,5 +1,6 @@
 #include "Kit/Bars.h"
 
+#include "Kit/StraightPaint.h"
 #include "Motion/FrameClock.h"
 #include "Motion/Motion.h"
 #include "Motion/Swing.h"
@@ -134,7 +135,11 @@ bool Bars::step(double)
 {
     // Painted within the frame rather than through a posted update request: the bars are most
     // often the only thing moving, and posting wakes the event loop a second time every frame.
-    repaint();
+    // While nothing else in the window moves (the ticker keeps the bars' own pace), the frame goes
+    // straight into the window; with other motion it is painted along with the rest, so that no
+    // frame shows the bars ahead of what lies under them.
+    if (!(ticker_ && ticker_->interval() >= framePace && StraightPaint::show(this)))
+        repaint();
     return playing_ && isVisible();
 }
 

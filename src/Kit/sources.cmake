@@ -26,6 +26,7 @@ quill_sources(quillmere_core
   Sign.cpp Sign.h
   SmoothCorners.cpp SmoothCorners.h
   Stretch.cpp Stretch.h
+  StraightPaint.cpp StraightPaint.h
   SymbolButton.cpp SymbolButton.h
   SymbolLabel.cpp SymbolLabel.h
   Thumbnails.cpp Thumbnails.h

@@ -37,6 +37,8 @@ public:
     void add(Client* client);
     void remove(Client* client);
     bool running() const { return frames_.pending(); }
+    // Seconds between frames while running.
+    double interval() const { return interval_; }
 
 private:
     bool contains(const Client* client) const;

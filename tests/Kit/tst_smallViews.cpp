@@ -6,6 +6,9 @@
 #include "Kit/RoundPlay.h"
 #include "Kit/Scroll.h"
 
+#include "Motion/Ticker.h"
+
+#include "fakes/FakeWindowSystem.h"
 #include "fakes/Render.h"
 #include "fakes/VirtualFrames.h"
 #include "fakes/VirtualTime.h"
@@ -141,6 +144,51 @@ private Q_SLOTS:
             world.advance(1.0 / 60);
             QCOMPARE(count.paints, frame);
         }
+    }
+
+    // While the bars are all that moves in their window, each frame goes straight into the
+    // window, as the window would show it at the bars' place; beside other motion, or where the
+    // window cannot take pixels so, frames are painted through the window as before.
+    void barsGoStraightOnlyWhenAlone_data()
+    {
+        QTest::addColumn<bool>("otherMotion");
+        QTest::addColumn<bool>("takesPixels");
+        QTest::addColumn<int>("straight");
+        QTest::newRow("alone") << false << true << 3;
+        QTest::newRow("beside other motion") << true << true << 0;
+        QTest::newRow("window refuses") << false << false << 0;
+    }
+    void barsGoStraightOnlyWhenAlone()
+    {
+        QFETCH(bool, otherMotion);
+        QFETCH(bool, takesPixels);
+        QFETCH(int, straight);
+        struct Spin : Ticker::Client {
+            bool step(double) override { return true; }
+            void finish() override {}
+        } spin;
+        VirtualWorld world;
+        FakeWindowSystem system;
+        system.pixelsTaken = takesPixels;
+        QWidget window;
+        window.resize(80, 40);
+        auto* bars = new Bars(true, Qt::white, &window);
+        bars->move(31, 9);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        if (otherMotion)
+            Ticker::of(&window).add(&spin);
+        world.advance(9.0 / 60);
+        QCOMPARE(system.puts.size(), straight);
+        if (!straight)
+            return;
+        for (const auto& put : std::as_const(system.puts)) {
+            QCOMPARE(put.window, &window);
+            QCOMPARE(put.at, QPoint(31, 9));
+        }
+        QCOMPARE(system.puts.last().image,
+            window.grab(bars->geometry()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 
     void glyphButtonLook_data()

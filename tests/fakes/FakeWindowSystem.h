@@ -3,6 +3,7 @@
 #include "Platform/WindowSystem.h"
 
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QWidget>
 
@@ -18,6 +19,13 @@ public:
     quint64 keyboardWindow() const override { return keyboard; }
     void giveKeyboard(quint64 window) override { keyboard = window; }
     void setInputArea(QWidget* window, const std::optional<QRect>& area) override { inputAreas[window] = area; }
+    bool takesPixels(QWidget*) override { return pixelsTaken; }
+    bool putPixels(QWidget* window, const QImage& image, QPoint at) override
+    {
+        if (pixelsTaken)
+            puts.append({window, image, at});
+        return pixelsTaken;
+    }
 
     void change(bool compositorRuns, std::optional<QRect> full)
     {
@@ -31,4 +39,11 @@ public:
     QList<QWidget*> sticky;
     quint64 keyboard = 0;
     QHash<QWidget*, std::optional<QRect>> inputAreas;
+    struct Put {
+        QWidget* window;
+        QImage image;
+        QPoint at;
+    };
+    bool pixelsTaken = false;
+    QList<Put> puts;
 };

@@ -3,6 +3,7 @@
 #include "Platform/Linux/X11Connection.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QWidget>
 #include <QWindow>
 
@@ -102,6 +103,55 @@ void X11WindowSystem::setInputArea(QWidget* window, const std::optional<QRect>& 
         xcb_xfixes_destroy_region(c, region);
     }
     xcb_flush(c);
+}
+
+bool X11WindowSystem::takesPixels(QWidget* window) { return target(window).second.fits; }
+
+bool X11WindowSystem::putPixels(QWidget* window, const QImage& image, QPoint at)
+{
+    const auto [c, into] = target(window);
+    const auto bytes = quint64(image.sizeInBytes());
+    if (!into.fits || image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied
+        || bytes + 64 > quint64(xcb_get_maximum_request_length(c)) * 4)
+        return false;
+    if (context_ == XCB_NONE) {
+        context_ = xcb_generate_id(c);
+        const quint32 noExposures = 0;
+        xcb_create_gc(c, context_, into.id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    }
+    xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, into.id, context_, quint16(image.width()), quint16(image.height()),
+                  qint16(at.x()), qint16(at.y()), 0, 32, quint32(bytes), image.constBits());
+    xcb_flush(c);
+    return true;
+}
+
+std::pair<xcb_connection_t*, X11WindowSystem::Target> X11WindowSystem::target(QWidget* window)
+{
+    auto* qt = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    QWindow* handle = window ? window->windowHandle() : nullptr;
+    // Off an X display Qt may still answer for X11, without a connection.
+    xcb_connection_t* c = qt ? qt->connection() : nullptr;
+    if (!c || !handle || !handle->isExposed())
+        return {nullptr, {}};
+    // On Qt's connection the pixels land in order with Qt's own drawing of the window.
+    const auto id = xcb_window_t(handle->winId());
+    const auto found = targets_.constFind(handle);
+    if (found != targets_.cend() && found->id == id)
+        return {c, found.value()};
+    if (found == targets_.cend())
+        connect(handle, &QObject::destroyed, this, [this, handle] { targets_.remove(handle); });
+    // A premultiplied ARGB image has the pixel layout of a 32-bit window only where the server
+    // keeps 32 bits a pixel, low byte first, as this machine does.
+    X11Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    bool wholeWords = false;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+        wholeWords = wholeWords || (f.data->depth == 32 && f.data->bits_per_pixel == 32 && f.data->scanline_pad == 32);
+    const Target made{id, geometry && geometry->depth == 32 && wholeWords
+                              && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST
+                              && QSysInfo::ByteOrder == QSysInfo::LittleEndian};
+    targets_.insert(handle, made);
+    return {c, made};
 }
 
 void X11WindowSystem::clientMessage(xcb_window_t window, const QString& type, quint32 a, quint32 b, quint32 c)

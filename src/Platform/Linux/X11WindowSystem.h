@@ -2,8 +2,13 @@
 
 #include "Platform/WindowSystem.h"
 
+#include <QHash>
+
 #include <xcb/xcb.h>
 
+#include <utility>
+
+class QWindow;
 class X11Connection;
 
 // The EWMH side of the island windows: sticky on every desktop, the compositor's selection
@@ -20,8 +25,18 @@ public:
     quint64 keyboardWindow() const override;
     void giveKeyboard(quint64 window) override;
     void setInputArea(QWidget* window, const std::optional<QRect>& area) override;
+    bool takesPixels(QWidget* window) override;
+    bool putPixels(QWidget* window, const QImage& image, QPoint at) override;
 
 private:
+    // What putting pixels into one of Qt's windows needs, found once per window.
+    struct Target {
+        xcb_window_t id = XCB_NONE;
+        bool fits = false;
+    };
+    // Qt's connection and the shown `window`'s target; no connection where it has none.
+    std::pair<xcb_connection_t*, Target> target(QWidget* window);
+
     void handle(const xcb_generic_event_t* event);
     void readCompositor();
     void readActive();
@@ -33,4 +48,7 @@ private:
     xcb_window_t active_ = XCB_NONE;
     bool compositing_ = true;
     std::optional<QRect> fullscreen_;
+    QHash<QWindow*, Target> targets_;
+    // One graphics context serves every 32-bit window of the screen.
+    xcb_gcontext_t context_ = XCB_NONE;
 };
