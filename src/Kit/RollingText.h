@@ -22,6 +22,9 @@ public:
     QString text() const { return to_; }
     void setCountsDown(bool down) { down_ = down; }
     bool rolling() const { return progress_.moving(); }
+    // Called on every step of a roll: an owner that gives a hidden child as the owner repaints
+    // only where the text stands.
+    void onChange(std::function<void()> callback) { progress_.onChange(std::move(callback)); }
 
     // Draws in `rect` with the painter's font and pen, placed by `alignment`; rolling characters
     // are clipped to `rect`.
