@@ -2,6 +2,7 @@
 
 #include "Motion/Animated.h"
 
+#include <QFont>
 #include <QList>
 #include <QString>
 
@@ -42,8 +43,20 @@ public:
     static QList<Slot> slots(const QString& from, const QString& to);
 
 private:
+    // Where each character of the texts rolled from and to starts (and where each text ends), in
+    // the font they were measured in: the same for every frame of a roll.
+    struct Places {
+        QFont font;
+        QString from;
+        QString to;
+        QList<double> fromX;
+        QList<double> toX;
+    };
+    const Places& places(const QFont& font) const;
+
     QString from_;
     QString to_;
     bool down_ = false;
     Animated<double> progress_;
+    mutable Places places_;
 };

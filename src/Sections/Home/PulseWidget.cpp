@@ -124,7 +124,7 @@ QRect PulseWidget::valueArea(int index) const
     return valueRect(headerRect(cardRect(index))).toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
-void PulseWidget::paintCard(QPainter& painter, const QRect& exposed, const QRectF& card, const QString& symbol,
+void PulseWidget::paintCard(QPainter& painter, const QRegion& exposed, const QRectF& card, const QString& symbol,
     const RollingText& value, const QColor& color, AreaGraph& graph)
 {
     if (!exposed.intersects(card.toAlignedRect()))
@@ -152,7 +152,7 @@ void PulseWidget::paintCard(QPainter& painter, const QRect& exposed, const QRect
     painter.restore();
 }
 
-void PulseWidget::paintHeader(QPainter& painter, const QRect& exposed, const QRectF& header, const QString& symbol,
+void PulseWidget::paintHeader(QPainter& painter, const QRegion& exposed, const QRectF& header, const QString& symbol,
     const RollingText& value, const QColor& color) const
 {
     const QRectF tile = tileRect(header);
@@ -177,7 +177,7 @@ void PulseWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool hasBattery = battery_.hasBattery();
-    const QRect exposed = event->rect();
+    const QRegion exposed = event->region();
     paintCard(painter, exposed, cardRect(0), QStringLiteral("cpu.fill"), cpuText_, green_, cpuGraph_);
     paintCard(painter, exposed, cardRect(1), hasBattery ? QStringLiteral("battery.100percent") : QStringLiteral("memorychip.fill"),
         powerText_, powerColor(power(), green_, amber_), powerGraph_);

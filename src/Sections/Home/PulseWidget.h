@@ -42,11 +42,11 @@ private:
     void refresh();
     QRectF cardRect(int index) const;
     // Draws what of a card lies in `exposed`: a frame of a graph's glide repaints the graph alone.
-    void paintCard(QPainter& painter, const QRect& exposed, const QRectF& card, const QString& symbol,
+    void paintCard(QPainter& painter, const QRegion& exposed, const QRectF& card, const QString& symbol,
         const RollingText& value, const QColor& color, AreaGraph& graph);
     // What of the symbol, the percentage and the line under them lies in `exposed`, `header`
     // being the card's top.
-    void paintHeader(QPainter& painter, const QRect& exposed, const QRectF& header, const QString& symbol,
+    void paintHeader(QPainter& painter, const QRegion& exposed, const QRectF& header, const QString& symbol,
         const RollingText& value, const QColor& color) const;
     // Where a card's percentage stands.
     QRect valueArea(int index) const;
