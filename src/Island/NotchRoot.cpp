@@ -11,6 +11,7 @@
 #include "Kit/PlayerGlow.h"
 #include "Model/Config.h"
 #include "Model/Showcase.h"
+#include "Motion/Bands.h"
 #include "Motion/TransitionLayer.h"
 #include "Services/Activity.h"
 #include "Services/Agenda.h"
@@ -652,7 +653,7 @@ void NotchRoot::paintLayers(QPainter& painter, bool live)
             painter.restore();
         }
         if (!inside.isEmpty())
-            painter.fillRect(inside, shade);
+            Bands::draw(painter, inside, Bands::plain, [&] { painter.fillRect(inside, shade); });
     }
     if (glass > 0.001 || fill > 0.001) {
         QLinearGradient stack(body.topLeft(), body.bottomLeft());
@@ -661,7 +662,7 @@ void NotchRoot::paintLayers(QPainter& painter, bool live)
             const double at = i / 20.0;
             stack.setColorAt(at, stackedAt(at, glass, fill, config_.usedGlassLevel()));
         }
-        painter.fillPath(shape, stack);
+        Bands::draw(painter, shape.boundingRect(), Bands::outlined, [&] { painter.fillPath(shape, stack); });
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Motion/BlurFade.h"
 
+#include "Motion/Bands.h"
 #include "Motion/BoxBlur.h"
 
 #include <QPainter>
@@ -36,6 +37,7 @@ void BlurFade::draw(QPainter& painter, const QRectF& rect, BoxBlur::Shrunk& pict
     painter.save();
     painter.setOpacity(painter.opacity() * alpha);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(scaledRect(rect), blurred.image, QRectF(blurred.image.rect()));
+    const QRectF target = scaledRect(rect);
+    Bands::draw(painter, target, Bands::plain, [&] { painter.drawImage(target, blurred.image, QRectF(blurred.image.rect())); });
     painter.restore();
 }
