@@ -90,6 +90,14 @@ private Q_SLOTS:
             stack.setColorAt(1, QColor(255, 255, 255, 60));
             fill(path.boundingRect(), Bands::outlined, [&] { painter.fillPath(path, stack); });
         }) << 12;
+        QTest::newRow("rim stroked with a gradient") << Drawing([](QPainter& painter, auto fill) {
+            const QPainterPath path = outline();
+            QLinearGradient rim(0, 0, 0, 290);
+            rim.setColorAt(0, QColor(255, 255, 255, 0));
+            rim.setColorAt(1, QColor(255, 255, 255, 158));
+            fill(path.boundingRect().adjusted(-2, -2, 2, 2), Bands::outlined,
+                [&] { painter.strokePath(path, QPen(QBrush(rim), 1.2)); });
+        }) << 12;
         QTest::newRow("picture scaled smoothly and faded") << Drawing([](QPainter& painter, auto fill) {
             const QImage image = picture();
             const QRectF target(17.3, 9.6, 371.4, 281.9);
