@@ -11,7 +11,6 @@
 #include "Kit/PlayerGlow.h"
 #include "Model/Config.h"
 #include "Model/Showcase.h"
-#include "Motion/Bands.h"
 #include "Motion/TransitionLayer.h"
 #include "Services/Activity.h"
 #include "Services/Agenda.h"
@@ -653,7 +652,7 @@ void NotchRoot::paintLayers(QPainter& painter, bool live)
             painter.restore();
         }
         if (!inside.isEmpty())
-            Bands::draw(painter, inside, Bands::plain, [&] { painter.fillRect(inside, shade); });
+            painter.fillRect(inside, shade);
     }
     if (glass > 0.001 || fill > 0.001) {
         QLinearGradient stack(body.topLeft(), body.bottomLeft());
@@ -662,7 +661,7 @@ void NotchRoot::paintLayers(QPainter& painter, bool live)
             const double at = i / 20.0;
             stack.setColorAt(at, stackedAt(at, glass, fill, config_.usedGlassLevel()));
         }
-        Bands::draw(painter, shape.boundingRect(), Bands::outlined, [&] { painter.fillPath(shape, stack); });
+        painter.fillPath(shape, stack);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "Motion/BlurFade.h"
 
-#include "Motion/Bands.h"
 #include "Motion/BoxBlur.h"
 
 #include <QPainter>
@@ -37,7 +36,6 @@ void BlurFade::draw(QPainter& painter, const QRectF& rect, BoxBlur::Shrunk& pict
     painter.save();
     painter.setOpacity(painter.opacity() * alpha);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF target = scaledRect(rect);
-    Bands::draw(painter, target, Bands::plain, [&] { painter.drawImage(target, blurred.image, QRectF(blurred.image.rect())); });
+    painter.drawImage(scaledRect(rect), blurred.image, QRectF(blurred.image.rect()));
     painter.restore();
 }

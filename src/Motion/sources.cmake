@@ -1,7 +1,6 @@
 quill_sources(quillmere_core
   Animatable.h
   Animated.h
-  Bands.cpp Bands.h
   BlurFade.cpp BlurFade.h
   BoxBlur.cpp BoxBlur.h
   Curve.cpp Curve.h
