@@ -233,7 +233,18 @@ QRectF NotchRoot::bodyRect() const
     return {state_.centerX() - width / 2, 0, width, body.height()};
 }
 
-QPainterPath NotchRoot::outline() const { return shape_.value().path(bodyRect()); }
+QPainterPath NotchRoot::outline() const
+{
+    // Asked for several times a frame (layout, layers, their picture's key): made once a change.
+    const NotchShape shape = shape_.value();
+    const QRectF body = bodyRect();
+    const OutlineKey key{shape.ear, shape.radius, body.x(), body.y(), body.width(), body.height()};
+    if (!(key == outlineKey_)) {
+        outlineKey_ = key;
+        outline_ = shape.path(body);
+    }
+    return outline_;
+}
 
 QRegion NotchRoot::drawnRegion() const
 {
@@ -369,6 +380,8 @@ void NotchRoot::showPieces()
     if (menu_)
         menu_->setTrayCount(int(Shelf::shared().items().size()));
 
+    if (state_.editing() && !gallery_ && makeGallery_)
+        makeGallery();
     if (gallery_ && state_.editing() != gallery_->isVisibleTo(this)) {
         if (state_.editing())
             enter(gallery_, {BlurFade{14, 0, 0.94}, Curve::easeOut(0.35).delayed(0.12)});
@@ -395,13 +408,21 @@ void NotchRoot::showPieces()
     }
 }
 
-void NotchRoot::setGallery(QWidget* gallery)
+void NotchRoot::setGallery(std::function<QWidget*()> make)
 {
-    gallery_ = gallery;
-    if (!gallery_)
-        return;
+    makeGallery_ = std::move(make);
+    if (state_.editing() && !gallery_) {
+        makeGallery();
+        gallery_->show();
+    }
+}
+
+void NotchRoot::makeGallery()
+{
+    // Made at rest and hidden, as if it had waited all along; it then enters as before.
+    withoutAnimation([&] { gallery_ = makeGallery_(); });
     gallery_->setParent(this);
-    gallery_->setVisible(state_.editing());
+    gallery_->hide();
     layOut();
 }
 

@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class Config;
@@ -52,8 +53,10 @@ public:
     PaneMenu* menu() const { return menu_; }
     CarriedWidget* carried() const { return carried_; }
     PlayerGlow* glow() const { return glow_; }
-    // Shown under the island while the Home widgets are edited; the Home section provides it.
-    void setGallery(QWidget* gallery);
+    // Shown under the island while the Home widgets are edited: the Home section provides the
+    // maker, and the gallery is made when editing first starts (most islands are never edited).
+    void setGallery(std::function<QWidget*()> make);
+    bool hasGallery() const { return bool(makeGallery_); }
 
     // The flare of the outline's ears: 12 open; closed 8 with a live activity, else 5.
     static double earOf(bool open, Live live);
@@ -120,6 +123,7 @@ private:
     void apply();
     void swapContent(bool open);
     void showPieces();
+    void makeGallery();
     void layOut();
     void build();
     QRectF bodyRect() const;
@@ -163,6 +167,7 @@ private:
     QPointer<PaneMenu> menu_;
     QPointer<CarriedWidget> carried_;
     QPointer<PlayerGlow> glow_;
+    std::function<QWidget*()> makeGallery_;
     QPointer<QWidget> gallery_;
     GlassEdge* edgeLook_ = nullptr;
     // An opening and a closing pass through the same stepped corners every time, about twenty
@@ -192,4 +197,16 @@ private:
     double drawnLevel_ = -1;
     bool edgeMoving_ = false;
     QRegion clip_;
+    // The outline last made, and what it was made for (the shape and the body, exactly).
+    struct OutlineKey {
+        double ear = -1;
+        double radius = -1;
+        double x = 0;
+        double y = 0;
+        double width = 0;
+        double height = 0;
+        bool operator==(const OutlineKey&) const = default;
+    };
+    mutable OutlineKey outlineKey_;
+    mutable QPainterPath outline_;
 };

@@ -55,6 +55,21 @@ QList<RollingText::Slot> RollingText::slots(const QString& from, const QString& 
     return list;
 }
 
+const RollingText::Places& RollingText::places(const QFont& font) const
+{
+    if (places_.font == font && places_.from == from_ && places_.to == to_ && !places_.toX.isEmpty())
+        return places_;
+    const QFontMetricsF metrics(font);
+    const auto starts = [&](const QString& text) {
+        QList<double> list;
+        for (qsizetype i = 0; i <= text.size(); ++i)
+            list.append(metrics.horizontalAdvance(text.left(i)));
+        return list;
+    };
+    places_ = {font, from_, to_, starts(from_), starts(to_)};
+    return places_;
+}
+
 void RollingText::paint(QPainter& painter, const QRectF& rect, Qt::Alignment alignment) const
 {
     const double progress = progress_.value();
@@ -63,16 +78,16 @@ void RollingText::paint(QPainter& painter, const QRectF& rect, Qt::Alignment ali
         return;
     }
     const QFontMetricsF metrics(painter.font());
-    const auto left = [&](const QString& text) {
-        const double width = metrics.horizontalAdvance(text);
+    const Places& at = places(painter.font());
+    const auto left = [&](double width) {
         if (alignment & Qt::AlignRight)
             return rect.right() - width;
         if (alignment & Qt::AlignHCenter)
             return rect.center().x() - width / 2;
         return rect.left();
     };
-    const double oldLeft = left(from_);
-    const double newLeft = left(to_);
+    const double oldLeft = left(at.fromX.last());
+    const double newLeft = left(at.toX.last());
     const double baseline = (alignment & Qt::AlignTop) ? rect.top() + metrics.ascent()
         : (alignment & Qt::AlignBottom)                    ? rect.bottom() - metrics.descent()
                                                             : rect.center().y() + (metrics.ascent() - metrics.descent()) / 2;
@@ -83,8 +98,8 @@ void RollingText::paint(QPainter& painter, const QRectF& rect, Qt::Alignment ali
     const double t = std::clamp(progress, 0.0, 1.0);
     const double opacity = painter.opacity();
     for (const Slot& slot : slots(from_, to_)) {
-        const double oldX = slot.from >= 0 ? oldLeft + metrics.horizontalAdvance(from_.left(slot.from)) : 0;
-        const double newX = slot.to >= 0 ? newLeft + metrics.horizontalAdvance(to_.left(slot.to)) : 0;
+        const double oldX = slot.from >= 0 ? oldLeft + at.fromX[slot.from] : 0;
+        const double newX = slot.to >= 0 ? newLeft + at.toX[slot.to] : 0;
         if (slot.from >= 0 && slot.to >= 0) {
             painter.setOpacity(opacity);
             painter.drawText(QPointF(oldX + (newX - oldX) * progress, baseline), QString(to_[slot.to]));

@@ -2,6 +2,7 @@
 
 #include "Motion/Animated.h"
 
+#include <QFont>
 #include <QList>
 #include <QString>
 
@@ -22,6 +23,9 @@ public:
     QString text() const { return to_; }
     void setCountsDown(bool down) { down_ = down; }
     bool rolling() const { return progress_.moving(); }
+    // Called on every step of a roll: an owner that gives a hidden child as the owner repaints
+    // only where the text stands.
+    void onChange(std::function<void()> callback) { progress_.onChange(std::move(callback)); }
 
     // Draws in `rect` with the painter's font and pen, placed by `alignment`; rolling characters
     // are clipped to `rect`.
@@ -39,8 +43,20 @@ public:
     static QList<Slot> slots(const QString& from, const QString& to);
 
 private:
+    // Where each character of the texts rolled from and to starts (and where each text ends), in
+    // the font they were measured in: the same for every frame of a roll.
+    struct Places {
+        QFont font;
+        QString from;
+        QString to;
+        QList<double> fromX;
+        QList<double> toX;
+    };
+    const Places& places(const QFont& font) const;
+
     QString from_;
     QString to_;
     bool down_ = false;
     Animated<double> progress_;
+    mutable Places places_;
 };

@@ -2,7 +2,10 @@
 
 #include "Platform/DesktopEntry.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 
 namespace {
@@ -16,6 +19,25 @@ QString readSmall(const QString& path)
     if (file.size() > fileCap || !file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.read(fileCap));
+}
+
+// What a file or folder is now: where it is, whether it is there, and when it last changed.
+struct FileStamp {
+    QString path;
+    bool exists = false;
+    qint64 size = 0;
+    QDateTime changed;
+    bool operator==(const FileStamp&) const = default;
+};
+
+QList<FileStamp> stampsOf(const QStringList& paths)
+{
+    QList<FileStamp> stamps;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        stamps.append({path, info.exists(), info.size(), info.lastModified()});
+    }
+    return stamps;
 }
 
 QString installed(const QStringList& ids, const QStringList& folders)
@@ -81,5 +103,23 @@ QString MimeDefaults::handler(const QString& type, const QStringList& listFiles,
 
 QString MimeDefaults::handler(const QString& type)
 {
-    return handler(type, listFiles(), DesktopEntry::applicationFolders());
+    // Asked each time a Music pill is made: the files are read again only once one of them, or an
+    // applications folder (an entry put in or taken out), has changed since the last answer.
+    struct Answer {
+        QList<FileStamp> stamps;
+        QString id;
+    };
+    static QHash<QString, Answer> answers;
+    const QStringList lists = listFiles();
+    const QStringList folders = DesktopEntry::applicationFolders();
+    QStringList sources = lists + folders;
+    for (const QString& folder : folders)
+        sources << folder + QStringLiteral("/mimeinfo.cache");
+    const QList<FileStamp> stamps = stampsOf(sources);
+    const auto found = answers.constFind(type);
+    if (found != answers.constEnd() && found->stamps == stamps)
+        return found->id;
+    const QString id = handler(type, lists, folders);
+    answers.insert(type, {stamps, id});
+    return id;
 }

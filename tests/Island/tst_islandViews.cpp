@@ -499,6 +499,58 @@ private Q_SLOTS:
         QVERIFY(root.menu()->highlight() != moving);
     }
 
+    // The gallery is made when editing first starts, and fades in as one made long before would;
+    // the next editing shows the same gallery again.
+    void galleryIsMadeWhenEditingStarts()
+    {
+        static FakePowerSources power;
+        PowerSources::install(&power);
+        VirtualFrames frames;
+        TempConfig settings;
+        NotchState state(settings.config, settings.store);
+        NotchRoot root(state, settings.config);
+        root.resize(1240, 600);
+        root.show();
+        int made = 0;
+        root.setGallery([&] {
+            ++made;
+            auto* gallery = new QWidget;
+            gallery->resize(300, 120);
+            return gallery;
+        });
+        const auto layerOver = [&](QWidget* target) {
+            for (auto* layer : root.findChildren<TransitionLayer*>())
+                if (layer->target() == target && layer->isVisible())
+                    return true;
+            return false;
+        };
+        withoutAnimation([&] { state.setOpen(true); });
+        frames.advance(1);
+        QCOMPARE(made, 0);
+
+        withAnimation(Motion::soft, [&] { state.setEditing(true); });
+        QCOMPARE(made, 1);
+        QWidget* gallery = nullptr;
+        for (auto* child : root.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (child->size() == QSize(300, 120) && !qobject_cast<TransitionLayer*>(child))
+                gallery = child;
+        QVERIFY(gallery);
+        QCOMPARE(gallery->pos().y(), int(std::round(state.openSize().height() + 30)));
+        QVERIFY(!gallery->isVisible());
+        QVERIFY(layerOver(gallery));
+        frames.advance(2);
+        QVERIFY(gallery->isVisible());
+        QVERIFY(!layerOver(gallery));
+
+        state.setEditing(false);
+        frames.advance(2);
+        QVERIFY(!gallery->isVisible());
+        state.setEditing(true);
+        frames.advance(2);
+        QCOMPARE(made, 1);
+        QVERIFY(gallery->isVisible());
+    }
+
     void loadingBarSwings()
     {
         QCOMPARE(LoadingBar::offset(0), 0.0);

@@ -122,6 +122,30 @@ private Q_SLOTS:
         QCOMPARE(MimeDefaults::handler("audio/flac", {dir.filePath("system.list")}, {apps}), "");
     }
 
+    // The desktop's answer is kept between Music pills until a file it comes from changes.
+    void mimeHandlerFollowsChanges()
+    {
+        QTemporaryDir dir;
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        const QByteArray data = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+        qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
+        const QString apps = dir.filePath("data/applications");
+        QDir().mkpath(apps);
+        QDir().mkpath(dir.filePath("config"));
+        const QByteArray entry = "[Desktop Entry]\nType=Application\nName=Player\nExec=player %U\n";
+        write(apps + "/player.desktop", entry);
+        write(apps + "/other.desktop", entry);
+        const QString list = dir.filePath("config/mimeapps.list");
+        write(list, "[Default Applications]\naudio/mpeg=player.desktop\n");
+        QCOMPARE(MimeDefaults::handler("audio/mpeg"), "player");
+        QCOMPARE(MimeDefaults::handler("audio/mpeg"), "player");
+        write(list, "[Default Applications]\naudio/mpeg=other.desktop\n");
+        QCOMPARE(MimeDefaults::handler("audio/mpeg"), "other");
+        for (const auto& [name, value] : {std::pair{"XDG_CONFIG_HOME", config}, std::pair{"XDG_DATA_HOME", data}})
+            value.isNull() ? qunsetenv(name) : qputenv(name, value);
+    }
+
     // Only regular image files within the cap are read from disk.
     void coverFiles()
     {

@@ -93,6 +93,18 @@ struct GraphView : QWidget {
     QRect exposed;
 };
 
+// Records the rectangle of every paint event a widget gets.
+struct PaintWatch : QObject {
+    PaintWatch(QWidget* widget, QList<QRect>& rects) : rects(rects) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            rects.append(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
+    QList<QRect>& rects;
+};
+
 PowerSource battery(int level, bool ac, bool charging)
 {
     PowerSource source;
@@ -437,6 +449,37 @@ private Q_SLOTS:
             qPrintable(QString("%1 repaints in %2 frames").arg(view.paints).arg(frameCount)));
         QCOMPARE(view.exposed, view.frame.toAlignedRect());
         QCOMPARE(view.graph.glows(), 2);
+        Motion::setAnimationsOff(true);
+    }
+
+    // A percentage rolling to a new sample repaints its own box on the card, not the card.
+    void pulseRollRepaints()
+    {
+        Motion::setAnimationsOff(false);
+        VirtualFrames frames;
+        PulseRig rig;
+        rig.host.samples = {{0, 0}, {50, 100}};
+        PulseWidget widget(rig.pulse, rig.battery, green, amber);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        frames.advance(1);
+        QCoreApplication::processEvents();
+
+        QList<QRect> exposed;
+        PaintWatch watch(&widget, exposed);
+        rig.time.advance(0.4);
+        QCoreApplication::processEvents();
+        exposed.clear();
+        for (int frame = 0; frame < 60; ++frame) {
+            frames.advance(1.0 / 60);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY2(exposed.size() > 5, qPrintable(QString("%1 repaints").arg(exposed.size())));
+        // The processor card's percentage, right of its symbol and above the line under it.
+        const QRect box(28, 0, 48, 35);
+        for (const QRect& rect : exposed)
+            QVERIFY2(box.contains(rect), qPrintable(QString("repainted %1,%2 %3×%4").arg(rect.x()).arg(rect.y())
+                                                    .arg(rect.width()).arg(rect.height())));
         Motion::setAnimationsOff(true);
     }
 

@@ -53,8 +53,8 @@ void HomeView::lend()
     // The island shows the gallery under itself while widgets are edited; one is enough for
     // the island's whole life, whichever Home view made it.
     auto* island = qobject_cast<NotchRoot*>(root());
-    if (island && !island->findChild<EditGallery*>(QString(), Qt::FindDirectChildrenOnly))
-        island->setGallery(new EditGallery(state_, config_));
+    if (island && !island->hasGallery())
+        island->setGallery([&state = state_, &config = config_] { return new EditGallery(state, config); });
 }
 
 void HomeView::sync()

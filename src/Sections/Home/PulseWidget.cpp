@@ -24,6 +24,16 @@ constexpr double inset = 10;
 
 QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, float(opacity)); }
 
+QRectF headerRect(const QRectF& card) { return {card.left(), card.top(), card.width(), headerHeight + 1}; }
+
+QRectF tileRect(const QRectF& header) { return {header.left() + inset, header.top() + (headerHeight - 17) / 2, 17, 17}; }
+
+QRectF valueRect(const QRectF& header)
+{
+    const double left = tileRect(header).right() + 2;
+    return {left, header.top(), header.right() - inset - left, headerHeight};
+}
+
 } // namespace
 
 PulseWidget::PulseWidget(Pulse& pulse, Battery& battery, const QColor& green, const QColor& amber, QWidget* parent)
@@ -31,6 +41,9 @@ PulseWidget::PulseWidget(Pulse& pulse, Battery& battery, const QColor& green, co
       powerGraph_(this, amber)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    motion_->hide();
+    cpuText_.onChange([this] { update(valueArea(0)); });
+    powerText_.onChange([this] { update(valueArea(1)); });
     connect(&pulse_, &Pulse::changed, this, &PulseWidget::refresh);
     connect(&battery_, &Battery::changed, this, &PulseWidget::refresh);
     resize(sizeHint());
@@ -105,7 +118,13 @@ QRectF PulseWidget::cardRect(int index) const
     return {index * (width + cardGap), 0, width, double(height())};
 }
 
-void PulseWidget::paintCard(QPainter& painter, const QRect& exposed, const QRectF& card, const QString& symbol,
+QRect PulseWidget::valueArea(int index) const
+{
+    // A pixel round the box for the edges of the glyphs, which are drawn unclipped at rest.
+    return valueRect(headerRect(cardRect(index))).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+void PulseWidget::paintCard(QPainter& painter, const QRegion& exposed, const QRectF& card, const QString& symbol,
     const RollingText& value, const QColor& color, AreaGraph& graph)
 {
     if (!exposed.intersects(card.toAlignedRect()))
@@ -120,31 +139,35 @@ void PulseWidget::paintCard(QPainter& painter, const QRect& exposed, const QRect
     inner.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
     painter.strokePath(inner, QPen(white(0.07), 1));
 
-    const QRectF header(card.left(), card.top(), card.width(), headerHeight + 1);
+    const QRectF header = headerRect(card);
     if (exposed.intersects(header.toAlignedRect()))
-        paintHeader(painter, header, symbol, value, color);
+        paintHeader(painter, exposed, header, symbol, value, color);
 
+    const QRectF graphFrame = card.adjusted(9, headerHeight + 1 + 8, -9, 0);
+    if (!exposed.intersects(graphFrame.toAlignedRect()))
+        return;
     painter.save();
     painter.setClipPath(shape);
-    graph.paint(painter, card.adjusted(9, headerHeight + 1 + 8, -9, 0));
+    graph.paint(painter, graphFrame);
     painter.restore();
 }
 
-void PulseWidget::paintHeader(QPainter& painter, const QRectF& header, const QString& symbol, const RollingText& value,
-    const QColor& color) const
+void PulseWidget::paintHeader(QPainter& painter, const QRegion& exposed, const QRectF& header, const QString& symbol,
+    const RollingText& value, const QColor& color) const
 {
-    const QRectF tile(header.left() + inset, header.top() + (headerHeight - 17) / 2, 17, 17);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(white(0.14));
-    painter.drawRoundedRect(tile, 5, 5);
-    const double side = Symbols::side(8.5);
-    Symbols::paint(painter, symbol, QRectF(tile.center() - QPointF(side, side) / 2, QSizeF(side, side)), white(0.75),
-        {QFont::Bold});
+    const QRectF tile = tileRect(header);
+    if (exposed.intersects(tile.toAlignedRect())) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(white(0.14));
+        painter.drawRoundedRect(tile, 5, 5);
+        const double side = Symbols::side(8.5);
+        Symbols::paint(painter, symbol, QRectF(tile.center() - QPointF(side, side) / 2, QSizeF(side, side)),
+            white(0.75), {QFont::Bold});
+    }
 
     painter.setFont(Font::inter(12.5, QFont::Bold));
     painter.setPen(color);
-    value.paint(painter, QRectF(tile.right() + 2, header.top(), header.right() - inset - tile.right() - 2, headerHeight),
-        Qt::AlignRight | Qt::AlignVCenter);
+    value.paint(painter, valueRect(header), Qt::AlignRight | Qt::AlignVCenter);
 
     painter.fillRect(QRectF(header.left() + inset, header.top() + headerHeight, header.width() - 2 * inset, 1), white(0.07));
 }
@@ -154,7 +177,7 @@ void PulseWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool hasBattery = battery_.hasBattery();
-    const QRect exposed = event->rect();
+    const QRegion exposed = event->region();
     paintCard(painter, exposed, cardRect(0), QStringLiteral("cpu.fill"), cpuText_, green_, cpuGraph_);
     paintCard(painter, exposed, cardRect(1), hasBattery ? QStringLiteral("battery.100percent") : QStringLiteral("memorychip.fill"),
         powerText_, powerColor(power(), green_, amber_), powerGraph_);

@@ -42,11 +42,14 @@ private:
     void refresh();
     QRectF cardRect(int index) const;
     // Draws what of a card lies in `exposed`: a frame of a graph's glide repaints the graph alone.
-    void paintCard(QPainter& painter, const QRect& exposed, const QRectF& card, const QString& symbol,
+    void paintCard(QPainter& painter, const QRegion& exposed, const QRectF& card, const QString& symbol,
         const RollingText& value, const QColor& color, AreaGraph& graph);
-    // The symbol, the percentage and the line under them, `header` being the card's top.
-    void paintHeader(QPainter& painter, const QRectF& header, const QString& symbol, const RollingText& value,
-        const QColor& color) const;
+    // What of the symbol, the percentage and the line under them lies in `exposed`, `header`
+    // being the card's top.
+    void paintHeader(QPainter& painter, const QRegion& exposed, const QRectF& header, const QString& symbol,
+        const RollingText& value, const QColor& color) const;
+    // Where a card's percentage stands.
+    QRect valueArea(int index) const;
     Power power() const;
 
     Pulse& pulse_;
@@ -55,7 +58,9 @@ private:
     QColor amber_;
     AreaGraph cpuGraph_;
     AreaGraph powerGraph_;
-    RollingText cpuText_{this};
-    RollingText powerText_{this};
+    // The rolls' values belong to a hidden child: a frame of a roll repaints the percentage alone.
+    QWidget* motion_ = new QWidget(this);
+    RollingText cpuText_{motion_};
+    RollingText powerText_{motion_};
     bool watching_ = false;
 };
