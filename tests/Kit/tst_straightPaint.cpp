@@ -1,4 +1,5 @@
 #include "Kit/StraightPaint.h"
+#include "Platform/Linux/X11Reply.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -6,8 +7,6 @@
 #include <QtTest>
 
 #include <xcb/xcb.h>
-
-#include <memory>
 
 namespace {
 
@@ -56,12 +55,10 @@ QImage serverPixels(QWidget* window)
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* c = x11->connection();
     const QSize size = window->size() * window->devicePixelRatio();
-    std::unique_ptr<xcb_get_image_reply_t, decltype(&free)> reply(
-        xcb_get_image_reply(c,
-            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window->winId()), 0, 0, quint16(size.width()),
-                quint16(size.height()), ~0u),
-            nullptr),
-        &free);
+    X11Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window->winId()), 0, 0, quint16(size.width()),
+            quint16(size.height()), ~0u),
+        nullptr));
     if (!reply || reply->depth != 32)
         return {};
     return QImage(xcb_get_image_data(reply.get()), size.width(), size.height(), QImage::Format_ARGB32_Premultiplied)

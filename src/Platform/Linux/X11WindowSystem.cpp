@@ -16,6 +16,14 @@ constexpr quint32 addState = 1;
 
 QString compositorSelection(int screen) { return QStringLiteral("_NET_WM_CM_S%1").arg(screen); }
 
+// Qt's own connection, on which requests about its windows follow their creation and drawing in
+// order; none off an X display (where Qt may still answer for X11, without a connection).
+xcb_connection_t* qtConnection()
+{
+    auto* qt = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return qt ? qt->connection() : nullptr;
+}
+
 } // namespace
 
 X11WindowSystem::X11WindowSystem(QObject* parent) : WindowSystem(parent), x_(X11Connection::shared())
@@ -82,13 +90,12 @@ void X11WindowSystem::giveKeyboard(quint64 window)
 
 void X11WindowSystem::setInputArea(QWidget* window, const std::optional<QRect>& area)
 {
-    auto* qt = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!qt || !window || !fixesEvent_)
-        return;
     // On Qt's connection the shape follows the window's creation in order. Qt's own
     // transparent-for-input flag also stops selecting key events, so a window that has the
     // keyboard while the pointer is elsewhere would lose what is typed.
-    xcb_connection_t* c = qt->connection();
+    xcb_connection_t* c = qtConnection();
+    if (!c || !window || !fixesEvent_)
+        return;
     const auto id = xcb_window_t(window->winId());
     if (!area) {
         xcb_xfixes_set_window_shape_region(c, id, XCB_SHAPE_SK_INPUT, 0, 0, XCB_NONE);
@@ -127,13 +134,11 @@ bool X11WindowSystem::putPixels(QWidget* window, const QImage& image, QPoint at)
 
 std::pair<xcb_connection_t*, X11WindowSystem::Target> X11WindowSystem::target(QWidget* window)
 {
-    auto* qt = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     QWindow* handle = window ? window->windowHandle() : nullptr;
-    // Off an X display Qt may still answer for X11, without a connection.
-    xcb_connection_t* c = qt ? qt->connection() : nullptr;
+    // On Qt's connection the pixels land in order with Qt's own drawing of the window.
+    xcb_connection_t* c = qtConnection();
     if (!c || !handle || !handle->isExposed())
         return {nullptr, {}};
-    // On Qt's connection the pixels land in order with Qt's own drawing of the window.
     const auto id = xcb_window_t(handle->winId());
     const auto found = targets_.constFind(handle);
     if (found != targets_.cend() && found->id == id)
