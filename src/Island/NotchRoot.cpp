@@ -11,6 +11,7 @@
 #include "Kit/PlayerGlow.h"
 #include "Model/Config.h"
 #include "Model/Showcase.h"
+#include "Motion/Slices.h"
 #include "Motion/TransitionLayer.h"
 #include "Services/Activity.h"
 #include "Services/Agenda.h"
@@ -653,8 +654,8 @@ void NotchRoot::paintLayers(QPainter& painter, bool live)
         const QRect inside = plainInside(castBody.intersected(body), fitted, Shadow::reach(shadowRadius), shadowOffset);
         // Band by band round the middle.
         shadowLook_.paint(painter, cast, shade, shadowRadius, shadowOffset, QRegion(layersBounds()) - inside);
-        if (!inside.isEmpty())
-            painter.fillRect(inside, shade);
+        for (const QRect& slice : Slices::rows(inside, painter.device()->devicePixelRatioF()))
+            painter.fillRect(slice, shade);
     }
     if (glass > 0.001 || fill > 0.001) {
         QLinearGradient stack(body.topLeft(), body.bottomLeft());
