@@ -11,6 +11,7 @@
 #include "Kit/PlayerGlow.h"
 #include "Model/Config.h"
 #include "Model/Showcase.h"
+#include "Motion/Slices.h"
 #include "Motion/TransitionLayer.h"
 #include "Services/Activity.h"
 #include "Services/Agenda.h"
@@ -67,9 +68,9 @@ constexpr QPointF shadowOffset(0, 8);
 
 } // namespace
 
-QRegion NotchRoot::clipRegion(const QPainterPath& outline)
+QRegion NotchRoot::clipRegion(const QPolygon& outline)
 {
-    const QRegion inside(outline.toFillPolygon().toPolygon());
+    const QRegion inside(outline);
     QRegion region = inside;
     for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
         region += inside.translated(step);
@@ -228,15 +229,15 @@ bool NotchRoot::glowShown() const
 
 QRectF NotchRoot::bodyRect() const
 {
-    const QSizeF body = size_.value();
-    const double width = body.width() + 2 * shape_.value().ear;
+    const QSizeF body = bodySize();
+    const double width = body.width() + 2 * ear();
     return {state_.centerX() - width / 2, 0, width, body.height()};
 }
 
 QPainterPath NotchRoot::outline() const
 {
-    // Asked for several times a frame (layout, layers, their picture's key): made once a change.
-    const NotchShape shape = shape_.value();
+    // Asked for several times a frame (layout, layers, their picture's key): made once a frame.
+    const NotchShape shape = shape_.valueAt(laidOutAt_);
     const QRectF body = bodyRect();
     const OutlineKey key{shape.ear, shape.radius, body.x(), body.y(), body.width(), body.height()};
     if (!(key == outlineKey_)) {
@@ -428,15 +429,17 @@ void NotchRoot::makeGallery()
 
 void NotchRoot::layOut()
 {
+    laidOutAt_ = FrameClock::now();
     if (!content_)
         return;
     const QRectF body = bodyRect();
-    const QSizeF size = size_.value();
+    const QSizeF size = bodySize();
     const double centre = state_.centerX();
     content_->setGeometry(rect());
     const QPainterPath shape = outline();
     const bool moving = size_.moving() || shape_.moving();
-    if (glow_) {
+    // The glow is placed when it shows (apply lays out after showing it).
+    if (glow_ && glow_->isVisibleTo(content_)) {
         const QRect area = body.toAlignedRect();
         glow_->setGeometry(area);
         glow_->setClip(shape.translated(-area.topLeft()));
@@ -474,7 +477,13 @@ void NotchRoot::layOut()
     // would spill over the ears and the rounded bottom corners. A mask is whole pixels, so it
     // reaches a pixel past the outline; the glow, which does reach the edge, cuts itself
     // smoothly to the outline.
-    clipPieces(clipRegion(shape));
+    // The cut changes only with the whole pixels of the outline, not with each step of a spring.
+    const QPolygon pixels = shape.toFillPolygon().toPolygon();
+    if (pixels != clipOutline_) {
+        clipOutline_ = pixels;
+        clip_ = clipRegion(pixels);
+    }
+    clipPieces(clip_);
     if (layersChanged())
         repaintLayers();
     Q_EMIT outlineChanged();
@@ -615,7 +624,7 @@ void NotchRoot::paintLayers(QPainter& painter, bool live)
     // points, which its blur hides, so that it is drawn from a few kept blurs instead of a new one
     // every frame (the ears and radius as fitted follow the height when it is low).
     QPainterPath cast = shape;
-    NotchShape::Fitted fitted = shape_.value().fitted(body.size());
+    NotchShape::Fitted fitted = shape_.valueAt(laidOutAt_).fitted(body.size());
     QRectF castBody = body;
     if (size_.moving() || shape_.moving()) {
         const auto step = [](double value) { return std::floor(value / 2) * 2; };
@@ -643,16 +652,10 @@ void NotchRoot::paintLayers(QPainter& painter, bool live)
     // gradient of their stack instead of each layer in turn under a clip.
     if (shadow > 0.001) {
         const QRect inside = plainInside(castBody.intersected(body), fitted, Shadow::reach(shadowRadius), shadowOffset);
-        // Band by band round the middle: Qt copies the shadow's pieces straight only under a
-        // rectangular clip.
-        for (const QRect& band : QRegion(layersBounds()) - inside) {
-            painter.save();
-            painter.setClipRect(band, Qt::IntersectClip);
-            shadowLook_.paint(painter, cast, shade, shadowRadius, shadowOffset);
-            painter.restore();
-        }
-        if (!inside.isEmpty())
-            painter.fillRect(inside, shade);
+        // Band by band round the middle.
+        shadowLook_.paint(painter, cast, shade, shadowRadius, shadowOffset, QRegion(layersBounds()) - inside);
+        for (const QRect& slice : Slices::rows(inside, painter.device()->devicePixelRatioF()))
+            painter.fillRect(slice, shade);
     }
     if (glass > 0.001 || fill > 0.001) {
         QLinearGradient stack(body.topLeft(), body.bottomLeft());

@@ -39,13 +39,14 @@ public:
     // The live activity the island draws: the state's choice.
     Live live() const;
 
-    // The island's outline as drawn now, in this widget's coordinates.
+    // The island's outline as drawn now (as laid out for the current frame), in this widget's
+    // coordinates.
     QPainterPath outline() const;
     // What the view draws on, for a window that can only keep what it draws: the outline, the
     // section menu and the carried widget.
     QRegion drawnRegion() const;
-    QSizeF bodySize() const { return size_.value(); }
-    double ear() const { return shape_.value().ear; }
+    QSizeF bodySize() const { return size_.valueAt(laidOutAt_); }
+    double ear() const { return shape_.valueAt(laidOutAt_).ear; }
 
     ClosedView* closedView() const { return closed_; }
     OpenView* openView() const { return open_; }
@@ -62,9 +63,9 @@ public:
     static double earOf(bool open, Live live);
     // How far below the island's top edge the corner buttons sit.
     static double cornerTop(bool hasNotch, double notchHeight);
-    // The whole pixels the content is cut to for an outline: those it covers, and a pixel
-    // beyond so that a smooth edge inside is not cut into steps.
-    static QRegion clipRegion(const QPainterPath& outline);
+    // The whole pixels the content is cut to for an outline (as whole pixels): those it covers,
+    // and a pixel beyond so that a smooth edge inside is not cut into steps.
+    static QRegion clipRegion(const QPolygon& outline);
     // Whether some point of `to` lies `tolerance` or farther from its place in `from` (outlines
     // of one kind have the same elements).
     static bool outlineMoved(const QPainterPath& from, const QPainterPath& to, double tolerance);
@@ -159,6 +160,9 @@ private:
     Animated<double> glass_{motion_, 0.0};
     Animated<double> edge_{motion_, 0.0};
     Animated<double> glowOpacity_{motion_, 0.0};
+    // When the island was last laid out: its size and shape are read as they were then, so that
+    // the pieces' cut, the layers and the rim of one frame agree, and the outline is made once.
+    double laidOutAt_ = 0;
 
     QWidget* content_ = nullptr;
     QPointer<ClosedView> closed_;
@@ -197,6 +201,8 @@ private:
     double drawnLevel_ = -1;
     bool edgeMoving_ = false;
     QRegion clip_;
+    // The outline, in whole pixels, that clip_ was made for.
+    QPolygon clipOutline_;
     // The outline last made, and what it was made for (the shape and the body, exactly).
     struct OutlineKey {
         double ear = -1;

@@ -100,6 +100,18 @@ Shadow::Blur Shadow::made(const Key& key, QPointF cut, double margin)
 
 void Shadow::paint(QPainter& painter, const QPainterPath& shape, const QColor& color, double radius, QPointF offset)
 {
+    draw(painter, shape, color, radius, offset, nullptr);
+}
+
+void Shadow::paint(QPainter& painter, const QPainterPath& shape, const QColor& color, double radius, QPointF offset,
+    const QRegion& within)
+{
+    draw(painter, shape, color, radius, offset, &within);
+}
+
+void Shadow::draw(QPainter& painter, const QPainterPath& shape, const QColor& color, double radius, QPointF offset,
+    const QRegion* within)
+{
     if (color.alphaF() <= 0 || shape.isEmpty())
         return;
     const double ratio = painter.device()->devicePixelRatioF();
@@ -148,23 +160,35 @@ void Shadow::paint(QPainter& painter, const QPainterPath& shape, const QColor& c
 
     // Whole device pixels, so that the pieces meet without seams and draw without scaling.
     const QPoint at = ((bounds.topLeft() + offset + blur.origin) * ratio).toPoint();
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.setOpacity(painter.opacity() * color.alphaF());
-    // Drawn in device pixels: an unscaled piece is then a plain copy, not a scaled drawing.
-    painter.scale(1 / ratio, 1 / ratio);
-    const auto device = [](int x, int y, int width, int height) { return QRectF(x, y, width, height); };
-    for (const Stretch::Piece& column : Stretch::pieces(blur.size.width(), blur.split.x(), stretch.x())) {
-        for (const Stretch::Piece& row : Stretch::pieces(blur.size.height(), blur.split.y(), stretch.y())) {
-            if (column.length <= 0 || row.length <= 0 || (column.middle && row.middle))
-                continue;
-            painter.drawImage(device(at.x() + column.to, at.y() + row.to, column.length, row.length), blur.image,
-                              QRectF(column.from, row.from, column.length, row.length));
+    const auto pieces = [&] {
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.setOpacity(painter.opacity() * color.alphaF());
+        // Drawn in device pixels: an unscaled piece is then a plain copy, not a scaled drawing.
+        painter.scale(1 / ratio, 1 / ratio);
+        const auto device = [](int x, int y, int width, int height) { return QRectF(x, y, width, height); };
+        for (const Stretch::Piece& column : Stretch::pieces(blur.size.width(), blur.split.x(), stretch.x())) {
+            for (const Stretch::Piece& row : Stretch::pieces(blur.size.height(), blur.split.y(), stretch.y())) {
+                if (column.length <= 0 || row.length <= 0 || (column.middle && row.middle))
+                    continue;
+                painter.drawImage(device(at.x() + column.to, at.y() + row.to, column.length, row.length), blur.image,
+                                  QRectF(column.from, row.from, column.length, row.length));
+            }
         }
+        // Inside the stretch both ways the shadow is one colour.
+        if (blur.centre.isValid())
+            painter.fillRect(
+                device(at.x() + blur.split.x(), at.y() + blur.split.y(), 1 + stretch.x(), 1 + stretch.y()), blur.centre);
+        painter.restore();
+    };
+    if (!within) {
+        pieces();
+        return;
     }
-    // Inside the stretch both ways the shadow is one colour.
-    if (blur.centre.isValid())
-        painter.fillRect(device(at.x() + blur.split.x(), at.y() + blur.split.y(), 1 + stretch.x(), 1 + stretch.y()),
-                         blur.centre);
-    painter.restore();
+    for (const QRect& part : *within) {
+        painter.save();
+        painter.setClipRect(part, Qt::IntersectClip);
+        pieces();
+        painter.restore();
+    }
 }

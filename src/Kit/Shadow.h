@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QPointF>
+#include <QRegion>
 
 #include <vector>
 
@@ -22,6 +23,10 @@ public:
     explicit Shadow(int kept = 1) : kept_(kept) {}
 
     void paint(QPainter& painter, const QPainterPath& shape, const QColor& color, double radius, QPointF offset);
+    // The same, drawn only within `within`, each of its rectangles under a clip of its own (Qt
+    // copies the pieces straight only under a rectangular clip); the blur is looked up once.
+    void paint(QPainter& painter, const QPainterPath& shape, const QColor& color, double radius, QPointF offset,
+        const QRegion& within);
 
     // How far past the shape's edge a shadow of `radius` reaches; farther inside it is the
     // colour itself.
@@ -63,6 +68,9 @@ private:
         QColor centre;
     };
     static Blur made(const Key& key, QPointF cut, double margin);
+    // Draws under each rectangle of `within`, or unclipped without one.
+    void draw(QPainter& painter, const QPainterPath& shape, const QColor& color, double radius, QPointF offset,
+        const QRegion* within);
 
     int kept_;
     // Most recently used first.

@@ -1,6 +1,7 @@
 #include "Motion/BlurFade.h"
 
 #include "Motion/BoxBlur.h"
+#include "Motion/Slices.h"
 
 #include <QPainter>
 
@@ -33,9 +34,13 @@ void BlurFade::draw(QPainter& painter, const QRectF& rect, BoxBlur::Shrunk& pict
         return;
     const double ratio = picture.picture.devicePixelRatio();
     const BoxBlur::Reduced blurred = BoxBlur::reduced(picture, std::max(0.0, radius) * ratio);
-    painter.save();
-    painter.setOpacity(painter.opacity() * alpha);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(scaledRect(rect), blurred.image, QRectF(blurred.image.rect()));
-    painter.restore();
+    const QRectF target = scaledRect(rect);
+    for (const QRect& slice : Slices::rows(target.toAlignedRect(), painter.device()->devicePixelRatioF())) {
+        painter.save();
+        painter.setClipRect(slice, Qt::IntersectClip);
+        painter.setOpacity(painter.opacity() * alpha);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, blurred.image, QRectF(blurred.image.rect()));
+        painter.restore();
+    }
 }

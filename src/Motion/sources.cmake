@@ -8,6 +8,7 @@ quill_sources(quillmere_core
   FrameLoop.cpp FrameLoop.h
   Glide.cpp Glide.h
   Motion.cpp Motion.h
+  Slices.cpp Slices.h
   Spring.cpp Spring.h
   Swing.cpp Swing.h
   Ticker.cpp Ticker.h

@@ -223,6 +223,25 @@ private Q_SLOTS:
         QCOMPARE(island.root->outline(), (NotchShape{ear, island.state->radius(Live::none)}.path(body)));
     }
 
+    // Between two frames the island reads as it was laid out for the last one (its cut, its
+    // layers and its rim agree on one outline); the next frame moves it on.
+    void readsAsLaidOutForTheFrame()
+    {
+        Island island{MenuStyle::notch};
+        withAnimation(NotchController::openCurve(MotionSpeed::normal), [&] { island.state->setOpen(true); });
+        island.frames.advance(3.0 / 60);
+        const QPainterPath drawn = island.root->outline();
+        const QSizeF size = island.root->bodySize();
+        const double ear = island.root->ear();
+        island.frames.advance(0.5 / 60);
+        QCOMPARE(island.root->outline(), drawn);
+        QCOMPARE(island.root->bodySize(), size);
+        QCOMPARE(island.root->ear(), ear);
+        island.frames.advance(0.5 / 60);
+        QVERIFY(island.root->outline() != drawn);
+        QVERIFY(island.root->bodySize() != size);
+    }
+
     // Drawn live, the glass and the fill go down as one gradient: at every height it matches the
     // layers drawn in turn, within a step of rounding.
     void liveStackMatchesTheLayers_data()

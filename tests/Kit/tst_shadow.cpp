@@ -106,6 +106,32 @@ private Q_SLOTS:
         QVERIFY2(gap.largest <= 48 && gap.mean < 6, qPrintable(QString("largest %1, mean %2").arg(gap.largest).arg(gap.mean)));
     }
 
+    // Drawn within a few rectangles (the bands round a plain middle), the shadow is exactly the
+    // whole one cut to them, from a single blur.
+    void drawnWithinBands()
+    {
+        const QPainterPath shape = island(401.5, 180.5, {12, 32});
+        const QRegion bands = QRegion(10, 0, 480, 230) - QRegion(90, 40, 320, 110);
+        QImage whole = canvas();
+        QPainter all(&whole);
+        Shadow(1).paint(all, shape, QColor::fromRgbF(0, 0, 0, 0.38f), 14, {0, 8});
+        all.end();
+        QImage cut = canvas();
+        QPainter painter(&cut);
+        Shadow shadow;
+        shadow.paint(painter, shape, QColor::fromRgbF(0, 0, 0, 0.38f), 14, {0, 8}, bands);
+        painter.end();
+        QCOMPARE(shadow.blurs(), 1);
+        const double ratio = whole.devicePixelRatio();
+        int differing = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) {
+                const bool inside = bands.contains(QPoint(int(x / ratio), int(y / ratio)));
+                differing += cut.pixel(x, y) != (inside ? whole.pixel(x, y) : 0u);
+            }
+        QCOMPARE(differing, 0);
+    }
+
     void blursOnlyWhenTheCornersChange()
     {
         QImage image = canvas();

@@ -1,10 +1,13 @@
 #include "Motion/Motion.h"
+#include "Motion/Slices.h"
 #include "Motion/TransitionLayer.h"
 #include "fakes/Render.h"
 #include "fakes/VirtualFrames.h"
 
 #include <QPainter>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(BlurFade)
 
 namespace {
 
@@ -137,6 +140,86 @@ private Q_SLOTS:
         BlurFade::identity().draw(painter, QRectF(0, 0, picture.width(), picture.height()), picture);
         painter.end();
         QCOMPARE(drawn, plain);
+    }
+
+    // Slices cover the area once, each under 96 device rows; a fractional ratio keeps it whole.
+    void slicesCoverTheArea_data()
+    {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<int>("count");
+        QTest::newRow("ratio 1, two slices") << QRect(10, 5, 300, 150) << 1.0 << 2;
+        QTest::newRow("ratio 2, last slice short") << QRect(10, 5, 300, 150) << 2.0 << 4;
+        QTest::newRow("ratio 2, one row") << QRect(0, 0, 40, 1) << 2.0 << 1;
+        QTest::newRow("ratio 3") << QRect(0, -20, 40, 100) << 3.0 << 4;
+        QTest::newRow("ratio 1.5") << QRect(0, 0, 40, 300) << 1.5 << 1;
+        QTest::newRow("empty") << QRect(0, 0, 40, 0) << 1.0 << 0;
+    }
+    void slicesCoverTheArea()
+    {
+        QFETCH(QRect, area);
+        QFETCH(double, ratio);
+        QFETCH(int, count);
+        const QList<QRect> slices = Slices::rows(area, ratio);
+        QCOMPARE(slices.size(), count);
+        QRegion covered;
+        int rows = 0;
+        for (const QRect& slice : slices) {
+            QVERIFY(ratio != std::floor(ratio) || slice.height() * ratio < 96);
+            covered += slice;
+            rows += slice.height();
+        }
+        QCOMPARE(rows, std::max(area.height(), 0));
+        QCOMPARE(covered, count ? QRegion(area) : QRegion());
+    }
+
+    // A look is drawn in slices of rows, pixel for pixel as one drawing of the whole picture.
+    void slicesDrawAsOne_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<BlurFade>("look");
+        QTest::newRow("identity, ratio 1") << 1.0 << BlurFade::identity();
+        QTest::newRow("coming in, ratio 1") << 1.0 << BlurFade{0, 0.6, 0.93};
+        QTest::newRow("blurred, ratio 2") << 2.0 << BlurFade{5, 0.8, 0.86};
+        QTest::newRow("overshooting, ratio 2") << 2.0 << BlurFade{0, 1, 1.008};
+        QTest::newRow("ratio 1.5, drawn whole") << 1.5 << BlurFade{3, 0.7, 0.9};
+    }
+    void slicesDrawAsOne()
+    {
+        QFETCH(double, ratio);
+        QFETCH(BlurFade, look);
+        QImage picture((QSizeF(260, 170) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        {
+            QPainter painter(&picture);
+            QLinearGradient paint(0, 0, 260, 170);
+            paint.setColorAt(0, QColor(255, 160, 40));
+            paint.setColorAt(1, QColor(40, 90, 255, 120));
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setBrush(paint);
+            painter.drawRoundedRect(QRectF(6, 6, 248, 158), 30, 30);
+        }
+        const QRectF rect(20.5, 10.25, 260, 170);
+        const auto canvas = [&] {
+            QImage image((QSizeF(300, 200) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            return image;
+        };
+        QImage whole = canvas();
+        {
+            const BoxBlur::Reduced blurred = BoxBlur::reduced(picture, look.radius * ratio);
+            QPainter painter(&whole);
+            painter.setOpacity(look.opacity);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(look.scaledRect(rect), blurred.image, QRectF(blurred.image.rect()));
+        }
+        QImage drawn = canvas();
+        QPainter painter(&drawn);
+        look.draw(painter, rect, picture);
+        painter.end();
+        QCOMPARE(drawn, whole);
     }
 
     void scaleIsAnchoredAtTheTop_data()
