@@ -252,12 +252,44 @@ void PaneMenu::paintEvent(QPaintEvent*)
         painter.restore();
     }
     const double shown = std::clamp(labels_.value(), 0.0, 1.0);
-    if (!dots() && !items_.isEmpty() && shown > 0.001) {
-        const QRectF lit = highlight_.value();
+    if (!dots() && !items_.isEmpty() && shown > 0.001)
+        paintHighlight(painter, shown);
+}
+
+void PaneMenu::paintHighlight(QPainter& painter, double shown)
+{
+    const QRectF lit = highlight_.value();
+    const auto fill = [&](QPainter& into) {
+        into.setRenderHint(QPainter::Antialiasing);
+        into.setPen(Qt::NoPen);
+        into.setBrush(QColor::fromRgbF(1, 1, 1, 0.2f));
+        into.drawRoundedRect(lit, lit.height() / 2, lit.height() / 2);
+    };
+    if (highlight_.moving() || shown < 1) {
         painter.setOpacity(shown);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.2f));
-        painter.drawRoundedRect(lit, lit.height() / 2, lit.height() / 2);
+        fill(painter);
+        return;
     }
+    // Filled straight, the capsule has enough spans that Qt hands it to its fill threads on
+    // every frame. At rest it is filled once into a clear picture on the same device pixels
+    // and copied: a fill over clear pixels leaves exactly what it blends, so the copy gives
+    // the same pixels.
+    const double ratio = painter.device()->devicePixelRatioF();
+    const QPoint origin(int(std::floor(lit.left() * ratio)), int(std::floor(lit.top() * ratio)));
+    if (lit != litKey_ || ratio != litRatio_) {
+        litKey_ = lit;
+        litRatio_ = ratio;
+        const QPointF end = lit.bottomRight() * ratio;
+        lit_ = QImage(int(std::ceil(end.x())) - origin.x() + 1, int(std::ceil(end.y())) - origin.y() + 1,
+                      QImage::Format_ARGB32_Premultiplied);
+        lit_.fill(Qt::transparent);
+        QPainter picture(&lit_);
+        picture.scale(ratio, ratio);
+        picture.translate(-QPointF(origin) / ratio);
+        fill(picture);
+    }
+    painter.save();
+    painter.scale(1 / ratio, 1 / ratio);
+    painter.drawImage(origin, lit_);
+    painter.restore();
 }

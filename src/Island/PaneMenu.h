@@ -61,6 +61,7 @@ private:
     // Draws the capsule picture made at the resting size at the capsule's present width, its
     // straight middle stretched or cut; false when the width is too far off for that.
     bool drawStretched(QPainter& painter) const;
+    void paintHighlight(QPainter& painter, double shown);
 
     NotchState& state_;
     Config& config_;
@@ -89,4 +90,8 @@ private:
     };
     Capsule capsuleKey_;
     QImage capsule_;
+    // The resting highlight's fill, kept for its place in widget coordinates and the ratio.
+    QRectF litKey_;
+    double litRatio_ = 0;
+    QImage lit_;
 };
