@@ -256,40 +256,45 @@ void PaneMenu::paintEvent(QPaintEvent*)
         paintHighlight(painter, shown);
 }
 
+void PaneMenu::fillHighlight(QPainter& painter, const QRectF& lit)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.2f));
+    painter.drawRoundedRect(lit, lit.height() / 2, lit.height() / 2);
+}
+
+PaneMenu::Lit PaneMenu::highlightPicture(const QRectF& lit, double ratio)
+{
+    const QPoint origin(int(std::floor(lit.left() * ratio)), int(std::floor(lit.top() * ratio)));
+    const QPointF end = lit.bottomRight() * ratio;
+    QImage picture(int(std::ceil(end.x())) - origin.x() + 1, int(std::ceil(end.y())) - origin.y() + 1,
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    // Whole device pixels away from where the fill would be, so each pixel is covered alike.
+    painter.scale(ratio, ratio);
+    painter.translate(-QPointF(origin) / ratio);
+    fillHighlight(painter, lit);
+    return {lit, ratio, origin, picture};
+}
+
 void PaneMenu::paintHighlight(QPainter& painter, double shown)
 {
     const QRectF lit = highlight_.value();
-    const auto fill = [&](QPainter& into) {
-        into.setRenderHint(QPainter::Antialiasing);
-        into.setPen(Qt::NoPen);
-        into.setBrush(QColor::fromRgbF(1, 1, 1, 0.2f));
-        into.drawRoundedRect(lit, lit.height() / 2, lit.height() / 2);
-    };
     if (highlight_.moving() || shown < 1) {
         painter.setOpacity(shown);
-        fill(painter);
+        fillHighlight(painter, lit);
         return;
     }
     // Filled straight, the capsule has enough spans that Qt hands it to its fill threads on
-    // every frame. At rest it is filled once into a clear picture on the same device pixels
-    // and copied: a fill over clear pixels leaves exactly what it blends, so the copy gives
-    // the same pixels.
+    // every frame. At rest it is copied from a picture of the same fill: over clear pixels a
+    // fill leaves exactly what it blends, so the copy gives the same pixels.
     const double ratio = painter.device()->devicePixelRatioF();
-    const QPoint origin(int(std::floor(lit.left() * ratio)), int(std::floor(lit.top() * ratio)));
-    if (lit != litKey_ || ratio != litRatio_) {
-        litKey_ = lit;
-        litRatio_ = ratio;
-        const QPointF end = lit.bottomRight() * ratio;
-        lit_ = QImage(int(std::ceil(end.x())) - origin.x() + 1, int(std::ceil(end.y())) - origin.y() + 1,
-                      QImage::Format_ARGB32_Premultiplied);
-        lit_.fill(Qt::transparent);
-        QPainter picture(&lit_);
-        picture.scale(ratio, ratio);
-        picture.translate(-QPointF(origin) / ratio);
-        fill(picture);
-    }
+    if (lit != lit_.rect || ratio != lit_.ratio)
+        lit_ = highlightPicture(lit, ratio);
     painter.save();
     painter.scale(1 / ratio, 1 / ratio);
-    painter.drawImage(origin, lit_);
+    painter.drawImage(lit_.origin, lit_.picture);
     painter.restore();
 }

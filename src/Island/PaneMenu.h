@@ -41,6 +41,18 @@ public:
     // `height` high.
     static QList<QRectF> row(const QList<QSizeF>& sizes, double spacing, QPointF origin, double height);
 
+    // The highlight behind the selected item, filled at `lit` (widget coordinates).
+    static void fillHighlight(QPainter& painter, const QRectF& lit);
+    // The same fill made once into a clear picture at device pixel ratio `ratio`, to be copied
+    // to `origin` in the widget's device pixels: it leaves the same pixels as the fill.
+    struct Lit {
+        QRectF rect;
+        double ratio = 0;
+        QPoint origin;
+        QImage picture;
+    };
+    static Lit highlightPicture(const QRectF& lit, double ratio);
+
     // Room round the capsule for its shadow.
     static constexpr QMarginsF shadowRoom{14, 6, 14, 18};
 
@@ -90,8 +102,5 @@ private:
     };
     Capsule capsuleKey_;
     QImage capsule_;
-    // The resting highlight's fill, kept for its place in widget coordinates and the ratio.
-    QRectF litKey_;
-    double litRatio_ = 0;
-    QImage lit_;
+    Lit lit_;
 };

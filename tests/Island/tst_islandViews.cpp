@@ -27,6 +27,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -212,6 +213,46 @@ private Q_SLOTS:
         QCOMPARE(one.width(), 13.0);
         QCOMPARE(one.topRight(), QPointF(133, 46));
         QVERIFY(TrayBadge::rect(item, 128, QFont::Bold).width() > 13);
+    }
+
+    // The resting highlight is copied from a picture of its fill: over a translucent, uneven
+    // background the copy leaves exactly the pixels the fill leaves, wherever the highlight
+    // falls within a device pixel.
+    void highlightPictureIsTheFill_data()
+    {
+        QTest::addColumn<QRectF>("lit");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("whole points") << QRectF(17, 6, 84, 24) << 2.0;
+        QTest::newRow("half points") << QRectF(17.5, 6.5, 32, 24) << 2.0;
+        QTest::newRow("fractions") << QRectF(20.37, 5.81, 61.29, 24) << 2.0;
+        QTest::newRow("ratio 1.5") << QRectF(20.37, 5.81, 61.29, 24) << 1.5;
+        QTest::newRow("ratio 1") << QRectF(17.5, 6.25, 32, 24) << 1.0;
+    }
+    void highlightPictureIsTheFill()
+    {
+        QFETCH(QRectF, lit);
+        QFETCH(double, ratio);
+        QImage background((QSizeF(140, 40) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < background.height(); ++y)
+            for (int x = 0; x < background.width(); ++x) {
+                const int alpha = (x * 37 + y * 91) % 256;
+                background.setPixel(x, y, qRgba(alpha * (x % 3) / 2, alpha * (y % 2), alpha / 3, alpha));
+            }
+        background.setDevicePixelRatio(ratio);
+        QImage filled = background;
+        {
+            QPainter painter(&filled);
+            PaneMenu::fillHighlight(painter, lit);
+        }
+        QImage copied = background;
+        const PaneMenu::Lit picture = PaneMenu::highlightPicture(lit, ratio);
+        {
+            QPainter painter(&copied);
+            painter.scale(1 / ratio, 1 / ratio);
+            painter.drawImage(picture.origin, picture.picture);
+        }
+        QVERIFY(filled != background);
+        QVERIFY(filled == copied);
     }
 
     // The island asks the installed maker for each section's view, and for the drop places
