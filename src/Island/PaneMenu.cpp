@@ -279,22 +279,33 @@ PaneMenu::Lit PaneMenu::highlightPicture(const QRectF& lit, double ratio)
     return {lit, ratio, origin, picture};
 }
 
+bool PaneMenu::copyHighlight(QPainter& painter, Lit& kept, const QRectF& lit)
+{
+    // The scale comes from the transform, not the device: a widget rendered into a picture of
+    // another ratio paints at the picture's.
+    const QTransform device = painter.deviceTransform();
+    const double ratio = device.m11();
+    if (device.type() > QTransform::TxScale || device.m22() != ratio || ratio <= 0
+        || device.dx() != std::round(device.dx()) || device.dy() != std::round(device.dy()))
+        return false;
+    if (lit != kept.rect || ratio != kept.ratio)
+        kept = highlightPicture(lit, ratio);
+    // Drawn in device pixels: a plain copy.
+    painter.save();
+    painter.scale(1 / ratio, 1 / ratio);
+    painter.drawImage(kept.origin, kept.picture);
+    painter.restore();
+    return true;
+}
+
 void PaneMenu::paintHighlight(QPainter& painter, double shown)
 {
     const QRectF lit = highlight_.value();
-    if (highlight_.moving() || shown < 1) {
-        painter.setOpacity(shown);
-        fillHighlight(painter, lit);
-        return;
-    }
     // Filled straight, the capsule has enough spans that Qt hands it to its fill threads on
     // every frame. At rest it is copied from a picture of the same fill: over clear pixels a
     // fill leaves exactly what it blends, so the copy gives the same pixels.
-    const double ratio = painter.device()->devicePixelRatioF();
-    if (lit != lit_.rect || ratio != lit_.ratio)
-        lit_ = highlightPicture(lit, ratio);
-    painter.save();
-    painter.scale(1 / ratio, 1 / ratio);
-    painter.drawImage(lit_.origin, lit_.picture);
-    painter.restore();
+    if (!highlight_.moving() && shown >= 1 && copyHighlight(painter, lit_, lit))
+        return;
+    painter.setOpacity(shown);
+    fillHighlight(painter, lit);
 }

@@ -52,6 +52,9 @@ public:
         QImage picture;
     };
     static Lit highlightPicture(const QRectF& lit, double ratio);
+    // Copies the highlight at `lit` from `kept`, made again when `lit` or the painter's scale
+    // changes; false, drawing nothing, where the painter's whole pixels are not the device's.
+    static bool copyHighlight(QPainter& painter, Lit& kept, const QRectF& lit);
 
     // Room round the capsule for its shadow.
     static constexpr QMarginsF shadowRoom{14, 6, 14, 18};

@@ -217,7 +217,7 @@ private Q_SLOTS:
 
     // The resting highlight is copied from a picture of its fill: over a translucent, uneven
     // background the copy leaves exactly the pixels the fill leaves, wherever the highlight
-    // falls within a device pixel.
+    // falls within a device pixel, also in a widget rendered at another ratio than its own.
     void highlightPictureIsTheFill_data()
     {
         QTest::addColumn<QRectF>("lit");
@@ -232,27 +232,39 @@ private Q_SLOTS:
     {
         QFETCH(QRectF, lit);
         QFETCH(double, ratio);
-        QImage background((QSizeF(140, 40) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < background.height(); ++y)
-            for (int x = 0; x < background.width(); ++x) {
-                const int alpha = (x * 37 + y * 91) % 256;
-                background.setPixel(x, y, qRgba(alpha * (x % 3) / 2, alpha * (y % 2), alpha / 3, alpha));
+        struct View : QWidget {
+            View(QWidget* parent, QRectF lit, bool copied) : QWidget(parent), lit(lit), copied(copied) {}
+            void paintEvent(QPaintEvent*) override
+            {
+                QPainter painter(this);
+                QLinearGradient ground(0, 0, width(), height());
+                ground.setColorAt(0, QColor(200, 30, 90, 40));
+                ground.setColorAt(1, QColor(10, 120, 250, 230));
+                painter.fillRect(rect(), ground);
+                // Where device pixels fall between the widget's (ratio 1.5 at an odd place) the
+                // menu fills instead, as here.
+                if (!copied || !PaneMenu::copyHighlight(painter, kept, lit))
+                    PaneMenu::fillHighlight(painter, lit);
             }
-        background.setDevicePixelRatio(ratio);
-        QImage filled = background;
-        {
-            QPainter painter(&filled);
-            PaneMenu::fillHighlight(painter, lit);
-        }
-        QImage copied = background;
-        const PaneMenu::Lit picture = PaneMenu::highlightPicture(lit, ratio);
-        {
-            QPainter painter(&copied);
-            painter.scale(1 / ratio, 1 / ratio);
-            painter.drawImage(picture.origin, picture.picture);
-        }
-        QVERIFY(filled != background);
+            QRectF lit;
+            bool copied;
+            PaneMenu::Lit kept;
+        };
+        const auto picture = [&](bool copied) {
+            QWidget host;
+            host.resize(160, 50);
+            View view(&host, lit, copied);
+            view.setGeometry(13, 7, 140, 40);
+            const QImage placed = Render::toImage(host, ratio);
+            view.kept = {};
+            const QImage alone = Render::toImage(view, ratio);
+            return std::tuple(placed, alone, !view.kept.picture.isNull());
+        };
+        const auto [filled, filledAlone, filledCopies] = picture(false);
+        const auto [copied, copiedAlone, copies] = picture(true);
+        QVERIFY(!filledCopies && copies);
         QVERIFY(filled == copied);
+        QVERIFY(filledAlone == copiedAlone);
     }
 
     // The island asks the installed maker for each section's view, and for the drop places
