@@ -252,12 +252,60 @@ void PaneMenu::paintEvent(QPaintEvent*)
         painter.restore();
     }
     const double shown = std::clamp(labels_.value(), 0.0, 1.0);
-    if (!dots() && !items_.isEmpty() && shown > 0.001) {
-        const QRectF lit = highlight_.value();
-        painter.setOpacity(shown);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.2f));
-        painter.drawRoundedRect(lit, lit.height() / 2, lit.height() / 2);
-    }
+    if (!dots() && !items_.isEmpty() && shown > 0.001)
+        paintHighlight(painter, shown);
+}
+
+void PaneMenu::fillHighlight(QPainter& painter, const QRectF& lit)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.2f));
+    painter.drawRoundedRect(lit, lit.height() / 2, lit.height() / 2);
+}
+
+PaneMenu::Lit PaneMenu::highlightPicture(const QRectF& lit, double ratio)
+{
+    const QPoint origin(int(std::floor(lit.left() * ratio)), int(std::floor(lit.top() * ratio)));
+    const QPointF end = lit.bottomRight() * ratio;
+    QImage picture(int(std::ceil(end.x())) - origin.x() + 1, int(std::ceil(end.y())) - origin.y() + 1,
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    // Whole device pixels away from where the fill would be, so each pixel is covered alike.
+    painter.scale(ratio, ratio);
+    painter.translate(-QPointF(origin) / ratio);
+    fillHighlight(painter, lit);
+    return {lit, ratio, origin, picture};
+}
+
+bool PaneMenu::copyHighlight(QPainter& painter, Lit& kept, const QRectF& lit)
+{
+    // The scale comes from the transform, not the device: a widget rendered into a picture of
+    // another ratio paints at the picture's.
+    const QTransform device = painter.deviceTransform();
+    const double ratio = device.m11();
+    if (device.type() > QTransform::TxScale || device.m22() != ratio || ratio <= 0
+        || device.dx() != std::round(device.dx()) || device.dy() != std::round(device.dy()))
+        return false;
+    if (lit != kept.rect || ratio != kept.ratio)
+        kept = highlightPicture(lit, ratio);
+    // Drawn in device pixels: a plain copy.
+    painter.save();
+    painter.scale(1 / ratio, 1 / ratio);
+    painter.drawImage(kept.origin, kept.picture);
+    painter.restore();
+    return true;
+}
+
+void PaneMenu::paintHighlight(QPainter& painter, double shown)
+{
+    const QRectF lit = highlight_.value();
+    // Filled straight, the capsule has enough spans that Qt hands it to its fill threads on
+    // every frame. At rest it is copied from a picture of the same fill: over clear pixels a
+    // fill leaves exactly what it blends, so the copy gives the same pixels.
+    if (!highlight_.moving() && shown >= 1 && copyHighlight(painter, lit_, lit))
+        return;
+    painter.setOpacity(shown);
+    fillHighlight(painter, lit);
 }

@@ -41,6 +41,21 @@ public:
     // `height` high.
     static QList<QRectF> row(const QList<QSizeF>& sizes, double spacing, QPointF origin, double height);
 
+    // The highlight behind the selected item, filled at `lit` (widget coordinates).
+    static void fillHighlight(QPainter& painter, const QRectF& lit);
+    // The same fill made once into a clear picture at device pixel ratio `ratio`, to be copied
+    // to `origin` in the widget's device pixels: it leaves the same pixels as the fill.
+    struct Lit {
+        QRectF rect;
+        double ratio = 0;
+        QPoint origin;
+        QImage picture;
+    };
+    static Lit highlightPicture(const QRectF& lit, double ratio);
+    // Copies the highlight at `lit` from `kept`, made again when `lit` or the painter's scale
+    // changes; false, drawing nothing, where the painter's whole pixels are not the device's.
+    static bool copyHighlight(QPainter& painter, Lit& kept, const QRectF& lit);
+
     // Room round the capsule for its shadow.
     static constexpr QMarginsF shadowRoom{14, 6, 14, 18};
 
@@ -61,6 +76,7 @@ private:
     // Draws the capsule picture made at the resting size at the capsule's present width, its
     // straight middle stretched or cut; false when the width is too far off for that.
     bool drawStretched(QPainter& painter) const;
+    void paintHighlight(QPainter& painter, double shown);
 
     NotchState& state_;
     Config& config_;
@@ -89,4 +105,5 @@ private:
     };
     Capsule capsuleKey_;
     QImage capsule_;
+    Lit lit_;
 };

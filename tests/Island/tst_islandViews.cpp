@@ -27,6 +27,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -212,6 +213,58 @@ private Q_SLOTS:
         QCOMPARE(one.width(), 13.0);
         QCOMPARE(one.topRight(), QPointF(133, 46));
         QVERIFY(TrayBadge::rect(item, 128, QFont::Bold).width() > 13);
+    }
+
+    // The resting highlight is copied from a picture of its fill: over a translucent, uneven
+    // background the copy leaves exactly the pixels the fill leaves, wherever the highlight
+    // falls within a device pixel, also in a widget rendered at another ratio than its own.
+    void highlightPictureIsTheFill_data()
+    {
+        QTest::addColumn<QRectF>("lit");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("whole points") << QRectF(17, 6, 84, 24) << 2.0;
+        QTest::newRow("half points") << QRectF(17.5, 6.5, 32, 24) << 2.0;
+        QTest::newRow("fractions") << QRectF(20.37, 5.81, 61.29, 24) << 2.0;
+        QTest::newRow("ratio 1.5") << QRectF(20.37, 5.81, 61.29, 24) << 1.5;
+        QTest::newRow("ratio 1") << QRectF(17.5, 6.25, 32, 24) << 1.0;
+    }
+    void highlightPictureIsTheFill()
+    {
+        QFETCH(QRectF, lit);
+        QFETCH(double, ratio);
+        struct View : QWidget {
+            View(QWidget* parent, QRectF lit, bool copied) : QWidget(parent), lit(lit), copied(copied) {}
+            void paintEvent(QPaintEvent*) override
+            {
+                QPainter painter(this);
+                QLinearGradient ground(0, 0, width(), height());
+                ground.setColorAt(0, QColor(200, 30, 90, 40));
+                ground.setColorAt(1, QColor(10, 120, 250, 230));
+                painter.fillRect(rect(), ground);
+                // Where device pixels fall between the widget's (ratio 1.5 at an odd place) the
+                // menu fills instead, as here.
+                if (!copied || !PaneMenu::copyHighlight(painter, kept, lit))
+                    PaneMenu::fillHighlight(painter, lit);
+            }
+            QRectF lit;
+            bool copied;
+            PaneMenu::Lit kept;
+        };
+        const auto picture = [&](bool copied) {
+            QWidget host;
+            host.resize(160, 50);
+            View view(&host, lit, copied);
+            view.setGeometry(13, 7, 140, 40);
+            const QImage placed = Render::toImage(host, ratio);
+            view.kept = {};
+            const QImage alone = Render::toImage(view, ratio);
+            return std::tuple(placed, alone, !view.kept.picture.isNull());
+        };
+        const auto [filled, filledAlone, filledCopies] = picture(false);
+        const auto [copied, copiedAlone, copies] = picture(true);
+        QVERIFY(!filledCopies && copies);
+        QVERIFY(filled == copied);
+        QVERIFY(filledAlone == copiedAlone);
     }
 
     // The island asks the installed maker for each section's view, and for the drop places
