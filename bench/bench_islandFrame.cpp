@@ -1,5 +1,7 @@
 // A frame of the open island at device pixel ratio 2: at rest, and while the opening spring
 // runs (the frame's own work, the layout and outline of the moving island, then painting).
+// The processor time is the whole program's: Qt's raster engine hands large fills to its pool
+// thread, and that work is the frame's too.
 #include "Island/NotchController.h"
 #include "Island/NotchRoot.h"
 #include "Island/NotchState.h"
@@ -103,7 +105,7 @@ void everyStyle(benchmark::internal::Benchmark* bench)
 {
     for (MenuStyle style : {MenuStyle::compact, MenuStyle::icons, MenuStyle::dots, MenuStyle::notch})
         bench->Arg(int(style));
-    bench->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    bench->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
 } // namespace

@@ -654,7 +654,7 @@ void NotchRoot::paintLayers(QPainter& painter, bool live)
         const QRect inside = plainInside(castBody.intersected(body), fitted, Shadow::reach(shadowRadius), shadowOffset);
         // Band by band round the middle.
         shadowLook_.paint(painter, cast, shade, shadowRadius, shadowOffset, QRegion(layersBounds()) - inside);
-        for (const QRect& slice : Slices::rows(inside, painter.device()->devicePixelRatioF()))
+        for (const QRect& slice : Slices::rows(inside, painter))
             painter.fillRect(slice, shade);
     }
     if (glass > 0.001 || fill > 0.001) {

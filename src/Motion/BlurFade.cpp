@@ -35,7 +35,7 @@ void BlurFade::draw(QPainter& painter, const QRectF& rect, BoxBlur::Shrunk& pict
     const double ratio = picture.picture.devicePixelRatio();
     const BoxBlur::Reduced blurred = BoxBlur::reduced(picture, std::max(0.0, radius) * ratio);
     const QRectF target = scaledRect(rect);
-    for (const QRect& slice : Slices::rows(target.toAlignedRect(), painter.device()->devicePixelRatioF())) {
+    for (const QRect& slice : Slices::rows(target.toAlignedRect(), painter)) {
         painter.save();
         painter.setClipRect(slice, Qt::IntersectClip);
         painter.setOpacity(painter.opacity() * alpha);

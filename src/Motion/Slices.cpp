@@ -1,5 +1,7 @@
 #include "Motion/Slices.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,4 +16,12 @@ QList<QRect> Slices::rows(const QRect& area, double ratio)
     for (int top = area.top(); top <= area.bottom(); top += step)
         slices.append(QRect(area.left(), top, area.width(), std::min(step, area.bottom() + 1 - top)));
     return slices;
+}
+
+QList<QRect> Slices::rows(const QRect& area, const QPainter& painter)
+{
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.dy() != std::round(device.dy()))
+        return area.isEmpty() ? QList<QRect>{} : QList<QRect>{area};
+    return rows(area, device.m22());
 }

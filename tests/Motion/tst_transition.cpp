@@ -173,20 +173,45 @@ private Q_SLOTS:
         QCOMPARE(covered, count ? QRegion(area) : QRegion());
     }
 
-    // A look is drawn in slices of rows, pixel for pixel as one drawing of the whole picture.
+    // A painter's slices follow its transform: a widget rendered into a picture of ratio 2 paints
+    // on a device of ratio 1 with its points scaled by 2.
+    void slicesFollowThePainter_data()
+    {
+        QTest::addColumn<QTransform>("transform");
+        QTest::addColumn<int>("count");
+        QTest::newRow("scaled by 2") << QTransform::fromScale(2, 2) << 4;
+        QTest::newRow("scaled by 2, moved whole rows") << QTransform::fromScale(2, 2).translate(3, 7) << 4;
+        QTest::newRow("moved half a row") << QTransform::fromTranslate(0, 0.5) << 1;
+        QTest::newRow("turned") << QTransform().rotate(10) << 1;
+    }
+    void slicesFollowThePainter()
+    {
+        QFETCH(QTransform, transform);
+        QFETCH(int, count);
+        QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        painter.setTransform(transform);
+        QCOMPARE(Slices::rows(QRect(10, 5, 300, 150), painter).size(), count);
+    }
+
+    // A look is drawn in slices of rows, pixel for pixel as one drawing of the whole picture,
+    // also where the painter scales to a device of ratio 1 (`scaled`).
     void slicesDrawAsOne_data()
     {
         QTest::addColumn<double>("ratio");
+        QTest::addColumn<bool>("scaled");
         QTest::addColumn<BlurFade>("look");
-        QTest::newRow("identity, ratio 1") << 1.0 << BlurFade::identity();
-        QTest::newRow("coming in, ratio 1") << 1.0 << BlurFade{0, 0.6, 0.93};
-        QTest::newRow("blurred, ratio 2") << 2.0 << BlurFade{5, 0.8, 0.86};
-        QTest::newRow("overshooting, ratio 2") << 2.0 << BlurFade{0, 1, 1.008};
-        QTest::newRow("ratio 1.5, drawn whole") << 1.5 << BlurFade{3, 0.7, 0.9};
+        QTest::newRow("identity, ratio 1") << 1.0 << false << BlurFade::identity();
+        QTest::newRow("coming in, ratio 1") << 1.0 << false << BlurFade{0, 0.6, 0.93};
+        QTest::newRow("blurred, ratio 2") << 2.0 << false << BlurFade{5, 0.8, 0.86};
+        QTest::newRow("overshooting, ratio 2") << 2.0 << false << BlurFade{0, 1, 1.008};
+        QTest::newRow("ratio 1.5, drawn whole") << 1.5 << false << BlurFade{3, 0.7, 0.9};
+        QTest::newRow("scaled by 2") << 2.0 << true << BlurFade{5, 0.8, 0.86};
     }
     void slicesDrawAsOne()
     {
         QFETCH(double, ratio);
+        QFETCH(bool, scaled);
         QFETCH(BlurFade, look);
         QImage picture((QSizeF(260, 170) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
         picture.setDevicePixelRatio(ratio);
@@ -203,20 +228,26 @@ private Q_SLOTS:
         const QRectF rect(20.5, 10.25, 260, 170);
         const auto canvas = [&] {
             QImage image((QSizeF(300, 200) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(ratio);
+            image.setDevicePixelRatio(scaled ? 1 : ratio);
             image.fill(Qt::transparent);
             return image;
+        };
+        const auto begin = [&](QPainter& painter) {
+            if (scaled)
+                painter.scale(ratio, ratio);
         };
         QImage whole = canvas();
         {
             const BoxBlur::Reduced blurred = BoxBlur::reduced(picture, look.radius * ratio);
             QPainter painter(&whole);
+            begin(painter);
             painter.setOpacity(look.opacity);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawImage(look.scaledRect(rect), blurred.image, QRectF(blurred.image.rect()));
         }
         QImage drawn = canvas();
         QPainter painter(&drawn);
+        begin(painter);
         look.draw(painter, rect, picture);
         painter.end();
         QCOMPARE(drawn, whole);
