@@ -658,12 +658,17 @@ void NotchRoot::paintLayers(QPainter& painter, bool live)
             painter.fillRect(slice, shade);
     }
     if (glass > 0.001 || fill > 0.001) {
-        QLinearGradient stack(body.topLeft(), body.bottomLeft());
-        // Stops every twentieth of the height hold those of the shade and the sheen.
-        for (int i = 0; i <= 20; ++i) {
-            const double at = i / 20.0;
-            stack.setColorAt(at, stackedAt(at, glass, fill, config_.usedGlassLevel()));
+        const double level = config_.usedGlassLevel();
+        if (stack_.glass != glass || stack_.fill != fill || stack_.level != level) {
+            stack_ = {glass, fill, level, {}};
+            // Stops every twentieth of the height hold those of the shade and the sheen.
+            for (int i = 0; i <= 20; ++i) {
+                const double at = i / 20.0;
+                stack_.stops.append({at, stackedAt(at, glass, fill, level)});
+            }
         }
+        QLinearGradient stack(body.topLeft(), body.bottomLeft());
+        stack.setStops(stack_.stops);
         painter.fillPath(shape, stack);
     }
 }
@@ -685,15 +690,20 @@ void NotchRoot::paintEvent(QPaintEvent*)
     // At rest the island's layers are drawn once into a picture and the picture is reused.
     const double ratio = painter.device()->devicePixelRatioF();
     const Layers key{outline(), shadow_.value(), fill_.value(), glass_.value(), config_.usedGlassLevel(), ratio};
-    if (!(key == layersKey_)) {
-        layersKey_ = key;
-        layersArea_ = layersBounds();
-        layers_ = QImage(layersArea_.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        layers_.setDevicePixelRatio(ratio);
-        layers_.fill(Qt::transparent);
-        QPainter picture(&layers_);
-        picture.translate(-layersArea_.topLeft());
-        paintLayers(picture, false);
+    if (!(rests_[0].key == key)) {
+        std::swap(rests_[0], rests_[1]);
+        if (!(rests_[0].key == key)) {
+            ++restsDrawn_;
+            Rest& rest = rests_[0];
+            rest.key = key;
+            rest.area = layersBounds();
+            rest.picture = QImage(rest.area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            rest.picture.setDevicePixelRatio(ratio);
+            rest.picture.fill(Qt::transparent);
+            QPainter picture(&rest.picture);
+            picture.translate(-rest.area.topLeft());
+            paintLayers(picture, false);
+        }
     }
-    painter.drawImage(layersArea_.topLeft(), layers_);
+    painter.drawImage(rests_[0].area.topLeft(), rests_[0].picture);
 }

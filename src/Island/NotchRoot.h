@@ -12,10 +12,12 @@
 #include "Model/Choices.h"
 #include "Motion/Animated.h"
 
+#include <QGradient>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -80,6 +82,8 @@ public:
     static QColor stackedAt(double at, double glass, double fill, double level);
     GlassEdge* edgeLook() const { return edgeLook_; }
     const Shadow& shadowLook() const { return shadowLook_; }
+    // How many times the layers were drawn into a picture at rest; for tests.
+    int restsDrawn() const { return restsDrawn_; }
 
     // The values whose change picks an animation, in the order they are tried.
     struct Keys {
@@ -178,7 +182,7 @@ private:
     // of them: all are kept (some 2.5 MB at pixel ratio 2) so that no spring blurs again.
     Shadow shadowLook_{32};
 
-    // The shadow, glass and fill as last drawn at rest, and what they were drawn for.
+    // The shadow, glass and fill as drawn at rest, and what they were drawn for.
     struct Layers {
         QPainterPath shape;
         double shadow = -1;
@@ -188,9 +192,22 @@ private:
         double ratio = 0;
         bool operator==(const Layers&) const = default;
     };
-    Layers layersKey_;
-    QImage layers_;
-    QRect layersArea_;
+    struct Rest {
+        Layers key;
+        QImage picture;
+        QRect area;
+    };
+    // The island rests open and closed by turns: both pictures are kept, the latest first.
+    std::array<Rest, 2> rests_;
+    int restsDrawn_ = 0;
+    // The stops of the glass and fill's gradient, for the strengths and level they were made at.
+    struct Stack {
+        double glass = -1;
+        double fill = -1;
+        double level = -1;
+        QGradientStops stops;
+    };
+    Stack stack_;
     // Where the layers were last asked to be drawn, and at which glass level.
     QRect drawn_;
     QPainterPath drawnOutline_;

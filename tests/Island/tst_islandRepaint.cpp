@@ -135,9 +135,10 @@ private Q_SLOTS:
                                 .arg(repaints.region.boundingRect().height())));
     }
 
-    // The shadow passes through the same stepped corners on every opening and closing: after the
-    // first round trip in a menu style, the next one draws only from the kept blurs.
-    void aSecondOpeningBlursNoShadow_data()
+    // The shadow passes through the same stepped corners on every opening and closing, and the
+    // island rests at the same two outlines: after the first round trip in a menu style, the next
+    // one draws only from the kept blurs and pictures.
+    void aSecondRoundTripDrawsFromKept_data()
     {
         QTest::addColumn<MenuStyle>("style");
         QTest::newRow("compact") << MenuStyle::compact;
@@ -146,7 +147,7 @@ private Q_SLOTS:
         QTest::newRow("notch") << MenuStyle::notch;
     }
 
-    void aSecondOpeningBlursNoShadow()
+    void aSecondRoundTripDrawsFromKept()
     {
         QFETCH(MenuStyle, style);
         Island island{style};
@@ -166,10 +167,13 @@ private Q_SLOTS:
         play(true);
         play(false);
         const int first = island.root->shadowLook().blurs();
+        const int rests = island.root->restsDrawn();
         QVERIFY(first > 0);
+        QVERIFY(rests >= 2);
         play(true);
         play(false);
         QCOMPARE(island.root->shadowLook().blurs(), first);
+        QCOMPARE(island.root->restsDrawn(), rests);
     }
 
     // The last frames of the opening spring move the outline by less than a sixteenth of a pixel:
