@@ -591,10 +591,10 @@ QRect NotchRoot::plainInside(const QRectF& body, NotchShape::Fitted fitted, doub
     return end.x() > start.x() && end.y() > start.y() ? QRect(start, end - QPoint(1, 1)) : QRect();
 }
 
-QColor NotchRoot::stackedAt(double at, double glass, double fill, double level)
+QColor NotchRoot::stackedAt(double at, double glass, double fill, double level, double shade)
 {
     // Premultiplied colour, each layer laid over the ones under it.
-    double r = 0, g = 0, b = 0, a = 0;
+    double r = 0, g = 0, b = 0, a = shade;
     const auto over = [&](const QColor& colour, double opacity) {
         const double alpha = colour.alphaF() * opacity;
         r = colour.redF() * alpha + r * (1 - alpha);
@@ -649,28 +649,48 @@ void NotchRoot::paintLayers(QPainter& painter, bool live)
     }
     // Drawn live (every frame of a motion), the shadow's plain middle is one colour, and the
     // glass and the fill, which change only down the island, go through the outline as one
-    // gradient of their stack instead of each layer in turn under a clip.
-    if (shadow > 0.001) {
-        const QRect inside = plainInside(castBody.intersected(body), fitted, Shadow::reach(shadowRadius), shadowOffset);
+    // gradient of their stack instead of each layer in turn under a clip. Over the plain middle
+    // the stack and the shadow under it are one gradient too, laid down once.
+    const QRect inside = shadow > 0.001
+        ? plainInside(castBody.intersected(body), fitted, Shadow::reach(shadowRadius), shadowOffset)
+        : QRect();
+    if (shadow > 0.001)
         // Band by band round the middle.
         shadowLook_.paint(painter, cast, shade, shadowRadius, shadowOffset, QRegion(layersBounds()) - inside);
+    if (glass <= 0.001 && fill <= 0.001) {
         for (const QRect& slice : Slices::rows(inside, painter))
             painter.fillRect(slice, shade);
+        return;
     }
-    if (glass > 0.001 || fill > 0.001) {
-        const double level = config_.usedGlassLevel();
-        if (stack_.glass != glass || stack_.fill != fill || stack_.level != level) {
-            stack_ = {glass, fill, level, {}};
-            // Stops every twentieth of the height hold those of the shade and the sheen.
-            for (int i = 0; i <= 20; ++i) {
-                const double at = i / 20.0;
-                stack_.stops.append({at, stackedAt(at, glass, fill, level)});
-            }
-        }
-        QLinearGradient stack(body.topLeft(), body.bottomLeft());
-        stack.setStops(stack_.stops);
+    const double level = config_.usedGlassLevel();
+    // Stops every twentieth of the height hold those of the shade and the sheen.
+    const auto stops = [&](double under) {
+        QGradientStops made;
+        for (int i = 0; i <= 20; ++i)
+            made.append({i / 20.0, stackedAt(i / 20.0, glass, fill, level, under)});
+        return made;
+    };
+    if (stack_.glass != glass || stack_.fill != fill || stack_.level != level)
+        stack_ = {glass, fill, level, -1, stops(0), {}};
+    if (!inside.isEmpty() && stack_.shade != shadow) {
+        stack_.shade = shadow;
+        stack_.shaded = stops(shadow);
+    }
+    QLinearGradient stack(body.topLeft(), body.bottomLeft());
+    stack.setStops(stack_.alone);
+    if (inside.isEmpty()) {
         painter.fillPath(shape, stack);
+        return;
     }
+    // The middle is whole points inside the outline: a hole in it, filled apart.
+    QPainterPath around = shape;
+    around.setFillRule(Qt::OddEvenFill);
+    around.addRect(inside);
+    painter.fillPath(around, stack);
+    QLinearGradient shaded = stack;
+    shaded.setStops(stack_.shaded);
+    for (const QRect& slice : Slices::rows(inside, painter))
+        painter.fillRect(slice, shaded);
 }
 
 void NotchRoot::showEdge()

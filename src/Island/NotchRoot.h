@@ -78,8 +78,9 @@ public:
     // the shadow, cast `offset` down; empty when there is no such place.
     static QRect plainInside(const QRectF& body, NotchShape::Fitted fitted, double reach, QPointF offset);
     // The colour the glass and the fill (at their strengths, the glass at `level`) lay down
-    // together at the height `at` of the body (0 at the top, 1 at the bottom).
-    static QColor stackedAt(double at, double glass, double fill, double level);
+    // together at the height `at` of the body (0 at the top, 1 at the bottom), over black of
+    // alpha `shade`.
+    static QColor stackedAt(double at, double glass, double fill, double level, double shade = 0);
     GlassEdge* edgeLook() const { return edgeLook_; }
     const Shadow& shadowLook() const { return shadowLook_; }
     // How many times the layers were drawn into a picture at rest; for tests.
@@ -200,12 +201,15 @@ private:
     // The island rests open and closed by turns: both pictures are kept, the latest first.
     std::array<Rest, 2> rests_;
     int restsDrawn_ = 0;
-    // The stops of the glass and fill's gradient, for the strengths and level they were made at.
+    // The stops of the glass and fill's gradient, alone and over the shadow's plain middle, for
+    // the strengths, level and shadow they were made at.
     struct Stack {
         double glass = -1;
         double fill = -1;
         double level = -1;
-        QGradientStops stops;
+        double shade = -1;
+        QGradientStops alone;
+        QGradientStops shaded;
     };
     Stack stack_;
     // Where the layers were last asked to be drawn, and at which glass level.

@@ -246,27 +246,34 @@ private Q_SLOTS:
         QVERIFY(island.root->bodySize() != size);
     }
 
-    // Drawn live, the glass and the fill go down as one gradient: at every height it matches the
-    // layers drawn in turn, within a step of rounding.
+    // Drawn live, the glass and the fill go down as one gradient, over the shadow's plain middle
+    // together with it: at every height it matches the layers drawn in turn, within a step of
+    // rounding.
     void liveStackMatchesTheLayers_data()
     {
         QTest::addColumn<double>("glass");
         QTest::addColumn<double>("fill");
         QTest::addColumn<double>("level");
-        QTest::newRow("glass") << 1.0 << 0.0 << 0.65;
-        QTest::newRow("clear glass") << 1.0 << 0.0 << 1.0;
-        QTest::newRow("glass giving way to black") << 0.4 << 0.6 << 0.65;
-        QTest::newRow("black") << 0.0 << 1.0 << 0.65;
+        QTest::addColumn<double>("shade");
+        QTest::newRow("glass") << 1.0 << 0.0 << 0.65 << 0.0;
+        QTest::newRow("clear glass") << 1.0 << 0.0 << 1.0 << 0.0;
+        QTest::newRow("glass giving way to black") << 0.4 << 0.6 << 0.65 << 0.0;
+        QTest::newRow("black") << 0.0 << 1.0 << 0.65 << 0.0;
+        QTest::newRow("glass over the shadow") << 1.0 << 0.0 << 0.65 << 0.38;
+        QTest::newRow("clear glass over a fading shadow") << 1.0 << 0.0 << 1.0 << 0.1;
+        QTest::newRow("glass giving way to black over the shadow") << 0.4 << 0.6 << 0.65 << 0.38;
     }
     void liveStackMatchesTheLayers()
     {
         QFETCH(double, glass);
         QFETCH(double, fill);
         QFETCH(double, level);
+        QFETCH(double, shade);
         const QRect body(0, 0, 4, 200);
         QImage layers(body.size(), QImage::Format_ARGB32_Premultiplied);
         layers.fill(Qt::transparent);
         QPainter painter(&layers);
+        painter.fillRect(body, QColor::fromRgbF(0, 0, 0, float(shade)));
         painter.setOpacity(glass);
         GlassSurface::paint(painter, body, level);
         painter.setOpacity(1);
@@ -274,7 +281,7 @@ private Q_SLOTS:
         painter.end();
         for (int y = 0; y < body.height(); y += 7) {
             const QRgb drawn = layers.pixel(1, y);
-            const QRgb stacked = NotchRoot::stackedAt((y + 0.5) / body.height(), glass, fill, level).rgba64().premultiplied().toArgb32();
+            const QRgb stacked = NotchRoot::stackedAt((y + 0.5) / body.height(), glass, fill, level, shade).rgba64().premultiplied().toArgb32();
             for (const int shift : {0, 8, 16, 24})
                 QVERIFY2(std::abs(int((drawn >> shift) & 0xff) - int((stacked >> shift) & 0xff)) <= 2,
                          qPrintable(QString("row %1: %2 drawn, %3 stacked").arg(y).arg(drawn, 8, 16).arg(stacked, 8, 16)));
