@@ -1,5 +1,6 @@
 #include "Sections/Home/PulseWidget.h"
 
+#include "Kit/Bands.h"
 #include "Kit/Symbols.h"
 #include "Model/Choices.h"
 #include "Model/Font.h"
@@ -137,7 +138,7 @@ void PulseWidget::paintCard(QPainter& painter, const QRegion& exposed, const QRe
     painter.fillPath(shape, fill);
     QPainterPath inner;
     inner.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
-    painter.strokePath(inner, QPen(white(0.07), 1));
+    Bands::paint(painter, card, Bands::lineRows, [&] { painter.strokePath(inner, QPen(white(0.07), 1)); });
 
     const QRectF header = headerRect(card);
     if (exposed.intersects(header.toAlignedRect()))
