@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDate>
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 class Agenda;
@@ -32,8 +33,18 @@ protected:
 
 private:
     void refresh();
+    // The month's name and the shown days' weekday names for `today`, made again only when the
+    // day or the locale changes: formatting a date costs more than drawing it.
+    struct Names {
+        QDate today;
+        QString locale;
+        QString month;
+        QStringList weekdays;
+    };
+    const Names& names(QDate today);
 
     Agenda& agenda_;
     QColor blue_;
     TextButton* access_;
+    Names names_;
 };

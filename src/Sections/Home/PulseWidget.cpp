@@ -110,7 +110,12 @@ void PulseWidget::refresh()
         cpuText_.setText(cpu, Motion::soft);
     if (charge != powerText_.text())
         powerText_.setText(charge, Motion::soft);
-    update();
+    // The graphs, their colour and the rolls repaint what they change; the symbol is the
+    // battery's or the memory chip's.
+    if (const bool hasBattery = battery_.hasBattery(); hasBattery != hasBattery_) {
+        hasBattery_ = hasBattery;
+        update();
+    }
 }
 
 QRectF PulseWidget::cardRect(int index) const
