@@ -143,7 +143,9 @@ void PulseWidget::paintCard(QPainter& painter, const QRegion& exposed, const QRe
     painter.fillPath(shape, fill);
     QPainterPath inner;
     inner.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
-    Bands::paint(painter, card, Bands::lineRows, [&] { painter.strokePath(inner, QPen(white(0.07), 1)); });
+    // Bands beyond the exposed rows would draw nothing.
+    Bands::paint(painter, card.intersected(exposed.boundingRect()), Bands::lineRows,
+        [&] { painter.strokePath(inner, QPen(white(0.07), 1)); });
 
     const QRectF header = headerRect(card);
     if (exposed.intersects(header.toAlignedRect()))
