@@ -75,13 +75,14 @@ void WeekWidget::resizeEvent(QResizeEvent*)
 
 const WeekWidget::Names& WeekWidget::names(QDate today)
 {
+    static Names kept;
     const QString locale = DateTexts::locale();
-    if (today == names_.today && locale == names_.locale)
-        return names_;
-    names_ = {today, locale, DateTexts::format(today.startOfDay(), QStringLiteral("LLL")), {}};
+    if (today == kept.today && locale == kept.locale)
+        return kept;
+    kept = {today, locale, DateTexts::format(today.startOfDay(), QStringLiteral("LLL")), {}};
     for (const QDate day : days(today))
-        names_.weekdays.append(DateTexts::format(day.startOfDay(), QStringLiteral("EEEEEE")).toUpper());
-    return names_;
+        kept.weekdays.append(DateTexts::format(day.startOfDay(), QStringLiteral("EEEEEE")).toUpper());
+    return kept;
 }
 
 void WeekWidget::paintEvent(QPaintEvent*)

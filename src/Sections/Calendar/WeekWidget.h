@@ -34,17 +34,17 @@ protected:
 private:
     void refresh();
     // The month's name and the shown days' weekday names for `today`, made again only when the
-    // day or the locale changes: formatting a date costs more than drawing it.
+    // day or the locale changes: formatting a date costs more than drawing it, and the island
+    // makes its sections anew each time it opens.
     struct Names {
         QDate today;
         QString locale;
         QString month;
         QStringList weekdays;
     };
-    const Names& names(QDate today);
+    static const Names& names(QDate today);
 
     Agenda& agenda_;
     QColor blue_;
     TextButton* access_;
-    Names names_;
 };
