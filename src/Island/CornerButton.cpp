@@ -1,5 +1,6 @@
 #include "Island/CornerButton.h"
 
+#include "Kit/Bands.h"
 #include "Kit/Sign.h"
 
 #include <QPainter>
@@ -26,7 +27,7 @@ void CornerButton::paintEvent(QPaintEvent*)
     dip().apply(painter, box);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(1, 1, 1, float(std::clamp(l.disc, 0.0, 1.0))));
-    painter.drawEllipse(box);
+    Bands::paint(painter, box, Bands::roundRows, [&] { painter.drawEllipse(box); });
     painter.translate(box.center());
     painter.rotate(l.turn);
     painter.translate(-box.center());

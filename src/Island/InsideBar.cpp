@@ -4,6 +4,7 @@
 #include "Island/NotchState.h"
 #include "Island/PaneMenu.h"
 #include "Island/PaneTab.h"
+#include "Kit/Bands.h"
 #include "Model/Config.h"
 
 #include <QPainter>
@@ -86,5 +87,5 @@ void InsideBar::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.2f));
-    painter.drawRoundedRect(lit, lit.height() / 2, lit.height() / 2);
+    Bands::paint(painter, lit, Bands::roundRows, [&] { painter.drawRoundedRect(lit, lit.height() / 2, lit.height() / 2); });
 }

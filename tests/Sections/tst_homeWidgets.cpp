@@ -105,6 +105,19 @@ struct PaintWatch : QObject {
     QList<QRect>& rects;
 };
 
+// Records each rectangle of the region of every paint event a widget gets.
+struct RegionWatch : QObject {
+    RegionWatch(QWidget* widget, QList<QRect>& rects) : rects(rects) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            for (const QRect& rect : static_cast<QPaintEvent*>(event)->region())
+                rects.append(rect);
+        return false;
+    }
+    QList<QRect>& rects;
+};
+
 PowerSource battery(int level, bool ac, bool charging)
 {
     PowerSource source;
@@ -480,6 +493,42 @@ private Q_SLOTS:
         for (const QRect& rect : exposed)
             QVERIFY2(box.contains(rect), qPrintable(QString("repainted %1,%2 %3×%4").arg(rect.x()).arg(rect.y())
                                                     .arg(rect.width()).arg(rect.height())));
+        Motion::setAnimationsOff(true);
+    }
+
+    // A new sample repaints the graphs and the percentages that change, never the whole cards.
+    void pulseSampleRepaints()
+    {
+        Motion::setAnimationsOff(false);
+        VirtualFrames frames;
+        PulseRig rig;
+        rig.host.samples = {{0, 0}, {50, 100}, {60, 200}, {160, 300}, {170, 400}};
+        PulseWidget widget(rig.pulse, rig.battery, green, amber);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        QList<QRect> exposed;
+        RegionWatch watch(&widget, exposed);
+        const auto settle = [&] {
+            for (int frame = 0; frame < 90; ++frame) {
+                frames.advance(1.0 / 60);
+                QCoreApplication::processEvents();
+            }
+        };
+        rig.time.advance(0.4);
+        settle();
+        rig.time.advance(1);
+        settle();
+        exposed.clear();
+        rig.time.advance(1);
+        settle();
+        QVERIFY2(exposed.size() > 5, qPrintable(QString("%1 repaints").arg(exposed.size())));
+        // Each card's percentage box and graph, 92 points apart.
+        QList<QRect> parts;
+        for (const int left : {0, 92})
+            parts << QRect(left + 28, 0, 48, 35) << QRect(left + 9, 42, 66, 70);
+        for (const QRect& rect : exposed)
+            QVERIFY2(std::any_of(parts.begin(), parts.end(), [&](const QRect& part) { return part.contains(rect); }),
+                qPrintable(QString("repainted %1,%2 %3×%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height())));
         Motion::setAnimationsOff(true);
     }
 

@@ -1,5 +1,7 @@
 #include "Sections/Calendar/TextButton.h"
 
+#include "Kit/Bands.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -48,7 +50,7 @@ void TextButton::paintEvent(QPaintEvent*)
     dip_.apply(painter, frame);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill_);
-    painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
+    Bands::paint(painter, frame, Bands::roundRows, [&] { painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2); });
     painter.setOpacity(labelOpacity_);
     painter.setFont(font_);
     painter.setPen(ink_);

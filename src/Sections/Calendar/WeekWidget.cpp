@@ -73,6 +73,18 @@ void WeekWidget::resizeEvent(QResizeEvent*)
     access_->setGeometry(int((width() - size.width()) / 2.0), int(footerTop), size.width(), size.height());
 }
 
+const WeekWidget::Names& WeekWidget::names(QDate today)
+{
+    static Names kept;
+    const QString locale = DateTexts::locale();
+    if (today == kept.today && locale == kept.locale)
+        return kept;
+    kept = {today, locale, DateTexts::format(today.startOfDay(), QStringLiteral("LLL")), {}};
+    for (const QDate day : days(today))
+        kept.weekdays.append(DateTexts::format(day.startOfDay(), QStringLiteral("EEEEEE")).toUpper());
+    return kept;
+}
+
 void WeekWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -81,7 +93,8 @@ void WeekWidget::paintEvent(QPaintEvent*)
 
     // Header: the month beside the five days, the days sharing what the month leaves.
     const QFont monthFont = Font::inter(18, QFont::Black);
-    const QString month = DateTexts::format(today.startOfDay(), QStringLiteral("LLL"));
+    const Names& named = names(today);
+    const QString& month = named.month;
     const double monthWidth = QFontMetricsF(monthFont).horizontalAdvance(month);
     const double left = 12;
     const double stripLeft = left + monthWidth + 6;
@@ -101,8 +114,7 @@ void WeekWidget::paintEvent(QPaintEvent*)
         double y = above;
         painter.setFont(weekdayFont);
         painter.setPen(white(isToday ? 0.6 : 0.3));
-        painter.drawText(QRectF(x, y, cell, 10), Qt::AlignCenter,
-            DateTexts::format(day.startOfDay(), QStringLiteral("EEEEEE")).toUpper());
+        painter.drawText(QRectF(x, y, cell, 10), Qt::AlignCenter, named.weekdays[i]);
         y += 10 + 2;
         const QFont number = Font::inter(isToday ? 16 : 13, isToday ? QFont::Bold : QFont::Medium);
         painter.setFont(number);

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDate>
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 class Agenda;
@@ -32,6 +33,16 @@ protected:
 
 private:
     void refresh();
+    // The month's name and the shown days' weekday names for `today`, made again only when the
+    // day or the locale changes: formatting a date costs more than drawing it, and the island
+    // makes its sections anew each time it opens.
+    struct Names {
+        QDate today;
+        QString locale;
+        QString month;
+        QStringList weekdays;
+    };
+    static const Names& names(QDate today);
 
     Agenda& agenda_;
     QColor blue_;

@@ -48,7 +48,8 @@ void AreaGraph::setValues(const QList<double>& values, int filled)
         shift_.snap(1);
         shift_.set(0, Curve::linear(1.0));
     }
-    owner_->update();
+    // Once drawn, the graph repaints its frame alone: nothing of it lies outside.
+    owner_->update(frame_.isEmpty() ? owner_->rect() : frame_.toAlignedRect());
 }
 
 void AreaGraph::glided()

@@ -19,7 +19,7 @@ public:
     AreaGraph(QWidget* owner, const QColor& color);
 
     // Draws the last `filled` of `values`; a change of the series starts a glide when a line is
-    // drawn.
+    // drawn. Repaints the frame the graph was last drawn in.
     void setValues(const QList<double>& values, int filled);
     void setColor(const QColor& color);
     double shift() const { return shift_.value(); }

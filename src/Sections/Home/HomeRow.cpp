@@ -1,6 +1,7 @@
 #include "Sections/Home/HomeRow.h"
 
 #include "Island/NotchState.h"
+#include "Kit/Bands.h"
 #include "Kit/SmoothCorners.h"
 #include "Model/AppLanguage.h"
 #include "Model/Config.h"
@@ -159,7 +160,9 @@ void HomeRow::paintEvent(QPaintEvent*)
         const double top = margin + (HomeLayout::widgetHeight - 100) / 2;
         for (qsizetype i = 1; i < slots_.size(); ++i) {
             const double x = slots_[i]->shownX() - HomeLayout::gap / 2;
-            painter.fillRect(QRectF(x - 0.5, top, 1, 100), QColor::fromRgbF(1, 1, 1, float(dividers)));
+            const QRectF divider(x - 0.5, top, 1, 100);
+            Bands::paint(painter, divider, Bands::lineRows,
+                [&] { painter.fillRect(divider, QColor::fromRgbF(1, 1, 1, float(dividers))); });
         }
     }
     if (const auto box = outline()) {

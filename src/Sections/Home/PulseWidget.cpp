@@ -1,5 +1,6 @@
 #include "Sections/Home/PulseWidget.h"
 
+#include "Kit/Bands.h"
 #include "Kit/Symbols.h"
 #include "Model/Choices.h"
 #include "Model/Font.h"
@@ -109,7 +110,12 @@ void PulseWidget::refresh()
         cpuText_.setText(cpu, Motion::soft);
     if (charge != powerText_.text())
         powerText_.setText(charge, Motion::soft);
-    update();
+    // The graphs, their colour and the rolls repaint what they change; the symbol is the
+    // battery's or the memory chip's.
+    if (const bool hasBattery = battery_.hasBattery(); hasBattery != hasBattery_) {
+        hasBattery_ = hasBattery;
+        update();
+    }
 }
 
 QRectF PulseWidget::cardRect(int index) const
@@ -137,7 +143,9 @@ void PulseWidget::paintCard(QPainter& painter, const QRegion& exposed, const QRe
     painter.fillPath(shape, fill);
     QPainterPath inner;
     inner.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
-    painter.strokePath(inner, QPen(white(0.07), 1));
+    // Bands beyond the exposed rows would draw nothing.
+    Bands::paint(painter, card.intersected(exposed.boundingRect()), Bands::lineRows,
+        [&] { painter.strokePath(inner, QPen(white(0.07), 1)); });
 
     const QRectF header = headerRect(card);
     if (exposed.intersects(header.toAlignedRect()))

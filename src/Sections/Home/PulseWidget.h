@@ -63,4 +63,5 @@ private:
     RollingText cpuText_{motion_};
     RollingText powerText_{motion_};
     bool watching_ = false;
+    bool hasBattery_ = false;
 };

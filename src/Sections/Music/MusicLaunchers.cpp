@@ -1,5 +1,6 @@
 #include "Sections/Music/MusicLaunchers.h"
 
+#include "Kit/Bands.h"
 #include "Kit/IslandButton.h"
 #include "Kit/Symbols.h"
 #include "Model/AppLanguage.h"
@@ -55,7 +56,7 @@ protected:
         const double radius = box.height() / 2;
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgbF(1, 1, 1, float(0.09 + 0.08 * h)));
-        painter.drawRoundedRect(box, radius, radius);
+        Bands::paint(painter, box, Bands::roundRows, [&] { painter.drawRoundedRect(box, radius, radius); });
         painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, float(0.07 + 0.13 * h)), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
