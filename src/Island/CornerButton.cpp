@@ -1,7 +1,7 @@
 #include "Island/CornerButton.h"
 
-#include "Kit/Bands.h"
 #include "Kit/Sign.h"
+#include "Motion/Slices.h"
 
 #include <QPainter>
 
@@ -27,7 +27,7 @@ void CornerButton::paintEvent(QPaintEvent*)
     dip().apply(painter, box);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(1, 1, 1, float(std::clamp(l.disc, 0.0, 1.0))));
-    Bands::paint(painter, box, Bands::roundRows, [&] { painter.drawEllipse(box); });
+    Slices::paint(painter, box, Slices::roundRows, [&] { painter.drawEllipse(box); });
     painter.translate(box.center());
     painter.rotate(l.turn);
     painter.translate(-box.center());

@@ -4,8 +4,8 @@
 #include "Island/NotchState.h"
 #include "Island/PaneMenu.h"
 #include "Island/PaneTab.h"
-#include "Kit/Bands.h"
 #include "Model/Config.h"
+#include "Motion/Slices.h"
 
 #include <QPainter>
 
@@ -87,5 +87,5 @@ void InsideBar::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.2f));
-    Bands::paint(painter, lit, Bands::roundRows, [&] { painter.drawRoundedRect(lit, lit.height() / 2, lit.height() / 2); });
+    Slices::paint(painter, lit, Slices::roundRows, [&] { painter.drawRoundedRect(lit, lit.height() / 2, lit.height() / 2); });
 }

@@ -1,6 +1,5 @@
 quill_sources(quillmere_core
   Artwork.cpp Artwork.h
-  Bands.cpp Bands.h
   Bars.cpp Bars.h
   ColorFilter.cpp ColorFilter.h
   CoverNeon.cpp CoverNeon.h

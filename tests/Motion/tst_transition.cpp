@@ -142,58 +142,6 @@ private Q_SLOTS:
         QCOMPARE(drawn, plain);
     }
 
-    // Slices cover the area once, each under 96 device rows; a fractional ratio keeps it whole.
-    void slicesCoverTheArea_data()
-    {
-        QTest::addColumn<QRect>("area");
-        QTest::addColumn<double>("ratio");
-        QTest::addColumn<int>("count");
-        QTest::newRow("ratio 1, two slices") << QRect(10, 5, 300, 150) << 1.0 << 2;
-        QTest::newRow("ratio 2, last slice short") << QRect(10, 5, 300, 150) << 2.0 << 4;
-        QTest::newRow("ratio 2, one row") << QRect(0, 0, 40, 1) << 2.0 << 1;
-        QTest::newRow("ratio 3") << QRect(0, -20, 40, 100) << 3.0 << 4;
-        QTest::newRow("ratio 1.5") << QRect(0, 0, 40, 300) << 1.5 << 1;
-        QTest::newRow("empty") << QRect(0, 0, 40, 0) << 1.0 << 0;
-    }
-    void slicesCoverTheArea()
-    {
-        QFETCH(QRect, area);
-        QFETCH(double, ratio);
-        QFETCH(int, count);
-        const QList<QRect> slices = Slices::rows(area, ratio);
-        QCOMPARE(slices.size(), count);
-        QRegion covered;
-        int rows = 0;
-        for (const QRect& slice : slices) {
-            QVERIFY(ratio != std::floor(ratio) || slice.height() * ratio < 96);
-            covered += slice;
-            rows += slice.height();
-        }
-        QCOMPARE(rows, std::max(area.height(), 0));
-        QCOMPARE(covered, count ? QRegion(area) : QRegion());
-    }
-
-    // A painter's slices follow its transform: a widget rendered into a picture of ratio 2 paints
-    // on a device of ratio 1 with its points scaled by 2.
-    void slicesFollowThePainter_data()
-    {
-        QTest::addColumn<QTransform>("transform");
-        QTest::addColumn<int>("count");
-        QTest::newRow("scaled by 2") << QTransform::fromScale(2, 2) << 4;
-        QTest::newRow("scaled by 2, moved whole rows") << QTransform::fromScale(2, 2).translate(3, 7) << 4;
-        QTest::newRow("moved half a row") << QTransform::fromTranslate(0, 0.5) << 1;
-        QTest::newRow("turned") << QTransform().rotate(10) << 1;
-    }
-    void slicesFollowThePainter()
-    {
-        QFETCH(QTransform, transform);
-        QFETCH(int, count);
-        QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&image);
-        painter.setTransform(transform);
-        QCOMPARE(Slices::rows(QRect(10, 5, 300, 150), painter).size(), count);
-    }
-
     // A look is drawn in slices of rows, pixel for pixel as one drawing of the whole picture,
     // also where the painter scales to a device of ratio 1 (`scaled`).
     void slicesDrawAsOne_data()

@@ -1,6 +1,6 @@
 #include "Sections/Calendar/TextButton.h"
 
-#include "Kit/Bands.h"
+#include "Motion/Slices.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -50,7 +50,7 @@ void TextButton::paintEvent(QPaintEvent*)
     dip_.apply(painter, frame);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill_);
-    Bands::paint(painter, frame, Bands::roundRows, [&] { painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2); });
+    Slices::paint(painter, frame, Slices::roundRows, [&] { painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2); });
     painter.setOpacity(labelOpacity_);
     painter.setFont(font_);
     painter.setPen(ink_);

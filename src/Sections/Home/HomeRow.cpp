@@ -1,12 +1,12 @@
 #include "Sections/Home/HomeRow.h"
 
 #include "Island/NotchState.h"
-#include "Kit/Bands.h"
 #include "Kit/SmoothCorners.h"
 #include "Model/AppLanguage.h"
 #include "Model/Config.h"
 #include "Model/Font.h"
 #include "Model/HomeLayout.h"
+#include "Motion/Slices.h"
 #include "Sections/Home/RowDrag.h"
 #include "Sections/Home/WidgetSlot.h"
 
@@ -161,7 +161,7 @@ void HomeRow::paintEvent(QPaintEvent*)
         for (qsizetype i = 1; i < slots_.size(); ++i) {
             const double x = slots_[i]->shownX() - HomeLayout::gap / 2;
             const QRectF divider(x - 0.5, top, 1, 100);
-            Bands::paint(painter, divider, Bands::lineRows,
+            Slices::paint(painter, divider, Slices::lineRows,
                 [&] { painter.fillRect(divider, QColor::fromRgbF(1, 1, 1, float(dividers))); });
         }
     }

@@ -1,11 +1,11 @@
 #include "Sections/Home/PulseWidget.h"
 
-#include "Kit/Bands.h"
 #include "Kit/Symbols.h"
 #include "Model/Choices.h"
 #include "Model/Font.h"
 #include "Model/HomeLayout.h"
 #include "Motion/Motion.h"
+#include "Motion/Slices.h"
 #include "Sections/Home/AreaGraph.h"
 #include "Services/Battery.h"
 #include "Services/Pulse.h"
@@ -143,8 +143,8 @@ void PulseWidget::paintCard(QPainter& painter, const QRegion& exposed, const QRe
     painter.fillPath(shape, fill);
     QPainterPath inner;
     inner.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
-    // Bands beyond the exposed rows would draw nothing.
-    Bands::paint(painter, card.intersected(exposed.boundingRect()), Bands::lineRows,
+    // Slices beyond the exposed rows would draw nothing.
+    Slices::paint(painter, card.intersected(exposed.boundingRect()), Slices::lineRows,
         [&] { painter.strokePath(inner, QPen(white(0.07), 1)); });
 
     const QRectF header = headerRect(card);

@@ -1,11 +1,11 @@
 #include "Sections/Music/MusicLaunchers.h"
 
-#include "Kit/Bands.h"
 #include "Kit/IslandButton.h"
 #include "Kit/Symbols.h"
 #include "Model/AppLanguage.h"
 #include "Model/Font.h"
 #include "Motion/Motion.h"
+#include "Motion/Slices.h"
 #include "Platform/DesktopEntry.h"
 #include "Platform/MimeDefaults.h"
 #include "Platform/Workspace.h"
@@ -56,7 +56,7 @@ protected:
         const double radius = box.height() / 2;
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgbF(1, 1, 1, float(0.09 + 0.08 * h)));
-        Bands::paint(painter, box, Bands::roundRows, [&] { painter.drawRoundedRect(box, radius, radius); });
+        Slices::paint(painter, box, Slices::roundRows, [&] { painter.drawRoundedRect(box, radius, radius); });
         painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, float(0.07 + 0.13 * h)), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
