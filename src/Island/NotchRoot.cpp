@@ -700,7 +700,7 @@ void NotchRoot::showEdge()
     edgeLook_->setVisible(edge > 0.001);
 }
 
-void NotchRoot::paintEvent(QPaintEvent*)
+void NotchRoot::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     if (layersMoving()) {
@@ -725,5 +725,18 @@ void NotchRoot::paintEvent(QPaintEvent*)
             paintLayers(picture, false);
         }
     }
-    painter.drawImage(rests_[0].area.topLeft(), rests_[0].picture);
+    const Rest& rest = rests_[0];
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() != ratio || device.m22() != ratio
+        || ratio != std::floor(ratio) || device.dx() != std::round(device.dx()) || device.dy() != std::round(device.dy())) {
+        painter.drawImage(rest.area.topLeft(), rest.picture);
+        return;
+    }
+    // A repaint over the resting island (a number rolling inside it) copies only the rows it
+    // exposes, in slices that Qt blends on this thread.
+    for (const QRect& part : event->region()) {
+        for (const QRect& slice : Slices::rows(part & rest.area, painter))
+            painter.drawImage(slice, rest.picture,
+                QRectF(QPointF(slice.topLeft() - rest.area.topLeft()) * ratio, QSizeF(slice.size()) * ratio));
+    }
 }

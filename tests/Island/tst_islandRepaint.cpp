@@ -176,6 +176,32 @@ private Q_SLOTS:
         QCOMPARE(island.root->restsDrawn(), rests);
     }
 
+    // At rest a repaint copies only the rows it exposes of the island's kept picture: the island
+    // repainted in parts is the island painted whole.
+    void restRepaintedInParts()
+    {
+        Island island{MenuStyle::compact};
+        withoutAnimation([&] { island.state->setOpen(true); });
+        island.frames.advance(2);
+        // At the window's own ratio, as the screen repaints it.
+        const auto canvas = [] {
+            QImage image(QSize(1240, 440), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            return image;
+        };
+        QImage whole = canvas();
+        island.root->render(&whole, QPoint(), QRegion(0, 0, 1240, 440));
+        QImage parts = canvas();
+        for (const QRect& part : {QRect(0, 0, 1240, 37), QRect(0, 37, 700, 200), QRect(700, 37, 540, 200), QRect(0, 237, 1240, 203)})
+            island.root->render(&parts, part.topLeft(), QRegion(part));
+        QCOMPARE(parts, whole);
+        // And the copy sits where the island is.
+        const QRect body = island.root->outline().boundingRect().toAlignedRect();
+        for (const QPoint inside : {QPoint(body.left() + 30, body.center().y()), QPoint(body.right() - 30, body.center().y())})
+            QVERIFY(qAlpha(parts.pixel(inside)) > 100);
+        QCOMPARE(qAlpha(parts.pixel(body.right() + 40, 10)), 0);
+    }
+
     // The last frames of the opening spring move the outline by less than a sixteenth of a pixel:
     // beside the island, where only its shadow draws, they repaint nothing until it rests.
     void unseenStepsRepaintNothing()
