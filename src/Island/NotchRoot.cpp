@@ -26,6 +26,8 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 const Transition::Move fadeOut{BlurFade{0, 0, 1}, Curve::easeOut(0.06)};
@@ -51,12 +53,22 @@ void leave(QWidget* widget, const Transition::Move& move)
     TransitionLayer::dismiss(widget, move);
 }
 
+// Places `widget` at `area` unless it is there already: every frame places each piece, and
+// even an unchanged geometry marks the widget and its parents for new opaque regions.
+void place(QWidget* widget, const QRect& area)
+{
+    if (widget->geometry() != area || !widget->testAttribute(Qt::WA_Resized) || !widget->testAttribute(Qt::WA_Moved))
+        widget->setGeometry(area);
+}
+
 // Pictures of pieces on their way in or out stay over their piece as it moves.
 void followLayers(QWidget* parent)
 {
-    for (auto* layer : parent->findChildren<TransitionLayer*>(QString(), Qt::FindDirectChildrenOnly))
-        if (layer->target())
-            layer->setGeometry(layer->target()->geometry());
+    // The children's own list (shared, not copied): this runs every frame.
+    const QObjectList children = parent->children();
+    for (QObject* child : children)
+        if (auto* layer = qobject_cast<TransitionLayer*>(child); layer && layer->target())
+            place(layer, layer->target()->geometry());
 }
 
 // Room round the outline for the rim's outer half and its glow.
@@ -284,7 +296,8 @@ void NotchRoot::apply()
 {
     const Live now = live();
     const bool open = state_.isOpen();
-    size_.set(open ? state_.openSize() : state_.closedSize(now));
+    openSize_ = state_.openSize();
+    size_.set(open ? openSize_ : state_.closedSize(now));
     shape_.set(NotchShape{earOf(open, now), state_.radius(now)});
     shadow_.set(open ? 0.38 : 0);
     fill_.set(glassOpen() ? 0 : 1);
@@ -435,13 +448,13 @@ void NotchRoot::layOut()
     const QRectF body = bodyRect();
     const QSizeF size = bodySize();
     const double centre = state_.centerX();
-    content_->setGeometry(rect());
+    place(content_, rect());
     const QPainterPath shape = outline();
     const bool moving = size_.moving() || shape_.moving();
     // The glow is placed when it shows (apply lays out after showing it).
     if (glow_ && glow_->isVisibleTo(content_)) {
         const QRect area = body.toAlignedRect();
-        glow_->setGeometry(area);
+        place(glow_, area);
         glow_->setClip(shape.translated(-area.topLeft()));
     }
     const QRect edgeArea = shape.boundingRect().adjusted(-edgeRoom, -edgeRoom, edgeRoom, edgeRoom).toAlignedRect();
@@ -457,11 +470,9 @@ void NotchRoot::layOut()
         edgeMoving_ = moving;
     }
     if (closed_)
-        closed_->setGeometry(QRectF(centre - size.width() / 2, 0, size.width(), size.height()).toAlignedRect());
-    if (open_) {
-        const QSizeF open = state_.openSize();
-        open_->setGeometry(QRectF(centre - open.width() / 2, 0, open.width(), open.height()).toAlignedRect());
-    }
+        place(closed_, QRectF(centre - size.width() / 2, 0, size.width(), size.height()).toAlignedRect());
+    if (open_)
+        place(open_, QRectF(centre - openSize_.width() / 2, 0, openSize_.width(), openSize_.height()).toAlignedRect());
     if (corners_)
         corners_->move(int(std::round(body.right() - 26 - corners_->width())),
             int(std::round(cornerTop(state_.hasNotch(), state_.notch().height()))));
@@ -494,20 +505,40 @@ void NotchRoot::clipPieces(const QRegion& clip)
     // Each piece is masked, not the screen-wide content: a changed mask repaints what it no
     // longer covers, and for the content that would be nearly the whole window every frame.
     clip_ = clip;
-    for (QWidget* piece : content_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        const QRegion cut = clip.translated(-piece->pos()) & piece->rect();
-        // An empty mask would mean no mask: a piece wholly outside keeps a pixel outside itself.
-        piece->setMask(cut.isEmpty() ? QRegion(-1, -1, 1, 1) : cut);
+    Places places;
+    const QObjectList children = content_->children();
+    for (QObject* child : children)
+        if (auto* piece = qobject_cast<QWidget*>(child))
+            places.append({piece, piece->geometry()});
+    // As the outline comes to rest it moves by less than a pixel for many frames.
+    if (clip == cutClip_ && places == cutPlaces_)
+        return;
+    cutClip_ = clip;
+    cutPlaces_ = places;
+    // A picture coming in or going out lies over its piece: pieces in one place share one cut.
+    QVarLengthArray<std::pair<QRect, QRegion>, 8> cuts;
+    for (const auto& [piece, place] : places) {
+        auto made = std::find_if(cuts.begin(), cuts.end(), [&](const auto& cut) { return cut.first == place; });
+        if (made == cuts.end()) {
+            // An empty mask would mean no mask: a piece wholly outside keeps a pixel outside itself.
+            const QRegion cut = (clip & place).translated(-place.topLeft());
+            cuts.append({place, cut.isEmpty() ? QRegion(-1, -1, 1, 1) : cut});
+            made = cuts.end() - 1;
+        }
+        piece->setMask(made->second);
     }
 }
 
 bool NotchRoot::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == content_ && event->type() == QEvent::ChildAdded)
+    if (watched == content_ && event->type() == QEvent::ChildAdded) {
+        // The new piece may sit where a deleted one was, at its address.
+        cutPlaces_.clear();
         QMetaObject::invokeMethod(this, [this, content = QPointer<QWidget>(content_)] {
             if (content && content == content_)
                 clipPieces(clip_);
         }, Qt::QueuedConnection);
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -200,6 +200,66 @@ private Q_SLOTS:
         QVERIFY(!island.root.edgeLook()->isVisible());
     }
 
+    // The open view takes the open size of the state and the settings as they are after each
+    // change, centred under the notch.
+    void openViewFollowsTheOpenSize_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char* change : {"pane", "extra height", "sound panel", "dropping", "notch"})
+            QTest::newRow(change) << QString(change);
+    }
+    void openViewFollowsTheOpenSize()
+    {
+        QFETCH(QString, change);
+        Island island;
+        island.state.setPane(Pane::music);
+        island.state.setOpen(true);
+        const QRect before = island.root.openView()->geometry();
+        if (change == "pane")
+            island.state.setPane(Pane::terminal);
+        if (change == "extra height")
+            island.config.setExtraHeight(20);
+        if (change == "sound panel")
+            island.state.setSoundPanel(!island.state.soundPanel());
+        if (change == "dropping")
+            island.state.setDropping(true);
+        if (change == "notch")
+            island.state.setNotch(QSizeF(200, 44));
+        const QSizeF open = island.state.openSize();
+        const QRect placed = QRectF(centre - open.width() / 2, 0, open.width(), open.height()).toAlignedRect();
+        QVERIFY(placed != before);
+        QCOMPARE(island.root.openView()->geometry(), placed);
+    }
+
+    // A piece is cut where it is: one added later (even where a deleted one was), and one moved
+    // while the outline stays.
+    void piecesAreCutWhereTheyAre()
+    {
+        Island island;
+        island.state.setOpen(true);
+        QWidget* content = island.root.openView()->parentWidget();
+        const QRegion clip = NotchRoot::clipRegion(island.root.outline().toFillPolygon().toPolygon());
+        const auto cutAt = [&](const QWidget* piece) { return clip.translated(-piece->pos()) & piece->rect(); };
+        // Over the outline's bottom left corner.
+        const QSizeF open = island.state.openSize();
+        const QRect corner(int(centre - open.width() / 2) - 30, int(open.height()) - 30, 60, 60);
+        auto* first = new QWidget(content);
+        first->setGeometry(corner);
+        QCoreApplication::processEvents();
+        QCOMPARE(first->mask(), cutAt(first));
+        delete first;
+        auto* second = new QWidget(content);
+        second->setGeometry(corner);
+        QCoreApplication::processEvents();
+        QCOMPARE(second->mask(), cutAt(second));
+        const QRegion before = second->mask();
+        second->move(corner.topLeft() + QPoint(40, 20));
+        island.root.resize(island.root.size() + QSize(0, 1));
+        QCOMPARE(NotchRoot::clipRegion(island.root.outline().toFillPolygon().toPolygon()), clip);
+        QVERIFY(second->mask() != before);
+        QCOMPARE(second->mask(), cutAt(second));
+    }
+
 private:
     VirtualTime time_;
     RecordingSounds sounds_;
