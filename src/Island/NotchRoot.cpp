@@ -27,6 +27,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -82,10 +83,63 @@ constexpr QPointF shadowOffset(0, 8);
 
 QRegion NotchRoot::clipRegion(const QPolygon& outline)
 {
+    // The covered pixels each with its four neighbours, made row by row from the covered spans:
+    // the same region as four shifted copies united, for half the work.
+    using Spans = QVarLengthArray<std::pair<int, int>, 8>;
+    struct Band {
+        int top;
+        int bottom;
+        Spans spans;
+    };
     const QRegion inside(outline);
-    QRegion region = inside;
-    for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
-        region += inside.translated(step);
+    if (inside.isEmpty())
+        return inside;
+    QVarLengthArray<Band, 64> bands;
+    for (const QRect& rect : inside) {
+        if (bands.isEmpty() || bands.back().top != rect.top())
+            bands.append({rect.top(), rect.bottom(), {}});
+        bands.back().spans.append({rect.left(), rect.right()});
+    }
+    const auto spansAt = [&](int y) -> const Spans* {
+        const auto band = std::lower_bound(bands.begin(), bands.end(), y, [](const Band& b, int row) { return b.bottom < row; });
+        return band != bands.end() && band->top <= y ? &band->spans : nullptr;
+    };
+    QVarLengthArray<QRect, 128> rects;
+    Spans last;
+    int lastRow = INT_MIN;
+    qsizetype bandStart = 0;
+    for (int y = bands.front().top - 1; y <= bands.back().bottom + 1; ++y) {
+        Spans row;
+        if (const Spans* own = spansAt(y))
+            for (const auto& [left, right] : *own)
+                row.append({left - 1, right + 1});
+        for (const int beside : {y - 1, y + 1})
+            if (const Spans* near = spansAt(beside))
+                row.append(near->constData(), near->size());
+        std::sort(row.begin(), row.end());
+        Spans merged;
+        for (const auto& span : row) {
+            if (!merged.isEmpty() && span.first <= merged.back().second + 1)
+                merged.back().second = std::max(merged.back().second, span.second);
+            else
+                merged.append(span);
+        }
+        if (merged.isEmpty())
+            continue;
+        // A row like the one above it lengthens that row's rectangles.
+        if (lastRow == y - 1 && merged == last) {
+            for (qsizetype i = bandStart; i < rects.size(); ++i)
+                rects[i].setBottom(y);
+        } else {
+            bandStart = rects.size();
+            for (const auto& [left, right] : merged)
+                rects.append(QRect(QPoint(left, y), QPoint(right, y)));
+            last = merged;
+        }
+        lastRow = y;
+    }
+    QRegion region;
+    region.setRects(rects.constData(), int(rects.size()));
     return region;
 }
 

@@ -1,4 +1,5 @@
 #include "Island/NotchRoot.h"
+#include "Island/NotchShape.h"
 #include "Island/NotchState.h"
 #include "Island/OpenView.h"
 #include "Island/PaneMenu.h"
@@ -229,6 +230,40 @@ private Q_SLOTS:
         const QRect placed = QRectF(centre - open.width() / 2, 0, open.width(), open.height()).toAlignedRect();
         QVERIFY(placed != before);
         QCOMPARE(island.root.openView()->geometry(), placed);
+    }
+
+    // The cut is the outline's pixels each with its four neighbours, whatever the polygon: the
+    // island's outlines at rest and mid-spring, and shapes whose rows hold several spans.
+    void clipRegion_data()
+    {
+        QTest::addColumn<QPolygon>("outline");
+        const auto island = [](double ear, double radius, QRectF body) {
+            return NotchShape{ear, radius}.path(body).toFillPolygon().toPolygon();
+        };
+        QTest::newRow("open") << island(12, 32, QRectF(12, 0, 760, 204));
+        QTest::newRow("closed") << island(8, 10, QRectF(291.5, 0, 217, 32));
+        QTest::newRow("mid-spring") << island(10.37, 23.61, QRectF(163.35, 0, 437.3, 91.7));
+        QTest::newRow("device pixels") << island(24, 64, QRectF(24.5, 0, 1520.25, 408.75));
+        QTest::newRow("tiny") << island(5, 2, QRectF(400, 0, 4, 2));
+        QTest::newRow("flat") << island(5, 10, QRectF(300, 0, 130, 0));
+        QTest::newRow("rectangle") << QPolygon(QRect(10, 10, 40, 20));
+        QTest::newRow("triangle") << QPolygon({QPoint(0, 0), QPoint(37, 5), QPoint(3, 29)});
+        QTest::newRow("comb") << QPolygon({QPoint(0, 0), QPoint(30, 0), QPoint(30, 20), QPoint(22, 20), QPoint(22, 2),
+            QPoint(20, 2), QPoint(20, 20), QPoint(11, 20), QPoint(11, 3), QPoint(8, 3), QPoint(8, 20), QPoint(0, 20)});
+        QTest::newRow("crossing") << QPolygon({QPoint(0, 0), QPoint(20, 12), QPoint(20, 0), QPoint(0, 12)});
+        QTest::newRow("line") << QPolygon({QPoint(0, 0), QPoint(9, 9)});
+        QTest::newRow("empty") << QPolygon();
+    }
+    void clipRegion()
+    {
+        QFETCH(QPolygon, outline);
+        const QRegion inside(outline);
+        QRegion united = inside;
+        for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
+            united += inside.translated(step);
+        const QRegion clip = NotchRoot::clipRegion(outline);
+        QCOMPARE(clip, united);
+        QCOMPARE(QList<QRect>(clip.begin(), clip.end()), QList<QRect>(united.begin(), united.end()));
     }
 
     // A piece is cut where it is: one added later (even where a deleted one was), and one moved
