@@ -27,7 +27,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 
@@ -83,41 +82,81 @@ constexpr QPointF shadowOffset(0, 8);
 
 QRegion NotchRoot::clipRegion(const QPolygon& outline)
 {
-    // The covered pixels each with its four neighbours, made row by row from the covered spans:
-    // the same region as four shifted copies united, for half the work.
-    using Spans = QVarLengthArray<std::pair<int, int>, 8>;
-    struct Band {
-        int top;
-        int bottom;
-        Spans spans;
-    };
-    const QRegion inside(outline);
-    if (inside.isEmpty())
-        return inside;
-    QVarLengthArray<Band, 64> bands;
-    for (const QRect& rect : inside) {
-        if (bands.isEmpty() || bands.back().top != rect.top())
-            bands.append({rect.top(), rect.bottom(), {}});
-        bands.back().spans.append({rect.left(), rect.right()});
+    // The pixels are found as QRegion finds a polygon's (odd-even): an edge crosses the rows
+    // from its top point's down to the one above its bottom point, at x = top.x + ⌈dx·k/dy⌉ on
+    // the k-th of them, and a row covers [x0, x1) between each pair of its sorted crossings.
+    // Done here, with the neighbours added row by row, it costs a fraction of the polygon's
+    // region and four shifted copies united.
+    const qsizetype count = outline.size();
+    if (count < 3)
+        return {};
+    int top = outline.first().y();
+    int bottom = top;
+    for (const QPoint& point : outline) {
+        top = std::min(top, point.y());
+        bottom = std::max(bottom, point.y());
     }
-    const auto spansAt = [&](int y) -> const Spans* {
-        const auto band = std::lower_bound(bands.begin(), bands.end(), y, [](const Band& b, int row) { return b.bottom < row; });
-        return band != bands.end() && band->top <= y ? &band->spans : nullptr;
+    const int height = bottom - top;
+    if (height == 0)
+        return {};
+    // The crossings of each row, in one array: row y's from starts[y - top] on.
+    QVarLengthArray<int, 512> starts(height + 1, 0);
+    const auto eachEdge = [&](auto crossing) {
+        for (qsizetype i = 0; i < count; ++i) {
+            QPoint from = outline[(i + count - 1) % count];
+            QPoint to = outline[i];
+            if (from.y() == to.y())
+                continue;
+            if (from.y() > to.y())
+                std::swap(from, to);
+            const int dx = to.x() - from.x();
+            const int dy = to.y() - from.y();
+            for (int k = 0; k < dy; ++k) {
+                const int step = dx * k;
+                crossing(from.y() + k - top, from.x() + (step >= 0 ? (step + dy - 1) / dy : step / dy));
+            }
+        }
+    };
+    eachEdge([&](int row, int) { ++starts[row + 1]; });
+    for (int row = 0; row < height; ++row)
+        starts[row + 1] += starts[row];
+    QVarLengthArray<int, 1024> crossings(starts[height]);
+    QVarLengthArray<int, 512> filled(starts.constBegin(), starts.constEnd() - 1);
+    eachEdge([&](int row, int x) { crossings[filled[row]++] = x; });
+
+    using Spans = QVarLengthArray<std::pair<int, int>, 8>;
+    // Row y's covered spans (inclusive), none outside the outline's rows.
+    const auto spansAt = [&](int y, Spans& spans) {
+        spans.clear();
+        if (y < top || y >= bottom)
+            return;
+        int* first = crossings.begin() + starts[y - top];
+        int* last = crossings.begin() + starts[y - top + 1];
+        std::sort(first, last);
+        for (int* x = first; x + 1 < last; x += 2)
+            if (x[1] > x[0])
+                spans.append({x[0], x[1] - 1});
     };
     QVarLengthArray<QRect, 128> rects;
-    Spans last;
-    int lastRow = INT_MIN;
-    qsizetype bandStart = 0;
-    for (int y = bands.front().top - 1; y <= bands.back().bottom + 1; ++y) {
-        Spans row;
-        if (const Spans* own = spansAt(y))
-            for (const auto& [left, right] : *own)
-                row.append({left - 1, right + 1});
-        for (const int beside : {y - 1, y + 1})
-            if (const Spans* near = spansAt(beside))
-                row.append(near->constData(), near->size());
-        std::sort(row.begin(), row.end());
-        Spans merged;
+    qsizetype lastStart = 0;
+    int lastRow = top - 3;
+    Spans above, own, below, row, merged;
+    spansAt(top - 2, own);
+    spansAt(top - 1, below);
+    for (int y = top - 1; y <= bottom; ++y) {
+        std::swap(above, own);
+        std::swap(own, below);
+        spansAt(y + 1, below);
+        row.clear();
+        for (const auto& [left, right] : own)
+            row.append({left - 1, right + 1});
+        // Inside the straight sides the rows above and below add nothing.
+        if (!(above == own && below == own)) {
+            row.append(above.constData(), above.size());
+            row.append(below.constData(), below.size());
+            std::sort(row.begin(), row.end());
+        }
+        merged.clear();
         for (const auto& span : row) {
             if (!merged.isEmpty() && span.first <= merged.back().second + 1)
                 merged.back().second = std::max(merged.back().second, span.second);
@@ -126,15 +165,17 @@ QRegion NotchRoot::clipRegion(const QPolygon& outline)
         }
         if (merged.isEmpty())
             continue;
-        // A row like the one above it lengthens that row's rectangles.
-        if (lastRow == y - 1 && merged == last) {
-            for (qsizetype i = bandStart; i < rects.size(); ++i)
+        // A row like the one above lengthens its rectangles.
+        const bool same = lastRow == y - 1 && rects.size() - lastStart == merged.size()
+            && std::equal(merged.begin(), merged.end(), rects.begin() + lastStart,
+                [](const auto& span, const QRect& rect) { return span.first == rect.left() && span.second == rect.right(); });
+        if (same) {
+            for (qsizetype i = lastStart; i < rects.size(); ++i)
                 rects[i].setBottom(y);
         } else {
-            bandStart = rects.size();
+            lastStart = rects.size();
             for (const auto& [left, right] : merged)
                 rects.append(QRect(QPoint(left, y), QPoint(right, y)));
-            last = merged;
         }
         lastRow = y;
     }

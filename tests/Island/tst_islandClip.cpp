@@ -18,6 +18,7 @@
 
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -107,6 +108,16 @@ int strayPixels(const QImage& image, const NotchRoot& root)
                 ++stray;
     }
     return stray;
+}
+
+// The region of `outline` with each pixel's four neighbours, as Qt's regions make it.
+QRegion grown(const QPolygon& outline)
+{
+    const QRegion inside(outline);
+    QRegion region = inside;
+    for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
+        region += inside.translated(step);
+    return region;
 }
 
 } // namespace
@@ -257,13 +268,26 @@ private Q_SLOTS:
     void clipRegion()
     {
         QFETCH(QPolygon, outline);
-        const QRegion inside(outline);
-        QRegion united = inside;
-        for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
-            united += inside.translated(step);
         const QRegion clip = NotchRoot::clipRegion(outline);
-        QCOMPARE(clip, united);
-        QCOMPARE(QList<QRect>(clip.begin(), clip.end()), QList<QRect>(united.begin(), united.end()));
+        const QRegion expected = grown(outline);
+        QCOMPARE(clip, expected);
+        QCOMPARE(QList<QRect>(clip.begin(), clip.end()), QList<QRect>(expected.begin(), expected.end()));
+    }
+    // The same over the outlines of many steps of a spring, and over random polygons.
+    void clipRegionOverManyShapes()
+    {
+        QRandomGenerator random(14);
+        const auto between = [&](double low, double high) { return low + random.generateDouble() * (high - low); };
+        for (int i = 0; i < 400; ++i) {
+            const double width = between(4, 900);
+            const QRectF body(between(0, 300), 0, width, between(0, 260));
+            const QPolygon island = NotchShape{between(0, 14), between(0, 40)}.path(body).toFillPolygon().toPolygon();
+            QCOMPARE(NotchRoot::clipRegion(island), grown(island));
+            QPolygon shape;
+            for (int point = int(between(3, 12)); point > 0; --point)
+                shape << QPoint(int(between(-20, 60)), int(between(-20, 60)));
+            QCOMPARE(NotchRoot::clipRegion(shape), grown(shape));
+        }
     }
 
     // A piece is cut where it is: one added later (even where a deleted one was), and one moved
