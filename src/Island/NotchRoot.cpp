@@ -27,6 +27,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -124,7 +126,8 @@ QRegion NotchRoot::clipRegion(const QPolygon& outline)
     QVarLengthArray<int, 512> filled(starts.constBegin(), starts.constEnd() - 1);
     eachEdge([&](int row, int x) { crossings[filled[row]++] = x; });
 
-    using Spans = QVarLengthArray<std::pair<int, int>, 8>;
+    // Kept across rows: clearing them keeps their room.
+    using Spans = std::vector<std::pair<int, int>>;
     // Row y's covered spans (inclusive), none outside the outline's rows.
     const auto spansAt = [&](int y, Spans& spans) {
         spans.clear();
@@ -135,38 +138,44 @@ QRegion NotchRoot::clipRegion(const QPolygon& outline)
         std::sort(first, last);
         for (int* x = first; x + 1 < last; x += 2)
             if (x[1] > x[0])
-                spans.append({x[0], x[1] - 1});
+                spans.push_back({x[0], x[1] - 1});
     };
     QVarLengthArray<QRect, 128> rects;
     qsizetype lastStart = 0;
     int lastRow = top - 3;
-    Spans above, own, below, row, merged;
-    spansAt(top - 2, own);
-    spansAt(top - 1, below);
+    // Three rows' spans in turn: the row above, the row and the row below.
+    Spans kept[3];
+    Spans* above = &kept[0];
+    Spans* own = &kept[1];
+    Spans* below = &kept[2];
+    Spans row;
+    Spans merged;
+    for (Spans* spans : {above, own, below, &row, &merged})
+        spans->reserve(8);
+    spansAt(top - 1, *below);
     for (int y = top - 1; y <= bottom; ++y) {
-        std::swap(above, own);
-        std::swap(own, below);
-        spansAt(y + 1, below);
+        std::tie(above, own, below) = std::make_tuple(own, below, above);
+        spansAt(y + 1, *below);
         row.clear();
-        for (const auto& [left, right] : own)
-            row.append({left - 1, right + 1});
+        for (const auto& [left, right] : *own)
+            row.push_back({left - 1, right + 1});
         // Inside the straight sides the rows above and below add nothing.
-        if (!(above == own && below == own)) {
-            row.append(above.constData(), above.size());
-            row.append(below.constData(), below.size());
+        if (!(*above == *own && *below == *own)) {
+            row.insert(row.end(), above->begin(), above->end());
+            row.insert(row.end(), below->begin(), below->end());
             std::sort(row.begin(), row.end());
         }
         merged.clear();
         for (const auto& span : row) {
-            if (!merged.isEmpty() && span.first <= merged.back().second + 1)
+            if (!merged.empty() && span.first <= merged.back().second + 1)
                 merged.back().second = std::max(merged.back().second, span.second);
             else
-                merged.append(span);
+                merged.push_back(span);
         }
-        if (merged.isEmpty())
+        if (merged.empty())
             continue;
         // A row like the one above lengthens its rectangles.
-        const bool same = lastRow == y - 1 && rects.size() - lastStart == merged.size()
+        const bool same = lastRow == y - 1 && size_t(rects.size() - lastStart) == merged.size()
             && std::equal(merged.begin(), merged.end(), rects.begin() + lastStart,
                 [](const auto& span, const QRect& rect) { return span.first == rect.left() && span.second == rect.right(); });
         if (same) {
