@@ -142,7 +142,7 @@ QRegion NotchRoot::clipRegion(const QPolygon& outline)
     };
     QVarLengthArray<QRect, 128> rects;
     qsizetype lastStart = 0;
-    int lastRow = top - 3;
+    int lastRow = top - 3; // no row yet
     // Three rows' spans in turn: the row above, the row and the row below.
     Spans kept[3];
     Spans* above = &kept[0];
