@@ -26,6 +26,10 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
 namespace {
 
 const Transition::Move fadeOut{BlurFade{0, 0, 1}, Curve::easeOut(0.06)};
@@ -51,12 +55,22 @@ void leave(QWidget* widget, const Transition::Move& move)
     TransitionLayer::dismiss(widget, move);
 }
 
+// Places `widget` at `area` unless it is there already: every frame places each piece, and
+// even an unchanged geometry marks the widget and its parents for new opaque regions.
+void place(QWidget* widget, const QRect& area)
+{
+    if (widget->geometry() != area || !widget->testAttribute(Qt::WA_Resized) || !widget->testAttribute(Qt::WA_Moved))
+        widget->setGeometry(area);
+}
+
 // Pictures of pieces on their way in or out stay over their piece as it moves.
 void followLayers(QWidget* parent)
 {
-    for (auto* layer : parent->findChildren<TransitionLayer*>(QString(), Qt::FindDirectChildrenOnly))
-        if (layer->target())
-            layer->setGeometry(layer->target()->geometry());
+    // The children's own list (shared, not copied): this runs every frame.
+    const QObjectList children = parent->children();
+    for (QObject* child : children)
+        if (auto* layer = qobject_cast<TransitionLayer*>(child); layer && layer->target())
+            place(layer, layer->target()->geometry());
 }
 
 // Room round the outline for the rim's outer half and its glow.
@@ -70,10 +84,112 @@ constexpr QPointF shadowOffset(0, 8);
 
 QRegion NotchRoot::clipRegion(const QPolygon& outline)
 {
-    const QRegion inside(outline);
-    QRegion region = inside;
-    for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
-        region += inside.translated(step);
+    // The pixels are found as QRegion finds a polygon's (odd-even): an edge crosses the rows
+    // from its top point's down to the one above its bottom point, at x = top.x + ⌈dx·k/dy⌉ on
+    // the k-th of them, and a row covers [x0, x1) between each pair of its sorted crossings.
+    // Done here, with the neighbours added row by row, it costs a fraction of the polygon's
+    // region and four shifted copies united.
+    const qsizetype count = outline.size();
+    if (count < 3)
+        return {};
+    int top = outline.first().y();
+    int bottom = top;
+    for (const QPoint& point : outline) {
+        top = std::min(top, point.y());
+        bottom = std::max(bottom, point.y());
+    }
+    const int height = bottom - top;
+    if (height == 0)
+        return {};
+    // The crossings of each row, in one array: row y's from starts[y - top] on.
+    QVarLengthArray<int, 512> starts(height + 1, 0);
+    const auto eachEdge = [&](auto crossing) {
+        for (qsizetype i = 0; i < count; ++i) {
+            QPoint from = outline[(i + count - 1) % count];
+            QPoint to = outline[i];
+            if (from.y() == to.y())
+                continue;
+            if (from.y() > to.y())
+                std::swap(from, to);
+            const int dx = to.x() - from.x();
+            const int dy = to.y() - from.y();
+            for (int k = 0; k < dy; ++k) {
+                const int step = dx * k;
+                crossing(from.y() + k - top, from.x() + (step >= 0 ? (step + dy - 1) / dy : step / dy));
+            }
+        }
+    };
+    eachEdge([&](int row, int) { ++starts[row + 1]; });
+    for (int row = 0; row < height; ++row)
+        starts[row + 1] += starts[row];
+    QVarLengthArray<int, 1024> crossings(starts[height]);
+    QVarLengthArray<int, 512> filled(starts.constBegin(), starts.constEnd() - 1);
+    eachEdge([&](int row, int x) { crossings[filled[row]++] = x; });
+
+    // Kept across rows: clearing them keeps their room.
+    using Spans = std::vector<std::pair<int, int>>;
+    // Row y's covered spans (inclusive), none outside the outline's rows.
+    const auto spansAt = [&](int y, Spans& spans) {
+        spans.clear();
+        if (y < top || y >= bottom)
+            return;
+        int* first = crossings.begin() + starts[y - top];
+        int* last = crossings.begin() + starts[y - top + 1];
+        std::sort(first, last);
+        for (int* x = first; x + 1 < last; x += 2)
+            if (x[1] > x[0])
+                spans.push_back({x[0], x[1] - 1});
+    };
+    QVarLengthArray<QRect, 128> rects;
+    qsizetype lastStart = 0;
+    int lastRow = top - 3; // no row yet
+    // Three rows' spans in turn: the row above, the row and the row below.
+    Spans kept[3];
+    Spans* above = &kept[0];
+    Spans* own = &kept[1];
+    Spans* below = &kept[2];
+    Spans row;
+    Spans merged;
+    for (Spans* spans : {above, own, below, &row, &merged})
+        spans->reserve(8);
+    spansAt(top - 1, *below);
+    for (int y = top - 1; y <= bottom; ++y) {
+        std::tie(above, own, below) = std::make_tuple(own, below, above);
+        spansAt(y + 1, *below);
+        row.clear();
+        for (const auto& [left, right] : *own)
+            row.push_back({left - 1, right + 1});
+        // Inside the straight sides the rows above and below add nothing.
+        if (!(*above == *own && *below == *own)) {
+            row.insert(row.end(), above->begin(), above->end());
+            row.insert(row.end(), below->begin(), below->end());
+            std::sort(row.begin(), row.end());
+        }
+        merged.clear();
+        for (const auto& span : row) {
+            if (!merged.empty() && span.first <= merged.back().second + 1)
+                merged.back().second = std::max(merged.back().second, span.second);
+            else
+                merged.push_back(span);
+        }
+        if (merged.empty())
+            continue;
+        // A row like the one above lengthens its rectangles.
+        const bool same = lastRow == y - 1 && size_t(rects.size() - lastStart) == merged.size()
+            && std::equal(merged.begin(), merged.end(), rects.begin() + lastStart,
+                [](const auto& span, const QRect& rect) { return span.first == rect.left() && span.second == rect.right(); });
+        if (same) {
+            for (qsizetype i = lastStart; i < rects.size(); ++i)
+                rects[i].setBottom(y);
+        } else {
+            lastStart = rects.size();
+            for (const auto& [left, right] : merged)
+                rects.append(QRect(QPoint(left, y), QPoint(right, y)));
+        }
+        lastRow = y;
+    }
+    QRegion region;
+    region.setRects(rects.constData(), int(rects.size()));
     return region;
 }
 
@@ -284,7 +400,8 @@ void NotchRoot::apply()
 {
     const Live now = live();
     const bool open = state_.isOpen();
-    size_.set(open ? state_.openSize() : state_.closedSize(now));
+    openSize_ = state_.openSize();
+    size_.set(open ? openSize_ : state_.closedSize(now));
     shape_.set(NotchShape{earOf(open, now), state_.radius(now)});
     shadow_.set(open ? 0.38 : 0);
     fill_.set(glassOpen() ? 0 : 1);
@@ -435,13 +552,13 @@ void NotchRoot::layOut()
     const QRectF body = bodyRect();
     const QSizeF size = bodySize();
     const double centre = state_.centerX();
-    content_->setGeometry(rect());
+    place(content_, rect());
     const QPainterPath shape = outline();
     const bool moving = size_.moving() || shape_.moving();
     // The glow is placed when it shows (apply lays out after showing it).
     if (glow_ && glow_->isVisibleTo(content_)) {
         const QRect area = body.toAlignedRect();
-        glow_->setGeometry(area);
+        place(glow_, area);
         glow_->setClip(shape.translated(-area.topLeft()));
     }
     const QRect edgeArea = shape.boundingRect().adjusted(-edgeRoom, -edgeRoom, edgeRoom, edgeRoom).toAlignedRect();
@@ -457,11 +574,9 @@ void NotchRoot::layOut()
         edgeMoving_ = moving;
     }
     if (closed_)
-        closed_->setGeometry(QRectF(centre - size.width() / 2, 0, size.width(), size.height()).toAlignedRect());
-    if (open_) {
-        const QSizeF open = state_.openSize();
-        open_->setGeometry(QRectF(centre - open.width() / 2, 0, open.width(), open.height()).toAlignedRect());
-    }
+        place(closed_, QRectF(centre - size.width() / 2, 0, size.width(), size.height()).toAlignedRect());
+    if (open_)
+        place(open_, QRectF(centre - openSize_.width() / 2, 0, openSize_.width(), openSize_.height()).toAlignedRect());
     if (corners_)
         corners_->move(int(std::round(body.right() - 26 - corners_->width())),
             int(std::round(cornerTop(state_.hasNotch(), state_.notch().height()))));
@@ -494,20 +609,40 @@ void NotchRoot::clipPieces(const QRegion& clip)
     // Each piece is masked, not the screen-wide content: a changed mask repaints what it no
     // longer covers, and for the content that would be nearly the whole window every frame.
     clip_ = clip;
-    for (QWidget* piece : content_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        const QRegion cut = clip.translated(-piece->pos()) & piece->rect();
-        // An empty mask would mean no mask: a piece wholly outside keeps a pixel outside itself.
-        piece->setMask(cut.isEmpty() ? QRegion(-1, -1, 1, 1) : cut);
+    Places places;
+    const QObjectList children = content_->children();
+    for (QObject* child : children)
+        if (auto* piece = qobject_cast<QWidget*>(child))
+            places.append({piece, piece->geometry()});
+    // As the outline comes to rest it moves by less than a pixel for many frames.
+    if (clip == cutClip_ && places == cutPlaces_)
+        return;
+    cutClip_ = clip;
+    cutPlaces_ = places;
+    // A picture coming in or going out lies over its piece: pieces in one place share one cut.
+    QVarLengthArray<std::pair<QRect, QRegion>, 8> cuts;
+    for (const auto& [piece, place] : places) {
+        auto made = std::find_if(cuts.begin(), cuts.end(), [&](const auto& cut) { return cut.first == place; });
+        if (made == cuts.end()) {
+            // An empty mask would mean no mask: a piece wholly outside keeps a pixel outside itself.
+            const QRegion cut = (clip & place).translated(-place.topLeft());
+            cuts.append({place, cut.isEmpty() ? QRegion(-1, -1, 1, 1) : cut});
+            made = cuts.end() - 1;
+        }
+        piece->setMask(made->second);
     }
 }
 
 bool NotchRoot::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == content_ && event->type() == QEvent::ChildAdded)
+    if (watched == content_ && event->type() == QEvent::ChildAdded) {
+        // The new piece may sit where a deleted one was, at its address.
+        cutPlaces_.clear();
         QMetaObject::invokeMethod(this, [this, content = QPointer<QWidget>(content_)] {
             if (content && content == content_)
                 clipPieces(clip_);
         }, Qt::QueuedConnection);
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -15,6 +15,7 @@
 #include <QGradient>
 #include <QPointer>
 #include <QUrl>
+#include <QVarLengthArray>
 #include <QWidget>
 
 #include <array>
@@ -169,6 +170,9 @@ private:
     // the pieces' cut, the layers and the rim of one frame agree, and the outline is made once.
     double laidOutAt_ = 0;
 
+    // The state's open size as last applied: every change of the state or the settings is
+    // applied, and the open view is placed every frame of a motion.
+    QSizeF openSize_;
     QWidget* content_ = nullptr;
     QPointer<ClosedView> closed_;
     QPointer<OpenView> open_;
@@ -222,6 +226,10 @@ private:
     double drawnLevel_ = -1;
     bool edgeMoving_ = false;
     QRegion clip_;
+    // The pieces of the content and their places, as their masks were last cut from cutClip_.
+    using Places = QVarLengthArray<std::pair<QWidget*, QRect>, 8>;
+    Places cutPlaces_;
+    QRegion cutClip_;
     // The outline, in whole pixels, that clip_ was made for.
     QPolygon clipOutline_;
     // The outline last made, and what it was made for (the shape and the body, exactly).

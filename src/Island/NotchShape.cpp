@@ -23,7 +23,9 @@ QPainterPath NotchShape::path(const QRectF& rect) const
     const double maxX = rect.right();
     const double maxY = rect.bottom();
 
+    // Sixteen points and the line that closes them: one more than a path makes room for.
     QPainterPath path;
+    path.reserve(17);
     path.moveTo(minX, minY);
     path.cubicTo(minX + 0.62 * e, minY, minX + e, minY + 0.38 * e, minX + e, minY + e);
     path.lineTo(minX + e, maxY - r);

@@ -4,6 +4,7 @@
 #include "Island/NotchState.h"
 #include "Kit/GlassSurface.h"
 #include "Motion/Motion.h"
+#include "Motion/TransitionLayer.h"
 #include "Services/Media.h"
 #include "Services/Shelf.h"
 #include "fakes/FakePowerSources.h"
@@ -251,6 +252,28 @@ private Q_SLOTS:
         const double ear = NotchRoot::earOf(true, Live::none);
         const QRectF body(620 - open.width() / 2 - ear, 0, open.width() + 2 * ear, open.height());
         QCOMPARE(island.root->outline(), (NotchShape{ear, island.state->radius(Live::none)}.path(body)));
+    }
+
+    // Every frame of an opening cuts each piece of the content, and a picture fading in over its
+    // piece, to the whole pixels round the outline of that frame.
+    void piecesAreCutToTheFramesOutline()
+    {
+        Island island{MenuStyle::compact};
+        withAnimation(NotchController::openCurve(MotionSpeed::normal), [&] { island.state->setOpen(true); });
+        QWidget* content = island.root->openView()->parentWidget();
+        bool pictureOverItsPiece = false;
+        for (int frame = 1; frame <= 12; ++frame) {
+            island.frames.advance(1.0 / 60);
+            settle();
+            const QRegion clip = NotchRoot::clipRegion(island.root->outline().toFillPolygon().toPolygon());
+            for (QWidget* piece : content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                const QRegion cut = clip.translated(-piece->pos()) & piece->rect();
+                QCOMPARE(piece->mask(), cut.isEmpty() ? QRegion(-1, -1, 1, 1) : cut);
+                if (auto* layer = qobject_cast<TransitionLayer*>(piece))
+                    pictureOverItsPiece |= layer->target() && layer->geometry() == layer->target()->geometry();
+            }
+        }
+        QVERIFY(pictureOverItsPiece);
     }
 
     // Between two frames the island reads as it was laid out for the last one (its cut, its
