@@ -131,6 +131,61 @@ const GlassEdge::Glow& GlassEdge::glow(const QPainterPath& reference, double rat
     return kept_.front();
 }
 
+GlassEdge::Rim GlassEdge::madeRim(const QPainterPath& shape, double ratio, const QPen& pen)
+{
+    // Room for the stroke's outer half and its smoothing, in whole device pixels, so that the
+    // picture's pixels are the device's and a copy of them is what the stroke would draw.
+    const double reach = pen.widthF() / 2 + 1;
+    const QRectF bounds = shape.boundingRect().adjusted(-reach, -reach, reach, reach);
+    const QRect area = QRectF(bounds.topLeft() * ratio, bounds.size() * ratio).toAlignedRect();
+    Rim rim;
+    rim.shape = shape;
+    rim.ratio = ratio;
+    rim.at = area.topLeft();
+    rim.image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    rim.image.fill(Qt::transparent);
+    {
+        QPainter painter(&rim.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-area.topLeft());
+        painter.scale(ratio, ratio);
+        painter.strokePath(shape, pen);
+    }
+    // Only the band along the outline shows: the sides, and below the clear middle the bottom.
+    const QRect all = rim.image.rect();
+    const Clear clear = clearParts(rim.image, all.width() / 2);
+    const int top = clear.top.height();
+    const QRect middle = clear.middle.isEmpty() ? QRect(all.width(), 0, 0, 0) : clear.middle;
+    for (const QRect& piece : {QRect(QPoint(0, top), QPoint(middle.left() - 1, all.bottom())),
+                               QRect(QPoint(middle.right() + 1, top), all.bottomRight()),
+                               QRect(QPoint(middle.left(), std::max(top, middle.bottom() + 1)), QPoint(middle.right(), all.bottom()))})
+        if (piece.isValid())
+            rim.pieces.push_back(piece);
+    return rim;
+}
+
+void GlassEdge::paintRim(QPainter& painter, const QPen& pen, double ratio)
+{
+    // Each frame of a motion draws a new outline once: it is stroked. Drawn again, the outline
+    // is copied from a picture of its stroke, which lays down the same pixels.
+    const bool kept = rim_.ratio == ratio && rim_.shape == shape_;
+    if (!kept && (strokedRatio_ != ratio || stroked_ != shape_)) {
+        painter.strokePath(shape_, pen);
+        stroked_ = shape_;
+        strokedRatio_ = ratio;
+        return;
+    }
+    if (!kept) {
+        rim_ = madeRim(shape_, ratio, pen);
+        ++rimPictures_;
+    }
+    painter.save();
+    painter.scale(1 / ratio, 1 / ratio);
+    for (const QRect& piece : rim_.pieces)
+        painter.drawImage(rim_.at + piece.topLeft(), rim_.image, piece);
+    painter.restore();
+}
+
 void GlassEdge::paint(QPainter& painter, bool moving)
 {
     if (shape_.isEmpty())
@@ -143,8 +198,8 @@ void GlassEdge::paint(QPainter& painter, bool moving)
     rim.setColorAt(0.25, white(0.10));
     rim.setColorAt(0.7, white(0.30));
     rim.setColorAt(1, white(0.62));
-    painter.strokePath(shape_, QPen(QBrush(rim), rimWidth));
     const double ratio = painter.device()->devicePixelRatioF();
+    paintRim(painter, QPen(QBrush(rim), rimWidth), ratio);
 
     // The outline at the origin with its straight middle squeezed to what the blur needs to
     // look the same however wide the middle is: far enough from the corners on both sides.

@@ -204,6 +204,57 @@ private Q_SLOTS:
         QCOMPARE(edge.blurs(), 3);
     }
 
+    // An outline drawn again (the island at rest under changing content) copies its rim from
+    // a picture: the pixels are those of the stroke, over the whole outline or any part of it.
+    void edgeRimDrawnAgainIsTheSame_data()
+    {
+        QTest::addColumn<QPainterPath>("shape");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<QRect>("part");
+        QTest::newRow("open island") << NotchShape{12, 30}.path(QRectF(40, 0, 600, 260)) << 2.0 << QRect();
+        QTest::newRow("off the grid, at 1") << NotchShape{12, 30}.path(QRectF(40.3, 0, 401.7, 180.55)) << 1.0 << QRect();
+        QTest::newRow("off the grid, at 2") << NotchShape{10, 24}.path(QRectF(40.3, 0.2, 401.7, 180.55)) << 2.0 << QRect();
+        QTest::newRow("closed island") << NotchShape{8, 12}.path(QRectF(100, 0, 300, 32)) << 2.0 << QRect();
+        QTest::newRow("across a bottom corner") << NotchShape{12, 30}.path(QRectF(40.3, 0, 401.7, 180.55)) << 2.0
+                                                << QRect(30, 150, 60, 40);
+        QTest::newRow("in the clear middle") << NotchShape{12, 30}.path(QRectF(40, 0, 600, 260)) << 2.0
+                                             << QRect(150, 50, 100, 50);
+    }
+
+    void edgeRimDrawnAgainIsTheSame()
+    {
+        QFETCH(QPainterPath, shape);
+        QFETCH(double, ratio);
+        QFETCH(QRect, part);
+        GlassEdge edge(shape);
+        const auto drawn = [&](bool moving) {
+            QImage image = sheet(ratio);
+            image.fill(QColor(30, 60, 90, 200));
+            QPainter painter(&image);
+            if (!part.isEmpty())
+                painter.setClipRect(part);
+            edge.setShape(shape, moving);
+            edge.paint(painter, moving);
+            return image;
+        };
+        const QImage stroked = drawn(true);
+        QCOMPARE(edge.rimPictures(), 0);
+        for (const bool moving : {true, false}) {
+            const QImage copied = drawn(moving);
+            QCOMPARE(edge.rimPictures(), 1);
+            QVERIFY(copied == stroked);
+        }
+        // Another outline is stroked again; the picture follows it once it is drawn twice.
+        const QPainterPath other = shape.translated(0.5, 0);
+        edge.setShape(other);
+        QImage image = sheet(ratio);
+        QPainter painter(&image);
+        edge.paint(painter);
+        QCOMPARE(edge.rimPictures(), 1);
+        edge.paint(painter);
+        QCOMPARE(edge.rimPictures(), 2);
+    }
+
     void swing_data()
     {
         QTest::addColumn<double>("elapsed");
