@@ -164,18 +164,16 @@ GlassEdge::Rim GlassEdge::madeRim(const QPainterPath& shape, double ratio, const
     return rim;
 }
 
-void GlassEdge::paintRim(QPainter& painter, const QPen& pen, double ratio)
+void GlassEdge::paintRim(QPainter& painter, const QPen& pen, double ratio, bool moving)
 {
-    // Each frame of a motion draws a new outline once: it is stroked. Drawn again, the outline
-    // is copied from a picture of its stroke, which lays down the same pixels.
-    const bool kept = rim_.ratio == ratio && rim_.shape == shape_;
-    if (!kept && (strokedRatio_ != ratio || stroked_ != shape_)) {
+    // While the outline moves each frame draws a new one: it is stroked. At rest the same outline
+    // is drawn again under changing content: it is copied from a picture of its stroke, which
+    // lays down the same pixels.
+    if (moving) {
         painter.strokePath(shape_, pen);
-        stroked_ = shape_;
-        strokedRatio_ = ratio;
         return;
     }
-    if (!kept) {
+    if (rim_.ratio != ratio || rim_.shape != shape_) {
         rim_ = madeRim(shape_, ratio, pen);
         ++rimPictures_;
     }
@@ -199,7 +197,7 @@ void GlassEdge::paint(QPainter& painter, bool moving)
     rim.setColorAt(0.7, white(0.30));
     rim.setColorAt(1, white(0.62));
     const double ratio = painter.device()->devicePixelRatioF();
-    paintRim(painter, QPen(QBrush(rim), rimWidth), ratio);
+    paintRim(painter, QPen(QBrush(rim), rimWidth), ratio, moving);
 
     // The outline at the origin with its straight middle squeezed to what the blur needs to
     // look the same however wide the middle is: far enough from the corners on both sides.

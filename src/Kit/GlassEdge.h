@@ -16,8 +16,8 @@ class QPainter;
 // painter. The glow fades down the outline but is the same in every column of its straight
 // middle, so it is blurred for the outline with that middle squeezed and drawn in pieces whose
 // middle column is repeated: outlines that differ only in width share one blur, and the blurs
-// of the last few outlines are kept. An outline drawn more than once (the island at rest under
-// changing content) has its rim drawn from a picture made the second time.
+// of the last few outlines are kept. At rest, when the same outline is drawn again and again
+// under changing content, the rim is copied from a picture of it.
 class GlassEdge final : public QWidget {
     Q_OBJECT
 public:
@@ -78,7 +78,7 @@ private:
         std::vector<QRect> pieces;
     };
     static Rim madeRim(const QPainterPath& shape, double ratio, const QPen& pen);
-    void paintRim(QPainter& painter, const QPen& pen, double ratio);
+    void paintRim(QPainter& painter, const QPen& pen, double ratio, bool moving);
 
     QPainterPath shape_;
     bool moving_ = false;
@@ -86,9 +86,7 @@ private:
     // Most recently used first.
     std::vector<Glow> kept_;
     int blurs_ = 0;
-    // The outline last stroked directly, and the picture of the one drawn again.
-    QPainterPath stroked_;
-    double strokedRatio_ = 0;
+    // The rim of the outline last drawn at rest.
     Rim rim_;
     int rimPictures_ = 0;
 };

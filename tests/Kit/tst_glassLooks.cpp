@@ -204,9 +204,9 @@ private Q_SLOTS:
         QCOMPARE(edge.blurs(), 3);
     }
 
-    // An outline drawn again (the island at rest under changing content) copies its rim from
-    // a picture: the pixels are those of the stroke, over the whole outline or any part of it.
-    void edgeRimDrawnAgainIsTheSame_data()
+    // At rest the rim is copied from a picture of its stroke: the pixels are those the stroke
+    // lays down, over the whole outline or any part of it.
+    void edgeRimAtRestCopiesTheStroke_data()
     {
         QTest::addColumn<QPainterPath>("shape");
         QTest::addColumn<double>("ratio");
@@ -221,7 +221,7 @@ private Q_SLOTS:
                                              << QRect(150, 50, 100, 50);
     }
 
-    void edgeRimDrawnAgainIsTheSame()
+    void edgeRimAtRestCopiesTheStroke()
     {
         QFETCH(QPainterPath, shape);
         QFETCH(double, ratio);
@@ -239,18 +239,16 @@ private Q_SLOTS:
         };
         const QImage stroked = drawn(true);
         QCOMPARE(edge.rimPictures(), 0);
-        for (const bool moving : {true, false}) {
-            const QImage copied = drawn(moving);
+        for (int again = 0; again < 2; ++again) {
+            QVERIFY(drawn(false) == stroked);
             QCOMPARE(edge.rimPictures(), 1);
-            QVERIFY(copied == stroked);
         }
-        // Another outline is stroked again; the picture follows it once it is drawn twice.
-        const QPainterPath other = shape.translated(0.5, 0);
-        edge.setShape(other);
+        // Another outline at rest has a picture of its own; a moving one is stroked.
+        drawn(true);
+        QCOMPARE(edge.rimPictures(), 1);
+        edge.setShape(shape.translated(0.5, 0));
         QImage image = sheet(ratio);
         QPainter painter(&image);
-        edge.paint(painter);
-        QCOMPARE(edge.rimPictures(), 1);
         edge.paint(painter);
         QCOMPARE(edge.rimPictures(), 2);
     }
