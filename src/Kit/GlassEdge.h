@@ -78,7 +78,7 @@ private:
         std::vector<QRect> pieces;
     };
     static Rim madeRim(const QPainterPath& shape, double ratio, const QPen& pen);
-    void paintRim(QPainter& painter, const QPen& pen, double ratio, bool moving);
+    void paintRim(QPainter& painter, const QPen& pen, bool moving);
 
     QPainterPath shape_;
     bool moving_ = false;
