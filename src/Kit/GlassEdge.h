@@ -7,6 +7,7 @@
 #include <vector>
 
 class QPainter;
+class QPen;
 
 // The light rim along an outline (the root view passes the island's NotchShape path): a thin
 // stroke that brightens towards the bottom, and inside the lower half a soft glow of a wider,
