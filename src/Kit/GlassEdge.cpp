@@ -156,11 +156,11 @@ GlassEdge::Rim GlassEdge::madeRim(const QPainterPath& shape, double ratio, const
     const Clear clear = clearParts(rim.image, all.width() / 2);
     const int top = clear.top.height();
     const QRect middle = clear.middle.isEmpty() ? QRect(all.width(), 0, 0, 0) : clear.middle;
-    for (const QRect& piece : {QRect(QPoint(0, top), QPoint(middle.left() - 1, all.bottom())),
+    for (const QRect& part : {QRect(QPoint(0, top), QPoint(middle.left() - 1, all.bottom())),
                                QRect(QPoint(middle.right() + 1, top), all.bottomRight()),
                                QRect(QPoint(middle.left(), std::max(top, middle.bottom() + 1)), QPoint(middle.right(), all.bottom()))})
-        if (piece.isValid())
-            rim.pieces.push_back(piece);
+        if (part.isValid())
+            rim.parts.push_back(part);
     return rim;
 }
 
@@ -184,8 +184,8 @@ void GlassEdge::paintRim(QPainter& painter, const QPen& pen, bool moving)
     }
     painter.save();
     painter.scale(1 / ratio, 1 / ratio);
-    for (const QRect& piece : rim_.pieces)
-        painter.drawImage(rim_.at + piece.topLeft(), rim_.image, piece);
+    for (const QRect& part : rim_.parts)
+        painter.drawImage(rim_.at + part.topLeft(), rim_.image, part);
     painter.restore();
 }
 
@@ -238,7 +238,7 @@ void GlassEdge::paint(QPainter& painter, bool moving)
     // Scaled only while the outline moves, and then without smoothing, which the soft glow
     // does not show: with it Qt draws every piece, scaled or not, the slow way.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const auto pieces = [&] {
+    const auto drawGlow = [&] {
         if (glow.split < 0 || by < 0) {
             painter.drawImage(device(drawn.x(), drawn.y(), drawn.width(), height), glow.image, QRectF(glow.image.rect()));
         } else if (height != glow.size.height()) {
@@ -259,7 +259,7 @@ void GlassEdge::paint(QPainter& painter, bool moving)
         }
     };
     if (glow.split < 0 || by < 0) {
-        pieces();
+        drawGlow();
         painter.restore();
         return;
     }
@@ -280,7 +280,7 @@ void GlassEdge::paint(QPainter& painter, bool moving)
     for (const QRect& part : drawnPart) {
         painter.save();
         painter.setClipRect(part, Qt::IntersectClip);
-        pieces();
+        drawGlow();
         painter.restore();
     }
     painter.restore();

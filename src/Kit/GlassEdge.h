@@ -76,7 +76,7 @@ private:
         double ratio = 0;
         QImage image;
         QPoint at;
-        std::vector<QRect> pieces;
+        std::vector<QRect> parts;
     };
     static Rim madeRim(const QPainterPath& shape, double ratio, const QPen& pen);
     void paintRim(QPainter& painter, const QPen& pen, bool moving);
