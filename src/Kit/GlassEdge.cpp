@@ -131,6 +131,64 @@ const GlassEdge::Glow& GlassEdge::glow(const QPainterPath& reference, double rat
     return kept_.front();
 }
 
+GlassEdge::Rim GlassEdge::madeRim(const QPainterPath& shape, double ratio, const QPen& pen)
+{
+    // Room for the stroke's outer half and its smoothing, in whole device pixels, so that the
+    // picture's pixels are the device's and a copy of them is what the stroke would draw.
+    const double reach = pen.widthF() / 2 + 1;
+    const QRectF bounds = shape.boundingRect().adjusted(-reach, -reach, reach, reach);
+    const QRect area = QRectF(bounds.topLeft() * ratio, bounds.size() * ratio).toAlignedRect();
+    Rim rim;
+    rim.shape = shape;
+    rim.ratio = ratio;
+    rim.at = area.topLeft();
+    rim.image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    rim.image.fill(Qt::transparent);
+    {
+        QPainter painter(&rim.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-area.topLeft());
+        painter.scale(ratio, ratio);
+        painter.strokePath(shape, pen);
+    }
+    // Only the band along the outline shows: the sides, and below the clear middle the bottom.
+    const QRect all = rim.image.rect();
+    const Clear clear = clearParts(rim.image, all.width() / 2);
+    const int top = clear.top.height();
+    const QRect middle = clear.middle.isEmpty() ? QRect(all.width(), 0, 0, 0) : clear.middle;
+    for (const QRect& part : {QRect(QPoint(0, top), QPoint(middle.left() - 1, all.bottom())),
+                               QRect(QPoint(middle.right() + 1, top), all.bottomRight()),
+                               QRect(QPoint(middle.left(), std::max(top, middle.bottom() + 1)), QPoint(middle.right(), all.bottom()))})
+        if (part.isValid())
+            rim.parts.push_back(part);
+    return rim;
+}
+
+void GlassEdge::paintRim(QPainter& painter, const QPen& pen, bool moving)
+{
+    // While the outline moves each frame draws a new one: it is stroked. At rest the same outline
+    // is drawn again under changing content: it is copied from a picture of its stroke, which
+    // lays down the same pixels where the picture's pixels are the device's (a plain scale, whole
+    // pixels off; a widget rendered into another device may be scaled by more than its ratio).
+    const QTransform device = painter.deviceTransform();
+    const double ratio = device.m11();
+    const QPoint origin(int(device.dx()), int(device.dy()));
+    if (moving || device.type() > QTransform::TxScale || ratio <= 0 || device.m22() != ratio
+        || QPointF(origin) != QPointF(device.dx(), device.dy())) {
+        painter.strokePath(shape_, pen);
+        return;
+    }
+    if (rim_.ratio != ratio || rim_.shape != shape_) {
+        rim_ = madeRim(shape_, ratio, pen);
+        ++rimPictures_;
+    }
+    painter.save();
+    painter.scale(1 / ratio, 1 / ratio);
+    for (const QRect& part : rim_.parts)
+        painter.drawImage(rim_.at + part.topLeft(), rim_.image, part);
+    painter.restore();
+}
+
 void GlassEdge::paint(QPainter& painter, bool moving)
 {
     if (shape_.isEmpty())
@@ -143,7 +201,7 @@ void GlassEdge::paint(QPainter& painter, bool moving)
     rim.setColorAt(0.25, white(0.10));
     rim.setColorAt(0.7, white(0.30));
     rim.setColorAt(1, white(0.62));
-    painter.strokePath(shape_, QPen(QBrush(rim), rimWidth));
+    paintRim(painter, QPen(QBrush(rim), rimWidth), moving);
     const double ratio = painter.device()->devicePixelRatioF();
 
     // The outline at the origin with its straight middle squeezed to what the blur needs to
@@ -180,38 +238,50 @@ void GlassEdge::paint(QPainter& painter, bool moving)
     // Scaled only while the outline moves, and then without smoothing, which the soft glow
     // does not show: with it Qt draws every piece, scaled or not, the slow way.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const auto drawGlow = [&] {
+        if (glow.split < 0 || by < 0) {
+            painter.drawImage(device(drawn.x(), drawn.y(), drawn.width(), height), glow.image, QRectF(glow.image.rect()));
+        } else if (height != glow.size.height()) {
+            // The left part, the middle stretched in one piece, the right part.
+            const int right = glow.size.width() - glow.split - 1;
+            painter.drawImage(device(drawn.x(), drawn.y(), glow.split, height), glow.image,
+                              QRectF(0, 0, glow.split, glow.size.height()));
+            painter.drawImage(device(drawn.x() + glow.split, drawn.y(), 1 + by, height), glow.image,
+                              QRectF(glow.split, 0, Stretch::tile, glow.size.height()));
+            painter.drawImage(device(drawn.x() + glow.split + 1 + by, drawn.y(), right, height), glow.image,
+                              QRectF(glow.split + Stretch::tile, 0, right, glow.size.height()));
+        } else {
+            for (const Stretch::Piece& column : Stretch::pieces(glow.size.width(), glow.split, by)) {
+                if (column.length > 0)
+                    painter.drawImage(device(drawn.x() + column.to, drawn.y(), column.length, height), glow.image,
+                                      QRectF(column.from, 0, column.length, glow.size.height()));
+            }
+        }
+    };
+    if (glow.split < 0 || by < 0) {
+        drawGlow();
+        painter.restore();
+        return;
+    }
     // Most of the glow is clear (all of its upper half and its middle): those pixels are left
     // out. Rows may be scaled, so a pixel's margin keeps what is left out inside the clear part.
-    if (glow.split >= 0 && by >= 0) {
-        const double scale = double(height) / glow.size.height();
-        const auto skipped = [&](const QRect& part) {
-            const int right = part.right() + (part.right() > glow.split ? by : 0);
-            return QRect(QPoint(drawn.x() + part.left() + 1, drawn.y() + int(std::ceil(part.top() * scale)) + 1),
-                         QPoint(drawn.x() + right - 1, drawn.y() + int(std::floor((part.bottom() + 1) * scale)) - 2));
-        };
-        QRegion drawnPart(drawn.x(), drawn.y(), drawn.width(), height);
-        for (const QRect& part : {glow.clear.top, glow.clear.middle})
-            if (!part.isEmpty())
-                drawnPart -= skipped(part);
-        painter.setClipRegion(drawnPart, Qt::IntersectClip);
-    }
-    if (glow.split < 0 || by < 0) {
-        painter.drawImage(device(drawn.x(), drawn.y(), drawn.width(), height), glow.image, QRectF(glow.image.rect()));
-    } else if (height != glow.size.height()) {
-        // The left part, the middle stretched in one piece, the right part.
-        const int right = glow.size.width() - glow.split - 1;
-        painter.drawImage(device(drawn.x(), drawn.y(), glow.split, height), glow.image,
-                          QRectF(0, 0, glow.split, glow.size.height()));
-        painter.drawImage(device(drawn.x() + glow.split, drawn.y(), 1 + by, height), glow.image,
-                          QRectF(glow.split, 0, Stretch::tile, glow.size.height()));
-        painter.drawImage(device(drawn.x() + glow.split + 1 + by, drawn.y(), right, height), glow.image,
-                          QRectF(glow.split + Stretch::tile, 0, right, glow.size.height()));
-    } else {
-        for (const Stretch::Piece& column : Stretch::pieces(glow.size.width(), glow.split, by)) {
-            if (column.length > 0)
-                painter.drawImage(device(drawn.x() + column.to, drawn.y(), column.length, height), glow.image,
-                                  QRectF(column.from, 0, column.length, glow.size.height()));
-        }
+    const double scale = double(height) / glow.size.height();
+    const auto skipped = [&](const QRect& part) {
+        const int right = part.right() + (part.right() > glow.split ? by : 0);
+        return QRect(QPoint(drawn.x() + part.left() + 1, drawn.y() + int(std::ceil(part.top() * scale)) + 1),
+                     QPoint(drawn.x() + right - 1, drawn.y() + int(std::floor((part.bottom() + 1) * scale)) - 2));
+    };
+    QRegion drawnPart(drawn.x(), drawn.y(), drawn.width(), height);
+    for (const QRect& part : {glow.clear.top, glow.clear.middle})
+        if (!part.isEmpty())
+            drawnPart -= skipped(part);
+    // Each rectangle of what is drawn under a clip of its own: Qt copies and scales pictures
+    // the fast way only under a rectangular clip.
+    for (const QRect& part : drawnPart) {
+        painter.save();
+        painter.setClipRect(part, Qt::IntersectClip);
+        drawGlow();
+        painter.restore();
     }
     painter.restore();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 class QPainter;
+class QPen;
 
 // The light rim along an outline (the root view passes the island's NotchShape path): a thin
 // stroke that brightens towards the bottom, and inside the lower half a soft glow of a wider,
@@ -16,7 +17,8 @@ class QPainter;
 // painter. The glow fades down the outline but is the same in every column of its straight
 // middle, so it is blurred for the outline with that middle squeezed and drawn in pieces whose
 // middle column is repeated: outlines that differ only in width share one blur, and the blurs
-// of the last few outlines are kept.
+// of the last few outlines are kept. At rest, when the same outline is drawn again and again
+// under changing content, the rim is copied from a picture of it.
 class GlassEdge final : public QWidget {
     Q_OBJECT
 public:
@@ -37,8 +39,9 @@ public:
     // instead of being blurred again each frame; at rest it is blurred for the outline exactly.
     void paint(QPainter& painter, bool moving = false);
 
-    // How many times the glow was blurred; for tests.
+    // How many times the glow was blurred, and the rim drawn into a picture; for tests.
     int blurs() const { return blurs_; }
+    int rimPictures() const { return rimPictures_; }
 
     // The parts of a glow picture that are wholly clear and need not be drawn: the rows above
     // the first that shows, and round the column `split` the rectangle that stays clear down to
@@ -66,10 +69,25 @@ private:
     static Glow made(const QPainterPath& reference, double ratio, double cut);
     const Glow& glow(const QPainterPath& reference, double ratio, double cut);
 
+    // The rim of `shape` stroked with `pen` into a picture at device pixels, whose top-left
+    // lies at `at`, and the parts of it that show.
+    struct Rim {
+        QPainterPath shape;
+        double ratio = 0;
+        QImage image;
+        QPoint at;
+        std::vector<QRect> parts;
+    };
+    static Rim madeRim(const QPainterPath& shape, double ratio, const QPen& pen);
+    void paintRim(QPainter& painter, const QPen& pen, bool moving);
+
     QPainterPath shape_;
     bool moving_ = false;
     double opacity_ = 1;
     // Most recently used first.
     std::vector<Glow> kept_;
     int blurs_ = 0;
+    // The rim of the outline last drawn at rest.
+    Rim rim_;
+    int rimPictures_ = 0;
 };

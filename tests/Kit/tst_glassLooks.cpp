@@ -204,6 +204,61 @@ private Q_SLOTS:
         QCOMPARE(edge.blurs(), 3);
     }
 
+    // At rest the rim is copied from a picture of its stroke: the pixels are those the stroke
+    // lays down, over the whole outline or any part of it.
+    void edgeRimAtRestCopiesTheStroke_data()
+    {
+        QTest::addColumn<QPainterPath>("shape");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QRect>("part");
+        const QPainterPath open = NotchShape{12, 30}.path(QRectF(40, 0, 600, 260));
+        const QPainterPath offGrid = NotchShape{12, 30}.path(QRectF(40.3, 0, 401.7, 180.55));
+        QTest::newRow("open island") << open << 2.0 << 1.0 << QRect();
+        QTest::newRow("off the grid, at 1") << offGrid << 1.0 << 1.0 << QRect();
+        QTest::newRow("off the grid, at 2") << NotchShape{10, 24}.path(QRectF(40.3, 0.2, 401.7, 180.55)) << 2.0 << 1.0
+                                            << QRect();
+        QTest::newRow("rendered at twice its ratio") << offGrid << 1.0 << 2.0 << QRect();
+        QTest::newRow("closed island") << NotchShape{8, 12}.path(QRectF(100, 0, 300, 32)) << 2.0 << 1.0 << QRect();
+        QTest::newRow("across a bottom corner") << offGrid << 2.0 << 1.0 << QRect(30, 150, 60, 40);
+        QTest::newRow("in the clear middle") << open << 2.0 << 1.0 << QRect(150, 50, 100, 50);
+    }
+
+    void edgeRimAtRestCopiesTheStroke()
+    {
+        QFETCH(QPainterPath, shape);
+        QFETCH(double, ratio);
+        QFETCH(double, zoom);
+        QFETCH(QRect, part);
+        GlassEdge edge(shape);
+        const auto drawn = [&](bool moving) {
+            QImage image = sheet(ratio * zoom);
+            image.setDevicePixelRatio(ratio);
+            image.fill(QColor(30, 60, 90, 200));
+            QPainter painter(&image);
+            painter.scale(zoom, zoom);
+            if (!part.isEmpty())
+                painter.setClipRect(part);
+            edge.setShape(shape, moving);
+            edge.paint(painter, moving);
+            return image;
+        };
+        const QImage stroked = drawn(true);
+        QCOMPARE(edge.rimPictures(), 0);
+        for (int again = 0; again < 2; ++again) {
+            QVERIFY(drawn(false) == stroked);
+            QCOMPARE(edge.rimPictures(), 1);
+        }
+        // Another outline at rest has a picture of its own; a moving one is stroked.
+        drawn(true);
+        QCOMPARE(edge.rimPictures(), 1);
+        edge.setShape(shape.translated(0.5, 0));
+        QImage image = sheet(ratio);
+        QPainter painter(&image);
+        edge.paint(painter);
+        QCOMPARE(edge.rimPictures(), 2);
+    }
+
     void swing_data()
     {
         QTest::addColumn<double>("elapsed");
