@@ -27,8 +27,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <tuple>
-#include <vector>
 
 namespace {
 
@@ -84,112 +82,10 @@ constexpr QPointF shadowOffset(0, 8);
 
 QRegion NotchRoot::clipRegion(const QPolygon& outline)
 {
-    // The pixels are found as QRegion finds a polygon's (odd-even): an edge crosses the rows
-    // from its top point's down to the one above its bottom point, at x = top.x + ⌈dx·k/dy⌉ on
-    // the k-th of them, and a row covers [x0, x1) between each pair of its sorted crossings.
-    // Done here, with the neighbours added row by row, it costs a fraction of the polygon's
-    // region and four shifted copies united.
-    const qsizetype count = outline.size();
-    if (count < 3)
-        return {};
-    int top = outline.first().y();
-    int bottom = top;
-    for (const QPoint& point : outline) {
-        top = std::min(top, point.y());
-        bottom = std::max(bottom, point.y());
-    }
-    const int height = bottom - top;
-    if (height == 0)
-        return {};
-    // The crossings of each row, in one array: row y's from starts[y - top] on.
-    QVarLengthArray<int, 512> starts(height + 1, 0);
-    const auto eachEdge = [&](auto crossing) {
-        for (qsizetype i = 0; i < count; ++i) {
-            QPoint from = outline[(i + count - 1) % count];
-            QPoint to = outline[i];
-            if (from.y() == to.y())
-                continue;
-            if (from.y() > to.y())
-                std::swap(from, to);
-            const int dx = to.x() - from.x();
-            const int dy = to.y() - from.y();
-            for (int k = 0; k < dy; ++k) {
-                const int step = dx * k;
-                crossing(from.y() + k - top, from.x() + (step >= 0 ? (step + dy - 1) / dy : step / dy));
-            }
-        }
-    };
-    eachEdge([&](int row, int) { ++starts[row + 1]; });
-    for (int row = 0; row < height; ++row)
-        starts[row + 1] += starts[row];
-    QVarLengthArray<int, 1024> crossings(starts[height]);
-    QVarLengthArray<int, 512> filled(starts.constBegin(), starts.constEnd() - 1);
-    eachEdge([&](int row, int x) { crossings[filled[row]++] = x; });
-
-    // Kept across rows: clearing them keeps their room.
-    using Spans = std::vector<std::pair<int, int>>;
-    // Row y's covered spans (inclusive), none outside the outline's rows.
-    const auto spansAt = [&](int y, Spans& spans) {
-        spans.clear();
-        if (y < top || y >= bottom)
-            return;
-        int* first = crossings.begin() + starts[y - top];
-        int* last = crossings.begin() + starts[y - top + 1];
-        std::sort(first, last);
-        for (int* x = first; x + 1 < last; x += 2)
-            if (x[1] > x[0])
-                spans.push_back({x[0], x[1] - 1});
-    };
-    QVarLengthArray<QRect, 128> rects;
-    qsizetype lastStart = 0;
-    int lastRow = top - 3; // no row yet
-    // Three rows' spans in turn: the row above, the row and the row below.
-    Spans kept[3];
-    Spans* above = &kept[0];
-    Spans* own = &kept[1];
-    Spans* below = &kept[2];
-    Spans row;
-    Spans merged;
-    for (Spans* spans : {above, own, below, &row, &merged})
-        spans->reserve(8);
-    spansAt(top - 1, *below);
-    for (int y = top - 1; y <= bottom; ++y) {
-        std::tie(above, own, below) = std::make_tuple(own, below, above);
-        spansAt(y + 1, *below);
-        row.clear();
-        for (const auto& [left, right] : *own)
-            row.push_back({left - 1, right + 1});
-        // Inside the straight sides the rows above and below add nothing.
-        if (!(*above == *own && *below == *own)) {
-            row.insert(row.end(), above->begin(), above->end());
-            row.insert(row.end(), below->begin(), below->end());
-            std::sort(row.begin(), row.end());
-        }
-        merged.clear();
-        for (const auto& span : row) {
-            if (!merged.empty() && span.first <= merged.back().second + 1)
-                merged.back().second = std::max(merged.back().second, span.second);
-            else
-                merged.push_back(span);
-        }
-        if (merged.empty())
-            continue;
-        // A row like the one above lengthens its rectangles.
-        const bool same = lastRow == y - 1 && size_t(rects.size() - lastStart) == merged.size()
-            && std::equal(merged.begin(), merged.end(), rects.begin() + lastStart,
-                [](const auto& span, const QRect& rect) { return span.first == rect.left() && span.second == rect.right(); });
-        if (same) {
-            for (qsizetype i = lastStart; i < rects.size(); ++i)
-                rects[i].setBottom(y);
-        } else {
-            lastStart = rects.size();
-            for (const auto& [left, right] : merged)
-                rects.append(QRect(QPoint(left, y), QPoint(right, y)));
-        }
-        lastRow = y;
-    }
-    QRegion region;
-    region.setRects(rects.constData(), int(rects.size()));
+    const QRegion inside(outline);
+    QRegion region = inside;
+    for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
+        region += inside.translated(step);
     return region;
 }
 

@@ -1,5 +1,4 @@
 #include "Island/NotchRoot.h"
-#include "Island/NotchShape.h"
 #include "Island/NotchState.h"
 #include "Island/OpenView.h"
 #include "Island/PaneMenu.h"
@@ -18,7 +17,6 @@
 
 #include <QPainter>
 #include <QPainterPathStroker>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -108,16 +106,6 @@ int strayPixels(const QImage& image, const NotchRoot& root)
                 ++stray;
     }
     return stray;
-}
-
-// The region of `outline` with each pixel's four neighbours, as Qt's regions make it.
-QRegion grown(const QPolygon& outline)
-{
-    const QRegion inside(outline);
-    QRegion region = inside;
-    for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
-        region += inside.translated(step);
-    return region;
 }
 
 } // namespace
@@ -241,53 +229,6 @@ private Q_SLOTS:
         const QRect placed = QRectF(centre - open.width() / 2, 0, open.width(), open.height()).toAlignedRect();
         QVERIFY(placed != before);
         QCOMPARE(island.root.openView()->geometry(), placed);
-    }
-
-    // The cut is the outline's pixels each with its four neighbours, whatever the polygon: the
-    // island's outlines at rest and mid-spring, and shapes whose rows hold several spans.
-    void clipRegion_data()
-    {
-        QTest::addColumn<QPolygon>("outline");
-        const auto island = [](double ear, double radius, QRectF body) {
-            return NotchShape{ear, radius}.path(body).toFillPolygon().toPolygon();
-        };
-        QTest::newRow("open") << island(12, 32, QRectF(12, 0, 760, 204));
-        QTest::newRow("closed") << island(8, 10, QRectF(291.5, 0, 217, 32));
-        QTest::newRow("mid-spring") << island(10.37, 23.61, QRectF(163.35, 0, 437.3, 91.7));
-        QTest::newRow("device pixels") << island(24, 64, QRectF(24.5, 0, 1520.25, 408.75));
-        QTest::newRow("tiny") << island(5, 2, QRectF(400, 0, 4, 2));
-        QTest::newRow("flat") << island(5, 10, QRectF(300, 0, 130, 0));
-        QTest::newRow("rectangle") << QPolygon(QRect(10, 10, 40, 20));
-        QTest::newRow("triangle") << QPolygon({QPoint(0, 0), QPoint(37, 5), QPoint(3, 29)});
-        QTest::newRow("comb") << QPolygon({QPoint(0, 0), QPoint(30, 0), QPoint(30, 20), QPoint(22, 20), QPoint(22, 2),
-            QPoint(20, 2), QPoint(20, 20), QPoint(11, 20), QPoint(11, 3), QPoint(8, 3), QPoint(8, 20), QPoint(0, 20)});
-        QTest::newRow("crossing") << QPolygon({QPoint(0, 0), QPoint(20, 12), QPoint(20, 0), QPoint(0, 12)});
-        QTest::newRow("line") << QPolygon({QPoint(0, 0), QPoint(9, 9)});
-        QTest::newRow("empty") << QPolygon();
-    }
-    void clipRegion()
-    {
-        QFETCH(QPolygon, outline);
-        const QRegion clip = NotchRoot::clipRegion(outline);
-        const QRegion expected = grown(outline);
-        QCOMPARE(clip, expected);
-        QCOMPARE(QList<QRect>(clip.begin(), clip.end()), QList<QRect>(expected.begin(), expected.end()));
-    }
-    // The same over the outlines of many steps of a spring, and over random polygons.
-    void clipRegionOverManyShapes()
-    {
-        QRandomGenerator random(14);
-        const auto between = [&](double low, double high) { return low + random.generateDouble() * (high - low); };
-        for (int i = 0; i < 400; ++i) {
-            const double width = between(4, 900);
-            const QRectF body(between(0, 300), 0, width, between(0, 260));
-            const QPolygon island = NotchShape{between(0, 14), between(0, 40)}.path(body).toFillPolygon().toPolygon();
-            QCOMPARE(NotchRoot::clipRegion(island), grown(island));
-            QPolygon shape;
-            for (int point = int(between(3, 12)); point > 0; --point)
-                shape << QPoint(int(between(-20, 60)), int(between(-20, 60)));
-            QCOMPARE(NotchRoot::clipRegion(shape), grown(shape));
-        }
     }
 
     // A piece is cut where it is: one added later (even where a deleted one was), and one moved
