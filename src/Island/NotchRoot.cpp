@@ -11,6 +11,7 @@
 #include "Kit/PlayerGlow.h"
 #include "Model/Config.h"
 #include "Model/Showcase.h"
+#include "Motion/DevicePixels.h"
 #include "Motion/Slices.h"
 #include "Motion/TransitionLayer.h"
 #include "Services/Activity.h"
@@ -757,9 +758,7 @@ void NotchRoot::paintEvent(QPaintEvent* event)
         }
     }
     const Rest& rest = rests_[0];
-    const QTransform device = painter.deviceTransform();
-    if (device.type() > QTransform::TxScale || device.m11() != ratio || device.m22() != ratio
-        || ratio != std::floor(ratio) || device.dx() != std::round(device.dx()) || device.dy() != std::round(device.dy())) {
+    if (DevicePixels::scale(painter) != ratio || ratio != std::floor(ratio)) {
         painter.drawImage(rest.area.topLeft(), rest.picture);
         return;
     }

@@ -5,6 +5,7 @@
 #include "Island/PaneLabel.h"
 #include "Kit/Frosted.h"
 #include "Model/Config.h"
+#include "Motion/DevicePixels.h"
 #include "Motion/TransitionLayer.h"
 #include "Platform/Clock.h"
 
@@ -281,13 +282,10 @@ PaneMenu::Lit PaneMenu::highlightPicture(const QRectF& lit, double ratio)
 
 bool PaneMenu::copyHighlight(QPainter& painter, Lit& kept, const QRectF& lit)
 {
-    // The scale comes from the transform, not the device: a widget rendered into a picture of
-    // another ratio paints at the picture's.
-    const QTransform device = painter.deviceTransform();
-    const double ratio = device.m11();
-    if (device.type() > QTransform::TxScale || device.m22() != ratio || ratio <= 0
-        || device.dx() != std::round(device.dx()) || device.dy() != std::round(device.dy()))
+    const std::optional<double> scale = DevicePixels::scale(painter);
+    if (!scale)
         return false;
+    const double ratio = *scale;
     if (lit != kept.rect || ratio != kept.ratio)
         kept = highlightPicture(lit, ratio);
     // Drawn in device pixels: a plain copy.

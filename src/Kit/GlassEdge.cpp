@@ -3,6 +3,7 @@
 #include "Kit/Shadow.h"
 #include "Kit/Stretch.h"
 #include "Motion/BoxBlur.h"
+#include "Motion/DevicePixels.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -170,14 +171,12 @@ void GlassEdge::paintRim(QPainter& painter, const QPen& pen, bool moving)
     // is drawn again under changing content: it is copied from a picture of its stroke, which
     // lays down the same pixels where the picture's pixels are the device's (a plain scale, whole
     // pixels off; a widget rendered into another device may be scaled by more than its ratio).
-    const QTransform device = painter.deviceTransform();
-    const double ratio = device.m11();
-    const QPoint origin(int(device.dx()), int(device.dy()));
-    if (moving || device.type() > QTransform::TxScale || ratio <= 0 || device.m22() != ratio
-        || QPointF(origin) != QPointF(device.dx(), device.dy())) {
+    const std::optional<double> scale = DevicePixels::scale(painter);
+    if (moving || !scale) {
         painter.strokePath(shape_, pen);
         return;
     }
+    const double ratio = *scale;
     if (rim_.ratio != ratio || rim_.shape != shape_) {
         rim_ = madeRim(shape_, ratio, pen);
         ++rimPictures_;

@@ -1,5 +1,7 @@
 #include "Motion/Slices.h"
 
+#include "Motion/DevicePixels.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -25,22 +27,21 @@ QList<QRect> Slices::rows(const QRect& area, double ratio)
 
 QList<QRect> Slices::rows(const QRect& area, const QPainter& painter)
 {
-    const QTransform device = painter.deviceTransform();
-    if (device.type() > QTransform::TxScale || device.dy() != std::round(device.dy()))
-        return area.isEmpty() ? QList<QRect>{} : QList<QRect>{area};
-    return rows(area, device.m22());
+    if (const std::optional<double> scale = DevicePixels::scale(painter))
+        return rows(area, *scale);
+    return area.isEmpty() ? QList<QRect>{} : QList<QRect>{area};
 }
 
 void Slices::paint(QPainter& painter, const QRectF& area, int rows, const std::function<void()>& draw)
 {
-    const QTransform device = painter.deviceTransform();
-    const double ratio = device.m11();
-    if (device.type() > QTransform::TxScale || device.m22() != ratio || ratio <= 0
-        || device.dx() != std::round(device.dx()) || device.dy() != std::round(device.dy())) {
+    const std::optional<double> scale = DevicePixels::scale(painter);
+    if (!scale) {
         draw();
         return;
     }
+    const double ratio = *scale;
     // The clip is set in device pixels, shifted by the device transform's whole offset.
+    const QTransform device = painter.deviceTransform();
     const QPoint offset(int(device.dx()), int(device.dy()));
     const QTransform world = painter.worldTransform();
     for (const QRect& slice : cut(device.mapRect(area).toAlignedRect(), rows)) {

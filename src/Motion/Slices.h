@@ -28,15 +28,14 @@ QList<QRect> cut(const QRect& pixels, int rows);
 // `ratio`. At a fractional ratio a slice's edge would fall inside a device row, which two
 // slices would then both draw: the area stays whole.
 QList<QRect> rows(const QRect& area, double ratio);
-// The same for `painter`'s scale to device pixels, read from its transform rather than its
-// device: a widget rendered into a picture of another ratio paints at the picture's. The area
-// stays whole where the transform turns, or places points off whole device rows.
+// The same for `painter`'s scale to device pixels (see DevicePixels). The area stays whole where
+// the painter does not lay points on whole device pixels.
 QList<QRect> rows(const QRect& area, const QPainter& painter);
 
 // Calls `draw` once a slice of `rows` device rows under `area`, clipped to the slice; `area`, in
-// the painter's coordinates, holds all that `draw` paints. Where the painter's whole pixels are
-// not the device's (a turn, a fractional shift) a slice's edge would cut a device row, which two
-// slices would then both draw: `draw` runs once, unclipped.
+// the painter's coordinates, holds all that `draw` paints. Where the painter does not lay points
+// on whole device pixels (a turn, a fractional shift) a slice's edge would cut a device row,
+// which two slices would then both draw: `draw` runs once, unclipped.
 void paint(QPainter& painter, const QRectF& area, int rows, const std::function<void()>& draw);
 
 } // namespace Slices

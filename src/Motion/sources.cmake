@@ -4,6 +4,7 @@ quill_sources(quillmere_core
   BlurFade.cpp BlurFade.h
   BoxBlur.cpp BoxBlur.h
   Curve.cpp Curve.h
+  DevicePixels.cpp DevicePixels.h
   FrameClock.cpp FrameClock.h
   FrameLoop.cpp FrameLoop.h
   Glide.cpp Glide.h
