@@ -298,6 +298,9 @@ void NotchRoot::apply()
     const Live now = live();
     const bool open = state_.isOpen();
     openSize_ = state_.openSize();
+    const double still = settled / devicePixelRatioF();
+    size_.setTolerance(still);
+    shape_.setTolerance(still);
     size_.set(open ? openSize_ : state_.closedSize(now));
     shape_.set(NotchShape{earOf(open, now), state_.radius(now)});
     shadow_.set(open ? 0.38 : 0);

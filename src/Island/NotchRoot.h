@@ -74,6 +74,9 @@ public:
     static bool outlineMoved(const QPainterPath& from, const QPainterPath& to, double tolerance);
     // How far, in device pixels, the outline may move unseen while it springs.
     static constexpr double unseen = 1.0 / 16;
+    // How near its place, in device pixels, the springing outline counts as there: it is then
+    // drawn at rest, exactly in place.
+    static constexpr double settled = 1.0 / 4;
     // Where the island's shadow is plain (its own colour) while it is drawn live: whole points of
     // `body` off the curves of its outline (`fitted`) and farther than `reach` from the edges of
     // the shadow, cast `offset` down; empty when there is no such place.

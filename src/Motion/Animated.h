@@ -57,8 +57,7 @@ public:
         target_ = next;
         curve_ = curve;
         startTime_ = now;
-        // Settles within a thousandth of the distance, and never coarser than 0.01.
-        tolerance_ = std::clamp(span * 1e-3, 1e-6, 0.01);
+        tolerance_ = fixedTolerance_ > 0 ? fixedTolerance_ : std::clamp(span * 1e-3, 1e-6, 0.01);
         moving_ = true;
         ticker_ = &Ticker::of(owner_);
         ticker_->add(this);
@@ -85,6 +84,12 @@ public:
     bool moving() const { return moving_; }
 
     void onChange(std::function<void()> callback) { onChange_ = std::move(callback); }
+
+    // How near its target, in the value's own units, the value counts as there (a spring must
+    // also have slowed to match), from the next move on. By default a thousandth of the
+    // distance, never coarser than 0.01; an owner that knows what a step of the value shows
+    // gives the most that cannot be seen.
+    void setTolerance(double tolerance) { fixedTolerance_ = tolerance; }
 
 private:
     bool step(double now) override
@@ -125,6 +130,7 @@ private:
     Curve curve_ = Curve::linear(0);
     double startTime_ = 0;
     double tolerance_ = 0;
+    double fixedTolerance_ = 0;
     bool moving_ = false;
     std::function<void()> onChange_;
 };

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 BlurFade BlurFade::mix(const BlurFade& from, const BlurFade& to, double progress)
 {
@@ -19,6 +20,16 @@ QRectF BlurFade::scaledRect(const QRectF& rect) const
     const QPointF pivot(rect.left() + rect.width() * anchor.x(), rect.top() + rect.height() * anchor.y());
     const QPointF topLeft = pivot + (rect.topLeft() - pivot) * scale + offset;
     return {topLeft, rect.size() * scale};
+}
+
+double BlurFade::unseenShare(const QSizeF& size, double ratio) const
+{
+    // The corner farthest from the anchor moves the most as the picture scales.
+    const double reach = std::hypot(std::max(anchor.x(), 1 - anchor.x()) * size.width(),
+        std::max(anchor.y(), 1 - anchor.y()) * size.height());
+    const double pixels = (std::abs(1 - scale) * reach + std::hypot(offset.x(), offset.y()) + std::abs(radius)) * ratio;
+    const double seen = std::max(pixels * 4, std::abs(1 - opacity) * 255);
+    return seen > 1 ? 1 / seen : 1;
 }
 
 void BlurFade::draw(QPainter& painter, const QRectF& rect, const QImage& picture) const

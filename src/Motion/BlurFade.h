@@ -7,6 +7,7 @@
 
 class QPainter;
 class QRectF;
+class QSizeF;
 
 // A look a picture of a view can take on its way in or out: blurred by `radius` points, at
 // `opacity`, scaled by `scale` about `anchor` (a point of the picture's rectangle in fractions
@@ -27,6 +28,11 @@ struct BlurFade {
 
     // Where a picture laid out in `rect` is drawn once scaled about its anchor and moved.
     QRectF scaledRect(const QRectF& rect) const;
+
+    // The share of the way between this look and the identity that a picture of `size` points,
+    // at `ratio` device pixels a point, shows no more than a level of 255 of opacity and a
+    // quarter of a device pixel of movement and blur over. 1 when the two look the same.
+    double unseenShare(const QSizeF& size, double ratio) const;
 
     // Draws `picture`, made for `rect`, with this look. A negative radius draws sharp and the
     // opacity is clipped to 0...1, as an overshooting spring may carry both past their ends.

@@ -69,6 +69,8 @@ TransitionLayer::TransitionLayer(QWidget* target, QImage picture, BlurFade look,
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(target->geometry());
     stackUnder(target);
+    // The picture gives way to the widget once what is left of the move does not show.
+    progress_.setTolerance(look_.unseenShare(size(), target->devicePixelRatioF()));
     progress_.onChange([this] {
         if (!progress_.moving())
             ended();

@@ -234,6 +234,28 @@ private Q_SLOTS:
         QVERIFY2(repainted <= 2, qPrintable(QString("%1 of %2 unseen steps repainted").arg(repainted).arg(seen.size() - tail)));
     }
 
+    // The opening spring comes to rest once what is left of it does not show, within a quarter
+    // of a pixel of the resting outline; it is not swung on unseen for a fifth of a second more.
+    void theOpeningRestsOnceTheRestDoesNotShow()
+    {
+        Island island{MenuStyle::notch};
+        withAnimation(NotchController::openCurve(MotionSpeed::normal), [&] { island.state->setOpen(true); });
+        std::vector<QPainterPath> laidOut;
+        connect(island.root.get(), &NotchRoot::outlineChanged, this, [&] { laidOut.push_back(island.root->outline()); });
+        int frames = 0;
+        for (size_t seen = 0; frames < 120; ++frames) {
+            seen = laidOut.size();
+            island.frames.advance(1.0 / 60);
+            if (laidOut.size() == seen && frames > 0)
+                break;
+        }
+        QVERIFY2(frames < 45, qPrintable(QString("still moving after %1 frames").arg(frames)));
+        QVERIFY(laidOut.size() >= 3);
+        const QPainterPath& rest = laidOut.back();
+        const QPainterPath& lastMoving = laidOut[laidOut.size() - 2];
+        QVERIFY(!NotchRoot::outlineMoved(lastMoving, rest, NotchRoot::settled));
+    }
+
     // While the opening spring moves both the size and the shape, each frame lays the island out
     // once; at rest the island is laid out at its resting outline.
     void aFrameLaysOutOnce()

@@ -100,6 +100,32 @@ private Q_SLOTS:
         QCOMPARE(x.value(), 100 + Motion::soft.sample({-100, 0}, 0.15).offset);
     }
 
+    void aToleranceEndsTheSpringOnceTheRestIsWithinIt()
+    {
+        VirtualFrames frames;
+        QWidget window;
+        const Curve spring = Curve::spring(0.36, 0.74);
+        Animated<double> fine(&window, 200), coarse(&window, 200);
+        coarse.setTolerance(0.25);
+        fine.set(790, spring);
+        coarse.set(790, spring);
+        double settled = 0;
+        while (coarse.moving() && settled < 3) {
+            frames.advance(1.0 / 60);
+            settled += 1.0 / 60;
+        }
+        QVERIFY(!coarse.moving());
+        QCOMPARE(coarse.value(), 790.0);
+        // It stops where the spring, still running on in `fine`, has come within the tolerance
+        // and slowed: not while it swings fast through the target.
+        QVERIFY(fine.moving());
+        QVERIFY(std::abs(fine.value() - 790) <= 0.25);
+        const double after = fine.valueAt(FrameClock::now() + 1.0 / 60);
+        QVERIFY(std::abs(after - 790) <= 0.25);
+        frames.advance(3);
+        QVERIFY(!fine.moving());
+    }
+
     void tickerRunsOnlyWhileSomethingMoves()
     {
         VirtualFrames frames;

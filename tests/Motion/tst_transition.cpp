@@ -201,6 +201,45 @@ private Q_SLOTS:
         QCOMPARE(drawn, whole);
     }
 
+    void whatIsLeftOfTheMoveDoesNotShow_data()
+    {
+        QTest::addColumn<BlurFade>("look");
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("fade") << BlurFade{0, 0, 1} << QSizeF(790, 174) << 1.0;
+        QTest::newRow("focus, open view") << BlurFade{16, 0, 0.86} << QSizeF(790, 174) << 1.0;
+        QTest::newRow("focus, ratio 2") << BlurFade{16, 0, 0.86} << QSizeF(790, 174) << 2.0;
+        QTest::newRow("leaving") << BlurFade{12, 0, 1.04} << QSizeF(300, 120) << 1.0;
+        QTest::newRow("pop, raised, centred") << BlurFade{0, 0, 0.8, {0.5, 0.5}, {0, -10}} << QSizeF(200, 40) << 2.0;
+        QTest::newRow("scale only") << BlurFade{0, 1, 0.9} << QSizeF(400, 100) << 1.0;
+    }
+    void whatIsLeftOfTheMoveDoesNotShow()
+    {
+        QFETCH(BlurFade, look);
+        QFETCH(QSizeF, size);
+        QFETCH(double, ratio);
+        const double share = look.unseenShare(size, ratio);
+        QVERIFY(share > 0 && share < 1);
+        const QRectF rect(QPointF(40, 0), size);
+        const auto shows = [&](double left) {
+            const BlurFade near = BlurFade::mix(look, BlurFade::identity(), 1 - left);
+            const QRectF at = near.scaledRect(rect);
+            const double moved = std::max({std::abs(at.left() - rect.left()), std::abs(at.right() - rect.right()),
+                std::abs(at.top() - rect.top()), std::abs(at.bottom() - rect.bottom())});
+            return (moved + std::abs(near.radius)) * ratio > 0.25 || std::abs(1 - near.opacity) * 255 > 1;
+        };
+        QVERIFY(!shows(share));
+        QVERIFY(!shows(-share));
+        // Not far coarser than needed: four times as much of the way left shows.
+        QVERIFY(shows(4 * share));
+    }
+
+    void aLookLikeTheIdentityIsUnseenAllTheWay()
+    {
+        QCOMPARE(BlurFade::identity().unseenShare(QSizeF(790, 174), 2), 1.0);
+        QCOMPARE((BlurFade{0, 1, 1.0001}).unseenShare(QSizeF(100, 30), 1), 1.0);
+    }
+
     void scaleIsAnchoredAtTheTop_data()
     {
         QTest::addColumn<double>("scale");
