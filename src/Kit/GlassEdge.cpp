@@ -237,28 +237,32 @@ void GlassEdge::paint(QPainter& painter, bool moving)
     // Scaled only while the outline moves, and then without smoothing, which the soft glow
     // does not show: with it Qt draws every piece, scaled or not, the slow way.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const auto drawGlow = [&] {
+    // Only the pieces that reach `shown` (in device pixels) are drawn.
+    const auto drawGlow = [&](const QRectF& shown) {
+        const auto piece = [&](const QRectF& target, const QRectF& source) {
+            if (target.intersects(shown))
+                painter.drawImage(target, glow.image, source);
+        };
         if (glow.split < 0 || by < 0) {
-            painter.drawImage(device(drawn.x(), drawn.y(), drawn.width(), height), glow.image, QRectF(glow.image.rect()));
+            piece(device(drawn.x(), drawn.y(), drawn.width(), height), QRectF(glow.image.rect()));
         } else if (height != glow.size.height()) {
             // The left part, the middle stretched in one piece, the right part.
             const int right = glow.size.width() - glow.split - 1;
-            painter.drawImage(device(drawn.x(), drawn.y(), glow.split, height), glow.image,
-                              QRectF(0, 0, glow.split, glow.size.height()));
-            painter.drawImage(device(drawn.x() + glow.split, drawn.y(), 1 + by, height), glow.image,
-                              QRectF(glow.split, 0, Stretch::tile, glow.size.height()));
-            painter.drawImage(device(drawn.x() + glow.split + 1 + by, drawn.y(), right, height), glow.image,
-                              QRectF(glow.split + Stretch::tile, 0, right, glow.size.height()));
+            piece(device(drawn.x(), drawn.y(), glow.split, height), QRectF(0, 0, glow.split, glow.size.height()));
+            piece(device(drawn.x() + glow.split, drawn.y(), 1 + by, height),
+                QRectF(glow.split, 0, Stretch::tile, glow.size.height()));
+            piece(device(drawn.x() + glow.split + 1 + by, drawn.y(), right, height),
+                QRectF(glow.split + Stretch::tile, 0, right, glow.size.height()));
         } else {
             for (const Stretch::Piece& column : Stretch::pieces(glow.size.width(), glow.split, by)) {
                 if (column.length > 0)
-                    painter.drawImage(device(drawn.x() + column.to, drawn.y(), column.length, height), glow.image,
-                                      QRectF(column.from, 0, column.length, glow.size.height()));
+                    piece(device(drawn.x() + column.to, drawn.y(), column.length, height),
+                        QRectF(column.from, 0, column.length, glow.size.height()));
             }
         }
     };
     if (glow.split < 0 || by < 0) {
-        drawGlow();
+        drawGlow(drawn);
         painter.restore();
         return;
     }
@@ -279,7 +283,7 @@ void GlassEdge::paint(QPainter& painter, bool moving)
     for (const QRect& part : drawnPart) {
         painter.save();
         painter.setClipRect(part, Qt::IntersectClip);
-        drawGlow();
+        drawGlow(part);
         painter.restore();
     }
     painter.restore();

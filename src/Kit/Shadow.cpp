@@ -160,7 +160,8 @@ void Shadow::draw(QPainter& painter, const QPainterPath& shape, const QColor& co
 
     // Whole device pixels, so that the pieces meet without seams and draw without scaling.
     const QPoint at = ((bounds.topLeft() + offset + blur.origin) * ratio).toPoint();
-    const auto pieces = [&] {
+    // Only the pieces that reach `shown` (in the pieces' own pixels) are drawn.
+    const auto pieces = [&](const QRectF& shown) {
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.setOpacity(painter.opacity() * color.alphaF());
@@ -171,24 +172,27 @@ void Shadow::draw(QPainter& painter, const QPainterPath& shape, const QColor& co
             for (const Stretch::Piece& row : Stretch::pieces(blur.size.height(), blur.split.y(), stretch.y())) {
                 if (column.length <= 0 || row.length <= 0 || (column.middle && row.middle))
                     continue;
-                painter.drawImage(device(at.x() + column.to, at.y() + row.to, column.length, row.length), blur.image,
-                                  QRectF(column.from, row.from, column.length, row.length));
+                const QRectF piece = device(at.x() + column.to, at.y() + row.to, column.length, row.length);
+                if (piece.intersects(shown))
+                    painter.drawImage(piece, blur.image, QRectF(column.from, row.from, column.length, row.length));
             }
         }
         // Inside the stretch both ways the shadow is one colour.
-        if (blur.centre.isValid())
-            painter.fillRect(
-                device(at.x() + blur.split.x(), at.y() + blur.split.y(), 1 + stretch.x(), 1 + stretch.y()), blur.centre);
+        const QRectF centre = device(at.x() + blur.split.x(), at.y() + blur.split.y(), 1 + stretch.x(), 1 + stretch.y());
+        if (blur.centre.isValid() && centre.intersects(shown))
+            painter.fillRect(centre, blur.centre);
         painter.restore();
     };
     if (!within) {
-        pieces();
+        pieces(QRectF(at, blur.size + QSize(stretch.x(), stretch.y())));
         return;
     }
+    // Each part under a clip of its own: most pieces lie wholly outside it and are passed over,
+    // with a pixel's room for how the clip rounds.
     for (const QRect& part : *within) {
         painter.save();
         painter.setClipRect(part, Qt::IntersectClip);
-        pieces();
+        pieces(QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio).adjusted(-1, -1, 1, 1));
         painter.restore();
     }
 }

@@ -108,21 +108,28 @@ private Q_SLOTS:
 
     // Drawn within a few rectangles (the bands round a plain middle), the shadow is exactly the
     // whole one cut to them, from a single blur.
+    void drawnWithinBands_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("ratio 1") << 1.0;
+        QTest::newRow("ratio 1.5") << 1.5;
+        QTest::newRow("ratio 2") << 2.0;
+    }
     void drawnWithinBands()
     {
+        QFETCH(double, ratio);
         const QPainterPath shape = island(401.5, 180.5, {12, 32});
         const QRegion bands = QRegion(10, 0, 480, 230) - QRegion(90, 40, 320, 110);
-        QImage whole = canvas();
+        QImage whole = canvas(ratio);
         QPainter all(&whole);
         Shadow(1).paint(all, shape, QColor::fromRgbF(0, 0, 0, 0.38f), 14, {0, 8});
         all.end();
-        QImage cut = canvas();
+        QImage cut = canvas(ratio);
         QPainter painter(&cut);
         Shadow shadow;
         shadow.paint(painter, shape, QColor::fromRgbF(0, 0, 0, 0.38f), 14, {0, 8}, bands);
         painter.end();
         QCOMPARE(shadow.blurs(), 1);
-        const double ratio = whole.devicePixelRatio();
         int differing = 0;
         for (int y = 0; y < whole.height(); ++y)
             for (int x = 0; x < whole.width(); ++x) {
