@@ -160,6 +160,8 @@ void Shadow::draw(QPainter& painter, const QPainterPath& shape, const QColor& co
 
     // Whole device pixels, so that the pieces meet without seams and draw without scaling.
     const QPoint at = ((bounds.topLeft() + offset + blur.origin) * ratio).toPoint();
+    const std::vector<Stretch::Piece> columns = Stretch::pieces(blur.size.width(), blur.split.x(), stretch.x());
+    const std::vector<Stretch::Piece> rows = Stretch::pieces(blur.size.height(), blur.split.y(), stretch.y());
     // Only the pieces that reach `shown` (in the pieces' own pixels) are drawn.
     const auto pieces = [&](const QRectF& shown) {
         painter.save();
@@ -168,8 +170,8 @@ void Shadow::draw(QPainter& painter, const QPainterPath& shape, const QColor& co
         // Drawn in device pixels: an unscaled piece is then a plain copy, not a scaled drawing.
         painter.scale(1 / ratio, 1 / ratio);
         const auto device = [](int x, int y, int width, int height) { return QRectF(x, y, width, height); };
-        for (const Stretch::Piece& column : Stretch::pieces(blur.size.width(), blur.split.x(), stretch.x())) {
-            for (const Stretch::Piece& row : Stretch::pieces(blur.size.height(), blur.split.y(), stretch.y())) {
+        for (const Stretch::Piece& column : columns) {
+            for (const Stretch::Piece& row : rows) {
                 if (column.length <= 0 || row.length <= 0 || (column.middle && row.middle))
                     continue;
                 const QRectF piece = device(at.x() + column.to, at.y() + row.to, column.length, row.length);
