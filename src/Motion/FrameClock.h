@@ -17,6 +17,11 @@ public:
 
     static double now() { return shared().current(); }
 
+    // Seconds from a moment `elapsed` seconds after frames began until the next frame, frames
+    // falling every `interval`: the beat after the one nearest, so that a timer that fires a
+    // little early or late keeps to the beats and never runs twice for one.
+    static double untilFrame(double interval, double elapsed);
+
 private:
     friend class Installable<FrameClock>;
     static FrameClock& system();

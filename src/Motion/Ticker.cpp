@@ -109,8 +109,7 @@ double Ticker::frameInterval() const
 {
     const QScreen* screen = window_->screen();
     const double rate = screen && screen->refreshRate() > 1 ? screen->refreshRate() : 60.0;
-    // Whole milliseconds, rounded down so that no display frame is skipped.
-    return std::max(1.0, std::floor(1000.0 / rate)) / 1000.0;
+    return 1 / rate;
 }
 
 double Ticker::wantedInterval(double display) const

@@ -30,7 +30,7 @@ Scheduler::Handle VirtualFrames::frames(double interval, std::function<void()> f
 {
     auto entry = std::make_shared<Entry>();
     entry->frame = std::move(frame);
-    // A real display-rate timer ticks in whole milliseconds, a little faster than the display.
+    // Frames asked for at about the display's rate come on every display frame.
     entry->interval = interval > interval_ * 1.5 ? interval : 0;
     entry->due = now_ + entry->interval;
     entries_.push_back(entry);
