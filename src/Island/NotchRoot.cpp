@@ -628,6 +628,11 @@ QRect NotchRoot::plainInside(const QRectF& body, NotchShape::Fitted fitted, doub
 
 QColor NotchRoot::stackedAt(double at, double glass, double fill, double level, double shade)
 {
+    return stacked(GlassSurface::layers(level, at), glass, fill, shade);
+}
+
+QColor NotchRoot::stacked(const QList<QColor>& layers, double glass, double fill, double shade)
+{
     // Premultiplied colour, each layer laid over the ones under it.
     double r = 0, g = 0, b = 0, a = shade;
     const auto over = [&](const QColor& colour, double opacity) {
@@ -638,7 +643,7 @@ QColor NotchRoot::stackedAt(double at, double glass, double fill, double level, 
         a = alpha + a * (1 - alpha);
     };
     if (glass > 0.001)
-        for (const QColor& layer : GlassSurface::layers(level, at))
+        for (const QColor& layer : layers)
             over(layer, glass);
     if (fill > 0.001)
         over(Qt::black, fill);
@@ -698,11 +703,18 @@ void NotchRoot::paintLayers(QPainter& painter, bool live)
         return;
     }
     const double level = config_.usedGlassLevel();
-    // Stops every twentieth of the height hold those of the shade and the sheen.
+    // Stops every twentieth of the height hold those of the shade and the sheen. They are made
+    // anew each frame the strengths change; the glass's layers only with its level.
+    if (layersLevel_ != level) {
+        layersLevel_ = level;
+        for (size_t i = 0; i < layers_.size(); ++i)
+            layers_[i] = GlassSurface::layers(level, i / 20.0);
+    }
     const auto stops = [&](double under) {
         QGradientStops made;
-        for (int i = 0; i <= 20; ++i)
-            made.append({i / 20.0, stackedAt(i / 20.0, glass, fill, level, under)});
+        made.reserve(qsizetype(layers_.size()));
+        for (size_t i = 0; i < layers_.size(); ++i)
+            made.append({i / 20.0, stacked(layers_[i], glass, fill, under)});
         return made;
     };
     if (stack_.glass != glass || stack_.fill != fill || stack_.level != level)

@@ -85,6 +85,8 @@ public:
     // together at the height `at` of the body (0 at the top, 1 at the bottom), over black of
     // alpha `shade`.
     static QColor stackedAt(double at, double glass, double fill, double level, double shade = 0);
+    // The same over the glass's `layers` at that height.
+    static QColor stacked(const QList<QColor>& layers, double glass, double fill, double shade);
     GlassEdge* edgeLook() const { return edgeLook_; }
     const Shadow& shadowLook() const { return shadowLook_; }
     // How many times the layers were drawn into a picture at rest; for tests.
@@ -219,6 +221,9 @@ private:
         QGradientStops shaded;
     };
     Stack stack_;
+    // The glass's layers every twentieth of the height, for the level they were made at.
+    double layersLevel_ = -1;
+    std::array<QList<QColor>, 21> layers_;
     // Where the layers were last asked to be drawn, and at which glass level.
     QRect drawn_;
     QPainterPath drawnOutline_;
