@@ -4,6 +4,7 @@
 #include "Island/NotchState.h"
 #include "Island/SectionViews.h"
 #include "helpers/HelperProcess.h"
+#include "helpers/WindowManager.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -40,14 +41,6 @@ void clickAt(QPoint at)
 {
     pointTo(at);
     xdotool({"click", "1"});
-}
-
-bool windowManagerRuns()
-{
-    QProcess xprop;
-    xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
-    xprop.waitForFinished();
-    return xprop.readAll().contains("window id");
 }
 
 } // namespace

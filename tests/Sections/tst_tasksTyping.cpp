@@ -6,6 +6,7 @@
 #include "Platform/Defaults.h"
 #include "Sections/Home/TasksWidget.h"
 #include "Services/Tasks.h"
+#include "helpers/WindowManager.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -24,14 +25,6 @@ void xdotool(const QStringList& arguments) { QProcess::execute("xdotool", argume
 void pointTo(QPoint at)
 {
     xdotool({"mousemove", QString::number(at.x()), QString::number(at.y() - 1), "mousemove_relative", "0", "1"});
-}
-
-bool windowManagerRuns()
-{
-    QProcess xprop;
-    xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
-    xprop.waitForFinished();
-    return xprop.readAll().contains("window id");
 }
 
 } // namespace
