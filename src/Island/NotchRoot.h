@@ -75,8 +75,9 @@ public:
     // How far, in device pixels, the outline may move unseen while it springs.
     static constexpr double unseen = 1.0 / 16;
     // How near its place, in device pixels, the springing outline counts as there: it is then
-    // drawn at rest, exactly in place.
-    static constexpr double settled = 1.0 / 4;
+    // drawn at rest, exactly in place. The last step, half a pixel at the end of a sweep of
+    // hundreds, does not show.
+    static constexpr double settled = 1.0 / 2;
     // Where the island's shadow is plain (its own colour) while it is drawn live: whole points of
     // `body` off the curves of its outline (`fitted`) and farther than `reach` from the edges of
     // the shadow, cast `offset` down; empty when there is no such place.

@@ -28,7 +28,7 @@ double BlurFade::unseenShare(const QSizeF& size, double ratio) const
     const double reach = std::hypot(std::max(anchor.x(), 1 - anchor.x()) * size.width(),
         std::max(anchor.y(), 1 - anchor.y()) * size.height());
     const double pixels = (std::abs(1 - scale) * reach + std::hypot(offset.x(), offset.y()) + std::abs(radius)) * ratio;
-    const double seen = std::max(pixels * 4, std::abs(1 - opacity) * 255);
+    const double seen = std::max(pixels * 2, std::abs(1 - opacity) * 255);
     return seen > 1 ? 1 / seen : 1;
 }
 

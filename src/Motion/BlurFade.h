@@ -30,8 +30,8 @@ struct BlurFade {
     QRectF scaledRect(const QRectF& rect) const;
 
     // The share of the way between this look and the identity that a picture of `size` points,
-    // at `ratio` device pixels a point, shows no more than a level of 255 of opacity and a
-    // quarter of a device pixel of movement and blur over. 1 when the two look the same.
+    // at `ratio` device pixels a point, shows no more than a level of 255 of opacity and half a
+    // device pixel of movement and blur over. 1 when the two look the same.
     double unseenShare(const QSizeF& size, double ratio) const;
 
     // Draws `picture`, made for `rect`, with this look. A negative radius draws sharp and the

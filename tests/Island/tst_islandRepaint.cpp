@@ -234,8 +234,8 @@ private Q_SLOTS:
         QVERIFY2(repainted <= 2, qPrintable(QString("%1 of %2 unseen steps repainted").arg(repainted).arg(seen.size() - tail)));
     }
 
-    // The opening spring comes to rest once what is left of it does not show, within a quarter
-    // of a pixel of the resting outline; it is not swung on unseen for a fifth of a second more.
+    // The opening spring comes to rest once what is left of it does not show, within half a
+    // pixel of the resting outline; it is not swung on unseen for a fifth of a second more.
     void theOpeningRestsOnceTheRestDoesNotShow()
     {
         Island island{MenuStyle::notch};

@@ -226,7 +226,7 @@ private Q_SLOTS:
             const QRectF at = near.scaledRect(rect);
             const double moved = std::max({std::abs(at.left() - rect.left()), std::abs(at.right() - rect.right()),
                 std::abs(at.top() - rect.top()), std::abs(at.bottom() - rect.bottom())});
-            return (moved + std::abs(near.radius)) * ratio > 0.25 || std::abs(1 - near.opacity) * 255 > 1;
+            return (moved + std::abs(near.radius)) * ratio > 0.5 || std::abs(1 - near.opacity) * 255 > 1;
         };
         QVERIFY(!shows(share));
         QVERIFY(!shows(-share));
