@@ -2,11 +2,12 @@
 
 #include "Platform/DesktopEntry.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,21 +22,26 @@ QString readSmall(const QString& path)
     return QString::fromUtf8(file.read(fileCap));
 }
 
-// What a file or folder is now: where it is, whether it is there, and when it last changed.
+// What a file or folder is now: where it is, whether it is there, its size and when it last
+// changed (nanoseconds: two writes in one second differ).
 struct FileStamp {
     QString path;
     bool exists = false;
     qint64 size = 0;
-    QDateTime changed;
+    qint64 changed = 0;
     bool operator==(const FileStamp&) const = default;
 };
 
 QList<FileStamp> stampsOf(const QStringList& paths)
 {
     QList<FileStamp> stamps;
+    stamps.reserve(paths.size());
     for (const QString& path : paths) {
-        const QFileInfo info(path);
-        stamps.append({path, info.exists(), info.size(), info.lastModified()});
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+            stamps.append({path});
+        else
+            stamps.append({path, true, qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec});
     }
     return stamps;
 }
@@ -101,13 +107,14 @@ QString MimeDefaults::handler(const QString& type, const QStringList& listFiles,
     return {};
 }
 
-QString MimeDefaults::handler(const QString& type)
+std::optional<DesktopEntry> MimeDefaults::application(const QString& type)
 {
-    // Asked each time a Music pill is made: the files are read again only once one of them, or an
-    // applications folder (an entry put in or taken out), has changed since the last answer.
+    // Asked each time a Music pill is made: the files are read again only once one of them, an
+    // applications folder (an entry put in or taken out) or the entry itself has changed since
+    // the last answer.
     struct Answer {
         QList<FileStamp> stamps;
-        QString id;
+        std::optional<DesktopEntry> entry;
     };
     static QHash<QString, Answer> answers;
     const QStringList lists = listFiles();
@@ -115,11 +122,16 @@ QString MimeDefaults::handler(const QString& type)
     QStringList sources = lists + folders;
     for (const QString& folder : folders)
         sources << folder + QStringLiteral("/mimeinfo.cache");
-    const QList<FileStamp> stamps = stampsOf(sources);
+    const auto entryFile = [](const std::optional<DesktopEntry>& entry) {
+        return entry ? QStringList{entry->path} : QStringList{};
+    };
     const auto found = answers.constFind(type);
-    if (found != answers.constEnd() && found->stamps == stamps)
-        return found->id;
+    if (found != answers.constEnd() && found->stamps == stampsOf(sources + entryFile(found->entry)))
+        return found->entry;
+    // Stamped before reading, so that a change made while reading is read next time.
+    const QList<FileStamp> stamps = stampsOf(sources);
     const QString id = handler(type, lists, folders);
-    answers.insert(type, {stamps, id});
-    return id;
+    std::optional<DesktopEntry> entry = id.isEmpty() ? std::nullopt : DesktopEntry::find(id, folders);
+    answers.insert(type, {stamps + stampsOf(entryFile(entry)), entry});
+    return entry;
 }

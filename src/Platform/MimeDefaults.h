@@ -1,7 +1,11 @@
 #pragma once
 
+#include "Platform/DesktopEntry.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // Which application the desktop opens a file type with, read as the XDG MIME applications rules
 // say: the [Default Applications] of the mimeapps.list files, most important first, then the
@@ -16,6 +20,8 @@ QStringList listFiles();
 
 // The id of the installed entry that opens `type`; empty when none does.
 QString handler(const QString& type, const QStringList& listFiles, const QStringList& applicationFolders);
-QString handler(const QString& type);
+
+// The installed entry that opens `type` on this desktop; nothing when none does.
+std::optional<DesktopEntry> application(const QString& type);
 
 } // namespace MimeDefaults

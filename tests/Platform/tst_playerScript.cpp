@@ -122,7 +122,8 @@ private Q_SLOTS:
         QCOMPARE(MimeDefaults::handler("audio/flac", {dir.filePath("system.list")}, {apps}), "");
     }
 
-    // The desktop's answer is kept between Music pills until a file it comes from changes.
+    // The desktop's answer is kept between Music pills until a file it comes from changes: the
+    // lists, or the entry itself.
     void mimeHandlerFollowsChanges()
     {
         QTemporaryDir dir;
@@ -138,10 +139,18 @@ private Q_SLOTS:
         write(apps + "/other.desktop", entry);
         const QString list = dir.filePath("config/mimeapps.list");
         write(list, "[Default Applications]\naudio/mpeg=player.desktop\n");
-        QCOMPARE(MimeDefaults::handler("audio/mpeg"), "player");
-        QCOMPARE(MimeDefaults::handler("audio/mpeg"), "player");
-        write(list, "[Default Applications]\naudio/mpeg=other.desktop\n");
-        QCOMPARE(MimeDefaults::handler("audio/mpeg"), "other");
+        const auto application = [] {
+            const auto found = MimeDefaults::application("audio/mpeg");
+            return found ? found->id + ' ' + found->name : QString();
+        };
+        QCOMPARE(application(), "player Player");
+        QCOMPARE(application(), "player Player");
+        write(apps + "/player.desktop", "[Desktop Entry]\nType=Application\nName=Music Player\nExec=player %U\n");
+        QCOMPARE(application(), "player Music Player");
+        write(list, "[Default Applications]\naudio/mpeg=other.desktop;player.desktop\n");
+        QCOMPARE(application(), "other Player");
+        QFile::remove(apps + "/other.desktop");
+        QCOMPARE(application(), "player Music Player");
         for (const auto& [name, value] : {std::pair{"XDG_CONFIG_HOME", config}, std::pair{"XDG_DATA_HOME", data}})
             value.isNull() ? qunsetenv(name) : qputenv(name, value);
     }

@@ -86,14 +86,6 @@ private:
     QColor bottom_;
 };
 
-std::optional<DesktopEntry> audioPlayer()
-{
-    const QString id = MimeDefaults::handler(QStringLiteral("audio/mpeg"));
-    if (id.isEmpty())
-        return std::nullopt;
-    return DesktopEntry::find(id, DesktopEntry::applicationFolders());
-}
-
 } // namespace
 
 MusicLaunchers::Look MusicLaunchers::look(bool compact)
@@ -116,7 +108,7 @@ QString MusicLaunchers::playerTitle(const QString& name, bool compact)
 MusicLaunchers::MusicLaunchers(bool compact, QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    const auto player = audioPlayer();
+    const auto player = MimeDefaults::application(QStringLiteral("audio/mpeg"));
     const QString id = player ? player->id : QString();
     pills_ << new LaunchPill(playerTitle(player ? player->name : QString(), compact), QStringLiteral("music.note"),
         compact, QColor::fromRgbF(1.0f, 0.36f, 0.45f), QColor::fromRgbF(0.98f, 0.14f, 0.30f),
