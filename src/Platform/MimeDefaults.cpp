@@ -3,7 +3,6 @@
 #include "Platform/DesktopEntry.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
 
