@@ -82,14 +82,22 @@ void openingSpring(benchmark::State& state)
 {
     Island island(MenuStyle(state.range(0)));
     QImage image = screen();
+    // A display frame: the ticker moves every value, then the island is painted.
+    const auto frame = [&] {
+        island.frames.advance(1.0 / 60);
+        island.paint(image);
+        benchmark::DoNotOptimize(image.constBits());
+    };
+    // The first opening makes the shadow's blurs that every later one draws from, as the running
+    // program keeps them.
+    open(island);
+    for (int i = 0; i < 40; ++i)
+        frame();
     open(island);
     double into = 0;
     for (auto _ : state) {
-        // A display frame: the ticker moves every value, then the island is painted.
-        island.frames.advance(1.0 / 60);
+        frame();
         into += 1.0 / 60;
-        island.paint(image);
-        benchmark::DoNotOptimize(image.constBits());
         if (into > 0.5) {
             state.PauseTiming();
             open(island);

@@ -14,7 +14,7 @@
 #include "fakes/Tracks.h"
 #include "fakes/VirtualFrames.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -128,17 +128,3 @@ void playingClosed(benchmark::State& state)
 
 BENCHMARK(openingSpring)->Args({int(MenuStyle::compact), 0})->Args({int(MenuStyle::notch), 0})->Args({int(MenuStyle::compact), 1})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(playingClosed)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Device pixel ratio 2, as the picture tests draw.
-    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
-        qputenv("QT_SCALE_FACTOR", "2");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
