@@ -95,6 +95,9 @@ Shadow::Blur Shadow::made(const Key& key, QPointF cut, double margin)
     blur.size = blurred.size();
     blur.image = Stretch::spread(blurred, blur.split);
     blur.centre = blur.split.x() < 0 || blur.split.y() < 0 ? QColor() : blurred.pixelColor(blur.split);
+    if (blur.split.x() >= 0)
+        for (int y = 0; y < blur.image.height(); ++y)
+            blur.across.push_back(blur.image.pixelColor(blur.split.x(), y));
     return blur;
 }
 
@@ -166,17 +169,29 @@ void Shadow::draw(QPainter& painter, const QPainterPath& shape, const QColor& co
     const auto pieces = [&](const QRectF& shown) {
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setOpacity(painter.opacity() * color.alphaF());
         // Drawn in device pixels: an unscaled piece is then a plain copy, not a scaled drawing.
         painter.scale(1 / ratio, 1 / ratio);
         const auto device = [](int x, int y, int width, int height) { return QRectF(x, y, width, height); };
         for (const Stretch::Piece& column : columns) {
             for (const Stretch::Piece& row : rows) {
-                if (column.length <= 0 || row.length <= 0 || (column.middle && row.middle))
+                // The stretch across is drawn below.
+                if (column.length <= 0 || row.length <= 0 || column.middle)
                     continue;
                 const QRectF piece = device(at.x() + column.to, at.y() + row.to, column.length, row.length);
                 if (piece.intersects(shown))
                     painter.drawImage(piece, blur.image, QRectF(column.from, row.from, column.length, row.length));
+            }
+        }
+        // Across the stretch each row is one colour: filled, a blend of one colour instead of a
+        // copy of every pixel, over the widest part of the shadow (above and below the island).
+        for (const Stretch::Piece& row : blur.split.x() < 0 ? std::vector<Stretch::Piece>() : rows) {
+            for (int y = 0; y < row.length && !row.middle; ++y) {
+                const QRectF line = device(at.x() + blur.split.x(), at.y() + row.to + y, 1 + stretch.x(), 1);
+                const QColor& colour = blur.across[size_t(row.from + y)];
+                if (colour.alpha() > 0 && line.intersects(shown))
+                    painter.fillRect(line, colour);
             }
         }
         // Inside the stretch both ways the shadow is one colour.

@@ -58,7 +58,7 @@ private:
     };
     // A blurred reference at device pixels (its stretched column and row repeated), its size
     // before that, its top left in the reference's coordinates, the column and row that are
-    // stretched, and the colour where both are.
+    // stretched, the colour where both are, and the colour of each row of the stretched column.
     struct Blur {
         Key key;
         QImage image;
@@ -66,6 +66,7 @@ private:
         QPointF origin;
         QPoint split;
         QColor centre;
+        std::vector<QColor> across;
     };
     static Blur made(const Key& key, QPointF cut, double margin);
     // Draws under each rectangle of `within`, or unclipped without one.
