@@ -2,9 +2,11 @@
 // runs (the frame's own work, the layout and outline of the moving island, then painting).
 // The processor time is the whole program's: Qt's raster engine hands large fills to its pool
 // thread, and that work is the frame's too.
+#include "App/SectionMaker.h"
 #include "Island/NotchController.h"
 #include "Island/NotchRoot.h"
 #include "Island/NotchState.h"
+#include "Island/SectionViews.h"
 #include "Motion/Motion.h"
 #include "fakes/FakePowerSources.h"
 #include "fakes/TempConfig.h"
@@ -17,14 +19,20 @@
 
 namespace {
 
-// Keeps the benchmark's settings and battery away from the user's.
+// Keeps the benchmark's settings and battery away from the user's, and opens the sections the
+// program opens, so that a transition draws a picture of a real view.
 struct Sandbox {
     Sandbox()
     {
         QStandardPaths::setTestModeEnabled(true);
         PowerSources::install(&power);
+        SectionViews::install(SectionMaker::make);
     }
-    ~Sandbox() { PowerSources::install(nullptr); }
+    ~Sandbox()
+    {
+        SectionViews::install({});
+        PowerSources::install(nullptr);
+    }
     FakePowerSources power;
 };
 
