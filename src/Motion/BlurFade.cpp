@@ -1,12 +1,22 @@
 #include "Motion/BlurFade.h"
 
 #include "Motion/BoxBlur.h"
+#include "Motion/DevicePixels.h"
 #include "Motion/Slices.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+namespace {
+
+// Tiles of 8 points at ratio 2: few enough to draw one by one, small enough to leave out the
+// clear space between a view's parts.
+constexpr int tilePixels = 16;
+
+} // namespace
 
 BlurFade BlurFade::mix(const BlurFade& from, const BlurFade& to, double progress)
 {
@@ -34,8 +44,64 @@ double BlurFade::unseenShare(const QSizeF& size, double ratio) const
 
 void BlurFade::draw(QPainter& painter, const QRectF& rect, const QImage& picture) const
 {
-    BoxBlur::Shrunk shrunk{picture, {}};
+    BoxBlur::Shrunk shrunk{picture, {}, {}};
     draw(painter, rect, shrunk);
+}
+
+QRegion BlurFade::shownTiles(const QImage& image, int tile, int grown)
+{
+    const int width = image.width();
+    const int height = image.height();
+    const int columns = (width + tile - 1) / tile;
+    const int rows = (height + tile - 1) / tile;
+    std::vector<char> shows(size_t(columns) * size_t(rows), 0);
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        char* row = shows.data() + size_t(y / tile) * size_t(columns);
+        for (int column = 0; column < columns; ++column) {
+            if (row[column])
+                continue;
+            // Premultiplied: a pixel that adds nothing when drawn over is all zero.
+            const int end = std::min((column + 1) * tile, width);
+            quint32 any = 0;
+            for (int x = column * tile; x < end; ++x)
+                any |= line[x];
+            row[column] = any != 0;
+        }
+    }
+    // The runs of each row of tiles, grown across and joined where they meet; rows of the same
+    // runs make one block, so that the region is put together from few rectangles.
+    using Runs = std::vector<std::pair<int, int>>;
+    const auto runs = [&](int row) {
+        Runs found;
+        const char* tiles = shows.data() + size_t(row) * size_t(columns);
+        for (int column = 0; column < columns;) {
+            if (!tiles[column]) {
+                ++column;
+                continue;
+            }
+            const int end = int(std::find(tiles + column, tiles + columns, 0) - tiles);
+            const int from = column * tile - grown;
+            const int to = end * tile + grown;
+            if (!found.empty() && from <= found.back().second)
+                found.back().second = to;
+            else
+                found.emplace_back(from, to);
+            column = end;
+        }
+        return found;
+    };
+    QRegion region;
+    for (int row = 0; row < rows;) {
+        const Runs these = runs(row);
+        int end = row + 1;
+        while (end < rows && runs(end) == these)
+            ++end;
+        for (const auto& [from, to] : these)
+            region += QRect(QPoint(from, row * tile - grown), QPoint(to - 1, end * tile + grown - 1));
+        row = end;
+    }
+    return region;
 }
 
 void BlurFade::draw(QPainter& painter, const QRectF& rect, BoxBlur::Shrunk& picture) const
@@ -46,12 +112,44 @@ void BlurFade::draw(QPainter& painter, const QRectF& rect, BoxBlur::Shrunk& pict
     const double ratio = picture.picture.devicePixelRatio();
     const BoxBlur::Reduced blurred = BoxBlur::reduced(picture, std::max(0.0, radius) * ratio);
     const QRectF target = scaledRect(rect);
-    for (const QRect& slice : Slices::rows(target.toAlignedRect(), painter)) {
-        painter.save();
-        painter.setClipRect(slice, Qt::IntersectClip);
-        painter.setOpacity(painter.opacity() * alpha);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, blurred.image, QRectF(blurred.image.rect()));
-        painter.restore();
+    // A view's picture is mostly clear (the space round its parts): only where it shows is
+    // drawn, as Qt scales and blends every pixel it is given. The parts meet on whole device
+    // pixels, or a row on a seam would be drawn twice.
+    QList<QRect> areas{target.toAlignedRect()};
+    const std::optional<double> whole = DevicePixels::scale(painter);
+    if (whole && *whole == std::floor(*whole)) {
+        const double across = target.width() / blurred.image.width();
+        const double down = target.height() / blurred.image.height();
+        // Past the pixels that show, a smooth scaling reads the pixel beside the one it samples,
+        // and rounding to whole points takes up to half a point off an edge.
+        const int grown = blurred.spread + 1 + int(std::ceil(0.5 / std::min(across, down)));
+        // Looked for once a copy and reach.
+        auto found = picture.shown.find({blurred.factor, grown});
+        if (found == picture.shown.end()) {
+            const QImage& unblurred = blurred.factor == 1 ? blurred.image : picture.copies.at(blurred.factor);
+            const QRegion shown = shownTiles(unblurred, std::max(1, tilePixels / blurred.factor), grown);
+            found = picture.shown.emplace(std::pair{blurred.factor, grown}, shown).first;
+        }
+        // Every edge rounded the same way: parts that meet still meet, and none overlap.
+        const auto x = [&](int at) { return int(std::lround(target.left() + at * across)); };
+        const auto y = [&](int at) { return int(std::lround(target.top() + at * down)); };
+        const QRect bounds = areas.front();
+        areas.clear();
+        for (const QRect& part : found->second) {
+            const QRect area = QRect(QPoint(x(part.left()), y(part.top())),
+                                     QPoint(x(part.right() + 1) - 1, y(part.bottom() + 1) - 1)).intersected(bounds);
+            if (!area.isEmpty())
+                areas.append(area);
+        }
+    }
+    for (const QRect& area : areas) {
+        for (const QRect& slice : Slices::rows(area, painter)) {
+            painter.save();
+            painter.setClipRect(slice, Qt::IntersectClip);
+            painter.setOpacity(painter.opacity() * alpha);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(target, blurred.image, QRectF(blurred.image.rect()));
+            painter.restore();
+        }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QRegion>
 
 class QPainter;
 class QRectF;
@@ -39,6 +40,10 @@ struct BlurFade {
     void draw(QPainter& painter, const QRectF& rect, const QImage& picture) const;
     // The same for a picture drawn again every frame, whose smaller copies are kept.
     void draw(QPainter& painter, const QRectF& rect, BoxBlur::Shrunk& picture) const;
+
+    // Where `image` is not clear: the tiles of `tile` pixels that hold a pixel drawn over with
+    // anything, each grown by `grown` pixels.
+    static QRegion shownTiles(const QImage& image, int tile, int grown);
 
     bool operator==(const BlurFade&) const = default;
 };

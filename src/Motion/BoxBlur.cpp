@@ -157,9 +157,15 @@ QImage BoxBlur::blurred(const QImage& image, double sigma)
     return result;
 }
 
+int BoxBlur::reach(double sigma)
+{
+    const std::array<int, 3> radii = boxRadii(std::max(0.0, sigma));
+    return radii[0] + radii[1] + radii[2];
+}
+
 BoxBlur::Reduced BoxBlur::reduced(const QImage& image, double sigma)
 {
-    Shrunk shrunk{image, {}};
+    Shrunk shrunk{image, {}, {}};
     return reduced(shrunk, sigma);
 }
 
@@ -167,7 +173,7 @@ BoxBlur::Reduced BoxBlur::reduced(Shrunk& shrunk, double sigma)
 {
     const QImage& image = shrunk.picture;
     if (sigma < 0.5 || image.isNull())
-        return {premultiplied(image), 1};
+        return {premultiplied(image), 1, 0};
     // Shrinking averages boxes of `factor` pixels and drawing back at full size spreads each
     // pixel over a tent twice as wide: together a blur of about factor / 2 already. The blur
     // in the small copy adds only what is still missing, so it is done on few pixels.
@@ -179,5 +185,7 @@ BoxBlur::Reduced BoxBlur::reduced(Shrunk& shrunk, double sigma)
     const QImage& small = copy->second;
     // Below about three quarters of a pixel what is missing does not show.
     const double rest = std::sqrt(std::max(0.0, sigma * sigma - factor * factor / 4.0)) / factor;
-    return {rest < 0.75 ? small : blurred(small, rest), factor};
+    if (rest < 0.75)
+        return {small, factor, 0};
+    return {blurred(small, rest), factor, reach(rest)};
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QImage>
+#include <QRegion>
 
 #include <map>
+#include <utility>
 
 // A fast stand-in for a Gaussian blur: three box blurs each way, with integer running sums, on
 // premultiplied ARGB32. Outside the image counts as transparent, so blurred edges fade out.
@@ -10,6 +12,8 @@ namespace BoxBlur {
 
 // `image` blurred with a standard deviation of `sigma` pixels, at the same size.
 QImage blurred(const QImage& image, double sigma);
+// How many pixels past a pixel blurred() carries any of it.
+int reach(double sigma);
 
 // A large blur looks the same computed on a smaller copy: the whole picture about `factor`
 // times smaller than `image`, blurred so that drawn back over the same place it matches
@@ -17,6 +21,8 @@ QImage blurred(const QImage& image, double sigma);
 struct Reduced {
     QImage image;
     int factor = 1;
+    // How many of the image's pixels past a pixel of the small copy its blur carries it.
+    int spread = 0;
 };
 Reduced reduced(const QImage& image, double sigma);
 
@@ -25,6 +31,9 @@ Reduced reduced(const QImage& image, double sigma);
 struct Shrunk {
     QImage picture;
     std::map<int, QImage> copies;
+    // Where each copy (at factor 1 the picture itself) shows, grown by a reach, once a
+    // drawing has looked (see BlurFade).
+    std::map<std::pair<int, int>, QRegion> shown;
 };
 Reduced reduced(Shrunk& shrunk, double sigma);
 

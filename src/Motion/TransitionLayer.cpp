@@ -64,7 +64,7 @@ QImage TransitionLayer::picture(QWidget* widget)
 }
 
 TransitionLayer::TransitionLayer(QWidget* target, QImage picture, BlurFade look, bool inserting)
-    : QWidget(target->parentWidget()), target_(target), picture_{std::move(picture), {}}, look_(look), inserting_(inserting)
+    : QWidget(target->parentWidget()), target_(target), picture_{std::move(picture), {}, {}}, look_(look), inserting_(inserting)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(target->geometry());

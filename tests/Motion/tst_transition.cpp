@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <algorithm>
+
 Q_DECLARE_METATYPE(BlurFade)
 
 namespace {
@@ -142,24 +144,35 @@ private Q_SLOTS:
         QCOMPARE(drawn, plain);
     }
 
-    // A look is drawn in slices of rows, pixel for pixel as one drawing of the whole picture,
-    // also where the painter scales to a device of ratio 1 (`scaled`).
+    // A look is drawn in slices of rows and only where the picture is not clear, as one drawing
+    // of the whole picture, also where the painter scales to a device of ratio 1 (`scaled`). A
+    // picture of `parts` is mostly clear: a button, a dot and a line.
     void slicesDrawAsOne_data()
     {
         QTest::addColumn<double>("ratio");
         QTest::addColumn<bool>("scaled");
+        QTest::addColumn<bool>("parts");
         QTest::addColumn<BlurFade>("look");
-        QTest::newRow("identity, ratio 1") << 1.0 << false << BlurFade::identity();
-        QTest::newRow("coming in, ratio 1") << 1.0 << false << BlurFade{0, 0.6, 0.93};
-        QTest::newRow("blurred, ratio 2") << 2.0 << false << BlurFade{5, 0.8, 0.86};
-        QTest::newRow("overshooting, ratio 2") << 2.0 << false << BlurFade{0, 1, 1.008};
-        QTest::newRow("ratio 1.5, drawn whole") << 1.5 << false << BlurFade{3, 0.7, 0.9};
-        QTest::newRow("scaled by 2") << 2.0 << true << BlurFade{5, 0.8, 0.86};
+        QTest::newRow("identity, ratio 1") << 1.0 << false << false << BlurFade::identity();
+        QTest::newRow("coming in, ratio 1") << 1.0 << false << false << BlurFade{0, 0.6, 0.93};
+        QTest::newRow("blurred, ratio 2") << 2.0 << false << false << BlurFade{5, 0.8, 0.86};
+        QTest::newRow("overshooting, ratio 2") << 2.0 << false << false << BlurFade{0, 1, 1.008};
+        QTest::newRow("ratio 1.5, drawn whole") << 1.5 << false << false << BlurFade{3, 0.7, 0.9};
+        QTest::newRow("scaled by 2") << 2.0 << true << false << BlurFade{5, 0.8, 0.86};
+        QTest::newRow("parts, identity") << 2.0 << false << true << BlurFade::identity();
+        QTest::newRow("parts, coming in") << 2.0 << false << true << BlurFade{0, 0.6, 0.93};
+        QTest::newRow("parts, a little blurred") << 2.0 << false << true << BlurFade{1.2, 0.9, 0.98};
+        QTest::newRow("parts, blurred") << 2.0 << false << true << BlurFade{5, 0.8, 0.86};
+        QTest::newRow("parts, most blurred") << 2.0 << false << true << BlurFade{16, 0.3, 0.86};
+        QTest::newRow("parts, overshooting") << 1.0 << false << true << BlurFade{0, 1, 1.008};
+        QTest::newRow("parts, ratio 1.5, drawn whole") << 1.5 << false << true << BlurFade{3, 0.7, 0.9};
+        QTest::newRow("parts, scaled by 2") << 2.0 << true << true << BlurFade{5, 0.8, 0.86};
     }
     void slicesDrawAsOne()
     {
         QFETCH(double, ratio);
         QFETCH(bool, scaled);
+        QFETCH(bool, parts);
         QFETCH(BlurFade, look);
         QImage picture((QSizeF(260, 170) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
         picture.setDevicePixelRatio(ratio);
@@ -171,7 +184,14 @@ private Q_SLOTS:
             paint.setColorAt(1, QColor(40, 90, 255, 120));
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setBrush(paint);
-            painter.drawRoundedRect(QRectF(6, 6, 248, 158), 30, 30);
+            if (parts) {
+                painter.setPen(Qt::NoPen);
+                painter.drawRoundedRect(QRectF(12.5, 9, 60, 24), 12, 12);
+                painter.drawEllipse(QRectF(231, 80, 1.5, 1.5));
+                painter.fillRect(QRectF(40, 168.5, 200, 0.5), QColor(255, 255, 255, 40));
+            } else {
+                painter.drawRoundedRect(QRectF(6, 6, 248, 158), 30, 30);
+            }
         }
         const QRectF rect(20.5, 10.25, 260, 170);
         const auto canvas = [&] {
@@ -198,7 +218,43 @@ private Q_SLOTS:
         begin(painter);
         look.draw(painter, rect, picture);
         painter.end();
-        QCOMPARE(drawn, whole);
+        // Left out where it is clear, the picture is drawn in shorter runs, which Qt's smooth
+        // scaling may round a level apart at their ends.
+        int largest = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) {
+                const QRgb a = drawn.pixel(x, y);
+                const QRgb b = whole.pixel(x, y);
+                largest = std::max({largest, std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                    std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        QVERIFY2(largest <= 1, qPrintable(QString::number(largest)));
+    }
+
+    // Tiles of 4 pixels over a 16 × 12 picture: the tiles that hold a pixel not clear, grown.
+    void whereThePictureShows_data()
+    {
+        QTest::addColumn<QList<QPoint>>("pixels");
+        QTest::addColumn<int>("grown");
+        QTest::addColumn<QRegion>("shown");
+        QTest::newRow("clear") << QList<QPoint>{} << 2 << QRegion();
+        QTest::newRow("one pixel") << QList<QPoint>{{6, 5}} << 0 << QRegion(4, 4, 4, 4);
+        QTest::newRow("one pixel, grown") << QList<QPoint>{{6, 5}} << 2 << QRegion(2, 2, 8, 8);
+        QTest::newRow("a corner, grown") << QList<QPoint>{{0, 0}} << 1 << QRegion(-1, -1, 6, 6);
+        QTest::newRow("a run across") << QList<QPoint>{{1, 9}, {5, 8}, {9, 10}, {13, 8}} << 0 << QRegion(0, 8, 16, 4);
+        QTest::newRow("a gap kept") << QList<QPoint>{{0, 0}, {15, 11}} << 1
+                                    << (QRegion(-1, -1, 6, 6) + QRegion(11, 7, 6, 6));
+    }
+    void whereThePictureShows()
+    {
+        QFETCH(QList<QPoint>, pixels);
+        QFETCH(int, grown);
+        QFETCH(QRegion, shown);
+        QImage image(16, 12, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        for (const QPoint& pixel : pixels)
+            image.setPixel(pixel, qRgba(0, 0, 0, 1));
+        QCOMPARE(BlurFade::shownTiles(image, 4, grown), shown);
     }
 
     void whatIsLeftOfTheMoveDoesNotShow_data()
