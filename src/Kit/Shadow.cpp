@@ -186,8 +186,10 @@ void Shadow::draw(QPainter& painter, const QPainterPath& shape, const QColor& co
         }
         // Across the stretch each row is one colour: filled, a blend of one colour instead of a
         // copy of every pixel, over the widest part of the shadow (above and below the island).
-        for (const Stretch::Piece& row : blur.split.x() < 0 ? std::vector<Stretch::Piece>() : rows) {
-            for (int y = 0; y < row.length && !row.middle; ++y) {
+        for (const Stretch::Piece& row : rows) {
+            if (blur.across.empty() || row.middle)
+                continue;
+            for (int y = 0; y < row.length; ++y) {
                 const QRectF line = device(at.x() + blur.split.x(), at.y() + row.to + y, 1 + stretch.x(), 1);
                 const QColor& colour = blur.across[size_t(row.from + y)];
                 if (colour.alpha() > 0 && line.intersects(shown))
