@@ -1,5 +1,6 @@
 #include "Model/AppLanguage.h"
 #include "Motion/Motion.h"
+#include "Motion/TransitionLayer.h"
 #include "Sections/Calendar/TextButton.h"
 #include "Sections/Home/MirrorWidget.h"
 #include "Sections/Home/WeatherWidget.h"
@@ -86,7 +87,11 @@ class TestHomeWeatherMirror : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { Motion::setAnimationsOff(true); }
-    void cleanup() { setAppLanguage("en"); }
+    void cleanup()
+    {
+        setAppLanguage("en");
+        Motion::setAnimationsOff(true);
+    }
 
     void faceChoice_data();
     void faceChoice();
@@ -95,6 +100,7 @@ private Q_SLOTS:
     void secondCityTypedWhileFirstIsSlow();
     void unknownCityRetries();
     void newResultRollsAndFades();
+    void firstFaceComesWithoutTransition();
     void weatherPictures_data();
     void weatherPictures();
 
@@ -257,6 +263,32 @@ void TestHomeWeatherMirror::newResultRollsAndFades()
     QCOMPARE(face->blend(), 1.0);
     frames.advance(2);
     QCOMPARE(frames.runningCount(), 0);
+    Motion::setAnimationsOff(true);
+}
+
+// The face a widget starts with is simply there, even while its window is hidden (a picture of
+// a hidden widget lays out its whole window); a later change of face plays the transition.
+void TestHomeWeatherMirror::firstFaceComesWithoutTransition()
+{
+    WeatherRig rig;
+    rig.config.setWeatherAuto(false);
+    VirtualFrames frames;
+    Motion::setAnimationsOff(false);
+    QWidget window;
+    WeatherWidget widget(rig.weather, rig.config, &window);
+    QCOMPARE(widget.face()->kind(), WeatherFace::Kind::entry);
+    QVERIFY(widget.face()->isVisibleTo(&window));
+    QVERIFY(widget.findChildren<TransitionLayer*>().isEmpty());
+
+    window.show();
+    rig.server.hold("name=Berlin", berlin);
+    rig.config.setWeatherCity("Berlin");
+    QCOMPARE(widget.face()->kind(), WeatherFace::Kind::waiting);
+    QCOMPARE(widget.findChildren<TransitionLayer*>().size(), 2);
+    frames.advance(2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(widget.face()->isVisible());
+    QVERIFY(widget.findChildren<TransitionLayer*>().isEmpty());
     Motion::setAnimationsOff(true);
 }
 

@@ -51,6 +51,22 @@ QString HomeRow::hint() const
 
 void HomeRow::sync()
 {
+    // Building a widget may lay out the whole window (a hidden widget's picture does), and the
+    // row's own resize then asks for another pass: it runs after this one, never inside it.
+    if (syncing_) {
+        resync_ = true;
+        return;
+    }
+    syncing_ = true;
+    do {
+        resync_ = false;
+        arrange();
+    } while (resync_);
+    syncing_ = false;
+}
+
+void HomeRow::arrange()
+{
     const QList<Widget> widgets = state_.homeWidgets();
     if (widgets != widgets_) {
         widgets_ = widgets;

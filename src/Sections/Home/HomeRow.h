@@ -42,12 +42,16 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // One pass of sync: the slots, their places and the outline for the list as it is now.
+    void arrange();
     const QImage& outlinePicture(QSizeF size, double ratio);
 
     NotchState& state_;
     Config& config_;
     RowDrag& drag_;
     QList<WidgetSlot*> slots_;
+    bool syncing_ = false;
+    bool resync_ = false;
     QList<Widget> widgets_;
     std::optional<Widget> outlined_;
     Animated<double> edit_{this, 0.0};

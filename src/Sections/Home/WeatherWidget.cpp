@@ -52,10 +52,15 @@ void WeatherWidget::follow()
         face_->follow();
         return;
     }
+    // The first face is simply there: only a change of face is seen to happen.
+    const bool first = !face_;
     if (face_)
         TransitionLayer::dismiss(face_, Motion::focus().removal);
     face_ = new WeatherFace(kind, weather_, config_, this);
     face_->setGeometry(rect());
     face_->follow();
-    Motion::focus().insert(face_);
+    if (first)
+        face_->show();
+    else
+        Motion::focus().insert(face_);
 }

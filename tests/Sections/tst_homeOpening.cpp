@@ -1,0 +1,137 @@
+#include "App/SectionMaker.h"
+#include "Island/NotchPanel.h"
+#include "Island/SectionViews.h"
+#include "Motion/Motion.h"
+#include "Motion/TransitionLayer.h"
+#include "Platform/SoundServer.h"
+#include "Island/NotchState.h"
+#include "Sections/Home/HomeRow.h"
+#include "Sections/Home/HomeView.h"
+#include "Sections/Home/WeatherWidget.h"
+#include "Sections/Home/WidgetBody.h"
+#include "Sections/Home/WidgetSlot.h"
+#include "fakes/CalendarRig.h"
+#include "fakes/FakeLocator.h"
+#include "fakes/FakeSoundServer.h"
+#include "fakes/IslandRig.h"
+#include "fakes/TempConfig.h"
+#include "fakes/VirtualFrames.h"
+
+#include <QtTest>
+
+namespace {
+
+using Row = QList<Widget>;
+
+QString names(const Row& row)
+{
+    QStringList out;
+    for (Widget widget : row)
+        out.append(rawValue(widget));
+    return out.join(", ");
+}
+
+// An island with the program's own sections, its springs and transitions running.
+struct OpeningRig : IslandRig {
+    OpeningRig()
+    {
+        SectionViews::install(SectionMaker::make);
+        SoundServer::install(&sound);
+        Motion::setAnimationsOff(false);
+    }
+    ~OpeningRig()
+    {
+        Motion::setAnimationsOff(true);
+        SoundServer::install(nullptr);
+        SectionViews::install({});
+    }
+    HomeView* home() const
+    {
+        for (HomeView* view : controller->panel().findChildren<HomeView*>())
+            if (view->isVisibleTo(&controller->panel()))
+                return view;
+        return nullptr;
+    }
+
+    FakeSoundServer sound;
+    FakeLocator locator;
+    CalendarRig calendar;
+};
+
+} // namespace
+
+class TestHomeOpening : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        Motion::setAnimationsOff(true);
+    }
+
+    // Opening on Home builds every slot once and shows each widget whole, whatever stands
+    // beside the weather, whose first face comes without a transition.
+    void opensWithEveryWidget_data()
+    {
+        QTest::addColumn<Row>("row");
+        const std::vector<Widget> cases = allCases<Widget>();
+        const Row every(cases.begin(), cases.end());
+        for (Widget other : every) {
+            if (other == Widget::weather)
+                continue;
+            const Row pair{Widget::weather, other};
+            QTest::newRow(qPrintable(names(pair))) << pair;
+            const Row after{other, Widget::weather};
+            QTest::newRow(qPrintable(names(after))) << after;
+        }
+        QTest::newRow("every widget") << every;
+    }
+    void opensWithEveryWidget()
+    {
+        QFETCH(Row, row);
+        OpeningRig rig;
+        rig.config.setWidgets(row);
+        rig.controller->show(Pane::home);
+        rig.frames.advance(1.5);
+        QCoreApplication::processEvents();
+        rig.frames.advance(0.5);
+
+        QVERIFY(rig.state.isOpen());
+        HomeView* home = rig.home();
+        QVERIFY(home);
+        const QList<WidgetSlot*>& slots = home->row()->slots();
+        QCOMPARE(slots.size(), row.size());
+        QCOMPARE(rig.controller->panel().findChildren<WidgetSlot*>().size(), row.size());
+        for (int i = 0; i < row.size(); ++i) {
+            QCOMPARE(slots[i]->widget(), row[i]);
+            QVERIFY(slots[i]->body()->isVisible());
+        }
+        const QList<WeatherWidget*> weathers = rig.controller->panel().findChildren<WeatherWidget*>();
+        QCOMPARE(weathers.size(), 1);
+        QVERIFY(weathers[0]->face()->isVisible());
+        QCOMPARE(weathers[0]->findChildren<TransitionLayer*>().size(), 0);
+    }
+
+    // A slot coming in takes a picture of itself; in a hidden window that lays out the whole
+    // window, which resizes the row in the middle of its pass. The row still builds each slot
+    // once.
+    void hiddenRowBuildsEachSlotOnce()
+    {
+        TempConfig desk;
+        VirtualFrames frames;
+        NotchState state(desk.config, desk.store);
+        QWidget window;
+        auto* home = new HomeView(state, desk.config, &window);
+        home->resize(900, 148);
+        Motion::setAnimationsOff(false);
+        withAnimation(Motion::soft, [&] { desk.config.setWidgets({Widget::notes, Widget::pulse}); });
+        Motion::setAnimationsOff(true);
+        // The slots of the widgets there before go once the event loop deletes them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(home->row()->slots().size(), 2);
+        QCOMPARE(window.findChildren<WidgetSlot*>().size(), 2);
+    }
+};
+
+QTEST_MAIN(TestHomeOpening)
+#include "tst_homeOpening.moc"
