@@ -9,6 +9,7 @@ quill_sources(quillmere_platform
   Clock.cpp Clock.h
   CoverFetch.cpp CoverFetch.h
   CurrentFolderUrl.cpp CurrentFolderUrl.h
+  DataFolder.cpp DataFolder.h
   DateTexts.h
   Defaults.cpp Defaults.h
   DesktopEntry.cpp DesktopEntry.h
