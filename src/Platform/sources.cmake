@@ -12,6 +12,7 @@ quill_sources(quillmere_platform
   DataFolder.cpp DataFolder.h
   DateTexts.h
   Defaults.cpp Defaults.h
+  RegularFile.cpp RegularFile.h
   DesktopEntry.cpp DesktopEntry.h
   ForegroundMask.h
   FrontApp.h
