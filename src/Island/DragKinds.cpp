@@ -1,5 +1,7 @@
 #include "Island/DragKinds.h"
 
+#include "Platform/DataFolder.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -8,7 +10,6 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -93,11 +94,9 @@ bool receive(const QMimeData& data, std::function<void(const QUrl&)> each)
 
 std::optional<QString> inbox()
 {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (base.isEmpty())
-        return std::nullopt;
-    const QString folder = base + QStringLiteral("/Quillmere/Dropped");
-    if (!QDir().mkpath(folder))
+    const QString base = DataFolder::path();
+    const QString folder = base + QStringLiteral("/Dropped");
+    if (base.isEmpty() || !DataFolder::makePrivate(base) || !QDir().mkpath(folder))
         return std::nullopt;
     return folder;
 }

@@ -145,6 +145,10 @@ void Config::load()
         markerWidth_ = std::min(std::max(markerWidth_, 90.0), 260.0);
     if (store_.has("markerHeight"))
         markerHeight_ = std::min(std::max(markerHeight_, 5.0), 22.0);
+    if (widgets_.size() > mostWidgets) {
+        widgets_.resize(mostWidgets);
+        write(store_, keyName(Key::widgets), widgets_);
+    }
     launchAtLogin_ = loginItem_.enabled();
 }
 

@@ -84,6 +84,9 @@ public:
 
     static QString keyName(Key key);
     static QList<Widget> defaultWidgets() { return {Widget::player, Widget::pulse, Widget::week}; }
+    // The program never puts a widget in the row twice, so a longer stored list was made by
+    // hand: it loads as its first this many widgets, and is stored so.
+    static constexpr qsizetype mostWidgets = qsizetype(ChoiceTable<Widget>::cases.size());
 
 #define QUILLMERE_ACCESSORS(type, name, setter, initial) \
     const type& name() const { return name##_; }                \

@@ -1,5 +1,7 @@
 #include "Platform/Defaults.h"
 
+#include "Platform/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -120,18 +122,18 @@ Defaults::Defaults(QString path, QObject* parent) : QObject(parent), path_(std::
 
 void Defaults::load()
 {
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly))
+    const RegularFile::Contents file = RegularFile::read(path_, largestFile);
+    if (file.outcome == RegularFile::Outcome::missing || file.outcome == RegularFile::Outcome::failed)
         return;
-    const QByteArray bytes = file.readAll();
-    file.close();
-    QJsonParseError error;
-    const auto document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error == QJsonParseError::NoError && document.isObject()) {
-        const QJsonObject stored = document.object();
-        for (auto entry = stored.begin(); entry != stored.end(); ++entry)
-            entries_.insert(entry.key(), untagged(entry.value()));
-        return;
+    if (file.outcome == RegularFile::Outcome::read) {
+        QJsonParseError error;
+        const auto document = QJsonDocument::fromJson(file.bytes, &error);
+        if (error.error == QJsonParseError::NoError && document.isObject()) {
+            const QJsonObject stored = document.object();
+            for (auto entry = stored.begin(); entry != stored.end(); ++entry)
+                entries_.insert(entry.key(), untagged(entry.value()));
+            return;
+        }
     }
     setAside();
 }
@@ -153,11 +155,20 @@ void Defaults::setAside()
 void Defaults::save()
 {
     dirty_ = false;
+    // What is written has to load again: past the limit the same entries go without indentation,
+    // and when even that is too large the file on disk stays as it was.
+    QByteArray text = QJsonDocument(entries_).toJson(QJsonDocument::Indented);
+    if (text.size() > largestFile)
+        text = QJsonDocument(entries_).toJson(QJsonDocument::Compact);
+    if (text.size() > largestFile) {
+        saved_ = false;
+        return;
+    }
     QDir().mkpath(QFileInfo(path_).absolutePath());
     QSaveFile file(path_);
-    saved_ = file.open(QIODevice::WriteOnly)
-        && file.write(QJsonDocument(entries_).toJson(QJsonDocument::Indented)) >= 0
-        && file.commit();
+    // It holds the user's notes, tasks and city.
+    saved_ = file.open(QIODevice::WriteOnly) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+        && file.write(text) >= 0 && file.commit();
 }
 
 bool Defaults::has(const QString& key) const { return entries_.contains(key); }

@@ -6,7 +6,8 @@
 
 #include <optional>
 
-// The per-user defaults: a JSON object file of plain values, written atomically on every change.
+// The per-user defaults: a JSON object file of plain values, written atomically on every change
+// and readable by its owner only.
 //
 //   {"look": 2, "glassLevel": 0.65, "style": "glass", "hotkeys": true,
 //    "widgets": ["player", "pulse"], "tasks": {"data": "W10="}}
@@ -24,10 +25,12 @@ public:
     enum class Kind { boolean, integer, real, string, strings, data };
 
     static Defaults& shared();
-    // The file lives at `path`; a file that is not valid JSON is moved aside to
-    // `path + ".unreadable"` and reading starts empty. Earlier copies are kept as
-    // `.unreadable.1` (the one before) up to `.unreadable.4`; older ones are dropped.
+    // The file lives at `path`; a file that is not valid JSON, is no regular file (a pipe, a
+    // device) or is larger than `largestFile` is moved aside to `path + ".unreadable"` and
+    // reading starts empty. Earlier copies are kept as `.unreadable.1` (the one before) up to
+    // `.unreadable.4`; older ones are dropped.
     static constexpr int keptAside = 5;
+    static constexpr qint64 largestFile = 4 * 1024 * 1024;
     explicit Defaults(QString path, QObject* parent = nullptr);
 
     static QString standardPath();
@@ -71,7 +74,8 @@ public:
         Defaults& defaults_;
     };
 
-    // False when the last write to disk failed; the values stay in memory.
+    // False when the last write to disk failed, or the entries would make a file larger than
+    // `largestFile`; the values stay in memory.
     bool lastSaveSucceeded() const { return saved_; }
 
 Q_SIGNALS:

@@ -37,12 +37,22 @@ struct Read {
 // below the highest id.
 Read read(const QStringList& paths, qint64 after);
 
-// Makes the database with its tables when it is missing, and tidies one that exists; false when
-// it cannot.
+// One notification as a program sent it.
+struct Notification {
+    QString app;
+    QString title;
+    QString body;
+};
+// The notification as it is stored: the texts cut to what can be shown, the application's
+// identifier to `maxAppLength`.
+Notification stored(const Notification& notification);
+
+// Makes the database with its tables (its folder readable by its owner only) when it is missing,
+// and tidies one that exists; false when it cannot.
 bool create(const QString& path);
-// Adds one notification, creating the database (readable by its owner only) when needed. The
-// texts are cut to what can be shown, an application identifier to `maxAppLength`. False when it
-// could not be written.
-bool append(const QString& path, const QString& app, const QString& title, const QString& body);
+// Adds `notifications`, oldest first, as they are stored, in one transaction: a burst costs one
+// wait for the disk. Creates the database when needed. False when they could not be written;
+// then none was.
+bool append(const QString& path, const QList<Notification>& notifications);
 
 } // namespace NotificationDatabase

@@ -9,8 +9,10 @@ quill_sources(quillmere_platform
   Clock.cpp Clock.h
   CoverFetch.cpp CoverFetch.h
   CurrentFolderUrl.cpp CurrentFolderUrl.h
+  DataFolder.cpp DataFolder.h
   DateTexts.h
   Defaults.cpp Defaults.h
+  RegularFile.cpp RegularFile.h
   DesktopEntry.cpp DesktopEntry.h
   ForegroundMask.h
   FrontApp.h

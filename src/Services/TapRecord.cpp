@@ -1,13 +1,14 @@
 #include "Services/TapRecord.h"
 
-#include <QDir>
+#include "Platform/DataFolder.h"
+#include "Platform/RegularFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace {
 
@@ -17,16 +18,14 @@ constexpr int mostChannels = 32;
 
 } // namespace
 
-TapRecord::TapRecord()
-    : TapRecord(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Quillmere/sound-levels.json")
-{
-}
+TapRecord::TapRecord() : TapRecord(DataFolder::path() + "/sound-levels.json") {}
 
 TapRecord::TapRecord(QString path) : path_(std::move(path))
 {
-    QFile file(path_);
-    if (file.open(QIODevice::ReadOnly))
-        entries_ = parse(file.read(1024 * 1024));
+    // Read at start-up: a pipe or a device put in its place must not hold the program up.
+    const RegularFile::Contents file = RegularFile::read(path_, 1024 * 1024);
+    if (file.outcome == RegularFile::Outcome::read)
+        entries_ = parse(file.bytes);
 }
 
 QMap<QString, ChannelVolumes> TapRecord::parse(const QByteArray& text)
@@ -75,7 +74,7 @@ void TapRecord::save() const
             list.append(double(channel));
         object.insert(it.key(), list);
     }
-    QDir().mkpath(QFileInfo(path_).path());
+    DataFolder::makePrivate(QFileInfo(path_).path());
     QSaveFile file(path_);
     if (file.open(QIODevice::WriteOnly)) {
         file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));

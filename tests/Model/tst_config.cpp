@@ -3,6 +3,7 @@
 #include "Platform/Defaults.h"
 #include "fakes/FakeLoginItem.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -179,6 +180,26 @@ private Q_SLOTS:
         default: QFAIL("key not covered");
         }
         QCOMPARE(text, loaded);
+    }
+
+    // A list made by hand, longer than any row, is not kept whole, nor written back whole with
+    // the next change of a setting.
+    void handMadeWidgetListIsCut()
+    {
+        QByteArray names;
+        for (int i = 0; i < 100'000; ++i)
+            names += i % 3 ? "\"timer\"," : "\"clock\",";
+        names.chop(1);
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"look\": 2, \"widgets\": [" + names + "]}");
+        file.close();
+        Defaults store(path());
+        Config config(store, login_);
+        QCOMPARE(config.widgets(), QList<Widget>(Config::mostWidgets, Widget::timer));
+        config.setHaptics(false);
+        QCOMPARE(fileObject().value("widgets").toArray().size(), Config::mostWidgets);
+        QVERIFY(QFileInfo(path()).size() < 4096);
     }
 
     void clampsApplyOnlyWhenLoading()

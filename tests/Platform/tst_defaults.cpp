@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 class TestDefaults : public QObject {
     Q_OBJECT
 private:
@@ -189,6 +191,70 @@ private Q_SLOTS:
             QVERIFY(copy.open(QIODevice::ReadOnly));
             QCOMPARE(copy.readAll(), "{bad " + QByteArray::number(7 - age));
         }
+    }
+
+    // Whatever stands in the file's place, loading finishes at once and takes in at most
+    // `largestFile`: anything else is moved aside like a bad file, and the next change writes a
+    // file of its own.
+    void strangeFilesAreSetAside_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("link to an endless device") << "zero";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("larger than read") << "large";
+    }
+    void strangeFilesAreSetAside()
+    {
+        QFETCH(QString, kind);
+        QDir().mkpath(dir_.filePath("Quillmere"));
+        const QByteArray local = QFile::encodeName(path());
+        if (kind == "pipe")
+            QCOMPARE(::mkfifo(local.constData(), 0600), 0);
+        else if (kind == "zero")
+            QVERIFY(QFile::link("/dev/zero", path()));
+        else if (kind == "folder")
+            QVERIFY(QDir().mkdir(path()));
+        else
+            writeFile("{\"notes\": \"" + QByteArray(Defaults::largestFile, 'x') + "\"}");
+
+        Defaults store(path());
+        QVERIFY(!store.has("notes"));
+        QVERIFY(QFileInfo::exists(path() + ".unreadable"));
+        store.setBool("hotkeys", true);
+        QVERIFY(store.lastSaveSucceeded());
+        QVERIFY(QFileInfo(path()).isFile() && !QFileInfo(path()).isSymLink());
+        QVERIFY(Defaults(path()).boolValue("hotkeys"));
+        QVERIFY(QFile::remove(path() + ".unreadable") || QDir(path() + ".unreadable").removeRecursively());
+    }
+
+    // Notes, tasks and the weather city are the user's own business.
+    void fileIsItsOwnersAlone()
+    {
+        writeFile("{}");
+        QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        Defaults store(path());
+        store.setString("notes", "private");
+        QCOMPARE(QFile::permissions(path()) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
+    }
+
+    // What is written loads again: entries that only fit unindented are written so, and entries
+    // that fit no way leave the file on disk as it was.
+    void writtenFileLoadsAgain()
+    {
+        Defaults store(path());
+        store.setStringArray("shortcuts", QStringList(Defaults::largestFile / 10, "tile"));
+        QVERIFY(store.lastSaveSucceeded());
+        QVERIFY(QFileInfo(path()).size() <= Defaults::largestFile);
+        QCOMPARE(Defaults(path()).stringArray("shortcuts")->size(), Defaults::largestFile / 10);
+
+        const QByteArray before = readFile();
+        store.setString("notes", QString(Defaults::largestFile, u'x'));
+        QVERIFY(!store.lastSaveSucceeded());
+        QCOMPARE(readFile(), before);
+        store.remove("notes");
+        QVERIFY(store.lastSaveSucceeded());
     }
 
     void unknownEntriesAreKeptOnWrite()

@@ -1,10 +1,16 @@
 #include "Platform/Linux/DBusNotificationLog.h"
+#include "Platform/NotificationDatabase.h"
 #include "Services/Activity.h"
 #include "Services/Inbox.h"
 #include "fakes/FakeFrontApp.h"
 #include "fakes/TempConfig.h"
+#include "fakes/VirtualTime.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
@@ -43,6 +49,20 @@ void notifySend(const QStringList& arguments)
     QCOMPARE(process.exitCode(), 0);
 }
 
+// The notices the reader would make of what the database at `path` holds.
+QList<Inbox::Entry> stored(const QString& path)
+{
+    return Inbox::read({path}, 0).entries.value_or(QList<Inbox::Entry>());
+}
+
+int written(const QSignalSpy& recorded)
+{
+    int sum = 0;
+    for (const QList<QVariant>& signal : recorded)
+        sum += signal.at(0).toInt();
+    return sum;
+}
+
 } // namespace
 
 // The whole road of a notification on a private session bus: a program calls Notify, the log
@@ -79,6 +99,7 @@ private Q_SLOTS:
 
     void notificationBecomesANotice()
     {
+        VirtualTime time;
         TempConfig settings;
         settings.config.setLiveMessages(true);
         Activity activity(settings.config);
@@ -86,12 +107,22 @@ private Q_SLOTS:
         FakeFrontApp front;
         Inbox inbox(settings.config, activity, log, front);
         QSignalSpy recorded(&log, &DBusNotificationLog::recorded);
+        // One step of the 2 s poll, once what came in is written.
+        const auto poll = [&] {
+            log.waitForWrites();
+            inbox.waitForReads();
+            QCoreApplication::processEvents();
+            time.advance(2);
+        };
         inbox.apply();
         QVERIFY(log.recording());
+        poll();
         QTRY_VERIFY(inbox.allowed());
 
         notifySend({"-a", "Telegram", "--hint=string:desktop-entry:org.telegram.desktop", "Anna", "Are you coming?"});
-        QTRY_VERIFY_WITH_TIMEOUT(activity.notice().has_value(), 3000);
+        QTRY_COMPARE(written(recorded), 1);
+        poll();
+        QTRY_VERIFY(activity.notice().has_value());
         QCOMPARE(activity.notice()->title, QString("Anna"));
         QCOMPARE(activity.notice()->detail, QString("Are you coming?"));
         QCOMPARE(activity.notice()->app, QString("org.telegram.desktop"));
@@ -100,8 +131,9 @@ private Q_SLOTS:
         // A program the user has not chosen ("others" is muted by default) is recorded, passed
         // over, and leaves the notice as it was.
         notifySend({"Build", "done"});
-        QTRY_COMPARE(recorded.count(), 2);
-        QTRY_COMPARE_WITH_TIMEOUT(inbox.last(), 2, 3000);
+        QTRY_COMPARE(written(recorded), 2);
+        poll();
+        QTRY_COMPARE(inbox.last(), 2);
         QCOMPARE(activity.notice()->title, QString("Anna"));
 
         settings.config.setLiveMessages(false);
@@ -109,8 +141,43 @@ private Q_SLOTS:
         QVERIFY(!log.recording());
         notifySend({"-a", "Telegram", "--hint=string:desktop-entry:org.telegram.desktop", "Anna", "again"});
         QCOMPARE(server_.received, 3);
+        log.waitForWrites();
         QCoreApplication::processEvents();
-        QCOMPARE(recorded.count(), 2);
+        QCOMPARE(written(recorded), 2);
+    }
+
+    // A burst is recorded while the main thread is busy, so the island never waits for the disk
+    // on its account; of 2,000 notifications the newest 500 stay, in order.
+    void burstIsRecordedOffTheMainThread()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Quillmere/notifications.db");
+        DBusNotificationLog log(path);
+        log.setRecording(true);
+        QVERIFY(log.recording());
+        log.waitForWrites();
+        QCOMPARE(QFile::permissions(dir.filePath("Quillmere")) & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther),
+                 QFile::Permissions());
+
+        // From a connection of its own: the bus, not this process, carries the calls.
+        QDBusConnection sender = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "burst");
+        QVERIFY(sender.isConnected());
+        for (int i = 1; i <= 2000; ++i) {
+            auto call = QDBusMessage::createMethodCall("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                                                       "org.freedesktop.Notifications", "Notify");
+            call << "Telegram" << 0u << QString() << QString("n%1").arg(i) << "Hi" << QStringList()
+                 << QVariantMap{{"desktop-entry", "org.telegram.desktop"}} << -1;
+            QVERIFY(sender.send(call));
+        }
+        // The main thread turns no event meanwhile.
+        QDeadlineTimer deadline(20000);
+        while (stored(path).value(NotificationDatabase::keep - 1).title != "n2000" && !deadline.hasExpired())
+            QThread::msleep(20);
+        const QList<Inbox::Entry> kept = stored(path);
+        QCOMPARE(kept.size(), NotificationDatabase::keep);
+        for (int i = 0; i < NotificationDatabase::keep; ++i)
+            QCOMPARE(kept.at(i), (Inbox::Entry{"org.telegram.desktop", QString("n%1").arg(1501 + i), "Hi"}));
+        QDBusConnection::disconnectFromBus("burst");
     }
 };
 

@@ -68,8 +68,13 @@ private Q_SLOTS:
         QVERIFY(dir->isValid());
         const QString path = dir->filePath("notifications.db");
         QVERIFY(NotificationDatabase::create(path));
-        for (int i = 0; i < 10'000; ++i)
-            QVERIFY(NotificationDatabase::append(path, senderName(i), "Title", "Body"));
+        // A hundred writes of a hundred notifications each.
+        for (int first = 0; first < 10'000; first += 100) {
+            QList<NotificationDatabase::Notification> batch;
+            for (int i = first; i < first + 100; ++i)
+                batch.append({senderName(i), "Title", "Body"});
+            QVERIFY(NotificationDatabase::append(path, batch));
+        }
         QVERIFY2(QFileInfo(path).size() < 1024 * 1024, qPrintable(QString::number(QFileInfo(path).size())));
         QCOMPARE(count(path, "SELECT COUNT(*) FROM app"), NotificationDatabase::keep);
         const auto read = NotificationDatabase::read({path}, 10'000 - 1);
@@ -83,11 +88,13 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("notifications.db");
-        QVERIFY(NotificationDatabase::append(path, "org.telegram.desktop", "first", "Hi"));
+        QVERIFY(NotificationDatabase::append(path, {{"org.telegram.desktop", "first", "Hi"}}));
+        QList<NotificationDatabase::Notification> others;
         for (int i = 0; i < NotificationDatabase::keep - 1; ++i)
-            QVERIFY(NotificationDatabase::append(path, senderName(i), "Title", "Body"));
+            others.append({senderName(i), "Title", "Body"});
+        QVERIFY(NotificationDatabase::append(path, others));
         QCOMPARE(NotificationDatabase::read({path}, 0).records->first().app, QString("org.telegram.desktop"));
-        QVERIFY(NotificationDatabase::append(path, senderName(0), "Title", "Body"));
+        QVERIFY(NotificationDatabase::append(path, {{senderName(0), "Title", "Body"}}));
         const auto read = NotificationDatabase::read({path}, 0);
         QVERIFY(std::none_of(read.records->begin(), read.records->end(),
                              [](const auto& record) { return record.app == "org.telegram.desktop"; }));
@@ -116,7 +123,7 @@ private Q_SLOTS:
         if (restart)
             QVERIFY(NotificationDatabase::create(path));
         else
-            QVERIFY(NotificationDatabase::append(path, "org.telegram.desktop", "new", "Hi"));
+            QVERIFY(NotificationDatabase::append(path, {{"org.telegram.desktop", "new", "Hi"}}));
 
         QVERIFY2(QFileInfo(path).size() < 1024 * 1024, qPrintable(QString::number(QFileInfo(path).size())));
         QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
@@ -127,8 +134,46 @@ private Q_SLOTS:
             QCOMPARE(after.records->at(i).data, before.records->at(i).data);
         }
         QCOMPARE(count(path, "SELECT COUNT(*) FROM app"), restart ? 10 : 11);
-        QVERIFY(NotificationDatabase::append(path, "org.telegram.desktop", "next", "Hi"));
+        QVERIFY(NotificationDatabase::append(path, {{"org.telegram.desktop", "next", "Hi"}}));
         QCOMPARE(NotificationDatabase::read({path}, 0).top, restart ? 11 : 12);
+    }
+
+    // A burst goes in as one write: the newest `keep` stay, in order, numbered on from before; a
+    // write the database cannot take in time adds none of its notifications.
+    void burstIsOneWrite()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("notifications.db");
+        QVERIFY(NotificationDatabase::append(path, {{"org.telegram.desktop", "before", "Hi"}}));
+        QList<NotificationDatabase::Notification> burst;
+        for (int i = 1; i <= 2000; ++i)
+            burst.append({"org.telegram.desktop", QString("n%1").arg(i), "Hi"});
+        QVERIFY(NotificationDatabase::append(path, burst));
+        const auto read = NotificationDatabase::read({path}, 0);
+        QCOMPARE(read.top, 2001);
+        QCOMPARE(read.records->size(), NotificationDatabase::keep);
+        for (int i = 0; i < NotificationDatabase::keep; ++i)
+            QCOMPARE(requestOf(read.records->at(i)).value("titl").toString(), QString("n%1").arg(1501 + i));
+
+        SqliteDatabase holder = openSqlite(path, SQLITE_OPEN_READWRITE, 0);
+        QCOMPARE(sqlite3_exec(holder.get(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        QVERIFY(!NotificationDatabase::append(path, burst.mid(0, 3)));
+        QCOMPARE(sqlite3_exec(holder.get(), "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(NotificationDatabase::read({path}, 0).top, 2001);
+    }
+
+    // The folder holds the user's messages: one that an earlier version left open to others is
+    // closed at the next write.
+    void folderIsItsOwnersAlone()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("Quillmere");
+        QVERIFY(QDir().mkdir(folder));
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        QVERIFY(NotificationDatabase::append(folder + "/notifications.db", {{"org.telegram.desktop", "Anna", "Hi"}}));
+        QCOMPARE(QFile::permissions(folder) & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther),
+                 QFile::Permissions());
     }
 
     // A huge notification is stored as what a card can show; a huge sender name is cut to the
@@ -138,7 +183,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath("notifications.db");
         const QString body = QStringLiteral("line\n").repeated(1'000'000);
-        QVERIFY(NotificationDatabase::append(path, QString(1000, u'a'), QString(5'000'000, u't'), body));
+        QVERIFY(NotificationDatabase::append(path, {{QString(1000, u'a'), QString(5'000'000, u't'), body}}));
         QVERIFY(QFileInfo(path).size() < 64 * 1024);
         const auto read = NotificationDatabase::read({path}, 0);
         QCOMPARE(read.records->size(), 1);

@@ -16,14 +16,14 @@
 namespace {
 
 // A launch of tests/helpers/singleInstance, which claims the running copy as the program does,
-// under its own runtime folder.
-std::unique_ptr<QProcess> launch(const QString& runtime)
+// under its own runtime folder, with the program's patience unless one is given.
+std::unique_ptr<QProcess> launch(const QString& runtime, const QStringList& patience = {})
 {
     auto process = std::make_unique<QProcess>();
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", runtime);
     process->setProcessEnvironment(env);
-    process->start(qEnvironmentVariable("QUILLMERE_BUILD") + "/tests/singleInstance", QStringList());
+    process->start(qEnvironmentVariable("QUILLMERE_BUILD") + "/tests/singleInstance", patience);
     return process;
 }
 
@@ -163,10 +163,10 @@ private Q_SLOTS:
         ::kill(pid_t(first->processId()), SIGSTOP);
         QElapsedTimer waited;
         waited.start();
-        const auto second = launch(runtime.path());
+        const auto second = launch(runtime.path(), {"500"});
         QVERIFY(second->waitForFinished(15000));
         QCOMPARE(second->exitCode(), 1);
-        QVERIFY(waited.elapsed() < 10000);
+        QVERIFY(waited.elapsed() < 5000);
         QCOMPARE(lines(*second), QStringList());
 
         ::kill(pid_t(first->processId()), SIGCONT);

@@ -304,8 +304,10 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("Quillmere/notifications.db");
+        QList<NotificationDatabase::Notification> burst;
         for (int i = 1; i <= NotificationDatabase::keep + 5; ++i)
-            QVERIFY(NotificationDatabase::append(path, "org.telegram.desktop", QString("n%1").arg(i), "Hi"));
+            burst.append({"org.telegram.desktop", QString("n%1").arg(i), "Hi"});
+        QVERIFY(NotificationDatabase::append(path, burst));
         QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
         const auto read = Inbox::read({path}, 0);
         QCOMPARE(read.top, NotificationDatabase::keep + 5);

@@ -1,13 +1,12 @@
 #include "Platform/Linux/DBusNotificationLog.h"
 
-#include "Platform/NotificationDatabase.h"
+#include "Platform/DataFolder.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVirtualObject>
-#include <QStandardPaths>
 
 namespace {
 
@@ -17,7 +16,7 @@ const QString notifications = QStringLiteral("org.freedesktop.Notifications");
 // never sends a reply of its own (the bus would drop a monitor that does).
 class NotifyWatcher final : public QDBusVirtualObject {
 public:
-    using Found = std::function<void(const QString& app, const QString& title, const QString& body)>;
+    using Found = std::function<void(const NotificationDatabase::Notification&)>;
     explicit NotifyWatcher(Found found) : found_(std::move(found)) {}
 
     QString introspect(const QString&) const override { return QString(); }
@@ -28,7 +27,7 @@ public:
             || message.member() != QLatin1String("Notify") || message.signature() != QLatin1String("susssasa{sv}i"))
             return true;
         const QVariantMap hints = qdbus_cast<QVariantMap>(args.at(6).value<QDBusArgument>());
-        found_(DBusNotificationLog::appOf(args.at(0).toString(), hints), args.at(3).toString(), args.at(4).toString());
+        found_({DBusNotificationLog::appOf(args.at(0).toString(), hints), args.at(3).toString(), args.at(4).toString()});
         return true;
     }
 
@@ -38,13 +37,24 @@ private:
 
 } // namespace
 
-DBusNotificationLog::DBusNotificationLog(QString path, QObject* parent) : NotificationLog(parent), path_(std::move(path)) {}
+DBusNotificationLog::DBusNotificationLog(QString path, QObject* parent) : NotificationLog(parent), path_(std::move(path))
+{
+    intake_.setObjectName("quillmere.notifications");
+    queue_.setMaxThreadCount(1);
+    queue_.setObjectName("quillmere.notifications.write");
+}
 
-DBusNotificationLog::~DBusNotificationLog() { setRecording(false); }
+DBusNotificationLog::~DBusNotificationLog()
+{
+    setRecording(false);
+    intake_.quit();
+    intake_.wait();
+    queue_.waitForDone();
+}
 
 QString DBusNotificationLog::standardPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Quillmere/notifications.db";
+    return DataFolder::path() + "/notifications.db";
 }
 
 QString DBusNotificationLog::appOf(const QString& appName, const QVariantMap& hints)
@@ -63,19 +73,15 @@ void DBusNotificationLog::setRecording(bool on)
         QDBusConnection(connectionName_).unregisterObject("/", QDBusConnection::UnregisterTree);
         QDBusConnection::disconnectFromBus(connectionName_);
         connectionName_.clear();
-        watcher_.reset();
+        // Deleted on its own thread, after any message already handed to it.
+        watcher_.release()->deleteLater();
         return;
     }
-    // An empty database from the start gives the reader its baseline before the first
-    // notification, so that one is shown too.
-    if (!NotificationDatabase::create(path_))
-        return;
     static int serial = 0;
     const QString name = QStringLiteral("quillmere-notifications-%1").arg(++serial);
     QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
-    // The watcher hands each find to the main thread, where the database is written.
-    auto watcher = std::make_unique<NotifyWatcher>([this](const QString& app, const QString& title, const QString& body) {
-        QMetaObject::invokeMethod(this, [this, app, title, body] { record(app, title, body); }, Qt::QueuedConnection);
+    auto watcher = std::make_unique<NotifyWatcher>([this](const NotificationDatabase::Notification& notification) {
+        take(notification);
     });
     auto become = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                  "org.freedesktop.DBus.Monitoring", "BecomeMonitor");
@@ -86,13 +92,41 @@ void DBusNotificationLog::setRecording(bool on)
         return;
     }
     connectionName_ = name;
+    // The watcher's messages are delivered on the thread it lives in.
+    intake_.start();
+    watcher->moveToThread(&intake_);
     watcher_ = std::move(watcher);
+    // An empty database from the start gives the reader its baseline before the first
+    // notification, so that one is shown too.
+    queue_.start([path = path_] { NotificationDatabase::create(path); });
 }
 
-void DBusNotificationLog::record(const QString& app, const QString& title, const QString& body)
+void DBusNotificationLog::waitForWrites() { queue_.waitForDone(); }
+
+void DBusNotificationLog::take(const NotificationDatabase::Notification& notification)
 {
-    if (recording() && NotificationDatabase::append(path_, app, title, body))
-        Q_EMIT recorded();
+    // Cut at once: what waits stays small however much a program sends.
+    const NotificationDatabase::Notification stored = NotificationDatabase::stored(notification);
+    const QMutexLocker locker(&waitingLock_);
+    waiting_.append(stored);
+    if (waiting_.size() > NotificationDatabase::keep)
+        waiting_.removeFirst();
+    if (!writeQueued_) {
+        writeQueued_ = true;
+        queue_.start([this] { writeWaiting(); });
+    }
+}
+
+void DBusNotificationLog::writeWaiting()
+{
+    QList<NotificationDatabase::Notification> batch;
+    {
+        const QMutexLocker locker(&waitingLock_);
+        batch.swap(waiting_);
+        writeQueued_ = false;
+    }
+    if (NotificationDatabase::append(path_, batch))
+        QMetaObject::invokeMethod(this, [this, count = int(batch.size())] { Q_EMIT recorded(count); }, Qt::QueuedConnection);
 }
 
 NotificationLog& NotificationLog::system()

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "Platform/NotificationDatabase.h"
 #include "Platform/NotificationLog.h"
 
+#include <QList>
+#include <QMutex>
 #include <QString>
+#include <QThread>
+#include <QThreadPool>
 #include <QVariantMap>
 
 #include <memory>
@@ -11,11 +16,14 @@ class QDBusVirtualObject;
 
 // Records every notification that a program sends on the session bus (the Notify calls to
 // org.freedesktop.Notifications, watched from a monitoring connection of its own, so no
-// notification server is disturbed) into the database at `path`.
+// notification server is disturbed) into the database at `path`. Neither watching nor writing
+// happens on the main thread: notifications are taken in on a thread of their own, and what came
+// while the database was being written goes in together, in one transaction, on another.
 class DBusNotificationLog final : public NotificationLog {
     Q_OBJECT
 public:
     explicit DBusNotificationLog(QString path, QObject* parent = nullptr);
+    // Waits for the write under way.
     ~DBusNotificationLog() override;
 
     // ~/.local/share/Quillmere/notifications.db
@@ -26,17 +34,31 @@ public:
 
     QStringList paths() const override { return {path_}; }
     // Turning it on can fail (no session bus, or the bus refuses monitoring): it then stays off.
+    // The database is made, or tidied, before the first notification is written.
     void setRecording(bool on) override;
     bool recording() const { return !connectionName_.isEmpty(); }
+    // Waits until what was taken in so far is written; `recorded` follows on the next turn of the
+    // event loop.
+    void waitForWrites();
 
 Q_SIGNALS:
-    // A notification was written to the database.
-    void recorded();
+    // `count` notifications were written to the database, in one go.
+    void recorded(int count);
 
 private:
-    void record(const QString& app, const QString& title, const QString& body);
+    // On the intake thread, for each notification seen.
+    void take(const NotificationDatabase::Notification& notification);
+    // On the writing thread.
+    void writeWaiting();
 
-    QString path_;
+    const QString path_;
     QString connectionName_;
     std::unique_ptr<QDBusVirtualObject> watcher_;
+    QThread intake_;
+    // One thread: writes run one at a time, in order.
+    QThreadPool queue_;
+    QMutex waitingLock_;
+    // Taken in and not yet written: only the newest `keep` would be kept, so no more wait.
+    QList<NotificationDatabase::Notification> waiting_;
+    bool writeQueued_ = false;
 };

@@ -1,14 +1,16 @@
 #include "Platform/NotificationDatabase.h"
 
 #include "Platform/BinaryPropertyList.h"
+#include "Platform/DataFolder.h"
 #include "Platform/Linux/Sqlite.h"
 #include "Platform/NoticeText.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QVariantMap>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,12 +43,13 @@ QString appIdentifier(const QString& app)
     return app.left(length);
 }
 
-bool insert(sqlite3* database, const QString& app, const QString& title, const QString& body)
+bool insert(sqlite3* database, const NotificationDatabase::Notification& notification)
 {
+    const auto& [app, title, body] = NotificationDatabase::stored(notification);
     SqliteStatement addApp = prepareSqlite(database, "INSERT OR IGNORE INTO app (identifier) VALUES (?)");
     if (!addApp || !bindText(addApp.get(), 1, app) || sqlite3_step(addApp.get()) != SQLITE_DONE)
         return false;
-    const QVariantMap request{{"titl", NoticeText::cut(title)}, {"body", NoticeText::cut(body)}};
+    const QVariantMap request{{"titl", title}, {"body", body}};
     const QByteArray data = BinaryPropertyList::write(QVariantMap{{"app", app}, {"req", request}});
     SqliteStatement add = prepareSqlite(database, "INSERT INTO record (app_id, data, delivered_date)"
                                                   " SELECT app_id, ?, ? FROM app WHERE identifier = ?");
@@ -54,6 +57,12 @@ bool insert(sqlite3* database, const QString& app, const QString& title, const Q
         || sqlite3_bind_double(add.get(), 2, QDateTime::currentMSecsSinceEpoch() / 1000.0) != SQLITE_OK
         || !bindText(add.get(), 3, app) || sqlite3_step(add.get()) != SQLITE_DONE)
         return false;
+    return true;
+}
+
+// Leaves the newest `keep` records and the applications they name.
+bool prune(sqlite3* database)
+{
     SqliteStatement prune = prepareSqlite(
         database, "DELETE FROM record WHERE rec_id NOT IN (SELECT rec_id FROM record ORDER BY rec_id DESC LIMIT ?)");
     return prune && sqlite3_bind_int(prune.get(), 1, NotificationDatabase::keep) == SQLITE_OK
@@ -77,7 +86,7 @@ namespace {
 // The database at `path` with its tables, made (readable by its owner only) when missing.
 SqliteDatabase openWritable(const QString& path)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (!DataFolder::makePrivate(QFileInfo(path).absolutePath()))
         return nullptr;
     // Message texts are the user's own: the file is made readable by its owner only before
     // anything is written (SQLite gives its journal the same permissions).
@@ -147,12 +156,19 @@ bool NotificationDatabase::create(const QString& path)
     return true;
 }
 
-bool NotificationDatabase::append(const QString& path, const QString& app, const QString& title, const QString& body)
+NotificationDatabase::Notification NotificationDatabase::stored(const Notification& notification)
+{
+    return {appIdentifier(notification.app), NoticeText::cut(notification.title), NoticeText::cut(notification.body)};
+}
+
+bool NotificationDatabase::append(const QString& path, const QList<Notification>& notifications)
 {
     SqliteDatabase database = openWritable(path);
     if (!database || !run(database.get(), "BEGIN IMMEDIATE"))
         return false;
-    if (!insert(database.get(), appIdentifier(app), title, body)) {
+    const bool inserted = std::all_of(notifications.begin(), notifications.end(),
+                                      [&](const Notification& notification) { return insert(database.get(), notification); });
+    if (!inserted || !prune(database.get())) {
         run(database.get(), "ROLLBACK");
         return false;
     }
