@@ -12,6 +12,7 @@ quill_sources(quillmere_platform
   DateTexts.h
   Defaults.cpp Defaults.h
   DesktopEntry.cpp DesktopEntry.h
+  DisplayReach.h
   ForegroundMask.h
   FrontApp.h
   GlobalInput.h
