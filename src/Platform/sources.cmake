@@ -23,6 +23,7 @@ quill_sources(quillmere_platform
   Installable.h
   Locator.h
   LogFiles.cpp LogFiles.h
+  MediaInput.cpp MediaInput.h
   MimeDefaults.cpp MimeDefaults.h
   ProcessTable.cpp ProcessTable.h
   RunningApps.h
