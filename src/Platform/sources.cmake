@@ -39,6 +39,7 @@ quill_sources(quillmere_platform
   PrivateFolder.cpp PrivateFolder.h
   PowerSources.h
   Scheduler.cpp Scheduler.h
+  ScratchFolder.cpp ScratchFolder.h
   ScreenInfo.cpp ScreenInfo.h
   ScreenLock.h
   ShareService.cpp ShareService.h
