@@ -6,6 +6,7 @@ quill_sources(quillmere_platform
   CalendarStore.h
   CameraSource.cpp CameraSource.h
   ChildExitWatch.cpp ChildExitWatch.h
+  ChildTie.cpp ChildTie.h
   Clock.cpp Clock.h
   CoverFetch.cpp CoverFetch.h
   CurrentFolderUrl.cpp CurrentFolderUrl.h
