@@ -1,13 +1,12 @@
 #pragma once
 
+#include <QStringList>
+
 #include <csignal>
 #include <sys/types.h>
 
-#include <QStringList>
-
 class QObject;
 class QProcess;
-class QString;
 
 // Ties each child process to the program's life, however the program ends (a crash, kill -9):
 // the kernel signals the child when the thread that started it ends. So a child that outlives
