@@ -24,6 +24,7 @@
 #include "Services/Media.h"
 #include "Services/Mixer.h"
 #include "Services/Pomodoro.h"
+#include "Services/Shelf.h"
 #include "Services/Shell.h"
 #include "Services/Tasks.h"
 #include "Settings/PageActions.h"
@@ -90,6 +91,7 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
         {"lockWatch", [] { LockWatch::shared().apply(); }},
         {"menuBarItem", [] { MenuBarItem::shared().install(); }},
         {"installer", [] { Installer::shared().offerIfNeeded(); }},
+        {"leftovers", [] { Shelf::shared().removeLeftovers(); }},
     };
 }
 

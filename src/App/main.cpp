@@ -2,6 +2,7 @@
 #include "App/AppDelegate.h"
 #include "Model/AppLanguage.h"
 #include "Model/Showcase.h"
+#include "Platform/DisplayReach.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/UnixSignals.h"
 #include "Settings/SettingsWindow.h"
@@ -48,20 +49,28 @@ std::optional<int> answerOptions(int argc, char** argv)
 }
 
 // Islands are X11 windows; a Wayland session runs them through XWayland. Without an X11 display
-// only the demo can run, off screen. False when there is nothing to run on.
-bool choosePlatform()
+// only the demo can run, off screen; a platform other than X11 asked for by name is left to Qt.
+// Says why there is nothing to run on; nothing once a platform is chosen.
+std::optional<QString> choosePlatform()
 {
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        return true;
-    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+    const QByteArray asked = qgetenv("QT_QPA_PLATFORM");
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && asked != "xcb")
+        return std::nullopt;
+    const QString display = qEnvironmentVariable("DISPLAY");
+    if (!display.isEmpty() && x11DisplayReachable()) {
         qputenv("QT_QPA_PLATFORM", "xcb");
-        return true;
+        return std::nullopt;
     }
-    if (Showcase::folder()) {
+    if (asked.isEmpty() && Showcase::folder()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        return true;
+        return std::nullopt;
     }
-    return false;
+    if (display.isEmpty())
+        return L("Quillmere needs an X11 display (or XWayland on a Wayland session), and DISPLAY is not set.",
+                 "Quillmere нужен дисплей X11 (или XWayland в сеансе Wayland), а DISPLAY не задан.");
+    return L("Quillmere needs an X11 display (or XWayland on a Wayland session), and the display %1 cannot be opened.",
+             "Quillmere нужен дисплей X11 (или XWayland в сеансе Wayland), а дисплей %1 не открывается.")
+        .arg(display);
 }
 
 } // namespace
@@ -70,10 +79,8 @@ int main(int argc, char** argv)
 {
     if (const auto answered = answerOptions(argc, argv))
         return *answered;
-    if (!choosePlatform()) {
-        print(stderr, L("Quillmere needs an X11 display (or XWayland on a Wayland session), and DISPLAY is not set.",
-                        "Quillmere нужен дисплей X11 (или XWayland в сеансе Wayland), а DISPLAY не задан.")
-                          + '\n' + demoHint());
+    if (const auto problem = choosePlatform()) {
+        print(stderr, *problem + '\n' + demoHint());
         return 1;
     }
     QApplication app(argc, argv);

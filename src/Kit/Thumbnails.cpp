@@ -2,6 +2,7 @@
 
 #include "Model/FileKind.h"
 #include "Platform/HeifImage.h"
+#include "Platform/MediaInput.h"
 #include "Platform/PdfPages.h"
 #include "Platform/ToolChild.h"
 
@@ -52,7 +53,8 @@ QImage frame(const QString& path, bool cover)
 {
     const auto attempt = [&](bool skipIntro) {
         QStringList arguments{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-v"),
-            QStringLiteral("error"), QStringLiteral("-protocol_whitelist"), QStringLiteral("file")};
+            QStringLiteral("error")};
+        arguments << MediaInput::options();
         // A second in, past a black first frame; a clip shorter than that gives nothing there.
         if (skipIntro)
             arguments << QStringLiteral("-ss") << QStringLiteral("1");

@@ -34,15 +34,15 @@ OutputFile::OutputFile(const QString& folder, const QString& base, const QString
     : folder_(folder)
     , base_(base)
     , extension_(extension)
-    , scratch_(std::make_unique<QTemporaryDir>(QDir(folder).filePath(QStringLiteral(".quillmere-XXXXXX"))))
+    , scratch_(std::make_unique<ScratchFolder>(folder))
 {
-    if (scratch_->isValid())
+    if (scratch_->valid())
         path_ = scratch_->filePath(QStringLiteral("output.") + extension);
 }
 
 bool OutputFile::valid() const
 {
-    return scratch_->isValid();
+    return scratch_->valid();
 }
 
 QString OutputFile::candidate(const QString& folder, const QString& base, const QString& extension, int n)

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "Platform/ScratchFolder.h"
+
 #include <QString>
-#include <QTemporaryDir>
 
 #include <memory>
 
 // A file written on the user's behalf beside another. The writer fills `path()`, a name inside a
-// private folder of the target folder, so nothing half-written ever carries a final name; `commit`
+// scratch folder in the target folder, so nothing half-written ever carries a final name; `commit`
 // then moves it to the first free name without replacing anything. Whatever is not committed is
-// removed with this object, on every failure.
+// removed with this object, on every failure, or by the next start after a crash.
 class OutputFile {
 public:
     OutputFile(const QString& folder, const QString& base, const QString& extension);
@@ -28,6 +29,6 @@ private:
     QString folder_;
     QString base_;
     QString extension_;
-    std::unique_ptr<QTemporaryDir> scratch_;
+    std::unique_ptr<ScratchFolder> scratch_;
     QString path_;
 };

@@ -1,11 +1,12 @@
 #include "Platform/ProcessTable.h"
 
+#include "Platform/ChildTie.h"
+
 #include <QByteArrayView>
 
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -15,22 +16,15 @@ std::optional<QByteArray> ProcessTable::listing(const char* columns)
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
         return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     char program[] = "/bin/ps";
     char axo[] = "-axo";
     QByteArray columnText(columns);
     char* argv[] = {program, axo, columnText.data(), nullptr};
     char locale[] = "LC_ALL=C";
     char* envp[] = {locale, nullptr};
-    pid_t child = 0;
-    const int started = posix_spawn(&child, program, &actions, nullptr, argv, envp);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t child = ChildTie::spawn(argv, envp, pipeFds[1]);
     close(pipeFds[1]);
-    if (started != 0) {
+    if (child < 0) {
         close(pipeFds[0]);
         return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #include "Platform/TerminalProcess.h"
 
+#include "Platform/ChildTie.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -32,7 +34,7 @@ void tell(int report, TerminalProcess::Problem::Step step, int error)
 
 // Runs in the forked child: only async-signal-safe calls from here on.
 [[noreturn]] void becomeChild(const char* executable, char* const* argv, char* const* envp,
-    const char* folder, int report)
+    const char* folder, int report, pid_t parent)
 {
     // Nothing the parent holds open leaks into the program; the report pipe is already
     // close-on-exec and stays usable until exec.
@@ -48,6 +50,9 @@ void tell(int report, TerminalProcess::Problem::Step step, int error)
     standard.sa_handler = SIG_DFL;
     for (int signal = 1; signal < NSIG; ++signal)
         ::sigaction(signal, &standard, nullptr);
+    // The program's end hangs up on the shell, as closing a terminal does: it saves its history
+    // and hangs up on its jobs.
+    ChildTie::arm(parent, SIGHUP);
 
     if (*folder && ::chdir(folder) != 0)
         tell(report, TerminalProcess::Problem::EnterFolder, errno);
@@ -103,9 +108,10 @@ std::vector<TerminalProcess::Problem> TerminalProcess::start(const Launch& launc
     size.ws_col = static_cast<unsigned short>(launch.columns);
     size.ws_row = static_cast<unsigned short>(launch.rows);
     int master = -1;
+    const pid_t parent = ::getpid();
     const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
     if (pid == 0)
-        becomeChild(executable.constData(), argv.data(), envp.data(), folder.constData(), report[1]);
+        becomeChild(executable.constData(), argv.data(), envp.data(), folder.constData(), report[1], parent);
     const int forkError = errno;
     ::close(report[1]);
     if (pid < 0) {

@@ -1,5 +1,6 @@
 #include "Platform/ToolChild.h"
 
+#include "Platform/ChildTie.h"
 #include "Platform/ToolWatch.h"
 
 #include <QDeadlineTimer>
@@ -11,6 +12,7 @@ ToolChild::Result ToolChild::run(const QString& program, const QStringList& argu
     QProcess child;
     child.setProgram(program);
     child.setArguments(arguments);
+    ChildTie::tie(child);
     child.setStandardInputFile(QProcess::nullDevice());
     child.start();
     if (!child.waitForStarted())

@@ -6,6 +6,7 @@ quill_sources(quillmere_platform
   CalendarStore.h
   CameraSource.cpp CameraSource.h
   ChildExitWatch.cpp ChildExitWatch.h
+  ChildTie.cpp ChildTie.h
   Clock.cpp Clock.h
   CoverFetch.cpp CoverFetch.h
   CurrentFolderUrl.cpp CurrentFolderUrl.h
@@ -14,6 +15,7 @@ quill_sources(quillmere_platform
   Defaults.cpp Defaults.h
   RegularFile.cpp RegularFile.h
   DesktopEntry.cpp DesktopEntry.h
+  DisplayReach.h
   ForegroundMask.h
   FrontApp.h
   GlobalInput.h
@@ -24,6 +26,7 @@ quill_sources(quillmere_platform
   Installable.h
   Locator.h
   LogFiles.cpp LogFiles.h
+  MediaInput.cpp MediaInput.h
   MimeDefaults.cpp MimeDefaults.h
   ProcessTable.cpp ProcessTable.h
   RunningApps.h
@@ -39,6 +42,7 @@ quill_sources(quillmere_platform
   PrivateFolder.cpp PrivateFolder.h
   PowerSources.h
   Scheduler.cpp Scheduler.h
+  ScratchFolder.cpp ScratchFolder.h
   ScreenInfo.cpp ScreenInfo.h
   ScreenLock.h
   ShareService.cpp ShareService.h

@@ -3,6 +3,7 @@
 #include "Model/AppLanguage.h"
 #include "Platform/ForegroundMask.h"
 #include "Platform/HeifImage.h"
+#include "Platform/MediaInput.h"
 #include "Platform/OutputFile.h"
 #include "Platform/ToolChild.h"
 #include "Services/Shelf.h"
@@ -113,9 +114,10 @@ QString fileArgument(const QString& path)
 std::optional<Probe> probe(const QString& path)
 {
     const ToolChild::Result result = ToolChild::run(QStringLiteral("ffprobe"),
-        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-protocol_whitelist"), QStringLiteral("file"),
-         QStringLiteral("-show_entries"), QStringLiteral("stream=codec_type:stream_disposition=attached_pic:format=duration"),
-         QStringLiteral("-of"), QStringLiteral("json"), fileArgument(path)},
+        QStringList{QStringLiteral("-v"), QStringLiteral("error")} + MediaInput::options()
+            + QStringList{QStringLiteral("-show_entries"),
+                QStringLiteral("stream=codec_type:stream_disposition=attached_pic:format=duration"), QStringLiteral("-of"),
+                QStringLiteral("json"), fileArgument(path)},
         60);
     if (!result.ok)
         return std::nullopt;
@@ -143,9 +145,8 @@ Converted runFfmpeg(const QString& source, OutputFile& output, const QStringList
     if (!output.valid())
         return Converted::failed(ConvertError::write);
     QStringList arguments{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-v"),
-        QStringLiteral("error"), QStringLiteral("-nostats"), QStringLiteral("-progress"), QStringLiteral("pipe:1"),
-        QStringLiteral("-protocol_whitelist"), QStringLiteral("file")};
-    arguments << inputOptions << QStringLiteral("-i") << fileArgument(source) << outputOptions
+        QStringLiteral("error"), QStringLiteral("-nostats"), QStringLiteral("-progress"), QStringLiteral("pipe:1")};
+    arguments << MediaInput::options() << inputOptions << QStringLiteral("-i") << fileArgument(source) << outputOptions
               << QStringLiteral("-protocol_whitelist") << QStringLiteral("file") << fileArgument(output.path());
     if (!ToolChild::run(QStringLiteral("ffmpeg"), arguments).ok)
         return Converted::failed(ConvertError::write);

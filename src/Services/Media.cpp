@@ -5,6 +5,7 @@
 #include "Motion/Transaction.h"
 #include "Platform/AppIds.h"
 #include "Platform/AudioWatch.h"
+#include "Platform/ChildTie.h"
 #include "Platform/Clock.h"
 #include "Platform/CoverFetch.h"
 #include "Platform/DesktopEntry.h"
@@ -157,6 +158,7 @@ void Media::start()
     auto* process = new QProcess(this);
     process->setProgram(program);
     process->setArguments({QStringLiteral("stream"), QStringLiteral("--micros"), QStringLiteral("--debounce=50")});
+    ChildTie::tie(*process);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     connect(process, &QProcess::readyReadStandardOutput, this, [this, process, generation] {
@@ -203,13 +205,7 @@ void Media::send(const QStringList& arguments)
     const QString program = adapter();
     if (program.isEmpty())
         return;
-    QProcess command;
-    command.setProgram(program);
-    command.setArguments(arguments);
-    command.setStandardInputFile(QProcess::nullDevice());
-    command.setStandardOutputFile(QProcess::nullDevice());
-    command.setStandardErrorFile(QProcess::nullDevice());
-    command.startDetached();
+    ChildTie::startCommand(program, arguments, this);
 }
 
 void Media::take(const QByteArray& bytes)
@@ -545,6 +541,7 @@ void Media::fetch(Snapshot done)
     auto* process = new QProcess(this);
     process->setProgram(program);
     process->setArguments({QStringLiteral("get"), QStringLiteral("--micros")});
+    ChildTie::tie(*process);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     snapshot_ = process;

@@ -5,6 +5,7 @@
 #include "Motion/Motion.h"
 #include "Motion/Transaction.h"
 #include "Platform/Clock.h"
+#include "Platform/ScratchFolder.h"
 #include "Platform/ToolWatch.h"
 
 #include <QCoreApplication>
@@ -125,6 +126,11 @@ void Shelf::stop()
     if (watch_)
         watch_->stop();
     pool_.waitForDone();
+}
+
+void Shelf::removeLeftovers()
+{
+    pool_.start([] { ScratchFolder::removeLeftovers(); });
 }
 
 QList<QUrl> Shelf::unique(const QList<QUrl>& urls)

@@ -52,6 +52,9 @@ public:
     void convert(const QUrl& file, const Format& format, std::function<void(std::optional<QUrl>)> done);
     // Ends a running conversion's tools and waits for it (at quit).
     void stop();
+    // Removes, off the main thread and in turn with the conversions, the scratch folders of
+    // conversions that an earlier run left when it ended without cleaning up (a crash).
+    void removeLeftovers();
 
     static constexpr double stallSeconds = 60;
 

@@ -61,6 +61,12 @@ void Shell::startIfNeeded()
 {
     if (running_)
         return;
+    shortLives_ = 0;
+    launch();
+}
+
+void Shell::launch()
+{
     const std::optional<QString> path = chooseShell(setting_.shellVariable, setting_.fallback);
     if (!path) {
         problem_ = L("neither %1 nor %2 is an executable file", "ни %1, ни %2 не является исполняемым файлом")
@@ -110,14 +116,24 @@ void Shell::terminated(std::optional<int> exitCode)
     if (!running_ || restarting_.pending())
         return;
     running_ = false;
-    if (Clock::secondsUntil(startedAt_) > -shortestLife) {
+    const double lived = -Clock::secondsUntil(startedAt_);
+    shortLives_ = lived < shortLife ? shortLives_ + 1 : 0;
+    if (lived < shortestLife) {
         if (problem_.isEmpty())
             problem_ = exitCode ? L("it ended at once with code %1", "она сразу завершилась с кодом %1").arg(*exitCode)
                                 : L("it was killed at once", "она сразу была прервана");
         Q_EMIT changed();
         return;
     }
+    if (shortLives_ >= shortLivesInARow) {
+        problem_ = L("it ended %1 times in a row within %2 seconds of its start",
+                     "она завершалась %1 раза подряд в первые %2 секунд")
+                       .arg(shortLivesInARow)
+                       .arg(shortLife);
+        Q_EMIT changed();
+        return;
+    }
     problem_.clear();
     view_->reset();
-    startIfNeeded();
+    launch();
 }

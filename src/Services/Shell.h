@@ -12,7 +12,8 @@
 // The one terminal of the application and the user's login shell in it. The view lives as long
 // as the process and is moved between the islands' cards; the shell starts the first time the
 // Terminal section shows and starts afresh when it ends, unless it ended within a second of
-// starting: then it waits for a restart or the next showing, so a broken shell cannot loop.
+// starting, or within a few seconds several times in a row: then it waits for a restart or the
+// next showing, so a broken shell cannot loop.
 class Shell : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +41,7 @@ public:
     QString startedShell() const { return startedShell_; }
     ShellView& view() { return *view_; }
 
+    // Starts the shell unless it runs, with a fresh count of quick ends (a showing, a restart).
     void startIfNeeded();
     void restart();
     void applyTheme();
@@ -48,14 +50,19 @@ public:
     // else none.
     static std::optional<QString> chooseShell(const std::optional<QString>& variable, const QString& fallback);
 
-    // A shell ending sooner than this after its start is not started again by itself.
+    // A shell ending sooner than this after its start is not started again by itself,
     static constexpr double shortestLife = 1.0;
+    // nor is one that ends sooner than this so many times in a row (an rc file that works a
+    // while and exits).
+    static constexpr double shortLife = 5.0;
+    static constexpr int shortLivesInARow = 3;
     static constexpr double restartDelay = 0.4;
 
 Q_SIGNALS:
     void changed();
 
 private:
+    void launch();
     void terminated(std::optional<int> exitCode);
 
     std::unique_ptr<ShellView> view_;
@@ -65,5 +72,6 @@ private:
     QString problem_;
     QString startedShell_;
     QDateTime startedAt_;
+    int shortLives_ = 0;
     Scheduler::Handle restarting_;
 };

@@ -30,7 +30,7 @@ private Q_SLOTS:
     {
         const QStringList order{"battery", "media", "clipboard", "notchManager", "audioOutput",
                                 "hotkeyHandler", "hotkeys", "agenda", "downloads", "inbox", "siriWatch",
-                                "pocket", "lockWatch", "menuBarItem", "installer"};
+                                "pocket", "lockWatch", "menuBarItem", "installer", "leftovers"};
         QCOMPARE(names(AppDelegate::launchSteps(false)), order);
         QCOMPARE(names(AppDelegate::launchSteps(true)), (QStringList{"notchManager", "showcase"}));
     }

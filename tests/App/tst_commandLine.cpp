@@ -34,6 +34,13 @@ private Q_SLOTS:
         QTest::newRow("empty DISPLAY") << QStringList{} << QStringList{"DISPLAY="} << "" << 1 << "^$" << noDisplay;
         QTest::newRow("Wayland without XWayland") << QStringList{} << QStringList{"WAYLAND_DISPLAY=wayland-0"} << ""
                                                   << 1 << "^$" << noDisplay;
+        // Qt would abort on a display it cannot open.
+        QTest::newRow("unreachable display") << QStringList{} << QStringList{"DISPLAY=:8777"} << "" << 1 << "^$"
+                                             << "^Quillmere needs an X11 display \\(or XWayland on a Wayland session\\), "
+                                                "and the display :8777 cannot be opened\\.\\nTo render the demo";
+        QTest::newRow("unreachable display, asked for by name")
+            << QStringList{} << QStringList{"DISPLAY=:8777", "QT_QPA_PLATFORM=xcb"} << "" << 1 << "^$"
+            << "display :8777 cannot be opened";
         QTest::newRow("no display, in Russian") << QStringList{} << QStringList{} << "ru" << 1 << "^$"
                                                 << "^Quillmere нужен дисплей X11 .*\\nЧтобы записать демонстрацию без дисплея: "
                                                    "QUILLMERE_SHOWCASE=<папка> quillmere\\n$";

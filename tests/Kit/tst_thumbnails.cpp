@@ -86,6 +86,10 @@ private Q_SLOTS:
         text.write("text\n");
         text.close();
         QCOMPARE(::mkfifo(QFile::encodeName(path("pipe.png")).constData(), 0600), 0);
+        QFile list(path("List.mov"));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("ffconcat version 1.0\nfile Clip.mov\n");
+        list.close();
     }
 
     // Every kind that has a picture gets one within 240 × 240; the rest none.
@@ -103,6 +107,8 @@ private Q_SLOTS:
         QTest::newRow("text") << "notes.txt" << QSize(0, 0);
         QTest::newRow("fifo") << "pipe.png" << QSize(0, 0);
         QTest::newRow("missing") << "missing.jpg" << QSize(0, 0);
+        // A film's frame, but another file's: the thumbnail is of the file itself or none.
+        QTest::newRow("list naming a film") << "List.mov" << QSize(0, 0);
     }
     void make()
     {

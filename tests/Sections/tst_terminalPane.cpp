@@ -116,6 +116,31 @@ private Q_SLOTS:
         QVERIFY(shell.running());
     }
 
+    // A shell whose start-up file works a while and exits (real time, real children): after a
+    // few such starts the card says why, and no further shell starts by itself.
+    void shortLivedShellWaits()
+    {
+        QTemporaryDir home;
+        NotchState state;
+        setAppLanguage(QStringLiteral("en"));
+        QFile rc(home.filePath("rc"));
+        QVERIFY(rc.open(QIODevice::WriteOnly));
+        rc.write("sleep 1.3; exit 0\n");
+        rc.close();
+        qputenv("ENV", QFile::encodeName(rc.fileName()));
+        Shell shell(std::make_unique<TerminalShellView>(), {QStringLiteral("/bin/sh"), home.path()});
+        TerminalPane pane(state, shell, false);
+        pane.resize(int(state.paneWidth()), 236);
+        pane.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!shell.problem().isEmpty(), 15000);
+        qunsetenv("ENV");
+        QVERIFY(!shell.running());
+        QVERIFY(shell.problem().contains(QStringLiteral("3 times in a row")));
+        QTest::qWait(2000);
+        QVERIFY(!shell.running());
+        Render::savePng(Render::toImage(pane), QStringLiteral("terminalPane-shortLives-en"));
+    }
+
     void missingShell()
     {
         QTemporaryDir home;

@@ -465,6 +465,35 @@ private Q_SLOTS:
         QCOMPARE(entries(folder), before);
     }
 
+    // A file that only names others (an HLS playlist, an ffconcat list) is no film: reading it
+    // would put another file's bytes, a text or another film, into the output.
+    void listsOfOtherFilesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QString>("work");
+        QTest::newRow("HLS playlist naming a text") << QByteArray("#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n"
+                                                                  "secret.txt\n#EXT-X-ENDLIST\n")
+                                                   << "mp4";
+        QTest::newRow("ffconcat naming a text") << QByteArray("ffconcat version 1.0\nfile secret.txt\n") << "mp4";
+        QTest::newRow("ffconcat naming a text, gif") << QByteArray("ffconcat version 1.0\nfile secret.txt\n") << "gif";
+        QTest::newRow("ffconcat naming a film") << QByteArray("ffconcat version 1.0\nfile Other.mov\n") << "m4a";
+    }
+    void listsOfOtherFilesAreRefused()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(QString, work);
+        const QString folder = place({"secret.txt=notes.txt", "Other.mov=Short.mov"});
+        QFile crafted(QDir(folder).filePath("Crafted.mp4"));
+        QVERIFY(crafted.open(QIODevice::WriteOnly));
+        crafted.write(list);
+        crafted.close();
+        const QStringList before = entries(folder);
+        const Converted result = workNamed(work)(QUrl::fromLocalFile(crafted.fileName()));
+        QVERIFY(!result.ok());
+        QCOMPARE(result.error, ConvertError::read);
+        QCOMPARE(entries(folder), before);
+    }
+
     // A conversion ended while its tool runs fails and leaves nothing behind, not even the
     // temporary.
     void endedConversionLeavesNoFile()

@@ -170,6 +170,50 @@ private Q_SLOTS:
         QVERIFY(rig.shell->problem().isEmpty());
     }
 
+    // A shell that ends within a few seconds, several times in a row (an rc file that works a
+    // while and exits), waits too; a longer life between starts the count again, and so does
+    // the next showing. Each start's child ends after its life in the list; past the list it runs.
+    void shortLivesInARowStop_data()
+    {
+        QTest::addColumn<QList<double>>("lives");
+        QTest::addColumn<int>("starts");
+        QTest::addColumn<bool>("waiting");
+
+        QTest::newRow("1.3 s each") << QList<double>{1.3, 1.3, 1.3, 1.3} << 3 << true;
+        QTest::newRow("just under 5 s each") << QList<double>{4.99, 4.99, 4.99, 4.99} << 3 << true;
+        QTest::newRow("a 5 s life between") << QList<double>{1.3, 1.3, 5.0, 1.3, 1.3} << 6 << false;
+        QTest::newRow("two short lives") << QList<double>{1.3, 1.3} << 3 << false;
+    }
+    void shortLivesInARowStop()
+    {
+        QFETCH(QList<double>, lives);
+        QFETCH(int, starts);
+        QFETCH(bool, waiting);
+        VirtualTime time;
+        Rig rig = make(file("sh", true), QStringLiteral("/nonexistent"));
+        Scheduler::Handle ending;
+        QObject::connect(rig.shell.get(), &Shell::changed, [&] {
+            const qsizetype index = qsizetype(rig.view->starts.size()) - 1;
+            if (rig.shell->running() && index < lives.size())
+                ending = Scheduler::shared().after(lives[index], [&] { rig.view->terminated(0); });
+        });
+        rig.shell->startIfNeeded();
+        time.advance(60);
+        QCOMPARE(int(rig.view->starts.size()), starts);
+        QCOMPARE(rig.shell->running(), !waiting);
+        QCOMPARE(rig.shell->problem(),
+            waiting ? QStringLiteral("it ended 3 times in a row within 5 seconds of its start") : QString());
+        if (!waiting)
+            return;
+
+        // The fourth short life no longer ends a run of three: the next shell starts.
+        rig.shell->startIfNeeded();
+        time.advance(60);
+        QCOMPARE(int(rig.view->starts.size()), starts + 2);
+        QVERIFY(rig.shell->running());
+        QVERIFY(rig.shell->problem().isEmpty());
+    }
+
     void nothingToRun()
     {
         VirtualTime time;

@@ -17,6 +17,9 @@ MprisWatcher::MprisWatcher(QDBusConnection bus, QObject* parent) : QObject(paren
 
 void MprisWatcher::start()
 {
+    // The bus library's own signal for a connection that has closed.
+    bus_.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
+                 QStringLiteral("Disconnected"), this, SLOT(onDisconnected()));
     // Subscribed before listing, so that no player falls between the list and the signal.
     bus_.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                  QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
@@ -38,6 +41,8 @@ void MprisWatcher::onNameOwnerChanged(const QString& name, const QString& oldOwn
     if (!newOwner.isEmpty())
         add(name);
 }
+
+void MprisWatcher::onDisconnected() { Q_EMIT busLost(); }
 
 void MprisWatcher::add(const QString& name)
 {

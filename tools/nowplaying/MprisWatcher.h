@@ -22,9 +22,12 @@ Q_SIGNALS:
     void ready();
     // Something about the players changed: one appeared, vanished or changed a property.
     void changed();
+    // The connection to the bus is gone (the session ended): no player can be reached again.
+    void busLost();
 
 private Q_SLOTS:
     void onNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+    void onDisconnected();
 
 private:
     void add(const QString& name);

@@ -83,6 +83,11 @@ int main(int argc, char** argv)
     QFile output;
     output.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
     MprisWatcher watcher(bus);
+    // The stream would otherwise wait for ever on a session that has ended.
+    QObject::connect(&watcher, &MprisWatcher::busLost, &app, [] {
+        complain(QStringLiteral("the session bus has gone"));
+        QCoreApplication::exit(1);
+    });
     ArtworkFetcher artwork;
     std::unique_ptr<NowPlayingStream> stream;
     switch (invocation.kind) {

@@ -1,5 +1,7 @@
 #include "Platform/Linux/KdeConnectShare.h"
 
+#include "Platform/ChildTie.h"
+
 #include <QStandardPaths>
 
 KdeConnectShare::KdeConnectShare(QString program) : program_(std::move(program)) {}
@@ -10,6 +12,7 @@ void KdeConnectShare::refresh()
         return;
     auto* look = new QProcess(this);
     look_ = look;
+    ChildTie::tie(*look);
     look->setStandardInputFile(QProcess::nullDevice());
     connect(look, &QProcess::finished, this, [this, look](int code, QProcess::ExitStatus status) {
         look->deleteLater();
@@ -35,7 +38,8 @@ void KdeConnectShare::send(const QString& device, const QList<QUrl>& files)
     for (const QUrl& file : files) {
         if (!file.isLocalFile())
             continue;
-        QProcess::startDetached(program_, {QStringLiteral("--device"), device, QStringLiteral("--share"), file.toLocalFile()});
+        ChildTie::startCommand(
+            program_, {QStringLiteral("--device"), device, QStringLiteral("--share"), file.toLocalFile()}, this);
     }
 }
 

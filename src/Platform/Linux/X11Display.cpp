@@ -1,5 +1,7 @@
 #include "Platform/Linux/X11Display.h"
 
+#include "Platform/DisplayReach.h"
+
 #include <QtGlobal>
 
 X11Display::X11Display()
@@ -20,3 +22,5 @@ X11Display::~X11Display()
     if (connection_)
         xcb_disconnect(connection_);
 }
+
+bool x11DisplayReachable() { return X11Display().connection() != nullptr; }

@@ -32,8 +32,10 @@ QString adapterPath()
 // to let them answer the adapter's calls.
 class AdapterRun {
 public:
-    explicit AdapterRun(const QStringList& arguments)
+    explicit AdapterRun(const QStringList& arguments,
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
+        process_.setProcessEnvironment(environment);
         QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] {
             while (process_.canReadLine())
                 lines_ << process_.readLine();
@@ -142,6 +144,7 @@ private Q_SLOTS:
     void commandsWithoutPlayerDoNothing();
     void badArgumentsExitWithStatus2_data();
     void badArgumentsExitWithStatus2();
+    void streamEndsWithItsBus();
 
 private:
     QTemporaryDir dir_;
@@ -496,6 +499,27 @@ void TestNowPlayingAdapter::badArgumentsExitWithStatus2()
     QCOMPARE(run.waitForExit(), 2);
     QVERIFY(!run.errors().isEmpty());
     QCOMPARE(run.output(), QByteArray());
+}
+
+// A session that ends takes its bus along: the stream ends within 2 s rather than waiting on it
+// for ever.
+void TestNowPlayingAdapter::streamEndsWithItsBus()
+{
+    QProcess bus;
+    bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                              QStringLiteral("--print-address")});
+    QVERIFY(bus.waitForReadyRead(10000));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(bus.readLine().trimmed()));
+    AdapterRun stream({QStringLiteral("stream"), QStringLiteral("--micros"), QStringLiteral("--debounce=50")}, environment);
+    QVERIFY(stream.waitForLines(1));
+    QElapsedTimer since;
+    since.start();
+    bus.kill();
+    bus.waitForFinished();
+    QCOMPARE(stream.waitForExit(), 1);
+    QVERIFY2(since.elapsed() < 2000, qPrintable(QString::number(since.elapsed())));
+    QVERIFY(stream.errors().contains("the session bus has gone"));
 }
 
 QTEST_GUILESS_MAIN(TestNowPlayingAdapter)
