@@ -2,7 +2,14 @@
 
 #include "Platform/SoundServer.h"
 
-// A sound server model the test sets; writes change the model and announce like the server does.
+#include <QHash>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+// A sound server model the test sets; writes change the model and announce like the server does,
+// and answers come at once (or when the test lets them).
 class FakeSoundServer final : public SoundServer {
 public:
     void start() override { ++starts; }
@@ -25,18 +32,33 @@ public:
     void setStreamVolume(quint32 stream, const ChannelVolumes& volume) override
     {
         ++streamWrites;
-        for (SoundStream& each : streamList)
-            if (each.index == stream)
-                each.volume = volume;
+        take(stream, volume);
         Q_EMIT streamsChanged();
     }
-    bool setStreamVolumesNow(const QList<std::pair<quint32, ChannelVolumes>>& volumes, double) override
+    void writeVolumes(const VolumeWrites& writes, std::function<void(bool)> answered) override
+    {
+        const auto land = [this, writes, answered] {
+            write(writes);
+            Q_EMIT streamsChanged();
+            if (answered)
+                answered(reachable);
+        };
+        if (holdWrites)
+            heldWrites.push_back(land);
+        else
+            land();
+    }
+    // The held writes reach the server now, and are answered.
+    void releaseWrites()
+    {
+        holdWrites = false;
+        for (const auto& land : std::exchange(heldWrites, {}))
+            land();
+    }
+    bool writeVolumesNow(const VolumeWrites& writes, double) override
     {
         ++syncWrites;
-        for (const auto& [stream, volume] : volumes)
-            for (SoundStream& each : streamList)
-                if (each.index == stream)
-                    each.volume = volume;
+        write(writes);
         return reachable;
     }
 
@@ -59,4 +81,30 @@ public:
     int streamWrites = 0;
     int syncWrites = 0;
     bool reachable = true;
+    // Writes wait, unanswered, until releaseWrites().
+    bool holdWrites = false;
+    std::vector<std::function<void()>> heldWrites;
+    // What the server remembers for each group's next stream.
+    QHash<QString, ChannelVolumes> remembered;
+
+private:
+    void write(const VolumeWrites& writes)
+    {
+        if (!reachable)
+            return;
+        for (const auto& [stream, volume] : writes.streams)
+            take(stream, volume);
+        for (const auto& [group, volume] : writes.remembered)
+            remembered.insert(group, volume);
+    }
+    // A stream's volume is also what the server remembers for its group.
+    void take(quint32 stream, const ChannelVolumes& volume)
+    {
+        for (SoundStream& each : streamList)
+            if (each.index == stream) {
+                each.volume = volume;
+                if (!each.group.isEmpty())
+                    remembered.insert(each.group, volume);
+            }
+    }
 };
