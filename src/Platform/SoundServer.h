@@ -70,7 +70,9 @@ public:
     virtual QString defaultSink() const = 0;
     virtual QList<SoundStream> streams() const = 0;
 
-    virtual void setDefaultSink(const QString& name) = 0;
+    // Asks for `name` as the default sink; `answered` learns later, on the main thread, whether
+    // the server took it (before the server announces the change).
+    virtual void setDefaultSink(const QString& name, std::function<void(bool)> answered) = 0;
     virtual void setSinkVolume(quint32 sink, const ChannelVolumes& volume) = 0;
     virtual void setStreamVolume(quint32 stream, const ChannelVolumes& volume) = 0;
     // Writes the volumes; `answered` learns later, on the main thread, whether every one took. A

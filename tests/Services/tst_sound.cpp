@@ -221,6 +221,39 @@ private Q_SLOTS:
         }
     }
 
+    // An output shows as chosen once the server has taken it: a refused or unanswered switch
+    // leaves the list as the server has it and announces nothing, and an own choice of a
+    // Bluetooth output is no connection to announce.
+    void selectWaitsForTheServer_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<quint32>("current");
+        QTest::newRow("taken") << int(FakeSoundServer::Switch::take) << 1u;
+        QTest::newRow("refused") << int(FakeSoundServer::Switch::refuse) << 2u;
+        QTest::newRow("slow") << int(FakeSoundServer::Switch::hold) << 2u;
+    }
+    void selectWaitsForTheServer()
+    {
+        QFETCH(int, answer);
+        QFETCH(quint32, current);
+        Machine m;
+        m.server.defaultName = "jbl";
+        m.server.switching = FakeSoundServer::Switch(answer);
+        m.output.refresh();
+        QCOMPARE(m.output.current(), 2u);
+        m.output.select(m.output.devices()[0]);
+        QCOMPARE(m.output.current(), current);
+        m.time.advance(1.5);
+        QCOMPARE(m.output.current(), current);
+        QCOMPARE(m.server.defaultName, QString(current == 1 ? "builtin" : "jbl"));
+        QVERIFY(!m.activity.notice());
+        m.server.release(true);
+        m.server.switching = FakeSoundServer::Switch::take;
+        m.output.select(m.output.devices()[1]);
+        QCOMPARE(m.output.current(), 2u);
+        QVERIFY2(!m.activity.notice(), "the user's own choice is not announced");
+    }
+
     void selectSetsTheDefault()
     {
         Machine m;

@@ -9,18 +9,29 @@
 #include <vector>
 
 // A sound server model the test sets; writes change the model and announce like the server does,
-// and answers come at once (or when the test lets them).
+// and answers come at once (or, for the default sink, when the test lets them).
 class FakeSoundServer final : public SoundServer {
 public:
+    enum class Switch { take, refuse, hold };
+
     void start() override { ++starts; }
     QList<SoundSink> sinks() const override { return sinkList; }
     QString defaultSink() const override { return defaultName; }
     QList<SoundStream> streams() const override { return streamList; }
 
-    void setDefaultSink(const QString& name) override
+    void setDefaultSink(const QString& name, std::function<void(bool)> answered) override
     {
-        defaultName = name;
-        Q_EMIT serverChanged();
+        if (switching == Switch::hold) {
+            held = [this, name, answered](bool take) { answer(name, answered, take); };
+            return;
+        }
+        answer(name, answered, switching == Switch::take);
+    }
+    // Answers the held switch of the default sink.
+    void release(bool take)
+    {
+        if (const auto answer = std::exchange(held, {}))
+            answer(take);
     }
     void setSinkVolume(quint32 sink, const ChannelVolumes& volume) override
     {
@@ -72,7 +83,11 @@ public:
         streamList = std::move(list);
         Q_EMIT streamsChanged();
     }
-    void changeDefault(const QString& name) { setDefaultSink(name); }
+    void changeDefault(const QString& name)
+    {
+        defaultName = name;
+        Q_EMIT serverChanged();
+    }
 
     QList<SoundSink> sinkList;
     QString defaultName;
@@ -81,6 +96,8 @@ public:
     int streamWrites = 0;
     int syncWrites = 0;
     bool reachable = true;
+    Switch switching = Switch::take;
+    std::function<void(bool)> held;
     // Writes wait, unanswered, until releaseWrites().
     bool holdWrites = false;
     std::vector<std::function<void()>> heldWrites;
@@ -88,6 +105,14 @@ public:
     QHash<QString, ChannelVolumes> remembered;
 
 private:
+    // The server answers a switch before it announces the new default.
+    void answer(const QString& name, const std::function<void(bool)>& answered, bool take)
+    {
+        if (answered)
+            answered(take);
+        if (take)
+            changeDefault(name);
+    }
     void write(const VolumeWrites& writes)
     {
         if (!reachable)

@@ -378,10 +378,15 @@ std::function<void(bool)> PulseSoundServer::later(std::function<void(bool)> answ
     };
 }
 
-void PulseSoundServer::setDefaultSink(const QString& name)
+void PulseSoundServer::setDefaultSink(const QString& name, std::function<void(bool)> answered)
 {
-    if (ready())
-        done(pa_context_set_default_sink(context_, name.toUtf8().constData(), nullptr, nullptr));
+    if (!ready()) {
+        later(std::move(answered))(false);
+        return;
+    }
+    auto* job = new PulseJob(context_, later(std::move(answered)));
+    job->await(pa_context_set_default_sink(context_, name.toUtf8().constData(), PulseJob::succeeded, job));
+    job->sent();
 }
 
 void PulseSoundServer::setSinkVolume(quint32 sink, const ChannelVolumes& volume)

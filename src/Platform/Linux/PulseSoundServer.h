@@ -21,7 +21,7 @@ public:
     QString defaultSink() const override { return defaultSink_; }
     QList<SoundStream> streams() const override { return streams_; }
 
-    void setDefaultSink(const QString& name) override;
+    void setDefaultSink(const QString& name, std::function<void(bool)> answered) override;
     void setSinkVolume(quint32 sink, const ChannelVolumes& volume) override;
     void setStreamVolume(quint32 stream, const ChannelVolumes& volume) override;
     void writeVolumes(const VolumeWrites& writes, std::function<void(bool)> answered) override;
