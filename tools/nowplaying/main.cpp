@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <unistd.h>
 
@@ -67,6 +68,10 @@ void runCommand(MprisWatcher& watcher, const Invocation& invocation)
 
 int main(int argc, char** argv)
 {
+    // Large blocks (a player's message of megabytes, a cover) go back to the system when freed:
+    // glibc otherwise raises this threshold past the first such block it frees, and keeps the
+    // later ones in its heap for good.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     QCoreApplication app(argc, argv);
     const Invocation invocation = Invocation::parse(app.arguments().mid(1));
     if (!invocation.error.isEmpty()) {
