@@ -1,4 +1,5 @@
 #include "ArtworkFetcher.h"
+#include "CoverDownload.h"
 #include "Invocation.h"
 #include "MprisPlayer.h"
 #include "MprisWatcher.h"
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <malloc.h>
 #include <memory>
 #include <unistd.h>
@@ -64,6 +66,20 @@ void runCommand(MprisWatcher& watcher, const Invocation& invocation)
     QCoreApplication::exit(1);
 }
 
+// The cover's bytes on the output, for the adapter that asked for them.
+[[noreturn]] void fetch(const QString& url, QIODevice& output)
+{
+    CoverDownload download;
+    QObject::connect(&download, &CoverDownload::finished, &download, [&output](const QByteArray& cover) {
+        QCoreApplication::exit(!cover.isEmpty() && output.write(cover) == cover.size() ? 0 : 1);
+    });
+    download.start(url);
+    const int code = QCoreApplication::exec();
+    // A download that a server holds up (header lines for ever) keeps the network's thread busy
+    // past its abort, and an orderly end would wait for that thread for seconds more.
+    std::_Exit(code);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -79,14 +95,16 @@ int main(int argc, char** argv)
         std::fputs(qPrintable(Invocation::usage()), stderr);
         return 2;
     }
+    // Unbuffered on the descriptor: every line reaches the reader as soon as it is written.
+    QFile output;
+    output.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (invocation.kind == Invocation::Kind::Fetch)
+        fetch(invocation.url, output);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         complain(u"no session bus: " % bus.lastError().message());
         return 1;
     }
-    // Unbuffered on the descriptor: every line reaches the reader as soon as it is written.
-    QFile output;
-    output.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
     MprisWatcher watcher(bus);
     ArtworkFetcher artwork;
     std::unique_ptr<NowPlayingStream> stream;
@@ -100,6 +118,8 @@ int main(int argc, char** argv)
     case Invocation::Kind::Send:
     case Invocation::Kind::Seek:
         QObject::connect(&watcher, &MprisWatcher::ready, &app, [&] { runCommand(watcher, invocation); });
+        break;
+    case Invocation::Kind::Fetch:
         break;
     }
     // Started from the event loop, so that a result ready at once can still end the loop.

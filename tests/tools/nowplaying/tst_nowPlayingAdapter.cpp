@@ -1,3 +1,4 @@
+#include "ArtworkFetcher.h"
 #include "fakes/FakeCoverServer.h"
 #include "fakes/FakeMprisPlayer.h"
 
@@ -6,6 +7,7 @@
 #include <QJsonObject>
 #include <QDBusObjectPath>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -139,6 +141,7 @@ private Q_SLOTS:
     void remoteCoverIsFetchedWithinItsCap_data();
     void remoteCoverIsFetchedWithinItsCap();
     void endlessCoverKeepsMemoryLow();
+    void endlessHeadersEndWithinTheLimit();
     void commandsReachTheCurrentPlayer_data();
     void commandsReachTheCurrentPlayer();
     void seekWithoutTrackIdJumpsByTheDifference();
@@ -455,6 +458,26 @@ void TestNowPlayingAdapter::endlessCoverKeepsMemoryLow()
     // buffers. A reply that buffers without bound takes in what a fast server pours, hundreds of MB.
     QVERIFY2(server.sent() < 32 * 1024 * 1024, qPrintable(QString::number(server.sent()) + u" bytes taken in"));
     QVERIFY2(get.peakKilobytes < 30 * 1024, qPrintable(QString::number(get.peakKilobytes) + u" kB at the peak"));
+}
+
+// A server that sends header lines for ever holds a snapshot no longer than the download's
+// limit: the limit covers the whole request.
+void TestNowPlayingAdapter::endlessHeadersEndWithinTheLimit()
+{
+    FakeCoverServer server(std::nullopt, std::nullopt, FakeCoverServer::Endless::headers);
+    QVERIFY(server.isListening());
+    FakeMprisPlayer player(QStringLiteral("fakeheaders"));
+    player.setMetadata(FakeMprisPlayer::track(QStringLiteral("1"), QStringLiteral("Headers"), {}, {}, 0, server.url()));
+    QElapsedTimer clock;
+    clock.start();
+    const MeasuredRun get = runMeasured({QStringLiteral("get"), QStringLiteral("--micros")});
+    const qint64 took = clock.elapsed();
+    QVERIFY(get.ended);
+    QCOMPARE(get.exitCode, 0);
+    QVERIFY2(took < ArtworkFetcher::timeoutMillis + 3000, qPrintable(QString::number(took) + u" ms"));
+    const QJsonObject snapshot = QJsonDocument::fromJson(get.output).object();
+    QCOMPARE(snapshot.value(QStringLiteral("title")).toString(), QStringLiteral("Headers"));
+    QVERIFY(!snapshot.contains(QStringLiteral("artworkData")));
 }
 
 void TestNowPlayingAdapter::commandsReachTheCurrentPlayer_data()

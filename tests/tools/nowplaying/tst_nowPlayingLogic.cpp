@@ -75,6 +75,7 @@ void TestNowPlayingLogic::parsesCommandLines_data()
     QTest::addColumn<qint64>("position");
     const int stream = int(Invocation::Kind::Stream), get = int(Invocation::Kind::Get);
     const int send = int(Invocation::Kind::Send), seek = int(Invocation::Kind::Seek);
+    const int fetch = int(Invocation::Kind::Fetch);
     const auto row = [](const char* name, const char* line, bool valid, int kind, int debounce = 50, int code = 0,
                         qint64 position = 0) {
         QTest::newRow(name) << QString::fromLatin1(line).split(u' ', Qt::SkipEmptyParts) << valid << kind << debounce
@@ -103,6 +104,9 @@ void TestNowPlayingLogic::parsesCommandLines_data()
     row("seek fraction", "seek 1.5", false, get);
     row("seek beyond 64 bits", "seek 99999999999999999999", false, get);
     row("seek nothing", "seek", false, get);
+    row("fetch a cover", "fetch https://i.example/c.jpg", true, fetch);
+    row("fetch a file", "fetch file:///etc/passwd", false, get);
+    row("fetch nothing", "fetch", false, get);
 }
 
 void TestNowPlayingLogic::parsesCommandLines()
