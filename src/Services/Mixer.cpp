@@ -49,6 +49,8 @@ Mixer::Mixer(SoundServer& server, RunningApps& running, TapRecord record, QObjec
 
 Mixer::~Mixer()
 {
+    // The writes below announce stream changes, which must not come back here.
+    server_.disconnect(this);
     for (auto& [id, tap] : taps_)
         server_.writeVolumes(tap->restoring(), {});
 }

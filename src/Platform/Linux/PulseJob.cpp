@@ -32,6 +32,8 @@ void PulseJob::ended()
 {
     if (--pending_ > 0)
         return;
+    for (const auto& cleanup : cleanups_)
+        cleanup();
     const std::function<void(bool)> done = std::move(done_);
     const bool ok = ok_;
     delete this;

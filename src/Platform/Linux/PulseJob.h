@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 struct pa_context;
 struct pa_operation;
@@ -18,6 +19,8 @@ public:
     // Awaits `operation` (and drops the caller's reference to it).
     void await(pa_operation* operation);
     void fail() { ok_ = false; }
+    // Runs `cleanup` when the job ends, for what its operations' callbacks share.
+    void atEnd(std::function<void()> cleanup) { cleanups_.push_back(std::move(cleanup)); }
     // Called once the first operations are sent: the job can end from then on, at once when
     // nothing is pending.
     void sent();
@@ -33,6 +36,7 @@ private:
 
     pa_context* context_;
     std::function<void(bool)> done_;
+    std::vector<std::function<void()>> cleanups_;
     // One for the sender until `sent()`, one for each operation on its way.
     int pending_ = 1;
     bool ok_ = true;

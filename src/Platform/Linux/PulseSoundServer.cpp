@@ -88,10 +88,9 @@ void writeRemembered(PulseJob* job, const QList<std::pair<QString, ChannelVolume
     for (const auto& [group, volume] : groups)
         if (!group.isEmpty() && !volume.isEmpty())
             reading->wanted.insert(group.toUtf8(), volume);
-    if (reading->wanted.isEmpty()) {
-        delete reading;
+    job->atEnd([reading] { delete reading; });
+    if (reading->wanted.isEmpty())
         return;
-    }
     const auto read = [](pa_context* context, const pa_ext_stream_restore_info* info, int eol, void* data) {
         auto* reading = static_cast<Reading*>(data);
         if (eol == 0 && info && info->name && info->volume.channels > 0 && reading->wanted.contains(info->name))
@@ -113,7 +112,6 @@ void writeRemembered(PulseJob* job, const QList<std::pair<QString, ChannelVolume
             reading->job->await(pa_ext_stream_restore_write(context, PA_UPDATE_REPLACE, &info, 1, false,
                                                             PulseJob::succeeded, reading->job));
         }
-        delete reading;
     };
     job->await(pa_ext_stream_restore_read(job->context(), read, reading));
 }
