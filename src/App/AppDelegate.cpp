@@ -103,7 +103,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
 std::vector<AppDelegate::Step> AppDelegate::terminateSteps()
 {
-    return {{"media", [] { Media::shared().stop(); }}, {"mixer", [] { Mixer::shared().reset(); }}};
+    return {{"media", [] { Media::shared().stop(); }}, {"mixer", [] { Mixer::shared().resetNow(); }}};
 }
 
 void AppDelegate::applicationWillTerminate()

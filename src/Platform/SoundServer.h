@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <utility>
 
 // Channel volumes as the sound server counts them: `SoundServer::normal` is full volume.
@@ -34,8 +35,18 @@ struct SoundStream {
     QString binary;      // application.process.binary
     QString appId;       // application.id
     QString appName;     // application.name
+    // The key under which the server remembers the volume for the next streams of this kind
+    // (mostly: of this application); empty when untold.
+    QString group;
     ChannelVolumes volume;
     bool operator==(const SoundStream&) const = default;
+};
+
+// Volumes to write: on streams, and as what the server remembers for a group's next stream.
+struct VolumeWrites {
+    QList<std::pair<quint32, ChannelVolumes>> streams;
+    QList<std::pair<QString, ChannelVolumes>> remembered;
+    bool isEmpty() const { return streams.isEmpty() && remembered.isEmpty(); }
 };
 
 // How a sink reaches the ears, told from its properties and its active port.
@@ -59,13 +70,19 @@ public:
     virtual QString defaultSink() const = 0;
     virtual QList<SoundStream> streams() const = 0;
 
-    virtual void setDefaultSink(const QString& name) = 0;
+    // Asks for `name` as the default sink; `answered` learns later, on the main thread, whether
+    // the server took it (before the server announces the change).
+    virtual void setDefaultSink(const QString& name, std::function<void(bool)> answered) = 0;
     virtual void setSinkVolume(quint32 sink, const ChannelVolumes& volume) = 0;
     virtual void setStreamVolume(quint32 stream, const ChannelVolumes& volume) = 0;
-    // Writes the stream volumes and waits until the server has them or `seconds` have passed,
-    // for the moment the program ends and no event loop runs any more. False when not all were
-    // confirmed in time.
-    virtual bool setStreamVolumesNow(const QList<std::pair<quint32, ChannelVolumes>>& volumes, double seconds) = 0;
+    // Writes the volumes; `answered` learns later, on the main thread, whether every one took. A
+    // stream that has ended counts as written (nothing is left to restore on it), and so does a
+    // group the server remembers nothing for; what the server remembers of a group besides its
+    // volume (output, mute) stays.
+    virtual void writeVolumes(const VolumeWrites& writes, std::function<void(bool)> answered) = 0;
+    // The same, waiting until the server has them or `seconds` have passed, for the moment the
+    // program ends and no event loop runs any more. False when not all were confirmed in time.
+    virtual bool writeVolumesNow(const VolumeWrites& writes, double seconds) = 0;
 
     // `volume` with every channel multiplied by the linear factor `gain`, as the server
     // multiplies software volumes.

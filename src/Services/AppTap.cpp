@@ -1,13 +1,19 @@
 #include "Services/AppTap.h"
 
+#include <algorithm>
+
 QString AppTap::failure;
 
 std::unique_ptr<AppTap> AppTap::make(SoundServer& server, const QList<quint32>& objects, float gain,
                                      const std::optional<ChannelVolumes>& base)
 {
     std::unique_ptr<AppTap> tap(new AppTap(server, gain));
-    tap->base_ = base;
-    tap->follow(objects);
+    if (base)
+        tap->original_ = *base;
+    // The streams there before anything changed keep their own volumes; after a tap that ended
+    // without restoring, all count as having been at its base.
+    tap->record(objects, !base);
+    tap->apply();
     if (tap->recorded_.isEmpty()) {
         failure = QStringLiteral("tap ") + QString::number(noSuchStream);
         return nullptr;
@@ -15,7 +21,12 @@ std::unique_ptr<AppTap> AppTap::make(SoundServer& server, const QList<quint32>& 
     return tap;
 }
 
-AppTap::~AppTap() { stop(); }
+ChannelVolumes AppTap::fitted(const ChannelVolumes& volume, qsizetype channels)
+{
+    if (volume.size() == channels || volume.isEmpty())
+        return volume;
+    return ChannelVolumes(channels, volume.first());
+}
 
 void AppTap::setGain(float gain)
 {
@@ -25,28 +36,27 @@ void AppTap::setGain(float gain)
 
 void AppTap::follow(const QList<quint32>& objects)
 {
+    record(objects, false);
+    apply();
+}
+
+void AppTap::record(const QList<quint32>& objects, bool own)
+{
     const QList<SoundStream> streams = server_.streams();
     for (auto it = recorded_.begin(); it != recorded_.end();)
         it = objects.contains(it.key()) ? std::next(it) : recorded_.erase(it);
     for (quint32 object : objects) {
-        if (recorded_.contains(object))
-            continue;
         const auto stream = std::find_if(streams.cbegin(), streams.cend(), [&](const SoundStream& s) { return s.index == object; });
         if (stream == streams.cend() || stream->volume.isEmpty())
             continue;
-        ChannelVolumes volume = base_.value_or(stream->volume);
-        // The server gives an application's new stream the volume it last had (ours, turned
-        // down): such a stream started from the volume its sibling was recorded at.
-        for (const ChannelVolumes& earlier : std::as_const(recorded_))
-            if (SoundServer::scaled(earlier, gain_) == stream->volume)
-                volume = earlier;
-        if (volume.size() != stream->volume.size())
-            volume = ChannelVolumes(stream->volume.size(), volume.value(0, SoundServer::normal));
-        if (first_.isEmpty())
-            first_ = volume;
-        recorded_.insert(object, volume);
+        if (!stream->group.isEmpty())
+            groups_.insert(stream->group);
+        if (recorded_.contains(object))
+            continue;
+        if (original_.isEmpty())
+            original_ = stream->volume;
+        recorded_.insert(object, own ? stream->volume : fitted(original_, stream->volume.size()));
     }
-    apply();
 }
 
 void AppTap::apply()
@@ -55,17 +65,12 @@ void AppTap::apply()
         server_.setStreamVolume(it.key(), SoundServer::scaled(it.value(), gain_));
 }
 
-QList<std::pair<quint32, ChannelVolumes>> AppTap::recorded() const
+VolumeWrites AppTap::restoring() const
 {
-    QList<std::pair<quint32, ChannelVolumes>> list;
+    VolumeWrites writes;
     for (auto it = recorded_.cbegin(); it != recorded_.cend(); ++it)
-        list.append({it.key(), it.value()});
-    return list;
-}
-
-void AppTap::stop()
-{
-    for (auto it = recorded_.cbegin(); it != recorded_.cend(); ++it)
-        server_.setStreamVolume(it.key(), it.value());
-    recorded_.clear();
+        writes.streams.append({it.key(), it.value()});
+    for (const QString& group : groups_)
+        writes.remembered.append({group, original_});
+    return writes;
 }

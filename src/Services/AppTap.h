@@ -4,15 +4,16 @@
 
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <memory>
 #include <optional>
-#include <utility>
 
-// One application's volume: the volumes of its streams are recorded once and set to the
-// recorded volume times the gain; stopping writes the recorded volumes back. A gain is linear
-// (it multiplies samples), as the server multiplies software volumes.
+// One turned-down application: its volume before any change (`original`) and the volume each of
+// its streams had, so that every stream plays at its own volume times the gain. It lives while
+// the application is turned down, across its streams ending and new ones starting. A gain is
+// linear (it multiplies samples), as the server multiplies software volumes.
 class AppTap {
 public:
     // Records the streams `objects` and turns them down to `gain`. When `base` is given every
@@ -25,32 +26,36 @@ public:
     // The server's error for a stream that does not exist.
     static constexpr int noSuchStream = 5;
 
-    ~AppTap();
     AppTap(const AppTap&) = delete;
     AppTap& operator=(const AppTap&) = delete;
 
     float gain() const { return gain_; }
     void setGain(float gain);
-    // The application's streams are now `objects`: a new one is recorded and gets the gain, one
-    // that is gone is forgotten, and every recorded one is set again from its first recorded
-    // volume (no restoring in between, so the gain never compounds).
+    // The application's streams are now `objects` (none, while it plays nothing): one that is
+    // gone is forgotten, a new one counts as having been at the original volume (the server
+    // hands an application's next stream the volume it last had, ours), and every stream is set
+    // to its recorded volume times the gain, so the gain never compounds.
     void follow(const QList<quint32>& objects);
-    // Stream and recorded volume, for writing back.
-    QList<std::pair<quint32, ChannelVolumes>> recorded() const;
-    // The first recorded volume, the application's volume before any change.
-    ChannelVolumes first() const { return first_; }
-    // Writes the recorded volumes back and forgets them; later calls do nothing.
-    void stop();
-    // Forgets the recorded volumes without writing them (they were written some other way).
-    void release() { recorded_.clear(); }
+    const ChannelVolumes& original() const { return original_; }
+    // What gives the application its volume back: each stream's recorded volume, and the
+    // original as what the server remembers for the application's next stream.
+    VolumeWrites restoring() const;
+
+    // `volume` for a stream of `channels` channels: as it is when the counts agree, else its
+    // first channel on every one.
+    static ChannelVolumes fitted(const ChannelVolumes& volume, qsizetype channels);
 
 private:
     AppTap(SoundServer& server, float gain) : server_(server), gain_(gain) {}
+    // Records the new streams among `objects`, each at its own volume when `own`, else at the
+    // original, and forgets the ones that are gone.
+    void record(const QList<quint32>& objects, bool own);
     void apply();
 
     SoundServer& server_;
     float gain_;
     QMap<quint32, ChannelVolumes> recorded_;
-    ChannelVolumes first_;
-    std::optional<ChannelVolumes> base_;
+    ChannelVolumes original_;
+    // The keys the server remembered the application's streams under.
+    QSet<QString> groups_;
 };

@@ -7,6 +7,8 @@
 #include "Services/Activity.h"
 #include "Services/Mixer.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <cmath>
 
@@ -146,17 +148,27 @@ void AudioOutput::volumeChanged(const SoundSink& sink)
 
 void AudioOutput::select(const Device& device)
 {
-    const std::optional<SoundSink> sink = sinkOf(device.id);
-    if (sink) {
-        server_.setDefaultSink(sink->name);
-        if (current_ != device.id) {
-            current_ = device.id;
-            Q_EMIT changed();
-            mixerWork_ = Scheduler::shared().after(0.15, [] { Mixer::shared().outputChanged(); });
-        }
+    // The choice shows once the server has taken it: a refused or slow switch leaves the list
+    // as the server reports it.
+    if (const std::optional<SoundSink> sink = sinkOf(device.id)) {
+        QPointer<AudioOutput> self(this);
+        const quint32 id = device.id;
+        server_.setDefaultSink(sink->name, [self, id](bool taken) {
+            if (self && taken)
+                self->chosen(id);
+        });
     }
     soonRefresh_ = Scheduler::shared().after(0.25, [this] { refresh(); });
     laterRefresh_ = Scheduler::shared().after(1.0, [this] { refresh(); });
+}
+
+void AudioOutput::chosen(quint32 id)
+{
+    if (current_ == id)
+        return;
+    current_ = id;
+    Q_EMIT changed();
+    mixerWork_ = Scheduler::shared().after(0.15, [] { Mixer::shared().outputChanged(); });
 }
 
 void AudioOutput::setVolume(double level)

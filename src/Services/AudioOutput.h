@@ -50,6 +50,8 @@ Q_SIGNALS:
 
 private:
     void listen();
+    // The server took `id` as the default output.
+    void chosen(quint32 id);
     std::optional<SoundSink> sinkOf(quint32 id) const;
     void volumeChanged(const SoundSink& sink);
 

@@ -758,8 +758,6 @@ void Media::sideAnswered(const std::optional<SideAnswer>& answer)
         sideApp_ = app;
         sideTitle_ = next.title;
         clearWork_.cancel();
-        if (!track_ || track_->bundleID != app)
-            updateApp(app);
         Activity::shared().songChanged(next.title, next.artist);
         publish(Motion::soft, [&] { track_ = next; });
         sideCover(app);

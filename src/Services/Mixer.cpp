@@ -8,6 +8,7 @@
 #include "Services/AppIcons.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -48,8 +49,10 @@ Mixer::Mixer(SoundServer& server, RunningApps& running, TapRecord record, QObjec
 
 Mixer::~Mixer()
 {
+    // The writes below announce stream changes, which must not come back here.
+    server_.disconnect(this);
     for (auto& [id, tap] : taps_)
-        tap->stop();
+        server_.writeVolumes(tap->restoring(), {});
 }
 
 bool Mixer::begins(const QString& id, const QString& prefix)
@@ -122,19 +125,28 @@ void Mixer::rest()
         timer_.cancel();
 }
 
+void Mixer::listen()
+{
+    if (listening_)
+        return;
+    listening_ = true;
+    connect(&server_, &SoundServer::streamsChanged, this, &Mixer::streamsChanged);
+    server_.start();
+}
+
+void Mixer::streamsChanged()
+{
+    // A new stream of a turned-down application gets its gain as soon as it appears.
+    if (watchers_ > 0 || !levels_.isEmpty())
+        refresh();
+    settle();
+}
+
 void Mixer::refresh()
 {
     if (Showcase::folder() || showcased_)
         return;
-    if (!listening_) {
-        listening_ = true;
-        // A new stream of a turned-down application gets its gain as soon as it appears.
-        connect(&server_, &SoundServer::streamsChanged, this, [this] {
-            if (watchers_ > 0 || !levels_.isEmpty())
-                refresh();
-        });
-        server_.start();
-    }
+    listen();
     const qint64 ownPid = QCoreApplication::applicationPid();
     const QList<Running> apps = running();
     struct Found {
@@ -231,22 +243,19 @@ void Mixer::setLevel(double level, const App& app)
 
 void Mixer::rebuild(const App& app, double level)
 {
-    if (app.objects.isEmpty()) {
-        drop(app.id);
-        return;
-    }
-    // Without an output there is nothing to build against; the level stays stored.
-    if (server_.defaultSink().isEmpty())
-        return;
+    // A tap outlives the application's streams: its next stream is turned down from the
+    // volume the application had before, not from the one the server hands it.
     auto existing = taps_.find(app.id);
     if (existing != taps_.end()) {
         existing->second->follow(app.objects);
-        existing->second->setGain(float(level));
         return;
     }
-    std::unique_ptr<AppTap> tap = AppTap::make(server_, app.objects, float(level), record_.entries().contains(app.id)
-                                                   ? std::optional<ChannelVolumes>(record_.entries().value(app.id))
-                                                   : std::nullopt);
+    // Without streams or an output there is nothing to build on yet; the level stays stored.
+    if (app.objects.isEmpty() || server_.defaultSink().isEmpty())
+        return;
+    const auto recorded = record_.entries().constFind(app.id);
+    std::unique_ptr<AppTap> tap = AppTap::make(server_, app.objects, float(level),
+                                               recorded != record_.entries().cend() ? std::optional(*recorded) : std::nullopt);
     if (!tap) {
         levels_.remove(app.id);
         problem_ = AppTap::failure;
@@ -254,7 +263,7 @@ void Mixer::rebuild(const App& app, double level)
         Q_EMIT changed();
         return;
     }
-    record_.remember(app.id, tap->first());
+    record_.remember(app.id, tap->original());
     taps_[app.id] = std::move(tap);
     if (refused_) {
         refused_ = false;
@@ -267,9 +276,26 @@ void Mixer::drop(const QString& id)
     auto tap = taps_.find(id);
     if (tap == taps_.end())
         return;
-    tap->second->stop();
+    const VolumeWrites writes = tap->second->restoring();
+    const int token = ++restores_;
+    settling_.insert(id, {tap->second->original(), tap->second->gain(), token});
     taps_.erase(tap);
-    record_.forget(id);
+    QPointer<Mixer> self(this);
+    server_.writeVolumes(writes, [self, id, token](bool written) {
+        if (self)
+            self->settled(id, token, written);
+    });
+}
+
+void Mixer::settled(const QString& id, int token, bool written)
+{
+    const auto settling = settling_.constFind(id);
+    if (settling == settling_.cend() || settling->token != token)
+        return;
+    settling_.remove(id);
+    // What could not be confirmed stays on record for the next start.
+    if (written && !taps_.count(id))
+        record_.forget(id);
 }
 
 void Mixer::outputChanged()
@@ -281,19 +307,31 @@ void Mixer::outputChanged()
 
 void Mixer::reset()
 {
+    withAnimation(Motion::soft, [&] { levels_.clear(); });
+    QStringList ids;
+    for (const auto& [id, tap] : taps_)
+        ids.append(id);
+    for (const QString& id : ids)
+        drop(id);
+    rest();
+    Q_EMIT changed();
+}
+
+void Mixer::resetNow()
+{
     // Streams the server gave the turned-down volume since the last look are written back too.
     if (!taps_.empty())
         refresh();
-    QList<std::pair<quint32, ChannelVolumes>> volumes;
-    for (const auto& [id, tap] : taps_)
-        volumes.append(tap->recorded());
-    const bool written = server_.setStreamVolumesNow(volumes, 1.0);
-    for (auto& [id, tap] : taps_) {
-        tap->release();
-        // What could not be confirmed stays on record for the next start.
-        if (written)
-            record_.forget(id);
+    VolumeWrites writes;
+    for (const auto& [id, tap] : taps_) {
+        const VolumeWrites own = tap->restoring();
+        writes.streams += own.streams;
+        writes.remembered += own.remembered;
     }
+    // What could not be confirmed stays on record for the next start.
+    if (server_.writeVolumesNow(writes, 1.0))
+        for (const auto& [id, tap] : taps_)
+            record_.forget(id);
     taps_.clear();
     withAnimation(Motion::soft, [&] { levels_.clear(); });
     rest();
@@ -302,38 +340,51 @@ void Mixer::reset()
 
 void Mixer::recover()
 {
-    if (record_.entries().isEmpty())
+    for (auto it = record_.entries().cbegin(); it != record_.entries().cend(); ++it)
+        leftovers_.insert(it.key());
+    if (leftovers_.isEmpty())
         return;
-    connect(&server_, &SoundServer::streamsChanged, this, &Mixer::restoreLeftovers);
-    server_.start();
-    restoreLeftovers();
+    listen();
+    settle();
 }
 
-void Mixer::restoreLeftovers()
+void Mixer::settle()
 {
-    const QMap<QString, ChannelVolumes> entries = record_.entries();
-    if (entries.isEmpty())
+    if (settling_.isEmpty() && leftovers_.isEmpty())
         return;
     const QList<Running> apps = running();
-    QList<std::pair<quint32, ChannelVolumes>> writes;
+    VolumeWrites leftover;
     QSet<QString> restored;
     for (const SoundStream& stream : server_.streams()) {
         const QString id = appOf(stream, apps);
-        if (!entries.contains(id) || taps_.count(id))
+        if (id.isEmpty() || taps_.count(id) || levels_.contains(id) || stream.volume.isEmpty())
             continue;
-        ChannelVolumes volume = entries.value(id);
-        if (volume.size() != stream.volume.size())
-            volume = ChannelVolumes(stream.volume.size(), volume.value(0));
-        writes.append({stream.index, volume});
-        restored.insert(id);
+        if (const auto settling = settling_.constFind(id); settling != settling_.cend()) {
+            const ChannelVolumes original = AppTap::fitted(settling->original, stream.volume.size());
+            if (stream.volume == SoundServer::scaled(original, settling->gain))
+                server_.setStreamVolume(stream.index, original);
+        } else if (leftovers_.contains(id)) {
+            const ChannelVolumes volume = AppTap::fitted(record_.entries().value(id), stream.volume.size());
+            leftover.streams.append({stream.index, volume});
+            if (!stream.group.isEmpty())
+                leftover.remembered.append({stream.group, volume});
+            restored.insert(id);
+        }
     }
-    // Writing a live stream's volume is also what the server keeps for the application's next
-    // stream, so one restored stream settles the application. Forgotten first: the writes
-    // announce stream changes, which come back here.
-    for (const QString& id : restored)
-        record_.forget(id);
-    for (const auto& [stream, volume] : writes)
-        server_.setStreamVolume(stream, volume);
+    if (restored.isEmpty())
+        return;
+    // Writing a live stream's volume also settles what the server keeps for the application's
+    // next stream, so one look settles the application. Taken off first: the writes announce
+    // stream changes, which come back here.
+    leftovers_ -= restored;
+    QPointer<Mixer> self(this);
+    server_.writeVolumes(leftover, [self, restored](bool written) {
+        if (!self || !written)
+            return;
+        for (const QString& id : restored)
+            if (!self->taps_.count(id))
+                self->record_.forget(id);
+    });
 }
 
 void Mixer::showcase()

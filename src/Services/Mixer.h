@@ -45,10 +45,13 @@ public:
     void refresh();
     double level(const App& app) const { return levels_.value(app.id, 1.0); }
     void setLevel(double level, const App& app);
-    // Removes every tap and level, writing the volumes back before it returns (at most a
-    // second): the termination calls it, and the server would otherwise keep the turned-down
-    // volumes for the applications' next streams.
+    // Removes every tap and level and gives each application its volume back (the Reset
+    // button).
     void reset();
+    // The same, writing the volumes back before it returns (at most a second): the program's
+    // end, when no event loop runs any more, as the server would otherwise keep the turned-down
+    // volumes for the applications' next streams.
+    void resetNow();
     void outputChanged();
     // Writes back what taps left behind when the program last ended without restoring.
     void recover();
@@ -72,10 +75,13 @@ private:
     };
     QList<Running> running() const;
     QString appOf(const SoundStream& stream, const QList<Running>& running, const Running** matched = nullptr) const;
+    void listen();
+    void streamsChanged();
     void rest();
     void drop(const QString& id);
+    void settled(const QString& id, int token, bool written);
     void rebuild(const App& app, double level);
-    void restoreLeftovers();
+    void settle();
     std::pair<QString, QIcon> looks(const QString& desktopId);
 
     SoundServer& server_;
@@ -86,6 +92,18 @@ private:
     bool refused_ = false;
     QString problem_;
     std::map<QString, std::unique_ptr<AppTap>> taps_;
+    // Applications whose volume is being given back, until the server confirms it: a stream of
+    // theirs that still comes at the turned-down volume (the server's memory of it, read before
+    // the restore reached it) gets the original.
+    struct Settling {
+        ChannelVolumes original;
+        float gain;
+        int token;
+    };
+    QHash<QString, Settling> settling_;
+    int restores_ = 0;
+    // Applications an earlier run left turned down, until one of their streams is restored.
+    QSet<QString> leftovers_;
     QSet<QString> heard_;
     Scheduler::Handle timer_;
     int watchers_ = 0;

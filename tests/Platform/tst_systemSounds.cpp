@@ -43,7 +43,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("event");
-        QTest::newRow("first chime") << "Glass" << "alarm-clock-elapsed";
+        QTest::newRow("first chime") << "Glass" << "bell";
         QTest::newRow("second chime") << "Hero" << "complete";
     }
     void chimesPlayOnTheServer()

@@ -5,6 +5,7 @@
 #include "Sections/Sound/AppVolumeRow.h"
 #include "Sections/Sound/LevelSlider.h"
 #include "Sections/Sound/OutputRow.h"
+#include "Sections/Sound/ResetButton.h"
 #include "Sections/Sound/SoundPanel.h"
 #include "Services/Activity.h"
 #include "Services/AudioOutput.h"
@@ -14,9 +15,9 @@
 #include "fakes/FakeSoundServer.h"
 #include "fakes/Render.h"
 #include "fakes/TempConfig.h"
+#include "fakes/VirtualFrames.h"
 #include "fakes/VirtualTime.h"
 
-#include <QPushButton>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -65,6 +66,27 @@ struct Rig : TempConfig {
     AudioOutput output{server, config, activity};
     Mixer mixer{server, running, TapRecord(data.filePath("levels.json"))};
     NotchState state;
+};
+
+// Whether `value` moves from `from` to `to`: between the two a few frames on, at `to` once the
+// motion is over.
+bool travels(VirtualFrames& frames, const std::function<double()>& value, double from, double to)
+{
+    frames.advance(0.05);
+    const double early = value();
+    frames.advance(1);
+    return early > std::min(from, to) && early < std::max(from, to) && std::abs(value() - to) < 1e-9;
+}
+
+// A panel on screen on the rig, its motion on virtual frames.
+struct PanelRig : Rig {
+    PanelRig()
+    {
+        panel.resize(400, 160);
+        panel.show();
+    }
+    VirtualFrames frames;
+    SoundPanel panel{false, state, output, mixer};
 };
 
 } // namespace
@@ -140,12 +162,77 @@ private Q_SLOTS:
         QTest::mousePress(row, Qt::LeftButton, {}, QPoint(-30, 10));
         QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(-30, 10));
         QCOMPARE(r.mixer.level(row->app()), 0.0);
-        auto* reset = panel.findChild<QPushButton*>();
-        QVERIFY(reset->isVisibleTo(&panel));
+        auto* reset = panel.findChild<ResetButton*>();
+        QVERIFY(reset->shown());
         QTest::mousePress(row, Qt::LeftButton, {}, QPoint(row->width() + 30, 10));
         QCOMPARE(r.mixer.level(row->app()), 1.0);
         QVERIFY(r.mixer.levels().isEmpty());
-        QVERIFY(!reset->isVisibleTo(&panel));
+        QVERIFY(!reset->shown());
+    }
+
+    // Reset fades in and out with the panel's soft curve, takes no click while gone, and dips
+    // while pressed.
+    void resetButtonMoves()
+    {
+        PanelRig r;
+        VirtualFrames& frames = r.frames;
+        auto* reset = r.panel.findChild<ResetButton*>();
+        QCOMPARE(reset->opacity(), 0.0);
+        QVERIFY(reset->testAttribute(Qt::WA_TransparentForMouseEvents));
+        const auto opacity = [reset] { return reset->opacity(); };
+        r.mixer.setLevel(0.4, r.mixer.apps().value(0));
+        QVERIFY(travels(frames, opacity, 0, 1));
+        QTest::mousePress(reset, Qt::LeftButton, {}, reset->rect().center());
+        QVERIFY(travels(frames, [reset] { return reset->pressScale(); }, 1, DipStyle::pressedScale));
+        QTest::mouseRelease(reset, Qt::LeftButton, {}, reset->rect().center());
+        QVERIFY(r.mixer.levels().isEmpty());
+        QVERIFY(travels(frames, opacity, 1, 0));
+        QVERIFY(reset->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+
+    // An output row moves into its hovered and selected looks along the quick curve; a new
+    // choice keeps the rows, so the old one fades its check mark as the new one gains it.
+    void outputRowsMove()
+    {
+        PanelRig r;
+        VirtualFrames& frames = r.frames;
+        SoundPanel& panel = r.panel;
+        panel.toggleOutputs();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const auto rows = panel.findChildren<OutputRow*>();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0]->selection(), 1.0);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(rows[1], &enter);
+        const auto hover = [&] { return rows[1]->hover(); };
+        QVERIFY(travels(frames, hover, 0, 1));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(rows[1], &leave);
+        QVERIFY(travels(frames, hover, 1, 0));
+
+        r.output.select(r.output.devices()[1]);
+        QCOMPARE(panel.findChildren<OutputRow*>(), rows);
+        frames.advance(0.05);
+        QVERIFY(rows[0]->selection() > 0 && rows[0]->selection() < 1);
+        QVERIFY(travels(frames, [&] { return rows[1]->selection(); }, 0, 1));
+        QCOMPARE(rows[0]->selection(), 0.0);
+    }
+
+    // An application's fill brightens from 0.2 to 0.3 along the quick curve while it is dragged.
+    void appRowBrightensWhileDragged()
+    {
+        VirtualFrames frames;
+        Rig r;
+        r.mixer.refresh();
+        AppVolumeRow row(r.mixer.apps().value(0), 1.0);
+        row.resize(300, 26);
+        row.show();
+        QCOMPARE(row.fillOpacity(), 0.2);
+        const auto fill = [&] { return row.fillOpacity(); };
+        QTest::mousePress(&row, Qt::LeftButton, {}, QPoint(100, 10));
+        QVERIFY(travels(frames, fill, 0.2, 0.3));
+        QTest::mouseRelease(&row, Qt::LeftButton, {}, QPoint(100, 10));
+        QVERIFY(travels(frames, fill, 0.3, 0.2));
     }
 
     // The output button holds the island open and toggles the list; choosing closes it.

@@ -8,6 +8,7 @@
 #include "fakes/VirtualTime.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -244,6 +245,46 @@ private Q_SLOTS:
         rig.host.release();
         QTRY_VERIFY(!rig.media.artwork().isNull());
         QCOMPARE(rig.media.artwork().pixelColor(0, 0), QColor(Qt::red));
+    }
+
+    // The player's name follows the adapter's tracks only: a side-channel track keeps the name
+    // the adapter's player gave (or none), whether or not the side player has a desktop entry.
+    void sideTrackKeepsThePlayerName_data()
+    {
+        QTest::addColumn<QString>("adapterPlayer");
+        QTest::addColumn<bool>("sideEntry");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("named player, side player unknown") << "org.gnome.Rhythmbox3" << false << "Rhythmbox";
+        QTest::newRow("named player, side player known") << "org.gnome.Rhythmbox3" << true << "Rhythmbox";
+        QTest::newRow("nothing shown before") << "" << true << "";
+    }
+    void sideTrackKeepsThePlayerName()
+    {
+        QFETCH(QString, adapterPlayer);
+        QFETCH(bool, sideEntry);
+        QFETCH(QString, name);
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+        QDir().mkpath(folder);
+        const auto entry = [&](const QString& id, const QString& shown) {
+            QFile file(folder + "/" + id + ".desktop");
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Desktop Entry]\nType=Application\nName=" + shown.toUtf8() + "\nExec=true\n");
+        };
+        entry("org.gnome.Rhythmbox3", "Rhythmbox");
+        QFile::remove(folder + "/spotify.desktop");
+        if (sideEntry)
+            entry("spotify", "Spotify");
+        Rig rig;
+        if (!adapterPlayer.isEmpty())
+            rig.media.apply({{"type", "data"},
+                             {"payload", QJsonObject{{"title", "Paused"}, {"bundleIdentifier", adapterPlayer}, {"playing", false}}}});
+        QCOMPARE(rig.media.appName(), name);
+        rig.playing(spotify, "Song\n\n\n200000\n10");
+        rig.poll();
+        QCOMPARE(rig.media.sideApp(), std::optional<QString>(spotify));
+        QCOMPARE(rig.shown(), "Song|||com.spotify.client|1|200|10");
+        QCOMPARE(rig.media.appName(), name);
+        rig.time.advance(0.4);
     }
 
     // A cover that arrives after the display moved to another player is dropped.

@@ -1,3 +1,4 @@
+#include "Platform/SystemSounds.h"
 #include "Services/Pomodoro.h"
 #include "fakes/RecordingSounds.h"
 #include "fakes/TempConfig.h"
@@ -166,6 +167,28 @@ private Q_SLOTS:
     }
 
     // After a sleep past the end, the first tick finishes the period once.
+    // Each chime is a sound of the desktop's theme that ends before the next chime begins.
+    void chimesEndBeforeTheNext_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("even chimes") << "Glass";
+        QTest::newRow("odd chimes") << "Hero";
+    }
+    void chimesEndBeforeTheNext()
+    {
+        QFETCH(QString, name);
+        const QString file = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                    "sounds/freedesktop/stereo/" + SystemSounds::eventId(name) + ".oga");
+        QVERIFY2(!file.isEmpty(), "the sound theme has no such sound (sound-theme-freedesktop)");
+        QProcess probe;
+        probe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file});
+        QVERIFY(probe.waitForFinished(10000));
+        bool ok = false;
+        const double seconds = probe.readAllStandardOutput().trimmed().toDouble(&ok);
+        QVERIFY(ok);
+        QVERIFY2(seconds < Pomodoro::ringInterval, qPrintable(QString("%1 lasts %2 s").arg(file).arg(seconds)));
+    }
+
     void sleepPastTheEnd()
     {
         Timer timer;

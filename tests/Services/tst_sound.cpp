@@ -37,6 +37,7 @@ SoundStream stream(quint32 index, const QString& binary, bool corked = false, qi
     s.binary = binary;
     s.corked = corked;
     s.pid = pid;
+    s.group = "sink-input-by-application-name:" + binary;
     s.volume = full;
     return s;
 }
@@ -220,6 +221,39 @@ private Q_SLOTS:
         }
     }
 
+    // An output shows as chosen once the server has taken it: a refused or unanswered switch
+    // leaves the list as the server has it and announces nothing, and an own choice of a
+    // Bluetooth output is no connection to announce.
+    void selectWaitsForTheServer_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<quint32>("current");
+        QTest::newRow("taken") << int(FakeSoundServer::Switch::take) << 1u;
+        QTest::newRow("refused") << int(FakeSoundServer::Switch::refuse) << 2u;
+        QTest::newRow("slow") << int(FakeSoundServer::Switch::hold) << 2u;
+    }
+    void selectWaitsForTheServer()
+    {
+        QFETCH(int, answer);
+        QFETCH(quint32, current);
+        Machine m;
+        m.server.defaultName = "jbl";
+        m.server.switching = FakeSoundServer::Switch(answer);
+        m.output.refresh();
+        QCOMPARE(m.output.current(), 2u);
+        m.output.select(m.output.devices()[0]);
+        QCOMPARE(m.output.current(), current);
+        m.time.advance(1.5);
+        QCOMPARE(m.output.current(), current);
+        QCOMPARE(m.server.defaultName, QString(current == 1 ? "builtin" : "jbl"));
+        QVERIFY(!m.activity.notice());
+        m.server.release(true);
+        m.server.switching = FakeSoundServer::Switch::take;
+        m.output.select(m.output.devices()[1]);
+        QCOMPARE(m.output.current(), 2u);
+        QVERIFY2(!m.activity.notice(), "the user's own choice is not announced");
+    }
+
     void selectSetsTheDefault()
     {
         Machine m;
@@ -285,6 +319,7 @@ private Q_SLOTS:
         QCOMPARE(r.volumeOf(1), SoundServer::scaled(full, 0.5));
         r.mixer.setLevel(0.995, app);
         QCOMPARE(r.volumeOf(1), full);
+        QCOMPARE(r.server.remembered.value(r.server.streamList[0].group), full);
         QVERIFY(r.mixer.levels().isEmpty());
         QVERIFY(!r.mixer.tapped(app.id));
         QVERIFY(!r.mixer.timerRunning());
@@ -318,7 +353,7 @@ private Q_SLOTS:
 
     // A stream that got the remembered, turned-down volume but was not announced yet is written
     // back at the end as well.
-    void resetCatchesUnseenStreams()
+    void endCatchesUnseenStreams()
     {
         MixerRig r;
         r.server.streamList = {stream(1, "paplay")};
@@ -327,22 +362,91 @@ private Q_SLOTS:
         SoundStream unseen = stream(2, "paplay");
         unseen.volume = SoundServer::scaled(full, 0.3);
         r.server.streamList.append(unseen);
-        r.mixer.reset();
+        r.mixer.resetNow();
         QCOMPARE(r.volumeOf(2), full);
     }
 
-    void resetRestoresAtOnceAndKeepsNoRecord()
+    // A stream that comes at the turned-down volume while the volume is being given back (the
+    // server handed it what it remembered before the restore reached it) gets the original too;
+    // the record goes once the server has confirmed the restore.
+    void streamDuringTheRestore()
     {
         MixerRig r;
         r.server.streamList = {stream(1, "paplay")};
         r.mixer.refresh();
         r.mixer.setLevel(0.3, r.mixer.apps().value(0));
-        QVERIFY(QFile::exists(r.recordPath));
+        const ChannelVolumes down = SoundServer::scaled(full, 0.3);
+        r.server.holdWrites = true;
         r.mixer.reset();
-        QCOMPARE(r.server.syncWrites, 1);
+        SoundStream next = stream(2, "paplay");
+        next.volume = down;
+        SoundStream other = stream(3, "other");
+        other.volume = down;
+        r.server.changeStreams({r.server.streamList[0], next, other});
+        QCOMPARE(r.volumeOf(2), full);
+        QCOMPARE(r.volumeOf(3), down);
+        QVERIFY(QFile::exists(r.recordPath));
+        r.server.releaseWrites();
         QCOMPARE(r.volumeOf(1), full);
         QVERIFY(!QFile::exists(r.recordPath));
+    }
+
+    // While an application is turned down its original volume outlives its streams: the next
+    // stream, which the server starts at the turned-down volume it remembers, gets the gain
+    // once. The level's end (Reset, the slider back at 100 %, the program's end, or the
+    // application leaving the list when it has no window) puts the original back on its streams
+    // and on what the server remembers, so the next stream starts at it, and ends the record.
+    void levelOutlivesItsStreams_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("reset") << "reset";
+        QTest::newRow("slider at 100 %") << "slider";
+        QTest::newRow("program ends") << "program";
+        QTest::newRow("leaves the list") << "leaves";
+    }
+    void levelOutlivesItsStreams()
+    {
+        QFETCH(QString, end);
+        MixerRig r;
+        const bool window = end != "leaves";
+        if (window)
+            r.running.apps = {{77, "paplay"}};
+        const ChannelVolumes down = SoundServer::scaled(full, 0.3);
+        const QString group = stream(0, "paplay").group;
+        // What the server hands a new stream of the application.
+        const auto starting = [&](quint32 index) {
+            SoundStream s = stream(index, "paplay");
+            s.volume = r.server.remembered.value(group, full);
+            return s;
+        };
+        r.server.streamList = {stream(1, "paplay")};
+        r.mixer.refresh();
+        r.mixer.setLevel(0.3, *r.app("paplay"));
+        QCOMPARE(r.server.remembered.value(group), down);
+
+        r.server.changeStreams({});
+        QCOMPARE(r.app("paplay") != nullptr, window);
+        if (window) {
+            QCOMPARE(r.mixer.levels().value("paplay"), 0.3);
+            QVERIFY(QFile::exists(r.recordPath));
+            r.server.changeStreams({starting(2)});
+            QCOMPARE(r.volumeOf(2), down);
+            r.server.changeStreams({});
+            r.server.changeStreams({starting(3)});
+            QCOMPARE(r.volumeOf(3), down);
+            if (end == "reset")
+                r.mixer.reset();
+            else if (end == "slider")
+                r.mixer.setLevel(1.0, *r.app("paplay"));
+            else
+                r.mixer.resetNow();
+            QCOMPARE(r.volumeOf(3), full);
+        }
         QVERIFY(r.mixer.levels().isEmpty());
+        QCOMPARE(r.server.remembered.value(group), full);
+        QVERIFY(!QFile::exists(r.recordPath));
+        r.server.changeStreams({starting(4)});
+        QCOMPARE(r.volumeOf(4), full);
     }
 
     // What a crash left behind is written back at the next start, also when the application's
@@ -354,7 +458,7 @@ private Q_SLOTS:
         r.mixer.refresh();
         r.mixer.setLevel(0.3, r.mixer.apps().value(0));
         r.server.reachable = false;
-        r.mixer.reset();
+        r.mixer.resetNow();
         QVERIFY(QFile::exists(r.recordPath));
 
         FakeSoundServer after;
@@ -365,6 +469,7 @@ private Q_SLOTS:
         left.volume = SoundServer::scaled(full, 0.3);
         after.changeStreams({left});
         QCOMPARE(after.streamList[0].volume, full);
+        QCOMPARE(after.remembered.value(left.group), full);
         QVERIFY(!QFile::exists(r.recordPath));
     }
 

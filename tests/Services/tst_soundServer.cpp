@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <optional>
 
 namespace {
 
@@ -52,7 +53,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         QVERIFY(client.sinks().isEmpty());
         QVERIFY(client.defaultSink().isEmpty());
-        QVERIFY(client.setStreamVolumesNow({{1, {full}}}, 0.5) == false);
+        QVERIFY(!client.writeVolumesNow({{{1, {full}}}, {}}, 0.5));
     }
 
     void outputsAndVolume()
@@ -145,13 +146,85 @@ private Q_SLOTS:
         setAppLanguage("en");
 
         mixer.reset();
-        QCOMPARE(server.streamVolumes("tonegen"), (QList<quint32>{full, full}));
+        QTRY_COMPARE(server.streamVolumes("tonegen"), (QList<quint32>{full, full}));
+    }
+
+    // While an application is turned down its original volume outlives its streams, with the
+    // server handing each new stream the volume last set (stream-restore). Without a window the
+    // application leaves the list when its stream ends and gets its volume back at once; with
+    // one it keeps its level, its next stream is turned down once from the original, and Reset
+    // gives the original back to the stream and to what the server remembers.
+    void levelOutlivesItsStreams_data()
+    {
+        QTest::addColumn<bool>("window");
+        QTest::newRow("without a window") << false;
+        QTest::newRow("with a window") << true;
+    }
+    void levelOutlivesItsStreams()
+    {
+        QFETCH(bool, window);
+        PrivateSoundServer server;
+        QVERIFY(server.ready());
+        QVERIFY(server.addSink("speakers", R"(device.description="Built-in Audio")"));
+        server.pactl({"set-default-sink", "speakers"});
+        QProcess* stream = server.play("tonegen");
+        Outputs o;
+        FakeRunningApps running;
+        if (window)
+            running.apps = {{1, "tonegen"}};
+        QTemporaryDir data;
+        const QString record = data.filePath("levels.json");
+        Mixer mixer(o.client, running, TapRecord(record));
+        mixer.watch();
+        const auto listed = [&]() -> std::optional<Mixer::App> {
+            for (const Mixer::App& app : mixer.apps())
+                if (app.id == "tonegen")
+                    return app;
+            return std::nullopt;
+        };
+        QTRY_VERIFY(listed() && listed()->objects.size() == 1);
+        mixer.setLevel(0.3, *listed());
+        QTRY_COMPARE(server.streamVolumes("tonegen"), QList<quint32>{turnedDown});
+
+        server.stop(stream);
+        if (!window) {
+            QTRY_VERIFY(!listed());
+            QVERIFY(mixer.levels().isEmpty());
+            QTRY_VERIFY(!QFile::exists(record));
+            stream = server.play("tonegen");
+            QTRY_COMPARE(server.streamVolumes("tonegen"), QList<quint32>{full});
+            return;
+        }
+        QTRY_VERIFY(listed() && listed()->objects.isEmpty());
+        stream = server.play("tonegen");
+        QTRY_VERIFY(listed() && listed()->objects.size() == 1);
+        QTRY_COMPARE(server.streamVolumes("tonegen"), QList<quint32>{turnedDown});
+        // A gain applied twice would land a moment later.
+        QTest::qWait(300);
+        QCOMPARE(server.streamVolumes("tonegen"), QList<quint32>{turnedDown});
+        QCOMPARE(mixer.level(*listed()), 0.3);
+
+        mixer.reset();
+        QTRY_COMPARE(server.streamVolumes("tonegen"), QList<quint32>{full});
+        QTRY_VERIFY(!QFile::exists(record));
+        server.stop(stream);
+        server.play("tonegen");
+        QTRY_COMPARE(server.streamVolumes("tonegen"), QList<quint32>{full});
     }
 
     // The program's end restores the application (SIGTERM), and after a crash (SIGKILL) the next
-    // start does, for the running stream and the application's next one.
+    // start does, for the running stream and the application's next one; also when the
+    // application (one with a window, which stays listed) had stopped playing by then, so that
+    // only the server's memory of its volume is left to put right.
+    void endAndCrash_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("while it plays") << false;
+        QTest::newRow("after its stream ended") << true;
+    }
     void endAndCrash()
     {
+        QFETCH(bool, stopped);
         PrivateSoundServer server;
         QVERIFY(server.ready());
         QVERIFY(server.addSink("speakers", R"(device.description="Built-in Audio")"));
@@ -164,23 +237,36 @@ private Q_SLOTS:
         const auto tapper = [&](const QString& level) {
             auto process = std::make_unique<QProcess>();
             process->setProcessEnvironment(environment);
-            process->start(qEnvironmentVariable("QUILLMERE_BUILD") + "/tests/soundTap", {"tonegen", level});
+            QStringList arguments{"tonegen", level};
+            if (stopped)
+                arguments << "window";
+            process->start(qEnvironmentVariable("QUILLMERE_BUILD") + "/tests/soundTap", arguments);
             process->waitForStarted();
             return process;
+        };
+        // Stops the stream when the case asks for it, and the helper's end follows.
+        const auto end = [&](QProcess& helper, int signal) {
+            if (stopped) {
+                server.stop(stream);
+                QTRY_COMPARE(server.streamVolumes("tonegen").size(), 0);
+            }
+            ::kill(pid_t(helper.processId()), signal);
+            QVERIFY(helper.waitForFinished(5000));
+            if (stopped)
+                stream = server.play("tonegen");
+            QTRY_COMPARE(server.streamVolumes("tonegen").size(), 1);
         };
 
         auto first = tapper("0.3");
         QCOMPARE(nextLine(*first), QString("ready"));
         QTRY_COMPARE(server.streamVolumes("tonegen"), QList<quint32>{turnedDown});
-        ::kill(pid_t(first->processId()), SIGTERM);
-        QVERIFY(first->waitForFinished(5000));
+        end(*first, SIGTERM);
         QCOMPARE(server.streamVolumes("tonegen"), QList<quint32>{full});
 
         auto crashing = tapper("0.3");
         QCOMPARE(nextLine(*crashing), QString("ready"));
         QTRY_COMPARE(server.streamVolumes("tonegen"), QList<quint32>{turnedDown});
-        ::kill(pid_t(crashing->processId()), SIGKILL);
-        QVERIFY(crashing->waitForFinished(5000));
+        end(*crashing, SIGKILL);
         QCOMPARE(server.streamVolumes("tonegen"), QList<quint32>{turnedDown});
 
         auto restart = tapper("1");

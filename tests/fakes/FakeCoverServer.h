@@ -4,6 +4,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <sys/socket.h>
@@ -14,25 +15,28 @@
 // An http server on 127.0.0.1 that answers every request with one cover, for the adapter's
 // downloads. The body is `body`, or an endless stream when there is none; the declared length is
 // `declared` when given (it may promise more than is sent, and then the connection stays open),
-// and without one the end of the body is the end of the connection.
+// and without one the end of the body is the end of the connection. With `Endless::headers` the
+// answer never gets past its headers: header lines come for ever.
 class FakeCoverServer : public QTcpServer {
 public:
+    enum class Endless { body, headers };
+
     // An endless body stops here, so that a client that never stops reading cannot run the test
     // out of time.
     static constexpr qint64 endlessLimit = qint64(16) * 1024 * 1024 * 1024;
 
-    FakeCoverServer(std::optional<QByteArray> body, std::optional<qint64> declared)
-        : body_(std::move(body)), declared_(declared)
+    FakeCoverServer(std::optional<QByteArray> body, std::optional<qint64> declared, Endless endless = Endless::body)
+        : body_(std::move(body)), declared_(declared), endless_(endless)
     {
         listen(QHostAddress::LocalHost);
     }
     ~FakeCoverServer() override
     {
-        for (const int descriptor : endless_)
+        for (const int descriptor : pouring_)
             ::shutdown(descriptor, SHUT_RDWR);
         for (std::thread& writer : writers_)
             writer.join();
-        for (const int descriptor : endless_)
+        for (const int descriptor : pouring_)
             ::close(descriptor);
     }
 
@@ -46,7 +50,7 @@ protected:
         if (!body_) {
             // Written from a thread of its own with blocking sends, as fast as the loopback takes
             // it: an event loop shared with the test's fakes would be the slower side.
-            endless_.push_back(int(descriptor));
+            pouring_.push_back(int(descriptor));
             writers_.emplace_back([this, descriptor] { pour(int(descriptor)); });
             return;
         }
@@ -77,10 +81,13 @@ private:
         char request[4096];
         if (::recv(descriptor, request, sizeof request, 0) <= 0)
             return;
-        const QByteArray start = headers();
+        const QByteArray start = endless_ == Endless::headers ? QByteArray("HTTP/1.1 200 OK\r\n") : headers();
         if (::send(descriptor, start.constData(), size_t(start.size()), MSG_NOSIGNAL) != start.size())
             return;
-        const std::vector<char> chunk(1024 * 1024, 'e');
+        std::vector<char> chunk(1024 * 1024, 'e');
+        if (endless_ == Endless::headers)
+            for (std::size_t line = 0; line + 16 <= chunk.size(); line += 16)
+                std::copy_n("X-Filler: aaaa\r\n", 16, chunk.begin() + std::ptrdiff_t(line));
         while (sent_ < endlessLimit) {
             const ssize_t written = ::send(descriptor, chunk.data(), chunk.size(), MSG_NOSIGNAL);
             if (written <= 0)
@@ -91,7 +98,8 @@ private:
 
     std::optional<QByteArray> body_;
     std::optional<qint64> declared_;
+    Endless endless_;
     std::atomic<qint64> sent_ = 0;
-    std::vector<int> endless_;
+    std::vector<int> pouring_;
     std::vector<std::thread> writers_;
 };

@@ -1,9 +1,12 @@
 // Turns one application down through the program's mixer and ends the way the program does
 // (SIGTERM through its termination step), or not at all when killed. Arguments: the stream's
-// program name and the level; a level of 1 only writes back what an earlier run left behind.
+// program name, the level, and "window" when the application shows one (it then stays listed
+// while it plays nothing); a level of 1 only writes back what an earlier run left behind.
 // Says "ready" once the level is applied.
 #include "Platform/UnixSignals.h"
 #include "Services/Mixer.h"
+
+#include "fakes/FakeRunningApps.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -17,15 +20,20 @@ int main(int argc, char** argv)
         return 2;
     const QString id = QString::fromLocal8Bit(argv[1]);
     const double level = QString::fromLatin1(argv[2]).toDouble();
+    FakeRunningApps windows;
+    if (argc > 3 && QByteArray(argv[3]) == "window")
+        windows.apps = {{1, id}};
+    RunningApps::install(&windows);
     UnixSignals signalWatch;
     QObject::connect(&signalWatch, &UnixSignals::terminationRequested, &app, &QCoreApplication::quit);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { Mixer::shared().reset(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { Mixer::shared().resetNow(); });
     Mixer& mixer = Mixer::shared();
     mixer.recover();
     mixer.watch();
     bool said = false;
     const auto apply = [&] {
-        for (const Mixer::App each : mixer.apps())
+        const QList<Mixer::App> apps = mixer.apps();
+        for (const Mixer::App& each : apps)
             if (each.id == id && !said) {
                 said = true;
                 if (level < 1)

@@ -1,10 +1,13 @@
 #include "ArtworkFetcher.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QProcess>
 #include <QTimer>
 #include <QUrl>
+
+#include <csignal>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -21,18 +24,21 @@ QString identity(const QString& url)
 
 } // namespace
 
-ArtworkFetcher::ArtworkFetcher(QObject* parent) : QObject(parent) {}
+ArtworkFetcher::ArtworkFetcher(QString fetcher, QObject* parent)
+    : QObject(parent), fetcher_(fetcher.isEmpty() ? QCoreApplication::applicationFilePath() : std::move(fetcher))
+{
+}
 
 QByteArray ArtworkFetcher::cover(const QString& url)
 {
     const QString key = identity(url);
     if (key == key_)
         return bytes_;
-    if (reply_) {
+    if (child_) {
         // Forgotten first, so that its end is not taken for the new cover's.
-        QNetworkReply* superseded = reply_;
-        reply_.clear();
-        superseded->abort();
+        QProcess* superseded = child_;
+        child_.clear();
+        superseded->kill();
     }
     key_ = key;
     bytes_.clear();
@@ -55,45 +61,46 @@ QByteArray ArtworkFetcher::cover(const QString& url)
 
 void ArtworkFetcher::download(const QString& url)
 {
-    if (!network_)
-        network_ = new QNetworkAccessManager(this);
-    QNetworkReply* reply = network_->get(QNetworkRequest(QUrl(url)));
-    reply_ = reply;
-    // The body is taken as it comes and the network waits while this much is untaken, so that a
-    // fast endless body cannot pile up in memory before the cap is seen.
-    reply->setReadBufferSize(readBufferBytes);
-    // A whole-download limit: a server that trickles bytes must not hold a snapshot forever.
-    QTimer::singleShot(timeoutMillis, reply, &QNetworkReply::abort);
-    // A declared length above the cap is refused at the headers, before any of the body comes.
-    connect(reply, &QNetworkReply::metaDataChanged, this, [reply] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > ArtUrl::largestCover)
-            reply->abort();
+    auto* child = new QProcess(this);
+    child_ = child;
+    child->setProgram(fetcher_);
+    child->setArguments({QStringLiteral("fetch"), url});
+    child->setStandardErrorFile(QProcess::nullDevice());
+    // The download ends with the adapter, however the adapter ends.
+    child->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    // The whole download, headers included, within the limit.
+    QTimer::singleShot(timeoutMillis, child, &QProcess::kill);
+    connect(child, &QProcess::readyReadStandardOutput, this, [this, child] { take(child); });
+    connect(child, &QProcess::finished, this, [this, child](int code, QProcess::ExitStatus status) {
+        finish(child, status == QProcess::NormalExit && code == 0);
     });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { take(reply); });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+    connect(child, &QProcess::errorOccurred, this, [this, child](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finish(child, false);
+    });
+    child->start();
 }
 
-void ArtworkFetcher::take(QNetworkReply* reply)
+void ArtworkFetcher::take(QProcess* child)
 {
-    if (reply != reply_)
+    if (child != child_)
         return;
     // One byte past the cap is enough to know the cover is too large.
-    incoming_ += reply->read(ArtUrl::largestCover + 1 - incoming_.size());
+    incoming_ += child->read(ArtUrl::largestCover + 1 - incoming_.size());
     if (incoming_.size() > ArtUrl::largestCover) {
         incoming_.clear();
-        reply->abort();
+        child->kill();
     }
 }
 
-void ArtworkFetcher::finish(QNetworkReply* reply)
+void ArtworkFetcher::finish(QProcess* child, bool ok)
 {
-    reply->deleteLater();
-    if (reply != reply_)
+    child->deleteLater();
+    if (child != child_)
         return;
-    reply_.clear();
-    if (reply->error() == QNetworkReply::NoError) {
-        incoming_ += reply->read(ArtUrl::largestCover + 1 - incoming_.size());
+    child_.clear();
+    if (ok) {
+        incoming_ += child->read(ArtUrl::largestCover + 1 - incoming_.size());
         if (incoming_.size() <= ArtUrl::largestCover)
             bytes_ = incoming_;
     }

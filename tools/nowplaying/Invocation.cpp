@@ -1,5 +1,7 @@
 #include "Invocation.h"
 
+#include "ArtUrl.h"
+
 namespace {
 
 constexpr int longestDebounceMillis = 10000;
@@ -72,6 +74,14 @@ Invocation Invocation::parse(const QStringList& arguments)
         Invocation invocation;
         invocation.kind = Kind::Seek;
         invocation.positionMicros = micros;
+        return invocation;
+    }
+    if (command == u"fetch") {
+        if (rest.size() != 1 || ArtUrl::kindOf(rest.first()) != ArtUrl::Kind::Remote)
+            return failed(u"fetch takes one http or https address, got: " % rest.join(u' '));
+        Invocation invocation;
+        invocation.kind = Kind::Fetch;
+        invocation.url = rest.first();
         return invocation;
     }
     return failed(u"unknown command: " % command);

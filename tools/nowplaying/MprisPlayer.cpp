@@ -1,6 +1,7 @@
 #include "MprisPlayer.h"
 
 #include "MprisValue.h"
+#include "ShownMetadata.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -76,7 +77,7 @@ bool MprisPlayer::take(const QString& interface, const QVariantMap& properties)
     for (auto it = properties.begin(); it != properties.end(); ++it) {
         const QVariant value = MprisValue::plain(it.value());
         if (it.key() == u"Metadata") {
-            const QVariantMap metadata = value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap();
+            const QVariantMap metadata = value.typeId() == QMetaType::QVariantMap ? ShownMetadata::from(value.toMap()) : QVariantMap();
             playback = playback || metadata != metadata_;
             metadata_ = metadata;
         } else if (it.key() == u"PlaybackStatus") {

@@ -3,6 +3,7 @@
 #include "ImageHead.h"
 #include "PlayerChoice.h"
 #include "Platform/AppTable.h"
+#include "ShownText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -285,10 +286,18 @@ std::string snapshot(WireBus& bus)
     const std::optional<std::int64_t> at = position((*read)[0]);
     const std::int64_t readAt = epochMicros();
 
+    const std::string title = player.field("xesam:title").value_or(std::string());
+    const std::string artist = artistText(player.metadata ? player.metadata->find("xesam:artist") : nullptr);
+    const std::string album = player.field("xesam:album").value_or(std::string());
+    // A text the Qt adapter would cut is left to it (a UTF-8 byte or more per UTF-16 unit), so
+    // that both print the same.
+    for (const std::string* text : {&title, &artist, &album})
+        if (text->size() > ShownText::longest)
+            throw NeedsQt();
     Json payload;
-    payload.text("title", player.field("xesam:title").value_or(std::string()));
-    payload.text("artist", artistText(player.metadata ? player.metadata->find("xesam:artist") : nullptr));
-    payload.text("album", player.field("xesam:album").value_or(std::string()));
+    payload.text("title", title);
+    payload.text("artist", artist);
+    payload.text("album", album);
     payload.text("bundleIdentifier", AppTable::fromPlayer(player.desktopEntry, player.name));
     if (const Value* length = player.metadata ? player.metadata->find("mpris:length") : nullptr) {
         const auto micros = number(length->unwrapped());

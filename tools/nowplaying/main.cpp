@@ -1,4 +1,5 @@
 #include "ArtworkFetcher.h"
+#include "CoverDownload.h"
 #include "Invocation.h"
 #include "MprisPlayer.h"
 #include "MprisWatcher.h"
@@ -14,6 +15,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
 #include <memory>
 #include <unistd.h>
 
@@ -63,10 +66,28 @@ void runCommand(MprisWatcher& watcher, const Invocation& invocation)
     QCoreApplication::exit(1);
 }
 
+// The cover's bytes on the output, for the adapter that asked for them.
+[[noreturn]] void fetch(const QString& url, QIODevice& output)
+{
+    CoverDownload download;
+    QObject::connect(&download, &CoverDownload::finished, &download, [&output](const QByteArray& cover) {
+        QCoreApplication::exit(!cover.isEmpty() && output.write(cover) == cover.size() ? 0 : 1);
+    });
+    download.start(url);
+    const int code = QCoreApplication::exec();
+    // A download that a server holds up (header lines for ever) keeps the network's thread busy
+    // past its abort, and an orderly end would wait for that thread for seconds more.
+    std::_Exit(code);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Large blocks (a player's message of megabytes, a cover) go back to the system when freed:
+    // glibc otherwise raises this threshold past the first such block it frees, and keeps the
+    // later ones in its heap for good.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     QCoreApplication app(argc, argv);
     const Invocation invocation = Invocation::parse(app.arguments().mid(1));
     if (!invocation.error.isEmpty()) {
@@ -74,14 +95,16 @@ int main(int argc, char** argv)
         std::fputs(qPrintable(Invocation::usage()), stderr);
         return 2;
     }
+    // Unbuffered on the descriptor: every line reaches the reader as soon as it is written.
+    QFile output;
+    output.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (invocation.kind == Invocation::Kind::Fetch)
+        fetch(invocation.url, output);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         complain(u"no session bus: " % bus.lastError().message());
         return 1;
     }
-    // Unbuffered on the descriptor: every line reaches the reader as soon as it is written.
-    QFile output;
-    output.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
     MprisWatcher watcher(bus);
     // The stream would otherwise wait for ever on a session that has ended.
     QObject::connect(&watcher, &MprisWatcher::busLost, &app, [] {
@@ -100,6 +123,8 @@ int main(int argc, char** argv)
     case Invocation::Kind::Send:
     case Invocation::Kind::Seek:
         QObject::connect(&watcher, &MprisWatcher::ready, &app, [&] { runCommand(watcher, invocation); });
+        break;
+    case Invocation::Kind::Fetch:
         break;
     }
     // Started from the event loop, so that a result ready at once can still end the loop.

@@ -1,5 +1,8 @@
 #include "Platform/Linux/PulseSoundServer.h"
 
+#include "Platform/Linux/PulseJob.h"
+
+#include <pulse/ext-stream-restore.h>
 #include <pulse/glib-mainloop.h>
 #include <pulse/pulseaudio.h>
 
@@ -43,6 +46,88 @@ pa_cvolume cvolume(const ChannelVolumes& list)
     for (int i = 0; i < volume.channels; ++i)
         volume.values[i] = std::min<quint32>(list[i], PA_VOLUME_MAX);
     return volume;
+}
+
+// The key module-stream-restore keeps the stream's volume under: the note it made on the stream,
+// else the rule it applies (media role, application id, application name, media name).
+QString rememberedGroup(const pa_proplist* list)
+{
+    if (const QString noted = text(list, "module-stream-restore.id"); !noted.isEmpty())
+        return noted;
+    const std::pair<const char*, const char*> rules[] = {{PA_PROP_MEDIA_ROLE, "media-role"},
+                                                         {PA_PROP_APPLICATION_ID, "application-id"},
+                                                         {PA_PROP_APPLICATION_NAME, "application-name"},
+                                                         {PA_PROP_MEDIA_NAME, "media-name"}};
+    for (const auto& [key, kind] : rules)
+        if (const QString value = text(list, key); !value.isEmpty())
+            return QStringLiteral("sink-input-by-%1:%2").arg(QLatin1String(kind), value);
+    return {};
+}
+
+// What the server remembers for one group, as read before its volume is written.
+struct Remembered {
+    QByteArray name;
+    pa_channel_map map;
+    pa_cvolume volume;
+    QByteArray device;
+    bool mute;
+};
+
+// The server's remembered entries of `groups`, then each written again with the new volume (in
+// its own channels) and the rest as it was. An entry without a volume, or no entry, is left
+// alone: the server then restores no volume for the group. Without the stream-restore module
+// there is nothing remembered.
+void writeRemembered(PulseJob* job, const QList<std::pair<QString, ChannelVolumes>>& groups)
+{
+    struct Reading {
+        PulseJob* job;
+        QHash<QByteArray, ChannelVolumes> wanted;
+        QList<Remembered> found;
+    };
+    auto* reading = new Reading{job, {}, {}};
+    for (const auto& [group, volume] : groups)
+        if (!group.isEmpty() && !volume.isEmpty())
+            reading->wanted.insert(group.toUtf8(), volume);
+    job->atEnd([reading] { delete reading; });
+    if (reading->wanted.isEmpty())
+        return;
+    const auto read = [](pa_context* context, const pa_ext_stream_restore_info* info, int eol, void* data) {
+        auto* reading = static_cast<Reading*>(data);
+        if (eol == 0 && info && info->name && info->volume.channels > 0 && reading->wanted.contains(info->name))
+            reading->found.append({info->name, info->channel_map, info->volume, info->device ? info->device : "", bool(info->mute)});
+        if (eol == 0)
+            return;
+        if (eol < 0 && pa_context_errno(context) != PA_ERR_NOEXTENSION)
+            reading->job->fail();
+        for (Remembered& entry : reading->found) {
+            const ChannelVolumes& volume = reading->wanted.value(entry.name);
+            for (int i = 0; i < entry.volume.channels; ++i)
+                entry.volume.values[i] = std::min<quint32>(volume.value(i, volume.last()), PA_VOLUME_MAX);
+            pa_ext_stream_restore_info info{};
+            info.name = entry.name.constData();
+            info.channel_map = entry.map;
+            info.volume = entry.volume;
+            info.device = entry.device.isEmpty() ? nullptr : entry.device.constData();
+            info.mute = entry.mute;
+            reading->job->await(pa_ext_stream_restore_write(context, PA_UPDATE_REPLACE, &info, 1, false,
+                                                            PulseJob::succeeded, reading->job));
+        }
+    };
+    job->await(pa_ext_stream_restore_read(job->context(), read, reading));
+}
+
+// Each stream's volume, then what the server remembers for each group; `done` learns whether
+// all took.
+void writeVolumesOn(pa_context* context, const VolumeWrites& writes, std::function<void(bool)> done)
+{
+    auto* job = new PulseJob(context, std::move(done));
+    for (const auto& [stream, volume] : writes.streams) {
+        const pa_cvolume value = cvolume(volume);
+        if (pa_cvolume_valid(&value))
+            job->await(pa_context_set_sink_input_volume(context, stream, &value, PulseJob::succeededOrGone, job));
+    }
+    writeRemembered(job, writes.remembered);
+    job->sent();
 }
 
 QString portType(quint32 type)
@@ -105,6 +190,7 @@ void onStream(pa_context*, const pa_sink_input_info* info, int eol, void* data)
         stream.binary = text(info->proplist, PA_PROP_APPLICATION_PROCESS_BINARY);
         stream.appId = text(info->proplist, PA_PROP_APPLICATION_ID);
         stream.appName = text(info->proplist, PA_PROP_APPLICATION_NAME);
+        stream.group = rememberedGroup(info->proplist);
         if (info->has_volume)
             stream.volume = channels(info->volume);
     }
@@ -278,10 +364,27 @@ void PulseSoundServer::streamRead(const SoundStream& stream, bool last)
         upsert(streams_, stream);
 }
 
-void PulseSoundServer::setDefaultSink(const QString& name)
+bool PulseSoundServer::ready() const { return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY; }
+
+std::function<void(bool)> PulseSoundServer::later(std::function<void(bool)> answered)
 {
-    if (context_ && pa_context_get_state(context_) == PA_CONTEXT_READY)
-        done(pa_context_set_default_sink(context_, name.toUtf8().constData(), nullptr, nullptr));
+    // Told on a later turn of the event loop: an answer may come while the connection is being
+    // taken down, which is no moment to run a caller's code.
+    return [this, answered = std::move(answered)](bool ok) {
+        if (answered)
+            QMetaObject::invokeMethod(this, [answered, ok] { answered(ok); }, Qt::QueuedConnection);
+    };
+}
+
+void PulseSoundServer::setDefaultSink(const QString& name, std::function<void(bool)> answered)
+{
+    if (!ready()) {
+        later(std::move(answered))(false);
+        return;
+    }
+    auto* job = new PulseJob(context_, later(std::move(answered)));
+    job->await(pa_context_set_default_sink(context_, name.toUtf8().constData(), PulseJob::succeeded, job));
+    job->sent();
 }
 
 void PulseSoundServer::setSinkVolume(quint32 sink, const ChannelVolumes& volume)
@@ -298,9 +401,18 @@ void PulseSoundServer::setStreamVolume(quint32 stream, const ChannelVolumes& vol
         done(pa_context_set_sink_input_volume(context_, stream, &value, nullptr, nullptr));
 }
 
-bool PulseSoundServer::setStreamVolumesNow(const QList<std::pair<quint32, ChannelVolumes>>& volumes, double seconds)
+void PulseSoundServer::writeVolumes(const VolumeWrites& writes, std::function<void(bool)> answered)
 {
-    if (volumes.isEmpty())
+    if (!ready()) {
+        later(std::move(answered))(false);
+        return;
+    }
+    writeVolumesOn(context_, writes, later(std::move(answered)));
+}
+
+bool PulseSoundServer::writeVolumesNow(const VolumeWrites& writes, double seconds)
+{
+    if (writes.isEmpty())
         return true;
     // A connection of its own on a loop of its own: the program's event loop no longer runs.
     const QDeadlineTimer deadline(qint64(seconds * 1000));
@@ -319,19 +431,14 @@ bool PulseSoundServer::setStreamVolumesNow(const QList<std::pair<quint32, Channe
     if (context && pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
         const auto settled = [&] { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context)) || pa_context_get_state(context) == PA_CONTEXT_READY; };
         if (runUntil(settled) && pa_context_get_state(context) == PA_CONTEXT_READY) {
-            int waiting = 0;
-            for (const auto& [stream, volume] : volumes) {
-                const pa_cvolume value = cvolume(volume);
-                if (!pa_cvolume_valid(&value))
-                    continue;
-                pa_operation* operation = pa_context_set_sink_input_volume(
-                    context, stream, &value, [](pa_context*, int, void* data) { --*static_cast<int*>(data); }, &waiting);
-                if (operation) {
-                    ++waiting;
-                    pa_operation_unref(operation);
-                }
-            }
-            confirmed = runUntil([&] { return waiting == 0; });
+            bool finished = false;
+            // Ending the connection in time cancels what is left, which tells at once.
+            writeVolumesOn(context, writes, [&](bool ok) {
+                finished = true;
+                confirmed = ok;
+            });
+            if (!runUntil([&] { return finished; }))
+                confirmed = false;
         }
         pa_context_disconnect(context);
     }

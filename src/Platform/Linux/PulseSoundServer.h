@@ -21,10 +21,11 @@ public:
     QString defaultSink() const override { return defaultSink_; }
     QList<SoundStream> streams() const override { return streams_; }
 
-    void setDefaultSink(const QString& name) override;
+    void setDefaultSink(const QString& name, std::function<void(bool)> answered) override;
     void setSinkVolume(quint32 sink, const ChannelVolumes& volume) override;
     void setStreamVolume(quint32 stream, const ChannelVolumes& volume) override;
-    bool setStreamVolumesNow(const QList<std::pair<quint32, ChannelVolumes>>& volumes, double seconds) override;
+    void writeVolumes(const VolumeWrites& writes, std::function<void(bool)> answered) override;
+    bool writeVolumesNow(const VolumeWrites& writes, double seconds) override;
 
     // Called from libpulse's callbacks.
     void stateChanged();
@@ -34,6 +35,8 @@ public:
     void streamRead(const SoundStream& stream, bool last);
 
 private:
+    bool ready() const;
+    std::function<void(bool)> later(std::function<void(bool)> answered);
     void connectNow();
     void drop();
     void forget();

@@ -8,6 +8,7 @@ quill_sources(quillmere_platform
   LibheifImage.cpp
   OpencvForegroundMask.cpp
   PopplerPdfPages.cpp
+  PulseJob.cpp PulseJob.h
   PulseSoundServer.cpp PulseSoundServer.h
   EdsCalendarStore.cpp EdsCalendarStore.h
   IcuDateTexts.cpp

@@ -1,6 +1,7 @@
 #include "Sections/Sound/AppVolumeRow.h"
 
 #include "Model/Font.h"
+#include "Motion/Motion.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -36,11 +37,18 @@ void AppVolumeRow::setLevel(double level)
     update();
 }
 
+double AppVolumeRow::fillOpacity() const { return 0.2 + 0.1 * std::clamp(pressed_.value(), 0.0, 1.0); }
+
+void AppVolumeRow::setDragging(bool dragging)
+{
+    dragging_ = dragging;
+    pressed_.set(dragging ? 1.0 : 0.0, Motion::quick);
+}
+
 void AppVolumeRow::drag(double x)
 {
-    dragging_ = true;
+    setDragging(true);
     change(std::clamp(x / std::max(1.0, trackWidth()), 0.0, 1.0));
-    update();
 }
 
 void AppVolumeRow::mousePressEvent(QMouseEvent* event) { drag(event->position().x()); }
@@ -49,11 +57,7 @@ void AppVolumeRow::mouseMoveEvent(QMouseEvent* event)
     if (event->buttons() & Qt::LeftButton)
         drag(event->position().x());
 }
-void AppVolumeRow::mouseReleaseEvent(QMouseEvent*)
-{
-    dragging_ = false;
-    update();
-}
+void AppVolumeRow::mouseReleaseEvent(QMouseEvent*) { setDragging(false); }
 
 void AppVolumeRow::paintEvent(QPaintEvent*)
 {
@@ -64,7 +68,7 @@ void AppVolumeRow::paintEvent(QPaintEvent*)
     const QRectF area(0, 0, track, height());
     painter.setBrush(QColor(255, 255, 255, 20));
     painter.drawRoundedRect(area, 13, 13);
-    painter.setBrush(QColor(255, 255, 255, dragging_ ? 77 : 51));
+    painter.setBrush(QColor(255, 255, 255, int(std::lround(255 * fillOpacity()))));
     painter.drawRoundedRect(QRectF(0, 0, fillWidth(shown_.value(), track), height()), 13, 13);
     const QRectF icon(6, (height() - 16) / 2.0, 16, 16);
     if (app_.icon.isNull()) {

@@ -8,7 +8,8 @@
 #include <functional>
 
 // One application's volume; the row is its own slider: a fill as wide as the level behind the
-// application's icon and name, and the level in percent.
+// application's icon and name, and the level in percent. The fill brightens along the quick
+// curve while a drag is under way.
 class AppVolumeRow final : public QWidget {
     Q_OBJECT
 public:
@@ -16,6 +17,9 @@ public:
 
     const Mixer::App& app() const { return app_; }
     double level() const { return level_; }
+    bool dragging() const { return dragging_; }
+    // The fill's opacity now: 0.2 at rest, 0.3 while dragging.
+    double fillOpacity() const;
     void setLevel(double level);
     std::function<void(double)> change = [](double) {};
 
@@ -33,9 +37,11 @@ protected:
 private:
     double trackWidth() const { return width() - 8 - 32; }
     void drag(double x);
+    void setDragging(bool dragging);
 
     Mixer::App app_;
     double level_;
     bool dragging_ = false;
     Animated<double> shown_;
+    Animated<double> pressed_{this, 0.0};
 };

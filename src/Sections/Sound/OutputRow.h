@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Kit/Glyph.h"
+#include "Motion/Animated.h"
 #include "Services/AudioOutput.h"
 
 #include <QWidget>
@@ -8,7 +9,8 @@
 #include <functional>
 
 // One output device in the sound panel's list: its glyph on a tile, its name, and a check mark
-// when it is the current output. A click runs `action`.
+// when it is the current output. A click runs `action`. Hovering and selection move along the
+// quick curve.
 class OutputRow final : public QWidget {
     Q_OBJECT
 public:
@@ -19,6 +21,10 @@ public:
 
     const AudioOutput::Device& device() const { return device_; }
     bool selected() const { return selected_; }
+    void setSelected(bool selected);
+    // How far the row has gone into its selected and hovered looks, 0 to 1.
+    double selection() const { return selection_.value(); }
+    double hover() const { return hoverShare_.value(); }
     std::function<void()> action = [] {};
 
 protected:
@@ -28,7 +34,11 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void setHover(bool hover);
+
     AudioOutput::Device device_;
     bool selected_;
     bool hover_ = false;
+    Animated<double> selection_;
+    Animated<double> hoverShare_{this, 0.0};
 };

@@ -8,11 +8,13 @@
 #include "Model/AppLanguage.h"
 #include "Model/Font.h"
 #include "Motion/Motion.h"
+#include "Motion/Transaction.h"
 #include "Motion/Transition.h"
 #include "Platform/Clock.h"
 #include "Sections/Sound/AppVolumeRow.h"
 #include "Sections/Sound/LevelSlider.h"
 #include "Sections/Sound/OutputRow.h"
+#include "Sections/Sound/ResetButton.h"
 #include "Services/AudioOutput.h"
 #include "Services/Mixer.h"
 
@@ -21,7 +23,6 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -82,12 +83,9 @@ SoundPanel::SoundPanel(bool widget, NotchState& state, AudioOutput& output, Mixe
 
     apps_ = new QWidget(this);
     header_ = new MinLabel(L("Apps", "Приложения"), apps_);
-    reset_ = new QPushButton(L("Reset", "Сбросить"), apps_);
-    reset_->setFlat(true);
-    reset_->setFont(Font::inter(10.5, QFont::Medium));
-    reset_->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,179); border: none; background: transparent; padding: 0; }"));
-    reset_->setCursor(Qt::PointingHandCursor);
-    connect(reset_, &QPushButton::clicked, this, [this] { mixer_.reset(); });
+    reset_ = new ResetButton(apps_);
+    reset_->setShown(!mixer_.levels().isEmpty());
+    connect(reset_, &QAbstractButton::clicked, this, [this] { mixer_.reset(); });
 
     connect(&output_, &AudioOutput::changed, this, &SoundPanel::outputChanged);
     connect(&mixer_, &Mixer::changed, this, &SoundPanel::mixerChanged);
@@ -196,10 +194,26 @@ void SoundPanel::outputChanged()
     update();
 }
 
-void SoundPanel::mixerChanged() { rebuildApps(); }
+void SoundPanel::mixerChanged()
+{
+    withAnimation(Motion::soft, [&] { reset_->setShown(!mixer_.levels().isEmpty()); });
+    rebuildApps();
+}
 
 void SoundPanel::rebuildDevices()
 {
+    // The same outputs keep their rows, so that a new choice moves from one to the other.
+    if (deviceScroll_) {
+        const auto rows = deviceScroll_->findChildren<OutputRow*>();
+        bool same = rows.size() == output_.devices().size();
+        for (qsizetype i = 0; same && i < rows.size(); ++i)
+            same = rows[i]->device() == output_.devices()[i];
+        if (same) {
+            for (OutputRow* row : rows)
+                row->setSelected(row->device().id == output_.current());
+            return;
+        }
+    }
     // The old rows go later: a row's own click may be what changed the list.
     if (deviceScroll_) {
         deviceScroll_->hide();
@@ -227,7 +241,6 @@ void SoundPanel::rebuildDevices()
 
 void SoundPanel::rebuildApps()
 {
-    reset_->setVisible(!mixer_.levels().isEmpty());
     // Rows keep their place while a drag moves them: only the levels change then.
     if (appBody_) {
         const auto rows = appBody_->findChildren<AppVolumeRow*>();

@@ -8,8 +8,9 @@ class AudioOutput;
 class Mixer;
 class NotchState;
 class LevelSlider;
+class OutputRow;
 class QLabel;
-class QPushButton;
+class ResetButton;
 class QVBoxLayout;
 class Scroll;
 class MinLabel;
@@ -61,6 +62,6 @@ private:
     Scroll* deviceScroll_ = nullptr;
     QWidget* apps_;
     MinLabel* header_;
-    QPushButton* reset_;
+    ResetButton* reset_;
     QPointer<QWidget> appBody_;
 };

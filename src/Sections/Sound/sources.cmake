@@ -2,5 +2,6 @@ quill_sources(quillmere_core
   AppVolumeRow.cpp AppVolumeRow.h
   LevelSlider.cpp LevelSlider.h
   OutputRow.cpp OutputRow.h
+  ResetButton.cpp ResetButton.h
   SoundPanel.cpp SoundPanel.h
 )

@@ -15,6 +15,12 @@ QByteArray pattern(qint64 size)
     return bytes;
 }
 
+// The adapter that downloads for the fetcher.
+QString fetcherPath()
+{
+    return qEnvironmentVariable("QUILLMERE_BUILD") + QStringLiteral("/quillmere-nowplaying-qt");
+}
+
 } // namespace
 
 class TestArtworkFetcher : public QObject {
@@ -22,6 +28,7 @@ class TestArtworkFetcher : public QObject {
 private Q_SLOTS:
     void downloadIsTakenOnlyWithinTheCap_data();
     void downloadIsTakenOnlyWithinTheCap();
+    void endlessHeadersEndAtTheLimit();
 };
 
 void TestArtworkFetcher::downloadIsTakenOnlyWithinTheCap_data()
@@ -48,7 +55,7 @@ void TestArtworkFetcher::downloadIsTakenOnlyWithinTheCap()
     FakeCoverServer server(bodyBytes < 0 ? std::nullopt : std::optional(body),
                            declared < 0 ? std::nullopt : std::optional(declared));
     QVERIFY(server.isListening());
-    ArtworkFetcher fetcher;
+    ArtworkFetcher fetcher(fetcherPath());
     QSignalSpy arrived(&fetcher, &ArtworkFetcher::arrived);
     QCOMPARE(fetcher.cover(server.url()), QByteArray());
     QVERIFY(fetcher.pending());
@@ -57,6 +64,24 @@ void TestArtworkFetcher::downloadIsTakenOnlyWithinTheCap()
     QVERIFY(!fetcher.pending());
     QCOMPARE(fetcher.cover(server.url()), taken ? body : QByteArray());
     QCOMPARE(arrived.size(), 1);
+}
+
+// A server that sends header lines for ever is let go at the time limit: the download ends,
+// and nothing reads from the server any more.
+void TestArtworkFetcher::endlessHeadersEndAtTheLimit()
+{
+    FakeCoverServer server(std::nullopt, std::nullopt, FakeCoverServer::Endless::headers);
+    QVERIFY(server.isListening());
+    ArtworkFetcher fetcher(fetcherPath());
+    QSignalSpy arrived(&fetcher, &ArtworkFetcher::arrived);
+    QCOMPARE(fetcher.cover(server.url()), QByteArray());
+    QVERIFY(arrived.wait(ArtworkFetcher::timeoutMillis + 1000));
+    QVERIFY(!fetcher.pending());
+    QCOMPARE(fetcher.cover(server.url()), QByteArray());
+    const qint64 taken = server.sent();
+    QTest::qWait(1000);
+    // At most the one write that was under way.
+    QVERIFY2(server.sent() - taken <= 1024 * 1024, qPrintable(QString::number(server.sent() - taken) + u" bytes more"));
 }
 
 QTEST_GUILESS_MAIN(TestArtworkFetcher)

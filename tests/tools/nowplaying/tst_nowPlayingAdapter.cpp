@@ -1,3 +1,4 @@
+#include "ArtworkFetcher.h"
 #include "fakes/FakeCoverServer.h"
 #include "fakes/FakeMprisPlayer.h"
 
@@ -6,6 +7,7 @@
 #include <QJsonObject>
 #include <QDBusObjectPath>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -79,6 +81,8 @@ private:
 // A run of the adapter to its end with its peak resident memory, spawned and reaped here
 // rather than by QProcess: wait4 hands back the kernel's high-water mark of the run (the VmHWM it
 // had just before it exited), which no look at /proc can catch in time for a run that ends at once.
+// posix_spawn runs the child in this process's memory until its exec, so the mark is at least
+// this process's own: the tests keep what they hold small.
 struct MeasuredRun {
     bool ended = false;
     int exitCode = -1;
@@ -131,6 +135,7 @@ private Q_SLOTS:
     void initTestCase();
     void streamSendsReplacementThenDifferences();
     void streamFollowsTheCurrentPlayer();
+    void longTextsAreCut();
     void coverFileRewrittenForANewTrackIsSentAgain();
     void getPrintsTheCurrentTrackOrNull();
     void quickSnapshotPrintsWhatTheQtAdapterPrints_data();
@@ -138,6 +143,7 @@ private Q_SLOTS:
     void remoteCoverIsFetchedWithinItsCap_data();
     void remoteCoverIsFetchedWithinItsCap();
     void endlessCoverKeepsMemoryLow();
+    void endlessHeadersEndWithinTheLimit();
     void commandsReachTheCurrentPlayer_data();
     void commandsReachTheCurrentPlayer();
     void seekWithoutTrackIdJumpsByTheDifference();
@@ -222,6 +228,20 @@ void TestNowPlayingAdapter::streamSendsReplacementThenDifferences()
     player.setPlaybackStatus(QStringLiteral("Paused"));
     QVERIFY(stream.waitForLines(6));
     QCOMPARE(stream.payload(5).value(QStringLiteral("playing")), QJsonValue(false));
+}
+
+// A player's long title and album reach the stream cut to what the island can show
+// (bench/nowplaying-memory --titles measures the memory this spares with 10 MB titles).
+void TestNowPlayingAdapter::longTextsAreCut()
+{
+    FakeMprisPlayer player(QStringLiteral("fakelong"));
+    player.setMetadata(FakeMprisPlayer::track(QStringLiteral("1"), QString(64 * 1024, 't'), {QStringLiteral("Ann")},
+                                              QString(64 * 1024, 'a'), 200000000));
+    AdapterRun stream({QStringLiteral("stream"), QStringLiteral("--micros"), QStringLiteral("--debounce=50")});
+    QVERIFY(stream.waitForLines(1));
+    QCOMPARE(stream.payload(0).value(QStringLiteral("title")).toString(), QString(500, 't'));
+    QCOMPARE(stream.payload(0).value(QStringLiteral("album")).toString(), QString(500, 'a'));
+    QCOMPARE(stream.payload(0).value(QStringLiteral("artist")).toString(), QStringLiteral("Ann"));
 }
 
 void TestNowPlayingAdapter::streamFollowsTheCurrentPlayer()
@@ -331,6 +351,14 @@ void TestNowPlayingAdapter::quickSnapshotPrintsWhatTheQtAdapterPrints_data()
     QTest::newRow("cover file") << QStringLiteral("one") << track({{"mpris:artUrl", QStringLiteral("cover")}}) << paused << true;
     QTest::newRow("cover file that is no image")
         << QStringLiteral("one") << track({{"mpris:artUrl", QStringLiteral("text")}}) << paused << true;
+    // Texts that may be longer than what is passed on are left to the Qt adapter, which cuts them.
+    QTest::newRow("title at the longest") << QStringLiteral("one") << track({{"xesam:title", QString(500, 't')}}) << paused << true;
+    QTest::newRow("title past the longest")
+        << QStringLiteral("one") << track({{"xesam:title", QString(1024 * 1024, 't')}}) << paused << false;
+    QTest::newRow("wide characters") << QStringLiteral("one") << track({{"xesam:title", QString(300, QChar(0x65e5))}})
+                                     << paused << false;
+    QTest::newRow("many artists")
+        << QStringLiteral("one") << track({{"xesam:artist", QStringList(300, QStringLiteral("ab"))}}) << paused << false;
 }
 
 void TestNowPlayingAdapter::quickSnapshotPrintsWhatTheQtAdapterPrints()
@@ -433,6 +461,26 @@ void TestNowPlayingAdapter::endlessCoverKeepsMemoryLow()
     // buffers. A reply that buffers without bound takes in what a fast server pours, hundreds of MB.
     QVERIFY2(server.sent() < 32 * 1024 * 1024, qPrintable(QString::number(server.sent()) + u" bytes taken in"));
     QVERIFY2(get.peakKilobytes < 30 * 1024, qPrintable(QString::number(get.peakKilobytes) + u" kB at the peak"));
+}
+
+// A server that sends header lines for ever holds a snapshot no longer than the download's
+// limit: the limit covers the whole request.
+void TestNowPlayingAdapter::endlessHeadersEndWithinTheLimit()
+{
+    FakeCoverServer server(std::nullopt, std::nullopt, FakeCoverServer::Endless::headers);
+    QVERIFY(server.isListening());
+    FakeMprisPlayer player(QStringLiteral("fakeheaders"));
+    player.setMetadata(FakeMprisPlayer::track(QStringLiteral("1"), QStringLiteral("Headers"), {}, {}, 0, server.url()));
+    QElapsedTimer clock;
+    clock.start();
+    const MeasuredRun get = runMeasured({QStringLiteral("get"), QStringLiteral("--micros")});
+    const qint64 took = clock.elapsed();
+    QVERIFY(get.ended);
+    QCOMPARE(get.exitCode, 0);
+    QVERIFY2(took < ArtworkFetcher::timeoutMillis + 3000, qPrintable(QString::number(took) + u" ms"));
+    const QJsonObject snapshot = QJsonDocument::fromJson(get.output).object();
+    QCOMPARE(snapshot.value(QStringLiteral("title")).toString(), QStringLiteral("Headers"));
+    QVERIFY(!snapshot.contains(QStringLiteral("artworkData")));
 }
 
 void TestNowPlayingAdapter::commandsReachTheCurrentPlayer_data()

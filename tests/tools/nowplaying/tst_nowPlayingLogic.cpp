@@ -6,6 +6,8 @@
 #include "PlayerCommand.h"
 #include "PlayerIds.h"
 #include "QuickSnapshot.h"
+#include "ShownMetadata.h"
+#include "ShownText.h"
 #include "StreamMessage.h"
 #include "WireBus.h"
 
@@ -51,6 +53,8 @@ private Q_SLOTS:
     void readsOnlyImageFilesWithinTheCap();
     void findsTheTrackToSeekIn_data();
     void findsTheTrackToSeekIn();
+    void keepsOnlyWhatIsShown_data();
+    void keepsOnlyWhatIsShown();
     void writesOneLinePerMessage();
     void readsBusMessagesWhole();
     void refusesMalformedBusMessages_data();
@@ -71,6 +75,7 @@ void TestNowPlayingLogic::parsesCommandLines_data()
     QTest::addColumn<qint64>("position");
     const int stream = int(Invocation::Kind::Stream), get = int(Invocation::Kind::Get);
     const int send = int(Invocation::Kind::Send), seek = int(Invocation::Kind::Seek);
+    const int fetch = int(Invocation::Kind::Fetch);
     const auto row = [](const char* name, const char* line, bool valid, int kind, int debounce = 50, int code = 0,
                         qint64 position = 0) {
         QTest::newRow(name) << QString::fromLatin1(line).split(u' ', Qt::SkipEmptyParts) << valid << kind << debounce
@@ -99,6 +104,9 @@ void TestNowPlayingLogic::parsesCommandLines_data()
     row("seek fraction", "seek 1.5", false, get);
     row("seek beyond 64 bits", "seek 99999999999999999999", false, get);
     row("seek nothing", "seek", false, get);
+    row("fetch a cover", "fetch https://i.example/c.jpg", true, fetch);
+    row("fetch a file", "fetch file:///etc/passwd", false, get);
+    row("fetch nothing", "fetch", false, get);
 }
 
 void TestNowPlayingLogic::parsesCommandLines()
@@ -436,6 +444,48 @@ void TestNowPlayingLogic::findsTheTrackToSeekIn()
     if (trackId.isValid())
         metadata.insert(QStringLiteral("mpris:trackid"), trackId);
     QCOMPARE(PlayerCommand::trackPath(metadata).value_or(QString()), path);
+}
+
+void TestNowPlayingLogic::keepsOnlyWhatIsShown_data()
+{
+    QTest::addColumn<QVariantMap>("metadata");
+    QTest::addColumn<QVariantMap>("shown");
+    const qsizetype longest = qsizetype(ShownText::longest);
+    const QString title = QStringLiteral("xesam:title");
+    const QString artist = QStringLiteral("xesam:artist");
+    const QString art = QStringLiteral("mpris:artUrl");
+    const QString track = QStringLiteral("mpris:trackid");
+    const QString album = QStringLiteral("xesam:album");
+    const QString length = QStringLiteral("mpris:length");
+    const QString smile = QString::fromUtf8("\xf0\x9f\x98\x80");
+    QTest::newRow("short texts as they are")
+        << QVariantMap{{title, "T"}, {artist, QStringList{"A", "B"}}, {album, "L"}, {length, 5}}
+        << QVariantMap{{title, "T"}, {artist, QStringList{"A", "B"}}, {album, "L"}, {length, 5}};
+    QTest::newRow("a huge title cut") << QVariantMap{{title, QString(10 * 1024 * 1024, 'x')}}
+                                      << QVariantMap{{title, QString(longest, 'x')}};
+    QTest::newRow("no half character") << QVariantMap{{title, QString(QString(longest - 1, 'x') + smile)}}
+                                       << QVariantMap{{title, QString(longest - 1, 'x')}};
+    QTest::newRow("artists while they fit, joined")
+        << QVariantMap{{artist, QStringList{QString(400, 'a'), QString(), QString(400, 'b'), "c"}}}
+        << QVariantMap{{artist, QStringList{QString(400, 'a'), QString(longest - 402, 'b')}}};
+    QTest::newRow("one artist text cut") << QVariantMap{{artist, QString(longest + 1, 'a')}}
+                                         << QVariantMap{{artist, QString(longest, 'a')}};
+    QTest::newRow("what is not shown left out")
+        << QVariantMap{{QStringLiteral("xesam:asText"), QString(100000, 'l')}, {QStringLiteral("xesam:comment"), QStringList{"c"}}, {title, 7}}
+        << QVariantMap{{title, 7}};
+    QTest::newRow("a cover address and track id kept")
+        << QVariantMap{{art, "data:image/png;base64,AAAA"}, {track, "/t/1"}}
+        << QVariantMap{{art, "data:image/png;base64,AAAA"}, {track, "/t/1"}};
+    QTest::newRow("no cover could be that long")
+        << QVariantMap{{art, QString("data:," + QString(ArtUrl::largestCover * 3 + 2048, 'a'))}, {track, QString("/" + QString(5000, 't'))}}
+        << QVariantMap();
+}
+
+void TestNowPlayingLogic::keepsOnlyWhatIsShown()
+{
+    QFETCH(QVariantMap, metadata);
+    QFETCH(QVariantMap, shown);
+    QCOMPARE(ShownMetadata::from(metadata), shown);
 }
 
 void TestNowPlayingLogic::writesOneLinePerMessage()
