@@ -26,12 +26,6 @@ public:
 
 QPointer<NotesView> notes;
 
-void clickAt(QPoint at)
-{
-    pointTo(at);
-    xdotool({"click", "1"});
-}
-
 } // namespace
 
 // The island's keyboard on a real X server, bare or with a window manager (the environment's

@@ -19,6 +19,12 @@ inline void pointTo(QPoint at)
     xdotool({"mousemove", QString::number(at.x()), QString::number(at.y() - 1), "mousemove_relative", "0", "1"});
 }
 
+inline void clickAt(QPoint at)
+{
+    pointTo(at);
+    xdotool({"click", "1"});
+}
+
 // Starts the islands with the pointer away from them: the first screen's island once its window
 // shows, else null.
 inline NotchController* startIslands()
