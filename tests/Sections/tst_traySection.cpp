@@ -1,10 +1,14 @@
+#include "Island/NotchDropDelegate.h"
 #include "Island/NotchState.h"
 #include "Kit/FileThumb.h"
 #include "Model/AppLanguage.h"
+#include "Model/Font.h"
 #include "Motion/Motion.h"
 #include "Platform/DateTexts.h"
 #include "Sections/Home/TrayWidget.h"
+#include "Sections/Tray/DropAction.h"
 #include "Sections/Tray/DropWell.h"
+#include "Sections/Tray/DropZonesView.h"
 #include "Sections/Tray/FileTile.h"
 #include "Sections/Tray/TrayAction.h"
 #include "Sections/Tray/TraySummary.h"
@@ -257,6 +261,32 @@ private Q_SLOTS:
     }
 
     // The tray widget opens the Tray section only while that section is on.
+    // Sending reads whole, at its full size, on the action column and on the drop place.
+    void shareTitleFits_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("ru") << "ru";
+    }
+    void shareTitleFits()
+    {
+        QFETCH(QString, language);
+        setAppLanguage(language);
+        TrayRig rig;
+        rig.shelf.add({rig.file("a.txt")});
+        TrayView& view = rig.make();
+        DropZonesView places(rig.state);
+        places.resize(view.size());
+        const QList<TrayAction*> actions = view.findChildren<TrayAction*>();
+        const auto share = std::find_if(actions.begin(), actions.end(), [](TrayAction* action) { return action->main(); });
+        QVERIFY(share != actions.end());
+        const QString title = NotchDropDelegate::title(DropZone::airDrop);
+        for (const FittedTitle& shown : {(*share)->title(), places.share()->title()}) {
+            QCOMPARE(shown.text, title);
+            QCOMPARE(shown.font, Font::inter(12.5, QFont::DemiBold));
+        }
+    }
+
     void trayWidgetOpensTheTray()
     {
         VirtualTime time;
