@@ -26,7 +26,7 @@ QString NotchDropDelegate::title(DropZone zone)
     case DropZone::tray:
         return L("File tray", "Файловый трей");
     case DropZone::airDrop:
-        return L("Send to device", "Отправить на устройство");
+        return L("Send to device", "На устройство");
     case DropZone::convert:
         return L("Convert", "Конвертировать");
     }

@@ -15,6 +15,8 @@
 NotchPanel::NotchPanel() : IslandWindow(panelLevel)
 {
     setMouseTracking(true);
+    // Qt shows tooltips only in the active window, and hovering never activates the island.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     setPassThrough(true);

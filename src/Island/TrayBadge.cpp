@@ -19,6 +19,8 @@ void TrayBadge::setCount(int count)
     if (count > 0)
         shown_ = count;
     withAnimation(Motion::pop, [&] { presence_.set(count > 0 ? 1.0 : 0.0); });
+    // A badge that stays shows the new count; the presence moves only when it comes or goes.
+    owner_->update();
 }
 
 QRectF TrayBadge::rect(const QRectF& item, int count, QFont::Weight weight)

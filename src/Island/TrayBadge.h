@@ -12,7 +12,7 @@ class QPainter;
 // It comes and goes growing from its centre and fading, with the pop spring.
 class TrayBadge {
 public:
-    explicit TrayBadge(QWidget* owner) : presence_(owner, 0.0) {}
+    explicit TrayBadge(QWidget* owner) : owner_(owner), presence_(owner, 0.0) {}
 
     int count() const { return count_; }
     void setCount(int count);
@@ -21,6 +21,7 @@ public:
     static QRectF rect(const QRectF& item, int count, QFont::Weight weight);
 
 private:
+    QWidget* owner_;
     int count_ = 0;
     // The count shown while the badge fades out after the last file left.
     int shown_ = 0;

@@ -1,6 +1,6 @@
 #include "Services/ByteCount.h"
 
-#include "Model/AppLanguage.h"
+#include "Platform/DateTexts.h"
 
 #include <QLocale>
 
@@ -9,9 +9,9 @@
 
 namespace {
 
-QString bytesText(qint64 bytes)
+QString bytesText(qint64 bytes, bool russian)
 {
-    if (appLanguage() != QLatin1String("ru"))
+    if (!russian)
         return QString::number(bytes) + (bytes == 1 ? " byte" : " bytes");
     // Russian plural: 1, 21, 31... "байт"; 2-4, 22-24... "байта"; the rest "байт".
     const qint64 lastTwo = bytes % 100;
@@ -24,10 +24,15 @@ QString bytesText(qint64 bytes)
 
 QString byteCountText(qint64 bytes)
 {
+    const QLocale locale(DateTexts::locale());
+    const bool russian = locale.language() == QLocale::Russian;
+    const auto pick = [russian](const char* english, const char* inRussian) {
+        return QString::fromUtf8(russian ? inRussian : english);
+    };
     if (bytes <= 0)
-        return L("Zero KB", "Ноль КБ");
+        return pick("Zero KB", "Ноль КБ");
     if (bytes < 1000)
-        return bytesText(bytes);
+        return bytesText(bytes, russian);
     struct Unit {
         const char* english;
         const char* russian;
@@ -52,7 +57,6 @@ QString byteCountText(qint64 bytes)
         ++unit;
     }
     const int decimals = units[unit].decimals;
-    const QLocale locale(appLanguage() == QLatin1String("ru") ? QLocale::Russian : QLocale::English);
     QString number = locale.toString(round(value, decimals), 'f', decimals);
     if (decimals > 0) {
         while (number.endsWith('0'))
@@ -60,5 +64,5 @@ QString byteCountText(qint64 bytes)
         if (number.endsWith(locale.decimalPoint()))
             number.chop(locale.decimalPoint().size());
     }
-    return number + ' ' + L(units[unit].english, units[unit].russian);
+    return number + ' ' + pick(units[unit].english, units[unit].russian);
 }

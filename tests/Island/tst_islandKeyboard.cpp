@@ -1,15 +1,13 @@
 #include "Island/NotchController.h"
-#include "Island/NotchManager.h"
 #include "Island/NotchPanel.h"
 #include "Island/NotchState.h"
 #include "Island/SectionViews.h"
 #include "helpers/HelperProcess.h"
-#include "helpers/WindowManager.h"
+#include "helpers/TestDesktop.h"
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -28,21 +26,6 @@ public:
 
 QPointer<NotesView> notes;
 
-void xdotool(const QStringList& arguments) { QProcess::execute("xdotool", arguments); }
-
-// Raw pointer events come from devices; a warp alone is not one, so every move ends with a
-// one-point device step.
-void pointTo(QPoint at)
-{
-    xdotool({"mousemove", QString::number(at.x()), QString::number(at.y() - 1), "mousemove_relative", "0", "1"});
-}
-
-void clickAt(QPoint at)
-{
-    pointTo(at);
-    xdotool({"click", "1"});
-}
-
 } // namespace
 
 // The island's keyboard on a real X server, bare or with a window manager (the environment's
@@ -52,8 +35,7 @@ void clickAt(QPoint at)
 class TestIslandKeyboard : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir home_;
-    QProcess windowManager_;
+    TestDesktop desktop_;
     std::unique_ptr<QProcess> other_;
     NotchController* island_ = nullptr;
 
@@ -87,26 +69,15 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(qEnvironmentVariableIsSet("DISPLAY"));
-        for (const char* folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-            qputenv(folder, home_.filePath(folder).toUtf8());
-        const QString wm = qEnvironmentVariable("QUILLMERE_TEST_WM");
-        if (!wm.isEmpty()) {
-            QVERIFY(!windowManagerRuns());
-            windowManager_.start(wm, {});
-            QVERIFY(windowManager_.waitForStarted());
-            QTRY_VERIFY_WITH_TIMEOUT(windowManagerRuns(), 10000);
-        }
+        QVERIFY(desktop_.start());
         SectionViews::install([](std::optional<Pane> pane, NotchState&, QWidget* parent) -> QWidget* {
             if (!pane)
                 return nullptr;
             notes = new NotesView(parent);
             return notes.data();
         });
-        pointTo(QPoint(300, 900));
-        NotchManager::shared().start();
-        QVERIFY(!NotchManager::shared().controllers().isEmpty());
-        island_ = NotchManager::shared().controllers().front();
-        QTRY_VERIFY_WITH_TIMEOUT(island_->panel().isVisible(), 5000);
+        island_ = startIslands();
+        QVERIFY(island_);
 
         other_ = startHelper("clickTarget", {"100", "500", "500", "300"});
         QVERIFY(other_);
@@ -121,10 +92,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         other_.reset();
-        if (windowManager_.state() != QProcess::NotRunning) {
-            windowManager_.terminate();
-            QVERIFY(windowManager_.waitForFinished(3000));
-        }
+        QVERIFY(desktop_.stop());
     }
 
     void hoveringAndAPlainClickLeaveTheKeyboard()

@@ -6,6 +6,8 @@
 #include "Island/NotchState.h"
 #include "Island/NoticeRow.h"
 #include "Island/OpenView.h"
+#include "Island/PaneLabel.h"
+#include "Island/PaneTab.h"
 #include "Island/SectionViews.h"
 #include "Island/PaneMenu.h"
 #include "Island/InsideBar.h"
@@ -68,7 +70,11 @@ private Q_SLOTS:
         QFile::remove(folder + "/" + chatApp + ".desktop");
         QFile::remove(folder + "/" + chatApp + ".png");
     }
-    void cleanup() { setAppLanguage("en"); }
+    void cleanup()
+    {
+        setAppLanguage("en");
+        Motion::setAnimationsOff(false);
+    }
 
     void keyedAnimation_data()
     {
@@ -213,6 +219,38 @@ private Q_SLOTS:
         QCOMPARE(one.width(), 13.0);
         QCOMPARE(one.topRight(), QPointF(133, 46));
         QVERIFY(TrayBadge::rect(item, 128, QFont::Bold).width() > 13);
+    }
+
+    // A new number of tray files shows on the badge at once, not at the item's next repaint
+    // for another reason, on the menu's label and on the bar's tab.
+    void trayBadgeShowsANewCountAtOnce()
+    {
+        Motion::setAnimationsOff(true);
+        QWidget window;
+        auto* label = new PaneLabel(Pane::tray, true, &window);
+        auto* tab = new PaneTab(Pane::tray, &window);
+        label->setGeometry(0, 0, 80, 40);
+        tab->setGeometry(100, 0, 40, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        label->setTrayCount(3);
+        tab->setTrayCount(3);
+        QCoreApplication::processEvents();
+
+        struct Paints : QObject {
+            QSet<QObject*> painted;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    painted.insert(watched);
+                return false;
+            }
+        } paints;
+        label->installEventFilter(&paints);
+        tab->installEventFilter(&paints);
+        label->setTrayCount(2);
+        tab->setTrayCount(2);
+        QTRY_COMPARE(paints.painted, (QSet<QObject*>{label, tab}));
     }
 
     // The resting highlight is copied from a picture of its fill: over a translucent, uneven

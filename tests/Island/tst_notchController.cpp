@@ -179,6 +179,25 @@ private Q_SLOTS:
         QVERIFY(!rig.state.isOpen());
     }
 
+    // A hot key's hold, and the pointer goes off the island and comes back in small steps
+    // before the hold is over: the close it asked for on leaving is called off.
+    void comingBackDuringTheHoldKeepsItOpen()
+    {
+        IslandRig rig;
+        rig.move(QPointF(960, 100));
+        rig.controller->show(Pane::calendar);
+        for (double y = 100; y <= 400; y += 20) {
+            rig.move(QPointF(960, y));
+            rig.time.advance(0.02);
+        }
+        for (double y = 400; y >= 100; y -= 20) {
+            rig.move(QPointF(960, y));
+            rig.time.advance(0.02);
+        }
+        rig.time.advance(5);
+        QVERIFY(rig.state.isOpen());
+    }
+
     void switchedOffPaneOpensHome()
     {
         IslandRig rig;

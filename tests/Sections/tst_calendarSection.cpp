@@ -18,6 +18,7 @@
 #include "fakes/VirtualTime.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -337,6 +338,63 @@ private Q_SLOTS:
         QTest::keyClick(section.view->form()->titleField(), Qt::Key_Return);
         QCOMPARE(section.view->side(), CalendarView::Side::list);
         QCOMPARE(titles(CalendarWeek::dayList(section.view->events(), march(4))), QStringList{"Dentist"});
+    }
+
+    // The buttons of the form and the section leave the keyboard with the title: what is typed
+    // after a click still lands there, and Return saves. The add buttons would close the form,
+    // so they are only pressed and let go beside.
+    void buttonsLeaveTheKeyboardWithTheTitle_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("click");
+        QTest::newRow("from minus") << "from minus" << true;
+        QTest::newRow("from plus") << "from plus" << true;
+        QTest::newRow("to minus") << "to minus" << true;
+        QTest::newRow("to plus") << "to plus" << true;
+        QTest::newRow("all day") << "All day" << true;
+        QTest::newRow("day pill") << "day pill" << true;
+        QTest::newRow("month") << "Back to today" << true;
+        QTest::newRow("week after") << "The week after" << true;
+        QTest::newRow("add event") << "Add event" << false;
+        QTest::newRow("cancel") << "Cancel" << false;
+    }
+    void buttonsLeaveTheKeyboardWithTheTitle()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, click);
+        Motion::setAnimationsOff(true);
+        Section section;
+        QVERIFY(QTest::qWaitForWindowActive(&section.backdrop));
+        QTest::mouseClick(section.view->addButton(), Qt::LeftButton);
+        EventForm* form = section.view->form();
+        QVERIFY(form);
+        QLineEdit* field = form->titleField();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), "Den");
+
+        const auto steppers = form->findChildren<TimeStepper*>();
+        const auto sides = [&](int stepper) { return steppers[stepper]->findChildren<QAbstractButton*>(); };
+        QAbstractButton* target = button == "from minus" ? sides(0)[0]
+            : button == "from plus"                      ? sides(0)[1]
+            : button == "to minus"                       ? sides(1)[0]
+            : button == "to plus"                        ? sides(1)[1]
+            : button == "day pill"                       ? section.view->pills()[3]
+                                                         : nullptr;
+        for (QAbstractButton* one : section.view->findChildren<QAbstractButton*>())
+            if (!target && (one->text() == button || one->toolTip() == button))
+                target = one;
+        QVERIFY(target);
+        if (click) {
+            QTest::mouseClick(target, Qt::LeftButton);
+        } else {
+            QTest::mousePress(target, Qt::LeftButton);
+            QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(-20, -20));
+        }
+        QVERIFY(field->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), "tist");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(section.calendar.store.added.size(), 1);
+        QCOMPARE(section.calendar.store.added[0].title, QString("Dentist"));
     }
 
     // Paging plays the two weeks' rows across each other; a new list for the same week, or a

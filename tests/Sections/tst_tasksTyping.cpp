@@ -1,31 +1,20 @@
 #include "Island/NotchController.h"
-#include "Island/NotchManager.h"
 #include "Island/NotchPanel.h"
 #include "Island/NotchState.h"
 #include "Island/SectionViews.h"
 #include "Platform/Defaults.h"
 #include "Sections/Home/TasksWidget.h"
 #include "Services/Tasks.h"
-#include "helpers/WindowManager.h"
+#include "helpers/TestDesktop.h"
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
 QPointer<TasksWidget> widget;
-
-void xdotool(const QStringList& arguments) { QProcess::execute("xdotool", arguments); }
-
-// Raw pointer events come from devices; a warp alone is not one, so every move ends with a
-// one-point device step.
-void pointTo(QPoint at)
-{
-    xdotool({"mousemove", QString::number(at.x()), QString::number(at.y() - 1), "mousemove_relative", "0", "1"});
-}
 
 } // namespace
 
@@ -35,22 +24,14 @@ void pointTo(QPoint at)
 class TasksTypingTest : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir home_;
-    QProcess windowManager_;
+    TestDesktop desktop_;
     NotchController* island_ = nullptr;
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(qEnvironmentVariableIsSet("DISPLAY"));
-        for (const char* folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-            qputenv(folder, home_.filePath(folder).toUtf8());
-        const QString wm = qEnvironmentVariable("QUILLMERE_TEST_WM");
-        if (!wm.isEmpty()) {
-            windowManager_.start(wm, {});
-            QVERIFY(windowManager_.waitForStarted());
-            QTRY_VERIFY_WITH_TIMEOUT(windowManagerRuns(), 10000);
-        }
+        QVERIFY(desktop_.start());
         SectionViews::install([](std::optional<Pane> pane, NotchState&, QWidget* parent) -> QWidget* {
             if (!pane)
                 return nullptr;
@@ -59,19 +40,13 @@ private Q_SLOTS:
             widget->move(20, 10);
             return host;
         });
-        pointTo(QPoint(300, 900));
-        NotchManager::shared().start();
-        QVERIFY(!NotchManager::shared().controllers().isEmpty());
-        island_ = NotchManager::shared().controllers().front();
-        QTRY_VERIFY_WITH_TIMEOUT(island_->panel().isVisible(), 5000);
+        island_ = startIslands();
+        QVERIFY(island_);
     }
 
     void cleanupTestCase()
     {
-        if (windowManager_.state() != QProcess::NotRunning) {
-            windowManager_.terminate();
-            QVERIFY(windowManager_.waitForFinished(3000));
-        }
+        QVERIFY(desktop_.stop());
     }
 
     void typingAndReturnAddAStoredTask()

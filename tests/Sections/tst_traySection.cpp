@@ -1,9 +1,14 @@
+#include "Island/NotchDropDelegate.h"
 #include "Island/NotchState.h"
 #include "Kit/FileThumb.h"
 #include "Model/AppLanguage.h"
+#include "Model/Font.h"
 #include "Motion/Motion.h"
+#include "Platform/DateTexts.h"
 #include "Sections/Home/TrayWidget.h"
+#include "Sections/Tray/DropAction.h"
 #include "Sections/Tray/DropWell.h"
+#include "Sections/Tray/DropZonesView.h"
 #include "Sections/Tray/FileTile.h"
 #include "Sections/Tray/TrayAction.h"
 #include "Sections/Tray/TraySummary.h"
@@ -75,39 +80,45 @@ class TestTraySection : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { Motion::setAnimationsOff(true); }
+    void init() { DateTexts::setLocale("en_US"); }
     void cleanup() { setAppLanguage("en"); }
 
     void summary_data()
     {
         QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<qint64>("count");
         QTest::addColumn<qint64>("total");
         QTest::addColumn<QString>("text");
-        QTest::newRow("en one, no size") << "en" << qint64(1) << qint64(0) << "1 file";
-        QTest::newRow("en three with a size") << "en" << qint64(3) << qint64(4200000) << "3 files, 4.2 MB";
-        QTest::newRow("en 1000, no grouping") << "en" << qint64(1000) << qint64(0) << "1000 files";
-        QTest::newRow("ru 1") << "ru" << qint64(1) << qint64(0) << "1 файл";
-        QTest::newRow("ru 2, sizes in Russian") << "ru" << qint64(2) << qint64(4200000) << "2 файла, 4,2 МБ";
-        QTest::newRow("ru 4") << "ru" << qint64(4) << qint64(0) << "4 файла";
-        QTest::newRow("ru 5") << "ru" << qint64(5) << qint64(0) << "5 файлов";
-        QTest::newRow("ru 11") << "ru" << qint64(11) << qint64(0) << "11 файлов";
-        QTest::newRow("ru 12") << "ru" << qint64(12) << qint64(0) << "12 файлов";
-        QTest::newRow("ru 14") << "ru" << qint64(14) << qint64(0) << "14 файлов";
-        QTest::newRow("ru 20") << "ru" << qint64(20) << qint64(0) << "20 файлов";
-        QTest::newRow("ru 21") << "ru" << qint64(21) << qint64(0) << "21 файл";
-        QTest::newRow("ru 22") << "ru" << qint64(22) << qint64(0) << "22 файла";
-        QTest::newRow("ru 111") << "ru" << qint64(111) << qint64(0) << "111 файлов";
-        QTest::newRow("ru 112") << "ru" << qint64(112) << qint64(0) << "112 файлов";
-        QTest::newRow("ru 114") << "ru" << qint64(114) << qint64(0) << "114 файлов";
-        QTest::newRow("ru 122") << "ru" << qint64(122) << qint64(0) << "122 файла";
+        QTest::newRow("en one, no size") << "en" << "en_US" << qint64(1) << qint64(0) << "1 file";
+        QTest::newRow("en three with a size") << "en" << "en_US" << qint64(3) << qint64(4200000) << "3 files, 4.2 MB";
+        QTest::newRow("en 1000, no grouping") << "en" << "en_US" << qint64(1000) << qint64(0) << "1000 files";
+        QTest::newRow("ru 1") << "ru" << "ru_RU" << qint64(1) << qint64(0) << "1 файл";
+        QTest::newRow("ru 2, sizes in Russian") << "ru" << "ru_RU" << qint64(2) << qint64(4200000) << "2 файла, 4,2 МБ";
+        // The sizes are the system's, the words the program's.
+        QTest::newRow("ru on an English system") << "ru" << "en_US" << qint64(2) << qint64(4200000) << "2 файла, 4.2 MB";
+        QTest::newRow("ru 4") << "ru" << "ru_RU" << qint64(4) << qint64(0) << "4 файла";
+        QTest::newRow("ru 5") << "ru" << "ru_RU" << qint64(5) << qint64(0) << "5 файлов";
+        QTest::newRow("ru 11") << "ru" << "ru_RU" << qint64(11) << qint64(0) << "11 файлов";
+        QTest::newRow("ru 12") << "ru" << "ru_RU" << qint64(12) << qint64(0) << "12 файлов";
+        QTest::newRow("ru 14") << "ru" << "ru_RU" << qint64(14) << qint64(0) << "14 файлов";
+        QTest::newRow("ru 20") << "ru" << "ru_RU" << qint64(20) << qint64(0) << "20 файлов";
+        QTest::newRow("ru 21") << "ru" << "ru_RU" << qint64(21) << qint64(0) << "21 файл";
+        QTest::newRow("ru 22") << "ru" << "ru_RU" << qint64(22) << qint64(0) << "22 файла";
+        QTest::newRow("ru 111") << "ru" << "ru_RU" << qint64(111) << qint64(0) << "111 файлов";
+        QTest::newRow("ru 112") << "ru" << "ru_RU" << qint64(112) << qint64(0) << "112 файлов";
+        QTest::newRow("ru 114") << "ru" << "ru_RU" << qint64(114) << qint64(0) << "114 файлов";
+        QTest::newRow("ru 122") << "ru" << "ru_RU" << qint64(122) << qint64(0) << "122 файла";
     }
     void summary()
     {
         QFETCH(QString, language);
+        QFETCH(QString, locale);
         QFETCH(qint64, count);
         QFETCH(qint64, total);
         QFETCH(QString, text);
         setAppLanguage(language);
+        DateTexts::setLocale(locale);
         QCOMPARE(TraySummary::text(count, total), text);
     }
 
@@ -250,6 +261,32 @@ private Q_SLOTS:
     }
 
     // The tray widget opens the Tray section only while that section is on.
+    // Sending reads whole, at its full size, on the action column and on the drop place.
+    void shareTitleFits_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("ru") << "ru";
+    }
+    void shareTitleFits()
+    {
+        QFETCH(QString, language);
+        setAppLanguage(language);
+        TrayRig rig;
+        rig.shelf.add({rig.file("a.txt")});
+        TrayView& view = rig.make();
+        DropZonesView places(rig.state);
+        places.resize(view.size());
+        const QList<TrayAction*> actions = view.findChildren<TrayAction*>();
+        const auto share = std::find_if(actions.begin(), actions.end(), [](TrayAction* action) { return action->main(); });
+        QVERIFY(share != actions.end());
+        const QString title = NotchDropDelegate::title(DropZone::airDrop);
+        for (const FittedTitle& shown : {(*share)->title(), places.share()->title()}) {
+            QCOMPARE(shown.text, title);
+            QCOMPARE(shown.font, Font::inter(12.5, QFont::DemiBold));
+        }
+    }
+
     void trayWidgetOpensTheTray()
     {
         VirtualTime time;
@@ -270,18 +307,21 @@ private Q_SLOTS:
     void pictures_data()
     {
         QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<int>("files");
-        QTest::newRow("en empty") << "en" << 0;
-        QTest::newRow("en few") << "en" << 3;
-        QTest::newRow("en many") << "en" << 9;
-        QTest::newRow("ru empty") << "ru" << 0;
-        QTest::newRow("ru few") << "ru" << 3;
+        QTest::newRow("en empty") << "en" << "en_US" << 0;
+        QTest::newRow("en few") << "en" << "en_US" << 3;
+        QTest::newRow("en many") << "en" << "en_US" << 9;
+        QTest::newRow("ru empty") << "ru" << "ru_RU" << 0;
+        QTest::newRow("ru few") << "ru" << "ru_RU" << 3;
     }
     void pictures()
     {
         QFETCH(QString, language);
+        QFETCH(QString, locale);
         QFETCH(int, files);
         setAppLanguage(language);
+        DateTexts::setLocale(locale);
         FakeShare share(QList<ShareService::Device>{{"p1", "Phone"}});
         TrayRig rig;
         const QList<QColor> colors{QColor(230, 120, 60), QColor(60, 140, 230), QColor(90, 200, 120)};

@@ -1,4 +1,5 @@
 #include "Model/AppLanguage.h"
+#include "Platform/DateTexts.h"
 #include "Services/Activity.h"
 #include "Services/ByteCount.h"
 #include "Services/Downloads.h"
@@ -45,38 +46,46 @@ struct Folder : TempConfig {
 class TestDownloads : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void init() { DateTexts::setLocale("en_US"); }
     void cleanup() { setAppLanguage("en"); }
 
+    // Sizes follow the user's locale, whatever the program's language.
     void byteCount_data()
     {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("language");
         QTest::addColumn<qint64>("bytes");
         QTest::addColumn<QString>("text");
-        QTest::newRow("zero") << "en" << 0ll << "Zero KB";
-        QTest::newRow("one byte") << "en" << 1ll << "1 byte";
-        QTest::newRow("bytes") << "en" << 999ll << "999 bytes";
-        QTest::newRow("1 KB") << "en" << 1000ll << "1 KB";
-        QTest::newRow("KB round down") << "en" << 1499ll << "1 KB";
-        QTest::newRow("KB round up") << "en" << 1500ll << "2 KB";
-        QTest::newRow("KB rounds into MB") << "en" << 999'600ll << "1 MB";
-        QTest::newRow("whole MB") << "en" << 1'000'000ll << "1 MB";
-        QTest::newRow("MB one decimal") << "en" << 12'345'678ll << "12.3 MB";
-        QTest::newRow("GB two decimals") << "en" << 1'234'567'890ll << "1.23 GB";
-        QTest::newRow("GB trailing zero") << "en" << 1'500'000'000ll << "1.5 GB";
-        QTest::newRow("TB") << "en" << 2'000'000'000'000ll << "2 TB";
-        QTest::newRow("ru zero") << "ru" << 0ll << "Ноль КБ";
-        QTest::newRow("ru 1 byte") << "ru" << 1ll << "1 байт";
-        QTest::newRow("ru 3 bytes") << "ru" << 3ll << "3 байта";
-        QTest::newRow("ru 12 bytes") << "ru" << 12ll << "12 байт";
-        QTest::newRow("ru 22 bytes") << "ru" << 22ll << "22 байта";
-        QTest::newRow("ru KB") << "ru" << 2600ll << "3 КБ";
-        QTest::newRow("ru MB decimal comma") << "ru" << 1'500'000ll << "1,5 МБ";
+        QTest::newRow("zero") << "en_US" << "en" << 0ll << "Zero KB";
+        QTest::newRow("one byte") << "en_US" << "en" << 1ll << "1 byte";
+        QTest::newRow("bytes") << "en_US" << "en" << 999ll << "999 bytes";
+        QTest::newRow("1 KB") << "en_US" << "en" << 1000ll << "1 KB";
+        QTest::newRow("KB round down") << "en_US" << "en" << 1499ll << "1 KB";
+        QTest::newRow("KB round up") << "en_US" << "en" << 1500ll << "2 KB";
+        QTest::newRow("KB rounds into MB") << "en_US" << "en" << 999'600ll << "1 MB";
+        QTest::newRow("whole MB") << "en_US" << "en" << 1'000'000ll << "1 MB";
+        QTest::newRow("MB one decimal") << "en_US" << "en" << 12'345'678ll << "12.3 MB";
+        QTest::newRow("GB two decimals") << "en_US" << "en" << 1'234'567'890ll << "1.23 GB";
+        QTest::newRow("GB trailing zero") << "en_US" << "en" << 1'500'000'000ll << "1.5 GB";
+        QTest::newRow("TB") << "en_US" << "en" << 2'000'000'000'000ll << "2 TB";
+        QTest::newRow("ru zero") << "ru_RU" << "ru" << 0ll << "Ноль КБ";
+        QTest::newRow("ru 1 byte") << "ru_RU" << "ru" << 1ll << "1 байт";
+        QTest::newRow("ru 3 bytes") << "ru_RU" << "ru" << 3ll << "3 байта";
+        QTest::newRow("ru 12 bytes") << "ru_RU" << "ru" << 12ll << "12 байт";
+        QTest::newRow("ru 22 bytes") << "ru_RU" << "ru" << 22ll << "22 байта";
+        QTest::newRow("ru KB") << "ru_RU" << "ru" << 2600ll << "3 КБ";
+        QTest::newRow("ru MB decimal comma") << "ru_RU" << "ru" << 1'500'000ll << "1,5 МБ";
+        QTest::newRow("Russian program, English system") << "en_US" << "ru" << 27'000ll << "27 KB";
+        QTest::newRow("English program, Russian system") << "ru_RU" << "en" << 1'500'000ll << "1,5 МБ";
+        QTest::newRow("German system") << "de_DE" << "en" << 1'500'000ll << "1,5 MB";
     }
     void byteCount()
     {
+        QFETCH(QString, locale);
         QFETCH(QString, language);
         QFETCH(qint64, bytes);
         QFETCH(QString, text);
+        DateTexts::setLocale(locale);
         setAppLanguage(language);
         QCOMPARE(byteCountText(bytes), text);
     }

@@ -49,6 +49,7 @@ public:
     {
         setToolTip(L("Back to today", "Вернуться к сегодня").toHtmlEscaped());
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
     }
     void setDate(QDate date)
     {
@@ -95,6 +96,7 @@ public:
     {
         setFixedSize(30, 30);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
         setOpen(false);
     }
     void setOpen(bool open)

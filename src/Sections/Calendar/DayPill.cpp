@@ -13,6 +13,7 @@ DayPill::DayPill(QDate day, bool today, bool picked, bool busy, std::function<vo
 {
     setFixedSize(width, height);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
     hover_.onChange([this] { update(); });
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
 }

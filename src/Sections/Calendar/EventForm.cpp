@@ -1,5 +1,6 @@
 #include "Sections/Calendar/EventForm.h"
 
+#include "Island/NotchPanel.h"
 #include "Model/AppLanguage.h"
 #include "Model/Font.h"
 #include "Platform/Clock.h"
@@ -138,6 +139,9 @@ void EventForm::refresh()
 void EventForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The user types at once: the island takes the keyboard, which its buttons never do.
+    if (auto* panel = qobject_cast<NotchPanel*>(window()))
+        panel->becomeKey();
     field_->setFocus(Qt::OtherFocusReason);
 }
 

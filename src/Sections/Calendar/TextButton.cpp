@@ -14,6 +14,7 @@ TextButton::TextButton(const QString& text, const QFont& font, double padding, d
 {
     setText(text);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
 }
 

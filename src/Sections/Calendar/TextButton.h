@@ -9,7 +9,8 @@
 #include <functional>
 
 // A text on a capsule, the whole capsule clickable, with the pressed dip: the Calendar's Allow,
-// All day and Add event buttons. The label's opacity dims a button that is not ready.
+// All day and Add event buttons. The label's opacity dims a button that is not ready. Like every
+// button of the island it never takes the keyboard, so a click leaves typing where it was.
 class TextButton final : public QAbstractButton {
     Q_OBJECT
 public:

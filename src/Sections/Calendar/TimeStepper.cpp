@@ -19,6 +19,7 @@ public:
     {
         setFixedSize(30, TimeStepper::height);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
         connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
     }
 

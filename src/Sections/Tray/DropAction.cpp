@@ -3,7 +3,6 @@
 #include "Island/NotchDropDelegate.h"
 #include "Kit/Sign.h"
 #include "Kit/SmoothCorners.h"
-#include "Model/Font.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -64,17 +63,13 @@ void DropAction::paintEvent(QPaintEvent*)
 
     const double ink = 1 + (0.07 - 1) * t;
     const QColor color = QColor::fromRgbF(float(ink), float(ink), float(ink));
-    const QString full = NotchDropDelegate::title(zone_);
-    const double room = box.width() - 15 - 7 - 8;
-    // A long title shrinks a little before it is cut.
-    const double fit = room / QFontMetricsF(Font::inter(12.5, QFont::DemiBold)).horizontalAdvance(full);
-    const QFont font = Font::inter(12.5 * std::clamp(fit, 0.7, 1.0), QFont::DemiBold);
-    const QFontMetricsF metrics(font);
-    const QString title = metrics.elidedText(full, Qt::ElideRight, room);
-    const double width = 15 + 7 + metrics.horizontalAdvance(title);
+    const FittedTitle shown = title();
+    const double width = 15 + 7 + QFontMetricsF(shown.font).horizontalAdvance(shown.text);
     const double left = box.center().x() - width / 2;
     Sign::paint(painter, glyphOf(zone_), 15, QRectF(left, box.center().y() - 7.5, 15, 15), color);
-    painter.setFont(font);
+    painter.setFont(shown.font);
     painter.setPen(color);
-    painter.drawText(QRectF(left + 22, box.top(), width - 22 + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
+    painter.drawText(QRectF(left + 22, box.top(), width - 22 + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter, shown.text);
 }
+
+FittedTitle DropAction::title() const { return FittedTitle::of(NotchDropDelegate::title(zone_), width() - 15 - 7 - 8); }

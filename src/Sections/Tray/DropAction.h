@@ -2,6 +2,7 @@
 
 #include "Model/DropZone.h"
 #include "Motion/Animated.h"
+#include "Sections/Tray/FittedTitle.h"
 
 #include <QWidget>
 
@@ -18,6 +19,8 @@ public:
     void setHot(bool hot);
     bool usable() const { return usable_; }
     void setUsable(bool usable);
+    // The title as the tile shows it.
+    FittedTitle title() const;
 
     static constexpr double dimmed = 0.35;
 

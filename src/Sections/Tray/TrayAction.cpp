@@ -1,7 +1,6 @@
 #include "Sections/Tray/TrayAction.h"
 
 #include "Kit/Sign.h"
-#include "Model/Font.h"
 #include "Sections/Tray/DropAction.h"
 
 #include <QFontMetricsF>
@@ -36,16 +35,13 @@ void TrayAction::paintEvent(QPaintEvent*)
     painter.setBrush(main_ ? QColor(Qt::white) : QColor::fromRgbF(1, 1, 1, 0.2f));
     painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     const QColor ink = main_ ? QColor::fromRgbF(0.07f, 0.07f, 0.07f) : QColor(Qt::white);
-    const double room = box.width() - 22 - 10;
-    // A long title shrinks a little before it is cut.
-    const double fit = room / QFontMetricsF(Font::inter(12.5, QFont::DemiBold)).horizontalAdvance(text());
-    const QFont font = Font::inter(12.5 * std::clamp(fit, 0.7, 1.0), QFont::DemiBold);
-    const QFontMetricsF metrics(font);
-    const QString title = metrics.elidedText(text(), Qt::ElideRight, room);
-    const double width = 22 + metrics.horizontalAdvance(title);
+    const FittedTitle shown = title();
+    const double width = 22 + QFontMetricsF(shown.font).horizontalAdvance(shown.text);
     const double left = box.center().x() - width / 2;
     Sign::paint(painter, glyph_, 15, QRectF(left, box.center().y() - 7.5, 15, 15), ink);
-    painter.setFont(font);
+    painter.setFont(shown.font);
     painter.setPen(ink);
-    painter.drawText(QRectF(left + 22, box.top(), width - 22 + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
+    painter.drawText(QRectF(left + 22, box.top(), width - 22 + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter, shown.text);
 }
+
+FittedTitle TrayAction::title() const { return FittedTitle::of(text(), width() - 22 - 10); }

@@ -2,6 +2,7 @@
 
 #include "Kit/DipStyle.h"
 #include "Kit/Glyph.h"
+#include "Sections/Tray/FittedTitle.h"
 
 #include <QAbstractButton>
 
@@ -15,6 +16,8 @@ public:
     TrayAction(const QString& title, Glyph glyph, bool main, std::function<void()> action, QWidget* parent = nullptr);
 
     bool main() const { return main_; }
+    // The title as the capsule shows it.
+    FittedTitle title() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

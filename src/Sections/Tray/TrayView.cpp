@@ -1,6 +1,7 @@
 #include "Sections/Tray/TrayView.h"
 
 #include "Island/NotchController.h"
+#include "Island/NotchDropDelegate.h"
 #include "Island/NotchManager.h"
 #include "Island/NotchState.h"
 #include "Island/ShareChooser.h"
@@ -43,7 +44,7 @@ TrayView::TrayView(NotchState& state, Shelf& shelf, QWidget* parent)
       shelf_(shelf),
       well_(new DropWell(L("Drop files here", "Перетащите сюда"), this)),
       row_(new QWidget),
-      share_(new TrayAction(L("Send to device", "Отправить на устройство"), Glyph::air, true, [this] { share(); }, this)),
+      share_(new TrayAction(NotchDropDelegate::title(DropZone::airDrop), Glyph::air, true, [this] { share(); }, this)),
       convert_(new TrayAction(L("Convert", "Конвертировать"), Glyph::swap, false, [this] { convert(); }, this)),
       empty_(new GlyphButton(Glyph::trash, 12, true, [this] { empty(); }, this))
 {

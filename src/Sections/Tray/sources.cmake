@@ -6,6 +6,7 @@ quill_sources(quillmere_core
   FileChooser.cpp FileChooser.h
   FileDrag.cpp FileDrag.h
   FileTile.cpp FileTile.h
+  FittedTitle.cpp FittedTitle.h
   FormatTile.cpp FormatTile.h
   Pocket.cpp Pocket.h
   PocketTile.cpp PocketTile.h
