@@ -44,6 +44,8 @@
 #include "fakes/VirtualTime.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
@@ -122,6 +124,17 @@ void flip(SettingsRow* row)
     QVERIFY(pill);
     QTest::mousePress(pill, Qt::LeftButton, {}, QPoint(21, 12));
     QTest::mouseRelease(pill, Qt::LeftButton, {}, QPoint(21, 12));
+}
+
+// One notch of a mouse wheel turned up over `widget`'s centre, as the window system delivers it.
+void wheelUp(QWidget& widget)
+{
+    const QPointF centre = QRectF(widget.rect()).center();
+    QWheelEvent notch(centre, widget.mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    // Sent as the window system's own event: only those go on to the parents when ignored.
+    QSpontaneKeyEvent::setSpontaneous(&notch);
+    QApplication::instance()->notify(&widget, &notch);
 }
 
 QWidget* shown(QWidget* page)
@@ -260,6 +273,41 @@ private Q_SLOTS:
         QCOMPARE(rig.config.extraWidth(), 0.0);
         QCOMPARE(width->label()->text(), QString("Standard"));
         QVERIFY(!restore->isEnabled());
+    }
+
+    void wheelScrollsThePageNotItsControls_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("glass level") << "appearance" << "Glass level";
+        QTest::newRow("extra width") << "appearance" << "Width";
+        QTest::newRow("marker width") << "displays" << "Width";
+        QTest::newRow("marker height") << "displays" << "Height";
+    }
+
+    void wheelScrollsThePageNotItsControls()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, row);
+        Rig rig;
+        QScrollArea scroll;
+        scroll.setWidgetResizable(true);
+        scroll.setWidget(make(page, rig));
+        scroll.resize(740, 160);
+        scroll.show();
+        SettingsRow* holder = rowTitled(*scroll.widget(), row);
+        QVERIFY(holder);
+        auto* slider = holder->control()->findChild<SettingsSlider*>();
+        if (!slider)
+            slider = qobject_cast<SettingsSlider*>(holder->control());
+        QVERIFY(slider);
+        scroll.ensureWidgetVisible(slider);
+        const int top = scroll.verticalScrollBar()->value();
+        QVERIFY(top > 0);
+        QSignalSpy changes(&rig.config, &Config::changed);
+        wheelUp(*slider);
+        QCOMPARE(changes.count(), 0);
+        QVERIFY(scroll.verticalScrollBar()->value() < top);
     }
 
     void resetAsksNothingAndQuitQuits()
