@@ -5,6 +5,7 @@
 #include "Settings/PlateButton.h"
 #include "Settings/SettingsCard.h"
 #include "Settings/SettingsRow.h"
+#include "Settings/SidebarMaterial.h"
 #include "Settings/SwitchRow.h"
 #include "fakes/VirtualTime.h"
 
@@ -167,6 +168,32 @@ private Q_SLOTS:
         QVERIFY(dot.grab().toImage() != lit);
     }
 
+    void sidebarRepaintsWhenTheWindowTurnsActiveOrNot()
+    {
+        QWidget window;
+        auto* sidebar = new SidebarMaterial(&window);
+        sidebar->resize(232, 400);
+        window.resize(600, 400);
+        window.show();
+        QApplication::processEvents();
+        struct Paints : QObject {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                count += event->type() == QEvent::Paint ? 1 : 0;
+                return false;
+            }
+        } paints;
+        sidebar->installEventFilter(&paints);
+        for (bool active : {false, true, false}) {
+            const int before = paints.count;
+            QApplication::setActiveWindow(active ? &window : nullptr);
+            QApplication::processEvents();
+            QCOMPARE(sidebar->isActiveWindow(), active);
+            QCOMPARE(paints.count, before + 1);
+        }
+    }
+
     void cardsAndRows()
     {
         SettingsCard plain(QStringLiteral("Island size"));
@@ -196,6 +223,14 @@ private Q_SLOTS:
         row.show();
         QVERIFY(row.noteLabel()->width() <= SettingsRow::textWidth);
         QCOMPARE(control->geometry().right(), 720 - 16 - 1);
+        QCOMPARE(row.titleLabel()->x(), 16);
+
+        // A row without a control starts its text at the leading edge all the same.
+        SettingsRow bare(QStringLiteral("Images"), QStringLiteral("PNG · JPEG"), false, nullptr);
+        bare.resize(720, 60);
+        bare.show();
+        QCOMPARE(bare.titleLabel()->x(), 16);
+        QCOMPARE(bare.noteLabel()->x(), 16);
     }
 };
 
