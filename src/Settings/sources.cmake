@@ -24,6 +24,7 @@ quill_sources(quillmere_core
   LanguageChip.cpp LanguageChip.h
   LiveDemo.cpp LiveDemo.h
   LivePage.cpp LivePage.h
+  MiniHome.cpp MiniHome.h
   MinuteStepper.cpp MinuteStepper.h
   MusicPage.cpp MusicPage.h
   NoticeDemo.cpp NoticeDemo.h
@@ -53,6 +54,7 @@ quill_sources(quillmere_core
   SliderControl.cpp SliderControl.h
   StageDemo.cpp StageDemo.h
   StageMiniatures.cpp StageMiniatures.h
+  StageState.cpp StageState.h
   StageTransition.cpp StageTransition.h
   StatusLabel.cpp StatusLabel.h
   StylePreviews.cpp StylePreviews.h
