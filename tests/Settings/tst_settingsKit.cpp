@@ -7,6 +7,7 @@
 #include "Settings/SettingsRow.h"
 #include "Settings/SidebarMaterial.h"
 #include "Settings/SwitchRow.h"
+#include "fakes/PaintCount.h"
 #include "fakes/VirtualTime.h"
 
 #include <QLabel>
@@ -176,21 +177,14 @@ private Q_SLOTS:
         window.resize(600, 400);
         window.show();
         QApplication::processEvents();
-        struct Paints : QObject {
-            int count = 0;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                count += event->type() == QEvent::Paint ? 1 : 0;
-                return false;
-            }
-        } paints;
-        sidebar->installEventFilter(&paints);
+        PaintCount count;
+        sidebar->installEventFilter(&count);
         for (bool active : {false, true, false}) {
-            const int before = paints.count;
+            const int before = count.paints;
             QApplication::setActiveWindow(active ? &window : nullptr);
             QApplication::processEvents();
             QCOMPARE(sidebar->isActiveWindow(), active);
-            QCOMPARE(paints.count, before + 1);
+            QCOMPARE(count.paints, before + 1);
         }
     }
 

@@ -14,6 +14,7 @@
 #include "Settings/TerminalDemo.h"
 #include "Sections/Home/BodyPicture.h"
 #include "Sections/Home/WidgetBody.h"
+#include "fakes/PaintCount.h"
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualTime.h"
 
@@ -381,19 +382,12 @@ private Q_SLOTS:
         };
         draw();
         // Grabs of each view, counted by the paints its own view gets.
-        struct Paints : QObject {
-            int count = 0;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                count += event->type() == QEvent::Paint ? 1 : 0;
-                return false;
-            }
-        } paints;
+        PaintCount count;
         for (Widget widget : widgets) {
             QVERIFY(row.body(widget));
             QVERIFY2(row.body(widget)->view(), "the widget's own view, not a stand-in");
             QVERIFY(!row.body(widget)->isVisible());
-            row.body(widget)->view()->installEventFilter(&paints);
+            row.body(widget)->view()->installEventFilter(&count);
         }
         // The widgets show in their boxes.
         QVERIFY(image.pixelColor(int(box.center().x() * 2), int(box.center().y() * 2)) != QColor(Qt::black));
@@ -402,18 +396,18 @@ private Q_SLOTS:
         for (int frame = 0; frame < 10; ++frame)
             draw();
         time.advance(1);
-        QCOMPARE(paints.count, 0);
+        QCOMPARE(count.paints, 0);
         // A change takes one new picture of that widget, a moment later.
         settings.config.setNotes(QStringLiteral("Buy milk"));
         time.advance(BodyPicture::refreshSeconds);
         draw();
-        QVERIFY(paints.count >= 1);
-        const int afterChange = paints.count;
+        QVERIFY(count.paints >= 1);
+        const int afterChange = count.paints;
         // While the canvas is hidden a change takes none until it is drawn again.
         canvas.hide();
         settings.config.setNotes(QStringLiteral("Buy bread"));
         time.advance(1);
-        QCOMPARE(paints.count, afterChange);
+        QCOMPARE(count.paints, afterChange);
     }
 
     void realPaneScale_data()
