@@ -64,6 +64,18 @@ bool choosePlatform()
     return false;
 }
 
+// The off-screen platform, where the demo runs without a display, warns of each window call it
+// leaves undone (raising a window, its opacity); nothing shows there, so those go unsaid.
+void quietOffscreen()
+{
+    static QtMessageHandler next = nullptr;
+    next = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support")))
+            return;
+        next(type, context, text);
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -77,6 +89,8 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication app(argc, argv);
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        quietOffscreen();
     QApplication::setApplicationName("Quillmere");
     QApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
     QApplication::setDesktopFileName("quillmere");
