@@ -6,6 +6,7 @@ quill_sources(quillmere_core
   BehaviorDemo.cpp BehaviorDemo.h
   BehaviorPage.cpp BehaviorPage.h
   BetaBadge.cpp BetaBadge.h
+  ButtonNote.cpp ButtonNote.h
   CalendarPage.cpp CalendarPage.h
   ChoiceCard.cpp ChoiceCard.h
   ClipboardPage.cpp ClipboardPage.h
@@ -48,6 +49,7 @@ quill_sources(quillmere_core
   SettingsSlider.cpp SettingsSlider.h
   SettingsStage.cpp SettingsStage.h
   SettingsWindow.cpp SettingsWindow.h
+  ShortcutKeys.cpp ShortcutKeys.h
   SidebarMaterial.cpp SidebarMaterial.h
   SidebarRow.cpp SidebarRow.h
   SizeRow.cpp SizeRow.h

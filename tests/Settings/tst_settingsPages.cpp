@@ -8,7 +8,9 @@
 #include "Services/Shelf.h"
 #include "Settings/AboutPage.h"
 #include "Settings/AppearancePage.h"
+#include "Settings/AgentsPage.h"
 #include "Settings/BehaviorPage.h"
+#include "Settings/CalendarPage.h"
 #include "Settings/ClipboardPage.h"
 #include "Settings/DisplayCard.h"
 #include "Settings/DisplaysPage.h"
@@ -16,9 +18,11 @@
 #include "Settings/GeneralPage.h"
 #include "Settings/HomePage.h"
 #include "Settings/HotkeysPage.h"
+#include "Settings/InfoDot.h"
 #include "Settings/Ink.h"
 #include "Settings/LanguageChip.h"
 #include "Settings/LivePage.h"
+#include "Settings/MusicPage.h"
 #include "Settings/MinuteStepper.h"
 #include "Settings/NotificationsPage.h"
 #include "Settings/PageActions.h"
@@ -29,6 +33,7 @@
 #include "Settings/SettingsSlider.h"
 #include "Settings/SizeRow.h"
 #include "Settings/StatusLabel.h"
+#include "Settings/SettingsPage.h"
 #include "Settings/SwitchRow.h"
 #include "Settings/TrayPage.h"
 #include "fakes/CalendarRig.h"
@@ -44,10 +49,13 @@
 #include "fakes/VirtualTime.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 #include <map>
@@ -135,6 +143,26 @@ void wheelUp(QWidget& widget)
     // Sent as the window system's own event: only those go on to the parents when ignored.
     QSpontaneKeyEvent::setSpontaneous(&notch);
     QApplication::instance()->notify(&widget, &notch);
+}
+
+// Every text a page shows or gives to read: labels, buttons, notes behind info dots, field
+// placeholders and the names of drawn parts.
+QStringList textsOf(QWidget& page)
+{
+    QStringList texts;
+    for (QWidget* widget : page.findChildren<QWidget*>()) {
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            texts << label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            texts << button->text();
+        if (auto* dot = qobject_cast<InfoDot*>(widget))
+            texts << dot->text();
+        if (auto* field = qobject_cast<QLineEdit*>(widget))
+            texts << field->placeholderText();
+        texts << widget->accessibleName();
+    }
+    texts.removeAll(QString());
+    return texts;
 }
 
 QWidget* shown(QWidget* page)
@@ -416,7 +444,8 @@ private Q_SLOTS:
         for (PlateButton* button : all<PlateButton>(*view))
             if (button->isVisible())
                 asks.append(button);
-        QCOMPARE(asks.size(), 1);
+        // Calendar asks; system audio and reading notifications say why nothing opens.
+        QCOMPARE(asks.size(), 3);
         asks[0]->click();
         QCOMPARE(rig.calls.count["calendar"], 1);
         rig.calendar.agenda.requestAccess();
@@ -448,15 +477,67 @@ private Q_SLOTS:
         QVERIFY(!summary->control()->isEnabled());
     }
 
-    void everyPagePictured_data()
+    // No text names what this system does not have (a Mac, its Finder, its System Settings, its
+    // AirDrop, its key for shortcuts): each says it as it is here, in both languages.
+    void textsSayItAsItIsHere_data() { pagesInBothLanguages(); }
+
+    void textsSayItAsItIsHere()
     {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("language");
-        for (const char* page : {"general", "behavior", "appearance", "displays", "live", "hotkeys", "notifications",
-                 "home", "tray", "clipboard", "permissions", "about"})
-            for (const char* language : {"en", "ru"})
-                QTest::newRow(QByteArray(page).append('-').append(language).constData()) << page << language;
+        QFETCH(QString, page);
+        QFETCH(QString, language);
+        setAppLanguage(language);
+        Rig rig;
+        rig.config.setLanguage(language);
+        std::unique_ptr<QWidget> view(make(page, rig));
+        QStringList texts = textsOf(*view);
+        for (SettingsPage each : SettingsPages::all())
+            texts << SettingsPages::title(each) << SettingsPages::subtitle(each);
+        static const QRegularExpression elsewhere(
+            QStringLiteral("\\bMac\\b|macOS|Finder|System Settings|Системных настройках|AirDrop|Keychain|Связк|"
+                           "Apple Music|⌘"));
+        for (const QString& text : texts)
+            QVERIFY2(!elsewhere.match(text).hasMatch(), qPrintable(text));
+        QVERIFY(!texts.isEmpty());
     }
+
+    // A permission this system asks no one for shows what the row shows while it does not hold,
+    // and its button says why nothing opens.
+    void permissionsWithoutAPaneExplain()
+    {
+        Rig rig;
+        std::unique_ptr<QWidget> view(make("permissions", rig));
+        QList<PlateButton*> openers;
+        for (PlateButton* button : all<PlateButton>(*view))
+            if (button->isVisible() && button->text() == "Open Settings")
+                openers.append(button);
+        QCOMPARE(openers.size(), 2);
+        for (PlateButton* button : openers) {
+            button->click();
+            QVERIFY(QToolTip::isVisible());
+            QVERIFY(!QToolTip::text().isEmpty());
+            QToolTip::hideText();
+        }
+        QCOMPARE(rig.calls.count.size(), 0);
+    }
+
+    void creditAndShortcutKeysSaySomething()
+    {
+        Rig rig;
+        QPixmap icon(16, 16);
+        icon.fill(Qt::black);
+        QApplication::setWindowIcon(QIcon(icon));
+        std::unique_ptr<QWidget> about(make("about", rig));
+        QApplication::setWindowIcon(QIcon());
+        for (QLabel* label : all<QLabel>(*about))
+            QVERIFY2(!label->text().isEmpty() || !label->pixmap().isNull(), "no empty label takes room");
+        std::unique_ptr<QWidget> hotkeys(make("hotkeys", rig));
+        const QStringList texts = textsOf(*hotkeys);
+        QCOMPARE(texts.count("Super"), 7);
+        QCOMPARE(texts.count("⌃"), 7);
+        QVERIFY(texts.contains("7"));
+    }
+
+    void everyPagePictured_data() { pagesInBothLanguages(); }
 
     void everyPagePictured()
     {
@@ -476,6 +557,17 @@ private Q_SLOTS:
     }
 
 private:
+    static void pagesInBothLanguages()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("language");
+        for (const char* page : {"general", "behavior", "appearance", "displays", "live", "downloads", "hotkeys",
+                 "notifications", "home", "music", "calendar", "tray", "clipboard", "agents", "permissions",
+                 "about"})
+            for (const char* language : {"en", "ru"})
+                QTest::newRow(QByteArray(page).append('-').append(language).constData()) << page << language;
+    }
+
     static QWidget* make(const QString& page, Rig& rig)
     {
         const PageActions& actions = rig.calls.actions;
@@ -490,6 +582,14 @@ private:
             view = new DisplaysPage(rig.config, rig.screens);
         else if (page == "live")
             view = new LivePage(rig.config, actions);
+        else if (page == "downloads")
+            view = new DownloadsPage(rig.config, actions);
+        else if (page == "music")
+            view = new MusicPage(rig.config);
+        else if (page == "calendar")
+            view = new CalendarPage(rig.config, rig.calendar.agenda, actions);
+        else if (page == "agents")
+            view = new AgentsPage(rig.config);
         else if (page == "hotkeys")
             view = new HotkeysPage(rig.config, actions);
         else if (page == "notifications")
