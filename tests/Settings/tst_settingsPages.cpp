@@ -477,29 +477,6 @@ private Q_SLOTS:
         QVERIFY(!summary->control()->isEnabled());
     }
 
-    // No text names what this system does not have (a Mac, its Finder, its System Settings, its
-    // AirDrop, its key for shortcuts): each says it as it is here, in both languages.
-    void textsSayItAsItIsHere_data() { pagesInBothLanguages(); }
-
-    void textsSayItAsItIsHere()
-    {
-        QFETCH(QString, page);
-        QFETCH(QString, language);
-        setAppLanguage(language);
-        Rig rig;
-        rig.config.setLanguage(language);
-        std::unique_ptr<QWidget> view(make(page, rig));
-        QStringList texts = textsOf(*view);
-        for (SettingsPage each : SettingsPages::all())
-            texts << SettingsPages::title(each) << SettingsPages::subtitle(each);
-        static const QRegularExpression elsewhere(
-            QStringLiteral("\\bMac\\b|macOS|Finder|System Settings|Системных настройках|AirDrop|Keychain|Связк|"
-                           "Apple Music|⌘"));
-        for (const QString& text : texts)
-            QVERIFY2(!elsewhere.match(text).hasMatch(), qPrintable(text));
-        QVERIFY(!texts.isEmpty());
-    }
-
     // A permission this system asks no one for shows what the row shows while it does not hold,
     // and its button says why nothing opens.
     void permissionsWithoutAPaneExplain()
@@ -537,9 +514,12 @@ private Q_SLOTS:
         QVERIFY(texts.contains("7"));
     }
 
-    void everyPagePictured_data() { pagesInBothLanguages(); }
+    // Every page in both languages, pictured for a person to look at; and no text names what
+    // this system does not have (a Mac, its Finder, its System Settings, its AirDrop, its key for
+    // shortcuts): each says it as it is here.
+    void everyPageInBothLanguages_data() { pagesInBothLanguages(); }
 
-    void everyPagePictured()
+    void everyPageInBothLanguages()
     {
         QFETCH(QString, page);
         QFETCH(QString, language);
@@ -554,6 +534,16 @@ private Q_SLOTS:
         const QImage image = Render::toImage(*view);
         QVERIFY(!image.isNull());
         QVERIFY(!Render::savePng(image, "settings-page-" + page + "-" + language).isEmpty());
+
+        QStringList texts = textsOf(*view);
+        for (SettingsPage each : SettingsPages::all())
+            texts << SettingsPages::title(each) << SettingsPages::subtitle(each);
+        static const QRegularExpression elsewhere(
+            QStringLiteral("\\bMac\\b|macOS|Finder|System Settings|Системных настройках|AirDrop|Keychain|Связк|"
+                           "Apple Music|⌘"));
+        for (const QString& text : texts)
+            QVERIFY2(!elsewhere.match(text).hasMatch(), qPrintable(text));
+        QVERIFY(!texts.isEmpty());
     }
 
 private:
