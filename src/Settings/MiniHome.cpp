@@ -54,6 +54,13 @@ MiniHome::Entry& MiniHome::entry(Widget widget)
 
 void MiniHome::paint(QPainter& painter, const QRectF& box, const QList<Widget>& widgets, double opacity)
 {
+    // A widget that has left the row keeps no view that would still take pictures of it.
+    std::erase_if(entries_, [&widgets](auto& item) {
+        if (widgets.contains(item.first))
+            return false;
+        item.second.body->deleteLater();
+        return true;
+    });
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
     if (widgets.isEmpty()) {

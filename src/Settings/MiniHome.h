@@ -29,7 +29,8 @@ public:
     // The row's width: the widgets' miniature widths and 13 between each two; 0 for none.
     static double width(const QList<Widget>& widgets);
 
-    // Draws `widgets` centred in `box` ("No widgets" for none).
+    // Draws `widgets` centred in `box` ("No widgets" for none); the views of widgets not among
+    // them go.
     void paint(QPainter& painter, const QRectF& box, const QList<Widget>& widgets, double opacity = 1);
     // The view drawn for `widget`, once it has been drawn.
     WidgetBody* body(Widget widget) const;

@@ -408,6 +408,17 @@ private Q_SLOTS:
         settings.config.setNotes(QStringLiteral("Buy bread"));
         time.advance(1);
         QCOMPARE(count.paints, afterChange);
+
+        // A widget taken out of the row takes its view with it.
+        QPointer<WidgetBody> notes = row.body(Widget::notes);
+        {
+            QPainter painter(&image);
+            row.paint(painter, box, {Widget::player, Widget::week});
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!notes);
+        QVERIFY(!row.body(Widget::notes));
+        QVERIFY(row.body(Widget::player));
     }
 
     void realPaneScale_data()
