@@ -6,6 +6,8 @@
 #include "Settings/SettingsCard.h"
 #include "Settings/SettingsRow.h"
 #include "Settings/SidebarMaterial.h"
+#include "Settings/StatusLabel.h"
+#include "Settings/SystemFont.h"
 #include "Settings/SwitchRow.h"
 #include "fakes/PaintCount.h"
 #include "fakes/VirtualTime.h"
@@ -186,6 +188,14 @@ private Q_SLOTS:
             QCOMPARE(sidebar->isActiveWindow(), active);
             QCOMPARE(count.paints, before + 1);
         }
+    }
+
+    // "Allowed" is sized for, and drawn in, its own 12-point semibold, not the widget's font.
+    void allowedLabelInItsOwnFont()
+    {
+        StatusLabel label(true);
+        const double word = QFontMetricsF(SystemFont::of(12, QFont::DemiBold)).horizontalAdvance(label.text());
+        QCOMPARE(label.width(), int(std::ceil(13 + 4 + word + 20)));
     }
 
     void cardsAndRows()
