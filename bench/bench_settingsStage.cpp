@@ -1,5 +1,6 @@
-// The settings stage: one display frame with a live section miniature at device pixel ratio 2
-// (the wallpaper's drift moves, so each frame repaints the whole stage), and the wake-ups left
+// The settings stage: one display frame with a live section miniature, or the Home row in
+// miniature (appearance), at device pixel ratio 2 (the wallpaper's drift moves, so each frame
+// repaints the whole stage), and the wake-ups left
 // once the settings window has been shown and closed again.
 #include "Motion/Motion.h"
 #include "Settings/SettingsRoot.h"
@@ -84,6 +85,7 @@ BENCHMARK(stageFrame)
     ->Arg(int(SettingsPage::music))
     ->Arg(int(SettingsPage::home))
     ->Arg(int(SettingsPage::general))
+    ->Arg(int(SettingsPage::appearance))
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

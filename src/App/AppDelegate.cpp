@@ -5,6 +5,7 @@
 #include "App/MenuBarItem.h"
 #include "App/SectionMaker.h"
 #include "App/ShowcaseRun.h"
+#include "App/ShowcaseScreen.h"
 #include "Island/LockWatch.h"
 #include "Island/NotchManager.h"
 #include "Island/SectionViews.h"
@@ -53,7 +54,13 @@ void startIslands()
 std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
 {
     if (demo)
-        return {{"notchManager", startIslands}, {"showcase", [] { ShowcaseRun::shared().start(); }}};
+        return {{"notchManager",
+                    [] {
+                        static ShowcaseScreen screen;
+                        ScreenInfo::install(&screen);
+                        startIslands();
+                    }},
+            {"showcase", [] { ShowcaseRun::shared().start(); }}};
     return {
         {"battery", [] { Battery::shared(); }},
         {"media", [] { Media::shared().start(); }},

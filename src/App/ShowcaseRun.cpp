@@ -1,5 +1,6 @@
 #include "App/ShowcaseRun.h"
 
+#include "App/SamplePdf.h"
 #include "App/ShowcaseDesktop.h"
 #include "Island/NotchController.h"
 #include "Island/NotchManager.h"
@@ -49,6 +50,8 @@ QString ShowcaseRun::filePath(const QString& name) const { return QDir(folder_).
 
 void ShowcaseRun::start()
 {
+    // The folder named may not be made yet, as in the README's own example.
+    QDir().mkpath(folder_);
     hideWindows();
     config_.setLanguage(QStringLiteral("ru"));
     config_.setStayOpen(true);
@@ -247,7 +250,7 @@ QList<QUrl> ShowcaseRun::files()
         folder->write(QStringLiteral("cover.png"), cover);
         files.append(QUrl::fromLocalFile(QDir(folder->path()).filePath(QStringLiteral("cover.png"))));
     }
-    folder->write(QStringLiteral("Отчёт.pdf"), {}, 318000);
+    folder->write(QStringLiteral("Отчёт.pdf"), SamplePdf::make(318000));
     folder->write(QStringLiteral("build.zip"), {}, 4800000);
     files.append(QUrl::fromLocalFile(QDir(folder->path()).filePath(QStringLiteral("Отчёт.pdf"))));
     files.append(QUrl::fromLocalFile(QDir(folder->path()).filePath(QStringLiteral("build.zip"))));

@@ -73,6 +73,18 @@ std::optional<QString> choosePlatform()
         .arg(display);
 }
 
+// The off-screen platform, where the demo runs without a display, warns of each window call it
+// leaves undone (raising a window, its opacity); nothing shows there, so those go unsaid.
+void quietOffscreen()
+{
+    static QtMessageHandler next = nullptr;
+    next = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support")))
+            return;
+        next(type, context, text);
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -84,6 +96,8 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication app(argc, argv);
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        quietOffscreen();
     QApplication::setApplicationName("Quillmere");
     QApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
     QApplication::setDesktopFileName("quillmere");

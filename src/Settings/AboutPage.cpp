@@ -30,7 +30,8 @@ public:
         column->addWidget(icon, 0, Qt::AlignHCenter);
         for (QLabel* label : {TextLabel::make(QStringLiteral("Quillmere"), SystemFont::of(23, QFont::Bold), Ink::primary()),
                  TextLabel::make(AboutPage::version(), SystemFont::of(12), Ink::secondary()),
-                 TextLabel::make(QString(), SystemFont::of(11), Ink::tertiary())}) {
+                 TextLabel::make(L("Made with Qt for Linux desktops", "Сделано на Qt для рабочих столов Linux"),
+                     SystemFont::of(11), Ink::tertiary())}) {
             label->setAlignment(Qt::AlignCenter);
             column->addWidget(label);
         }

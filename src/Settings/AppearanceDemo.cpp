@@ -3,11 +3,13 @@
 #include "Model/Config.h"
 #include "Settings/InsidePreview.h"
 #include "Settings/StageMiniatures.h"
+#include "Settings/StageState.h"
 
 #include <QPainter>
 
 AppearanceDemo::AppearanceDemo(Config& config, QWidget* canvas)
-    : StageDemo(canvas), config_(config), size_(canvas), radius_(canvas, 17.0),
+    : StageDemo(canvas), config_(config), row_(StageState::shared(), config, canvas), size_(canvas),
+      radius_(canvas, 17.0),
       column_(canvas, [this](QPainter& painter, const QVariant&) { drawColumn(painter); }, Motion::focus()),
       menu_(canvas, 0.0), inside_(canvas, 0.0)
 {
@@ -103,7 +105,7 @@ QRectF AppearanceDemo::columnBox() const
         std::max(open.size.height() - top, 48.0)};
 }
 
-void AppearanceDemo::drawColumn(QPainter& painter) const
+void AppearanceDemo::drawColumn(QPainter& painter)
 {
     const QRectF box = columnBox();
     const double middle = box.center().x();
@@ -122,7 +124,7 @@ void AppearanceDemo::drawColumn(QPainter& painter) const
         painter.restore();
         y += InsidePreview::height * 1.25 + 4;
     }
-    MiniHome::paint(painter, QRectF(middle - band / 2, y, band, 48), config_.widgets().mid(0, 3));
+    row_.paint(painter, QRectF(middle - band / 2, y, band, 48), config_.widgets().mid(0, 3));
 }
 
 void AppearanceDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)

@@ -4,6 +4,7 @@
 #include "Model/Choices.h"
 #include "Motion/Animated.h"
 #include "Platform/Scheduler.h"
+#include "Settings/MiniHome.h"
 #include "Settings/StageDemo.h"
 #include "Settings/StageTransition.h"
 
@@ -39,9 +40,10 @@ protected:
 private:
     // The open island's content column, where it lies and drawn.
     QRectF columnBox() const;
-    void drawColumn(QPainter& painter) const;
+    void drawColumn(QPainter& painter);
 
     Config& config_;
+    MiniHome row_;
     bool open_ = true;
     Animated<QSizeF> size_;
     Animated<double> radius_;

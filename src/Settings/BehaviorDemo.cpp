@@ -3,6 +3,7 @@
 #include "Model/AppLanguage.h"
 #include "Model/Config.h"
 #include "Settings/StageMiniatures.h"
+#include "Settings/StageState.h"
 
 #include <QPainter>
 
@@ -13,8 +14,8 @@ int phaseOf(int tick) { return ((tick % 4) + 4) % 4; }
 } // namespace
 
 BehaviorDemo::BehaviorDemo(Config& config, QWidget* canvas)
-    : StageDemo(canvas), config_(config), size_(canvas, QSizeF(112, 16)), radius_(canvas, 7.0),
-      pointer_(canvas, pointerOffset(0)), click_(canvas, 0.0),
+    : StageDemo(canvas), config_(config), row_(StageState::shared(), config, canvas), size_(canvas, QSizeF(112, 16)),
+      radius_(canvas, 7.0), pointer_(canvas, pointerOffset(0)), click_(canvas, 0.0),
       home_(canvas, [this](QPainter& painter, const QVariant&) { drawHome(painter); }, Motion::focus()),
       caption_(canvas, [this](QPainter& painter, const QVariant& key) {
           StageCaption::paint(painter, boundingRect(), key.toString());
@@ -79,9 +80,9 @@ QRectF BehaviorDemo::homeBox() const
     return {boundingRect().center().x() - width / 2, 21, width, 48};
 }
 
-void BehaviorDemo::drawHome(QPainter& painter) const
+void BehaviorDemo::drawHome(QPainter& painter)
 {
-    MiniHome::paint(painter, homeBox(), config_.widgets().mid(0, 3));
+    row_.paint(painter, homeBox(), config_.widgets().mid(0, 3));
 }
 
 void BehaviorDemo::refresh()

@@ -3,6 +3,7 @@
 #include "Kit/Shadow.h"
 #include "Model/Choices.h"
 #include "Motion/Animated.h"
+#include "Settings/MiniHome.h"
 #include "Settings/StageDemo.h"
 #include "Settings/StageTransition.h"
 
@@ -34,9 +35,10 @@ protected:
 private:
     // The open island's Home row, where it lies and drawn.
     QRectF homeBox() const;
-    void drawHome(QPainter& painter) const;
+    void drawHome(QPainter& painter);
 
     Config& config_;
+    MiniHome row_;
     Animated<QSizeF> size_;
     Animated<double> radius_;
     Animated<QPointF> pointer_;

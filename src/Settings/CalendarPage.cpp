@@ -31,7 +31,8 @@ CalendarPage::CalendarPage(Config& config, Agenda& agenda, const PageActions& ac
     showAccess();
     connect(&agenda, &Agenda::grantedChanged, this, showAccess);
     card->addRow(new SettingsRow(L("Access to your calendars", "Доступ к календарям"),
-        L("Events are read on this Mac and never leave it.", "События читаются на этом Mac и никуда не отправляются."),
+        L("Events are read on this computer and never leave it.",
+            "События читаются на этом компьютере и никуда не отправляются."),
         true, access));
     add(card);
 }

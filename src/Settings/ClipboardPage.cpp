@@ -59,10 +59,10 @@ ClipboardPage::ClipboardPage(Config& config, Clipboard& clipboard, const PageAct
 
     auto* privacy = new SettingsCard(L("Privacy", "Конфиденциальность"));
     privacy->addRow(new SettingsRow(L("Passwords are never saved", "Пароли не сохраняются"),
-        L("Anything a password manager marks as secret is skipped, and so is everything copied in Keychain Access and "
-          "Passwords.",
-            "Всё, что менеджер паролей помечает как секретное, пропускается, как и всё, что скопировано в «Связке "
-            "ключей» и «Паролях»."),
+        L("Anything a password manager marks as secret is skipped, and so is everything copied in Seahorse, KWallet "
+          "Manager and KeePassXC.",
+            "Всё, что менеджер паролей помечает как секретное, пропускается, как и всё, что скопировано в Seahorse, "
+            "KWallet Manager и KeePassXC."),
         true, new SymbolLabel(QStringLiteral("lock.fill"), 14, QColor::fromRgbF(0.2f, 0.78f, 0.35f))));
     add(privacy);
 }

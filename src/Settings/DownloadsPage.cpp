@@ -11,15 +11,17 @@ DownloadsPage::DownloadsPage(Config& config, const PageActions& actions, QWidget
 {
     auto* card = new SettingsCard(L("Downloads", "Загрузки"));
     card->addRow(toggle(L("Show finished downloads", "Показывать завершённые загрузки"),
-        L("A card with the file appears under the island when a download from any browser finishes. macOS will ask "
-          "for access to the Downloads folder.",
-            "Когда в любом браузере завершается загрузка, под островом появляется карточка с файлом. macOS попросит "
-            "доступ к папке «Загрузки»."),
+        L("A card with the file appears under the island when a download from any browser finishes in your Downloads "
+          "folder.",
+            "Когда в любом браузере завершается загрузка в папку «Загрузки», под островом появляется карточка с "
+            "файлом."),
         false, &Config::liveDownloads, &Config::setLiveDownloads));
     Config* settings = &config;
     whenChanged(Config::Key::liveDownloads, [settings, watch = actions.watchDownloads] { watch(settings->liveDownloads()); });
     card->addRow(new SettingsRow(
-        L("A click on the card shows the file in Finder", "Кнопка на карточке показывает файл в Finder"), QString(), true,
+        L("A click on the card shows the file in the file manager",
+            "Кнопка на карточке показывает файл в файловом менеджере"),
+        QString(), true,
         new SymbolLabel(QStringLiteral("folder.fill"), 14, Ink::accent())));
     add(card);
 }

@@ -30,10 +30,10 @@ GeneralPage::GeneralPage(Config& config, const PageActions& actions, QWidget* pa
     add(startup);
 
     auto* lock = new SettingsCard(L("Lock screen", "Экран блокировки"),
-        L("Experimental. It relies on a part of macOS that may change; if the island does not show on the lock "
-          "screen, your system does not allow it.",
-            "Экспериментально. Опирается на часть macOS, которая может измениться; если остров не виден на экране "
-            "блокировки, система этого не позволяет."));
+        L("Experimental. Linux lock screens are programs of their own that no other window can sit above, so for "
+          "now the island does not show on the lock screen.",
+            "Экспериментально. Экраны блокировки в Linux — отдельные программы, поверх которых не встаёт ни одно "
+            "другое окно, поэтому пока остров на экране блокировки не виден."));
     lock->addRow(toggle(L("Keep the island on the lock screen", "Показывать остров на экране блокировки"),
         L("With music playing, the island shows the title on the lock screen. Turning this off takes effect after "
           "Quillmere is restarted.",

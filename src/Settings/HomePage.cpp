@@ -62,9 +62,9 @@ HomePage::HomePage(Config& config, const PageActions& actions, QWidget* parent) 
 
     auto* weather = new SettingsCard(L("Weather", "Погода"));
     weather->addRow(toggle(L("Use my location", "По моему местоположению"),
-        L("With no city named, the weather is for where the Mac is. macOS will ask for permission once.",
-            "Если город не указан, погода показывается для места, где находится Mac. macOS один раз спросит "
-            "разрешение."),
+        L("With no city named, the weather is for where this computer is, as the desktop's location service tells it.",
+            "Если город не указан, погода показывается для места, где находится этот компьютер, по данным службы "
+            "местоположения рабочего стола."),
         false, &Config::weatherAuto, &Config::setWeatherAuto));
     whenChanged(Config::Key::weatherAuto, actions.refreshWeather);
     QLineEdit* city = cityField();

@@ -3,6 +3,7 @@
 #include "Kit/SmoothCorners.h"
 #include "Kit/Symbols.h"
 #include "Model/Config.h"
+#include "Settings/ShortcutKeys.h"
 #include "Settings/StageMiniatures.h"
 #include "Settings/SystemFont.h"
 
@@ -70,19 +71,24 @@ void HotkeysDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
 
     const bool hot = config_.hotkeys();
     painter->setOpacity(capsOpacity(hot));
-    const QStringList labels{QStringLiteral("⌃"), QStringLiteral("⌘"), QString::number(number(shown))};
-    const double rowWidth = 3 * 34 + 2 * 6;
+    const QStringList labels = ShortcutKeys::of(number(shown));
+    const QFont font = SystemFont::of(14, QFont::DemiBold);
+    QList<double> widths;
+    double rowWidth = 6 * (labels.size() - 1);
+    for (const QString& label : labels)
+        rowWidth += widths.emplace_back(ShortcutKeys::capWidth(label, QFontMetricsF(font), 34, 8));
     double x = top.x() - rowWidth / 2;
     const double y = stage.bottom() - 20 - 32 + 2 * press;
-    painter->setFont(SystemFont::of(14, QFont::DemiBold));
-    for (const QString& label : labels) {
-        const QRectF cap(x, y, 34, 32);
+    painter->setFont(font);
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const QString& label = labels[i];
+        const QRectF cap(x, y, widths[i], 32);
         const QPainterPath shape = SmoothCorners::path(cap, 8);
         painter->fillPath(shape.translated(0, 3 - 2 * press), QColor(0, 0, 0, int(0.35 * 255 * (1 - 0.5 * press))));
         painter->fillPath(shape, QColor::fromRgbF(1, 1, 1, float(0.95 - 0.2 * press)));
         painter->setPen(QColor::fromRgbF(0, 0, 0, 0.8f));
         painter->drawText(cap, Qt::AlignCenter, label);
-        x += 34 + 6;
+        x += widths[i] + 6;
     }
     painter->restore();
 }

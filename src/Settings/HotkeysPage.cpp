@@ -5,6 +5,7 @@
 #include "Settings/Ink.h"
 #include "Settings/PageActions.h"
 #include "Settings/SettingsCard.h"
+#include "Settings/ShortcutKeys.h"
 #include "Settings/SwitchRow.h"
 #include "Settings/SystemFont.h"
 
@@ -13,10 +14,16 @@
 
 namespace {
 
-// One key of a shortcut, drawn on a faint rounded cap.
+QFont capFont() { return SystemFont::of(12, QFont::DemiBold); }
+
+// One key of a shortcut, drawn on a faint rounded cap, 24 wide or as wide as its word.
 class KeyCap final : public QWidget {
 public:
-    KeyCap(const QString& key, QWidget* parent) : QWidget(parent), key_(key) { setFixedSize(24, 22); }
+    KeyCap(const QString& key, QWidget* parent) : QWidget(parent), key_(key)
+    {
+        setFixedSize(int(ShortcutKeys::capWidth(key, QFontMetricsF(capFont()), 24, 6)), 22);
+        setAccessibleName(key);
+    }
     void setOpacity(double opacity)
     {
         opacity_ = opacity;
@@ -30,7 +37,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(opacity_);
         painter.fillPath(SmoothCorners::path(QRectF(rect()), 5), Ink::primary(0.08));
-        painter.setFont(SystemFont::of(12, QFont::DemiBold));
+        painter.setFont(capFont());
         painter.setPen(Ink::primary());
         painter.drawText(QRectF(rect()), Qt::AlignCenter, key_);
     }
@@ -48,7 +55,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(4);
-        for (const QString& key : {QStringLiteral("⌃"), QStringLiteral("⌘"), QString::number(number)}) {
+        for (const QString& key : ShortcutKeys::of(number)) {
             caps_.append(new KeyCap(key, this));
             row->addWidget(caps_.back());
         }

@@ -8,8 +8,8 @@ MusicPage::MusicPage(Config& config, QWidget* parent) : PageColumn(config, paren
 {
     auto* card = new SettingsCard(L("Music", "Музыка"));
     card->addRow(toggle(L("Show the Music section", "Включить «Музыку»"),
-        L("Works with any app that plays music: browsers, Apple Music, Spotify and others.",
-            "Работает с любым приложением, где играет музыка: браузерами, Apple Music, Spotify и другими."),
+        L("Works with any app that plays music: browsers, Spotify, VLC and others.",
+            "Работает с любым приложением, где играет музыка: браузерами, Spotify, VLC и другими."),
         false, &Config::showMusic, &Config::setShowMusic));
     card->addRow(toggle(L("Extended player", "Расширенный плеер"),
         L("Adds the app that is playing and a bar to seek.",

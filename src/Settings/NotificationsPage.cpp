@@ -2,6 +2,7 @@
 
 #include "Model/AppLanguage.h"
 #include "Services/Inbox.h"
+#include "Settings/ButtonNote.h"
 #include "Settings/PageActions.h"
 #include "Settings/PlateButton.h"
 #include "Settings/PrivacyBanner.h"
@@ -11,7 +12,6 @@
 #include "Settings/SwitchRow.h"
 
 #include <QHBoxLayout>
-#include <QToolTip>
 
 std::optional<int> NotificationsPage::segmentOf(int seconds)
 {
@@ -25,11 +25,12 @@ NotificationsPage::NotificationsPage(Config& config, Inbox& inbox, const PageAct
     : PageColumn(config, parent), actions_(actions)
 {
     Config* settings = &config;
-    add(new PrivacyBanner(L("Your notifications stay on your Mac", "Ваши уведомления остаются на вашем Mac"),
-        L("Quillmere reads new notifications from the system's own list on this Mac. Nothing is uploaded, kept or "
-          "sent to any server.",
-            "Quillmere читает новые уведомления из системного списка на этом Mac. Ничего не загружается, не хранится "
-            "и не отправляется ни на какой сервер."),
+    add(new PrivacyBanner(
+        L("Your notifications stay on your computer", "Ваши уведомления остаются на вашем компьютере"),
+        L("Quillmere reads new notifications as they pass on this computer's session bus and keeps the latest in a "
+          "file only you can read. Nothing is uploaded or sent to any server.",
+            "Quillmere читает новые уведомления, когда они проходят по сеансовой шине этого компьютера, и хранит "
+            "последние в файле, доступном только вам. Ничего не загружается и не отправляется ни на какой сервер."),
         {.tile = 38, .radius = 10, .symbol = 18, .title = 13.5, .padding = 13}));
 
     auto* notices = new SettingsCard(L("Notifications", "Уведомления"));
@@ -50,17 +51,8 @@ NotificationsPage::NotificationsPage(Config& config, Inbox& inbox, const PageAct
     auto* stateRow = new QHBoxLayout(state);
     stateRow->setContentsMargins(0, 0, 0, 0);
     auto* allowed = new StatusLabel(false, state);
-    // Here notifications are read as they pass on the session bus: there is no settings pane to
-    // open, so the button says where they come from instead.
     auto* open = new PlateButton(L("Open Settings", "Открыть настройки"), true, state);
-    connect(open, &QAbstractButton::clicked, this, [open] {
-        QToolTip::showText(open->mapToGlobal(QPoint(0, open->height() + 4)),
-            L("Quillmere reads notifications as they are sent on the session bus, while “Show notifications in the "
-              "island” is on. Turn that switch off and on if none arrive.",
-                "Quillmere читает уведомления, когда они передаются по сеансовой шине, пока включено «Показывать "
-                "уведомления в острове». Если они не приходят, выключите и снова включите этот переключатель."),
-            open);
-    });
+    ButtonNote::attach(open, ButtonNote::notifications());
     stateRow->addWidget(allowed);
     stateRow->addWidget(open);
     auto showAccess = [&inbox, allowed, open] {
@@ -69,12 +61,12 @@ NotificationsPage::NotificationsPage(Config& config, Inbox& inbox, const PageAct
     };
     showAccess();
     connect(&inbox, &Inbox::allowedChanged, this, showAccess);
-    access->addRow(new SettingsRow(L("Full Disk Access", "Доступ к диску"),
-        L("macOS keeps delivered notifications in a protected place. Add Quillmere in System Settings, Privacy & "
-          "Security, Full Disk Access, then turn the switch above off and on.",
-            "macOS хранит доставленные уведомления в защищённом месте. Добавьте Quillmere в Системных настройках, "
-            "раздел «Конфиденциальность и безопасность», «Доступ к диску», затем выключите и включите переключатель "
-            "выше."),
+    access->addRow(new SettingsRow(L("Reading notifications", "Чтение уведомлений"),
+        L("Linux keeps no list of delivered notifications: Quillmere reads them as they are sent, while the switch "
+          "above is on, and needs no permission for it. If none arrive, turn the switch above off and on.",
+            "Linux не хранит список доставленных уведомлений: Quillmere читает их в момент отправки, пока включён "
+            "переключатель выше, и разрешение для этого не нужно. Если они не приходят, выключите и включите "
+            "переключатель выше."),
         true, state));
     add(access);
 

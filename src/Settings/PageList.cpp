@@ -70,6 +70,11 @@ void PageList::rebuild()
         }
     }
     column->addStretch(1);
+    // New children of a shown list stay hidden until the next turn of the event loop, and the
+    // layout leaves hidden widgets out: shown now, the rows take their places before the
+    // highlight is put on the marked one.
+    for (QWidget* part : parts_)
+        part->show();
     column->activate();
     mark(false);
 }

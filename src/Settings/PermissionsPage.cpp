@@ -5,6 +5,7 @@
 #include "Services/Camera.h"
 #include "Services/Inbox.h"
 #include "Services/Mixer.h"
+#include "Settings/ButtonNote.h"
 #include "Settings/IconTile.h"
 #include "Settings/Ink.h"
 #include "Settings/PageActions.h"
@@ -24,12 +25,12 @@
 
 namespace {
 
-// One permission: its tile, title and note, and "Allowed" or the button that asks for it. A
-// button with nothing to run is left out: there is no settings pane to open here.
+// One permission: its tile, title and note, and "Allowed" or the button that asks for it. Where
+// the system has no settings pane to open, the button says why nothing opens (`explained`).
 class PermissionRow final : public QWidget {
 public:
     PermissionRow(const QString& symbol, const QString& title, const QString& note, bool optional, bool last,
-        std::function<void()> action)
+        std::function<void()> action, const QString& explained = QString())
         : last_(last)
     {
         auto* row = new QHBoxLayout(this);
@@ -47,17 +48,18 @@ public:
         row->addSpacing(12);
         allowed_ = new StatusLabel(true, this);
         row->addWidget(allowed_, 0, Qt::AlignVCenter);
-        if (action) {
-            ask_ = new PlateButton(optional ? L("Open Settings", "Открыть настройки") : L("Allow", "Разрешить"), false, this);
+        ask_ = new PlateButton(
+            optional ? L("Open Settings", "Открыть настройки") : L("Allow", "Разрешить"), false, this);
+        if (action)
             connect(ask_, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
-            row->addWidget(ask_, 0, Qt::AlignVCenter);
-        }
+        else
+            ButtonNote::attach(ask_, explained);
+        row->addWidget(ask_, 0, Qt::AlignVCenter);
     }
     void setGranted(bool granted)
     {
         allowed_->setVisible(granted);
-        if (ask_)
-            ask_->setVisible(!granted);
+        ask_->setVisible(!granted);
     }
 
 protected:
@@ -71,7 +73,7 @@ protected:
 private:
     bool last_;
     StatusLabel* allowed_;
-    PlateButton* ask_ = nullptr;
+    PlateButton* ask_;
 };
 
 } // namespace
@@ -83,7 +85,8 @@ PermissionsPage::PermissionsPage(Agenda& agenda, Camera& camera, Inbox& inbox, M
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(22);
-    column->addWidget(new PrivacyBanner(L("Your data stays on this Mac.", "Ваши данные остаются на этом Mac."),
+    column->addWidget(new PrivacyBanner(
+        L("Your data stays on this computer.", "Ваши данные остаются на этом компьютере."),
         L("Quillmere asks only for what a feature needs. Nothing it reads is saved elsewhere or sent anywhere, except "
           "the city or the approximate place sent for the weather forecast.",
             "Quillmere запрашивает только то, что нужно функции. Ничего из прочитанного не сохраняется в другом месте и "
@@ -96,15 +99,19 @@ PermissionsPage::PermissionsPage(Agenda& agenda, Camera& camera, Inbox& inbox, M
         false, false, actions.requestCalendar);
     auto* cameraRow = new PermissionRow(QStringLiteral("camera.fill"), L("Camera", "Камера"),
         L("Turns on the Mirror widget.", "Включает виджет «Зеркало»."), false, false, actions.requestCamera);
-    // There is no system pane to open for these two: the rows only say whether they hold.
     auto* audio = new PermissionRow(QStringLiteral("waveform"), L("System audio", "Запись системного звука"),
-        L("Lets the volume of single apps be changed. macOS asks the first time an app is turned down.",
-            "Позволяет менять громкость отдельных приложений. macOS спросит при первом уменьшении громкости "
-            "приложения."),
-        true, false, {});
-    auto* disk = new PermissionRow(QStringLiteral("internaldrive.fill"), L("Full Disk Access", "Доступ к диску"),
-        L("Needed only to show notifications of other apps.", "Нужен только для показа уведомлений других приложений."),
-        true, true, {});
+        L("Lets the volume of single apps be changed; it works once the sound server has taken a first change.",
+            "Позволяет менять громкость отдельных приложений; действует, как только звуковой сервер примет первое "
+            "изменение."),
+        true, false, {},
+        L("Linux asks no permission for this. Turn an app down in the island's sound panel: once the sound server "
+          "takes the change, this row shows “Allowed”.",
+            "В Linux на это разрешение не нужно. Уменьшите громкость приложения на звуковой панели острова: как только "
+            "звуковой сервер примет изменение, эта строка покажет «Разрешено»."));
+    auto* disk = new PermissionRow(QStringLiteral("internaldrive.fill"),
+        L("Reading notifications", "Чтение уведомлений"),
+        L("Needed only to show notifications of other apps.", "Нужно только для показа уведомлений других приложений."),
+        true, true, {}, ButtonNote::notifications());
     for (QWidget* row : {static_cast<QWidget*>(calendar), static_cast<QWidget*>(cameraRow), static_cast<QWidget*>(audio),
              static_cast<QWidget*>(disk)})
         card->addRow(row);

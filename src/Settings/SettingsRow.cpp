@@ -30,7 +30,10 @@ SettingsRow::SettingsRow(const QString& title, const QString& note, bool last, Q
         column->addWidget(note_);
     }
     row->addLayout(column, 1);
+    // Flexible space of at least 12 takes what the text column, at its widest, leaves over;
+    // without it the layout would share that out round the column and centre the text.
     row->addSpacing(12);
+    row->addStretch(0);
     if (control_) {
         control_->setParent(this);
         row->addWidget(control_, 0, Qt::AlignVCenter | Qt::AlignRight);

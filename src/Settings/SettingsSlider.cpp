@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -64,3 +65,5 @@ void SettingsSlider::paintEvent(QPaintEvent*)
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(disc.adjusted(0.25, 0.25, -0.25, -0.25));
 }
+
+void SettingsSlider::wheelEvent(QWheelEvent* event) { event->ignore(); }

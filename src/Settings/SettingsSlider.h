@@ -4,7 +4,8 @@
 
 // A horizontal slider over a range of real values: a thin track filled with the accent colour
 // up to a round white knob. A step of 0 makes it continuous; otherwise values snap to the steps.
-// It reports every value while dragged.
+// It reports every value while dragged. A wheel turned over it scrolls the page instead: a slider
+// passing under the pointer must not change a setting.
 class SettingsSlider final : public QSlider {
     Q_OBJECT
 public:
@@ -19,6 +20,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     double low_;

@@ -20,9 +20,11 @@ void SidebarMaterial::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), tint(Ink::dark(), isActiveWindow()));
 }
 
-void SidebarMaterial::changeEvent(QEvent* event)
+// The window's own change of state reaches a widget inside it as these two events (only the
+// window itself gets an activation change).
+bool SidebarMaterial::event(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange)
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
         update();
-    QWidget::changeEvent(event);
+    return QWidget::event(event);
 }

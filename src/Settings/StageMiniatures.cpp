@@ -4,8 +4,6 @@
 #include "Kit/Shadow.h"
 #include "Kit/SmoothCorners.h"
 #include "Kit/Symbols.h"
-#include "Model/AppLanguage.h"
-#include "Model/HomeLayout.h"
 #include "Settings/SystemFont.h"
 
 #include <QFontMetricsF>
@@ -208,64 +206,6 @@ void paint(QPainter& painter, const QRectF& stage, const QString& text, double o
 }
 
 } // namespace StageCaption
-
-namespace MiniWidget {
-
-double width(Widget widget) { return HomeLayout::widgetWidth(widget) * scale; }
-
-void paint(QPainter& painter, const QRectF& box, Widget widget)
-{
-    // The Home widgets' own views have not landed in this build: a titled tile stands in.
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF tile = box.adjusted(0, 1, 0, -1);
-    painter.fillPath(SmoothCorners::path(tile, 8), white(0.1));
-    painter.setPen(white(0.7));
-    painter.setFont(SystemFont::of(6.5, QFont::DemiBold));
-    painter.drawText(tile.adjusted(3, 0, -3, 0), Qt::AlignCenter | Qt::TextWordWrap, title(widget));
-    painter.restore();
-}
-
-} // namespace MiniWidget
-
-namespace MiniHome {
-
-double width(const QList<Widget>& widgets)
-{
-    if (widgets.isEmpty())
-        return 0;
-    double total = 13 * double(widgets.size() - 1);
-    for (Widget widget : widgets)
-        total += MiniWidget::width(widget);
-    return total;
-}
-
-void paint(QPainter& painter, const QRectF& box, const QList<Widget>& widgets, double opacity)
-{
-    painter.save();
-    painter.setOpacity(painter.opacity() * opacity);
-    if (widgets.isEmpty()) {
-        painter.setFont(SystemFont::of(10, QFont::DemiBold));
-        painter.setPen(white(0.4));
-        painter.drawText(box, Qt::AlignCenter, L("No widgets", "Нет виджетов"));
-        painter.restore();
-        return;
-    }
-    double x = box.center().x() - width(widgets) / 2;
-    const double middle = box.center().y();
-    for (qsizetype i = 0; i < widgets.size(); ++i) {
-        if (i > 0) {
-            painter.fillRect(QRectF(x + 6, middle - 15, 1, 30), white(0.1));
-            x += 13;
-        }
-        const double w = MiniWidget::width(widgets[i]);
-        MiniWidget::paint(painter, QRectF(x, middle - 24, w, 48), widgets[i]);
-        x += w;
-    }
-    painter.restore();
-}
-
-} // namespace MiniHome
 
 namespace MiniMenu {
 

@@ -54,19 +54,6 @@ QRectF frame(const QRectF& stage, const QString& text);
 void paint(QPainter& painter, const QRectF& stage, const QString& text, double opacity = 1);
 }
 
-// A Home widget in miniature: 0.42 of its full width, 48 high.
-namespace MiniWidget {
-inline constexpr double scale = 0.42;
-double width(Widget widget);
-void paint(QPainter& painter, const QRectF& box, Widget widget);
-}
-
-// The Home row in miniature: widgets 13 apart with a faint divider between each two.
-namespace MiniHome {
-double width(const QList<Widget>& widgets);
-void paint(QPainter& painter, const QRectF& box, const QList<Widget>& widgets, double opacity = 1);
-}
-
 // The section menu under the island in miniature: at most the first six sections.
 namespace MiniMenu {
 QList<Pane> shown(const QList<Pane>& panes);

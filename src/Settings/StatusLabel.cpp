@@ -10,7 +10,8 @@
 namespace {
 
 QColor green() { return QColor::fromRgbF(0.20f, 0.78f, 0.35f); }
-QFont font() { return SystemFont::of(12, QFont::DemiBold); }
+// Named apart from the widget's own font(), which a member function would find first.
+QFont labelFont() { return SystemFont::of(12, QFont::DemiBold); }
 constexpr double glyph = 13;
 constexpr double gap = 4;
 
@@ -25,7 +26,7 @@ QString StatusLabel::text() const { return L("Allowed", "Разрешено"); }
 
 QSize StatusLabel::sizeHint() const
 {
-    const double width = glyph + gap + QFontMetricsF(font()).horizontalAdvance(text()) + (capsule_ ? 20 : 0);
+    const double width = glyph + gap + QFontMetricsF(labelFont()).horizontalAdvance(text()) + (capsule_ ? 20 : 0);
     return {int(std::ceil(width)), capsule_ ? 26 : 18};
 }
 
@@ -44,7 +45,7 @@ void StatusLabel::paintEvent(QPaintEvent*)
     }
     Symbols::paint(painter, QStringLiteral("checkmark"), QRectF(box.left(), box.center().y() - glyph / 2, glyph, glyph),
         green(), {QFont::DemiBold});
-    painter.setFont(font());
+    painter.setFont(labelFont());
     painter.setPen(green());
     painter.drawText(box.adjusted(glyph + gap, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
 }

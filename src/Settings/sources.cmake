@@ -6,6 +6,7 @@ quill_sources(quillmere_core
   BehaviorDemo.cpp BehaviorDemo.h
   BehaviorPage.cpp BehaviorPage.h
   BetaBadge.cpp BetaBadge.h
+  ButtonNote.cpp ButtonNote.h
   CalendarPage.cpp CalendarPage.h
   ChoiceCard.cpp ChoiceCard.h
   ClipboardPage.cpp ClipboardPage.h
@@ -24,6 +25,7 @@ quill_sources(quillmere_core
   LanguageChip.cpp LanguageChip.h
   LiveDemo.cpp LiveDemo.h
   LivePage.cpp LivePage.h
+  MiniHome.cpp MiniHome.h
   MinuteStepper.cpp MinuteStepper.h
   MusicPage.cpp MusicPage.h
   NoticeDemo.cpp NoticeDemo.h
@@ -47,12 +49,14 @@ quill_sources(quillmere_core
   SettingsSlider.cpp SettingsSlider.h
   SettingsStage.cpp SettingsStage.h
   SettingsWindow.cpp SettingsWindow.h
+  ShortcutKeys.cpp ShortcutKeys.h
   SidebarMaterial.cpp SidebarMaterial.h
   SidebarRow.cpp SidebarRow.h
   SizeRow.cpp SizeRow.h
   SliderControl.cpp SliderControl.h
   StageDemo.cpp StageDemo.h
   StageMiniatures.cpp StageMiniatures.h
+  StageState.cpp StageState.h
   StageTransition.cpp StageTransition.h
   StatusLabel.cpp StatusLabel.h
   StylePreviews.cpp StylePreviews.h

@@ -1,3 +1,4 @@
+#include "Model/HomeLayout.h"
 #include "fakes/Render.h"
 
 #include <QDir>
@@ -35,10 +36,28 @@ QList<int> orphans()
     return found;
 }
 
+// The widest run of opaque pixels along row `y` of `image`: its first and last column.
+std::pair<int, int> widestOpaqueRun(const QImage& image, int y)
+{
+    std::pair<int, int> widest{0, -1};
+    int start = -1;
+    for (int x = 0; x <= image.width(); ++x) {
+        const bool opaque = x < image.width() && qAlpha(image.pixel(x, y)) == 255;
+        if (opaque && start < 0)
+            start = x;
+        if (!opaque && start >= 0) {
+            if (x - 1 - start > widest.second - widest.first)
+                widest = {start, x - 1};
+            start = -1;
+        }
+    }
+    return widest;
+}
+
 } // namespace
 
-// The real program in the demo mode, without a display, on a fixed 1440 × 900 offscreen screen
-// and in folders of its own.
+// The real program in the demo mode, run as the README says (no display, the output folder not
+// made yet, nothing else set) in folders of its own.
 class TestShowcaseProcess : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -48,20 +67,14 @@ private Q_SLOTS:
     {
         QTemporaryDir home;
         const QString pictures = home.filePath("pictures");
-        for (const char* folder : {"pictures", "config", "data", "cache", "tmp", "runtime"})
+        for (const char* folder : {"config", "data", "cache", "tmp", "runtime"})
             QVERIFY(QDir(home.path()).mkpath(folder));
         QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile screens(home.filePath("screens.json"));
-        QVERIFY(screens.open(QIODevice::WriteOnly));
-        screens.write(R"({"screens": [{"name": "Demo", "x": 0, "y": 0, "width": 1440, "height": 900,
-            "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-        screens.close();
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName());
-        env.insert("QUILLMERE_SHOWCASE", pictures);
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR"})
+            env.remove(name);
+        env.insert("QUILLMERE_SHOWCASE", "pictures");
         env.insert("HOME", home.path());
         env.insert("XDG_CONFIG_HOME", home.filePath("config"));
         env.insert("XDG_DATA_HOME", home.filePath("data"));
@@ -72,7 +85,7 @@ private Q_SLOTS:
         env.insert("LC_ALL", "C.UTF-8");
         QProcess demo;
         demo.setProcessEnvironment(env);
-        demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        demo.setWorkingDirectory(home.path());
         QElapsedTimer clock;
         clock.start();
         demo.start(qEnvironmentVariable("QUILLMERE_BUILD") + "/quillmere", QStringList());
@@ -82,6 +95,9 @@ private Q_SLOTS:
         qInfo("the demo took %.1f s", clock.elapsed() / 1000.0);
         QCOMPARE(demo.exitStatus(), QProcess::NormalExit);
         QCOMPARE(demo.exitCode(), 0);
+        // Nothing to say on a run that went well: no warning of the platform, no reader's error.
+        QCOMPARE(QString::fromLocal8Bit(demo.readAllStandardError()), QString());
+        QCOMPARE(QString::fromLocal8Bit(demo.readAllStandardOutput()), QString());
         QTRY_COMPARE(orphans(), QList<int>());
 
         QStringList expected = sceneNames;
@@ -100,11 +116,23 @@ private Q_SLOTS:
             QFile::copy(path, QDir(kept).filePath(sceneNames[scene] + ".png"));
             const QImage image(path);
             const bool tall = scene == 3 || scene == 8;
-            // The island is centred on the 1440-point screen: the picture is as wide as it.
+            // The island is centred on the demo's own 1440-point screen, whatever screen there
+            // is: the picture is as wide as that one.
             QCOMPARE(image.size(), QSize(4 * 720, tall ? 920 : 680));
             // Bare pictures leave the corners clear; the glass ones show the wallpaper there.
             const int corner = qAlpha(image.pixel(0, image.height() - 1));
             QCOMPARE(corner, scene < 13 ? 0 : 255);
+        }
+        // The Home rows stand whole in their pictures: the island's black, through the
+        // widgets, is as wide as the row and ends clear of the picture's edges.
+        const QList<std::pair<QString, QList<Widget>>> rows{
+            {"01-home", {Widget::player, Widget::timer, Widget::week, Widget::pulse}},
+            {"13-home-three", {Widget::player, Widget::week, Widget::timer}}};
+        for (const auto& [name, widgets] : rows) {
+            const QImage image(QDir(pictures).filePath(name + ".png"));
+            const auto [left, right] = widestOpaqueRun(image, 2 * 90);
+            QVERIFY2(left > 0 && right < image.width() - 1, qPrintable(name));
+            QVERIFY2(right - left + 1 >= 2 * HomeLayout::width(widgets), qPrintable(name));
         }
         // The demo's settings stay stored.
         QFile defaults(home.filePath("config/Quillmere/defaults.json"));

@@ -1,8 +1,10 @@
 // The demo's scene chain on virtual time. The demo mode is read once per process, so this test
 // runs in a process of its own with it switched on.
+#include "App/SamplePdf.h"
 #include "App/ShowcaseRun.h"
 #include "Island/NotchManager.h"
 #include "Model/Showcase.h"
+#include "Platform/PdfPages.h"
 #include "Services/Shelf.h"
 #include "fakes/IslandRig.h"
 
@@ -71,6 +73,8 @@ private Q_SLOTS:
         QCOMPARE(tray[1].fileName(), "Отчёт.pdf");
         QCOMPARE(tray[2].fileName(), "build.zip");
         QCOMPARE(QFileInfo(tray[1].toLocalFile()).size(), 318000);
+        // The report is a real document that a PDF reader opens, not a run of zero bytes.
+        QVERIFY(!PdfPages::firstPage(tray[1].toLocalFile(), 64).isNull());
 
         demo.advance(2.69);
         QVERIFY(demo.pictures().isEmpty());
@@ -102,6 +106,41 @@ private Q_SLOTS:
         QCOMPARE(demo.pictures().size(), 15);
         QVERIFY(QFile::exists(demo.folder.filePath("done")));
         QCOMPARE(demo.status, 1);
+    }
+
+    // The folder named need not be made yet.
+    void missingFolderIsMade()
+    {
+        Demo demo;
+        ShowcaseRun run(demo.folder.filePath("new/shots"), demo.config, demo.islands);
+        run.quit = [&demo](int code) { demo.status = code; };
+        run.start();
+        demo.advance(1.5 + 16 * 1.2 + 0.5);
+        QCOMPARE(QDir(demo.folder.filePath("new/shots")).entryList({"*.png"}, QDir::Files).size(), 16);
+        QVERIFY(QFile::exists(demo.folder.filePath("new/shots/done")));
+        QCOMPARE(demo.status, 0);
+    }
+
+    // Exactly the size asked, where the numbers in the file grow a digit too, and always a
+    // document a reader opens; below the smallest such document, that one.
+    void samplePdfOfTheSizeAsked_data()
+    {
+        QTest::addColumn<qint64>("asked");
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("too small") << qint64(10) << qint64(SamplePdf::make(0).size());
+        for (qint64 asked : {2000, 9999, 10000, 10001, 99999, 100000, 318000, 1000000})
+            QTest::addRow("%lld", asked) << asked << asked;
+    }
+    void samplePdfOfTheSizeAsked()
+    {
+        QFETCH(qint64, asked);
+        QTemporaryDir folder;
+        QFile file(folder.filePath("sample.pdf"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(SamplePdf::make(asked));
+        file.close();
+        QTEST(file.size(), "size");
+        QVERIFY(!PdfPages::firstPage(file.fileName(), 64).isNull());
     }
 
     void outputFolder_data()

@@ -9,6 +9,7 @@
 #include "Motion/Ticker.h"
 
 #include "fakes/FakeWindowSystem.h"
+#include "fakes/PaintCount.h"
 #include "fakes/Render.h"
 #include "fakes/VirtualFrames.h"
 #include "fakes/VirtualTime.h"
@@ -127,14 +128,7 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCoreApplication::processEvents();
-        struct PaintCount : QObject {
-            int paints = 0;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                paints += event->type() == QEvent::Paint;
-                return false;
-            }
-        } count;
+        PaintCount count;
         bars->installEventFilter(&count);
         // The bars keep their own pace: one painted frame every third display frame, each
         // painted within the frame that moved it.

@@ -5,7 +5,11 @@
 #include "Settings/PlateButton.h"
 #include "Settings/SettingsCard.h"
 #include "Settings/SettingsRow.h"
+#include "Settings/SidebarMaterial.h"
+#include "Settings/StatusLabel.h"
+#include "Settings/SystemFont.h"
 #include "Settings/SwitchRow.h"
+#include "fakes/PaintCount.h"
 #include "fakes/VirtualTime.h"
 
 #include <QLabel>
@@ -167,6 +171,33 @@ private Q_SLOTS:
         QVERIFY(dot.grab().toImage() != lit);
     }
 
+    void sidebarRepaintsWhenTheWindowTurnsActiveOrNot()
+    {
+        QWidget window;
+        auto* sidebar = new SidebarMaterial(&window);
+        sidebar->resize(232, 400);
+        window.resize(600, 400);
+        window.show();
+        QApplication::processEvents();
+        PaintCount count;
+        sidebar->installEventFilter(&count);
+        for (bool active : {false, true, false}) {
+            const int before = count.paints;
+            QApplication::setActiveWindow(active ? &window : nullptr);
+            QApplication::processEvents();
+            QCOMPARE(sidebar->isActiveWindow(), active);
+            QCOMPARE(count.paints, before + 1);
+        }
+    }
+
+    // "Allowed" is sized for, and drawn in, its own 12-point semibold, not the widget's font.
+    void allowedLabelInItsOwnFont()
+    {
+        StatusLabel label(true);
+        const double word = QFontMetricsF(SystemFont::of(12, QFont::DemiBold)).horizontalAdvance(label.text());
+        QCOMPARE(label.width(), int(std::ceil(13 + 4 + word + 20)));
+    }
+
     void cardsAndRows()
     {
         SettingsCard plain(QStringLiteral("Island size"));
@@ -196,6 +227,14 @@ private Q_SLOTS:
         row.show();
         QVERIFY(row.noteLabel()->width() <= SettingsRow::textWidth);
         QCOMPARE(control->geometry().right(), 720 - 16 - 1);
+        QCOMPARE(row.titleLabel()->x(), 16);
+
+        // A row without a control starts its text at the leading edge all the same.
+        SettingsRow bare(QStringLiteral("Images"), QStringLiteral("PNG · JPEG"), false, nullptr);
+        bare.resize(720, 60);
+        bare.show();
+        QCOMPARE(bare.titleLabel()->x(), 16);
+        QCOMPARE(bare.noteLabel()->x(), 16);
     }
 };
 

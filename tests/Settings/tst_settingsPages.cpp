@@ -8,7 +8,9 @@
 #include "Services/Shelf.h"
 #include "Settings/AboutPage.h"
 #include "Settings/AppearancePage.h"
+#include "Settings/AgentsPage.h"
 #include "Settings/BehaviorPage.h"
+#include "Settings/CalendarPage.h"
 #include "Settings/ClipboardPage.h"
 #include "Settings/DisplayCard.h"
 #include "Settings/DisplaysPage.h"
@@ -16,9 +18,11 @@
 #include "Settings/GeneralPage.h"
 #include "Settings/HomePage.h"
 #include "Settings/HotkeysPage.h"
+#include "Settings/InfoDot.h"
 #include "Settings/Ink.h"
 #include "Settings/LanguageChip.h"
 #include "Settings/LivePage.h"
+#include "Settings/MusicPage.h"
 #include "Settings/MinuteStepper.h"
 #include "Settings/NotificationsPage.h"
 #include "Settings/PageActions.h"
@@ -29,6 +33,7 @@
 #include "Settings/SettingsSlider.h"
 #include "Settings/SizeRow.h"
 #include "Settings/StatusLabel.h"
+#include "Settings/SettingsPage.h"
 #include "Settings/SwitchRow.h"
 #include "Settings/TrayPage.h"
 #include "fakes/CalendarRig.h"
@@ -44,8 +49,13 @@
 #include "fakes/VirtualTime.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 #include <map>
@@ -122,6 +132,37 @@ void flip(SettingsRow* row)
     QVERIFY(pill);
     QTest::mousePress(pill, Qt::LeftButton, {}, QPoint(21, 12));
     QTest::mouseRelease(pill, Qt::LeftButton, {}, QPoint(21, 12));
+}
+
+// One notch of a mouse wheel turned up over `widget`'s centre, as the window system delivers it.
+void wheelUp(QWidget& widget)
+{
+    const QPointF centre = QRectF(widget.rect()).center();
+    QWheelEvent notch(centre, widget.mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    // Sent as the window system's own event: only those go on to the parents when ignored.
+    QSpontaneKeyEvent::setSpontaneous(&notch);
+    QApplication::instance()->notify(&widget, &notch);
+}
+
+// Every text a page shows or gives to read: labels, buttons, notes behind info dots, field
+// placeholders and the names of drawn parts.
+QStringList textsOf(QWidget& page)
+{
+    QStringList texts;
+    for (QWidget* widget : page.findChildren<QWidget*>()) {
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            texts << label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            texts << button->text();
+        if (auto* dot = qobject_cast<InfoDot*>(widget))
+            texts << dot->text();
+        if (auto* field = qobject_cast<QLineEdit*>(widget))
+            texts << field->placeholderText();
+        texts << widget->accessibleName();
+    }
+    texts.removeAll(QString());
+    return texts;
 }
 
 QWidget* shown(QWidget* page)
@@ -262,6 +303,41 @@ private Q_SLOTS:
         QVERIFY(!restore->isEnabled());
     }
 
+    void wheelScrollsThePageNotItsControls_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("glass level") << "appearance" << "Glass level";
+        QTest::newRow("extra width") << "appearance" << "Width";
+        QTest::newRow("marker width") << "displays" << "Width";
+        QTest::newRow("marker height") << "displays" << "Height";
+    }
+
+    void wheelScrollsThePageNotItsControls()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, row);
+        Rig rig;
+        QScrollArea scroll;
+        scroll.setWidgetResizable(true);
+        scroll.setWidget(make(page, rig));
+        scroll.resize(740, 160);
+        scroll.show();
+        SettingsRow* holder = rowTitled(*scroll.widget(), row);
+        QVERIFY(holder);
+        auto* slider = holder->control()->findChild<SettingsSlider*>();
+        if (!slider)
+            slider = qobject_cast<SettingsSlider*>(holder->control());
+        QVERIFY(slider);
+        scroll.ensureWidgetVisible(slider);
+        const int top = scroll.verticalScrollBar()->value();
+        QVERIFY(top > 0);
+        QSignalSpy changes(&rig.config, &Config::changed);
+        wheelUp(*slider);
+        QCOMPARE(changes.count(), 0);
+        QVERIFY(scroll.verticalScrollBar()->value() < top);
+    }
+
     void resetAsksNothingAndQuitQuits()
     {
         Rig rig;
@@ -368,7 +444,8 @@ private Q_SLOTS:
         for (PlateButton* button : all<PlateButton>(*view))
             if (button->isVisible())
                 asks.append(button);
-        QCOMPARE(asks.size(), 1);
+        // Calendar asks; system audio and reading notifications say why nothing opens.
+        QCOMPARE(asks.size(), 3);
         asks[0]->click();
         QCOMPARE(rig.calls.count["calendar"], 1);
         rig.calendar.agenda.requestAccess();
@@ -400,17 +477,49 @@ private Q_SLOTS:
         QVERIFY(!summary->control()->isEnabled());
     }
 
-    void everyPagePictured_data()
+    // A permission this system asks no one for shows what the row shows while it does not hold,
+    // and its button says why nothing opens.
+    void permissionsWithoutAPaneExplain()
     {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("language");
-        for (const char* page : {"general", "behavior", "appearance", "displays", "live", "hotkeys", "notifications",
-                 "home", "tray", "clipboard", "permissions", "about"})
-            for (const char* language : {"en", "ru"})
-                QTest::newRow(QByteArray(page).append('-').append(language).constData()) << page << language;
+        Rig rig;
+        std::unique_ptr<QWidget> view(make("permissions", rig));
+        QList<PlateButton*> openers;
+        for (PlateButton* button : all<PlateButton>(*view))
+            if (button->isVisible() && button->text() == "Open Settings")
+                openers.append(button);
+        QCOMPARE(openers.size(), 2);
+        for (PlateButton* button : openers) {
+            button->click();
+            QVERIFY(QToolTip::isVisible());
+            QVERIFY(!QToolTip::text().isEmpty());
+            QToolTip::hideText();
+        }
+        QCOMPARE(rig.calls.count.size(), 0);
     }
 
-    void everyPagePictured()
+    void creditAndShortcutKeysSaySomething()
+    {
+        Rig rig;
+        QPixmap icon(16, 16);
+        icon.fill(Qt::black);
+        QApplication::setWindowIcon(QIcon(icon));
+        std::unique_ptr<QWidget> about(make("about", rig));
+        QApplication::setWindowIcon(QIcon());
+        for (QLabel* label : all<QLabel>(*about))
+            QVERIFY2(!label->text().isEmpty() || !label->pixmap().isNull(), "no empty label takes room");
+        std::unique_ptr<QWidget> hotkeys(make("hotkeys", rig));
+        const QStringList texts = textsOf(*hotkeys);
+        QCOMPARE(texts.count("Super"), 7);
+        QCOMPARE(texts.count("⌃"), 7);
+        QVERIFY(texts.contains("7"));
+    }
+
+    // Every page in both languages, pictured for a person to look at; and no text names what
+    // this system does not have (a Mac, its Finder, its System Settings, its AirDrop, its key for
+    // shortcuts): each says it as it is here.
+    void everyPageInBothLanguages_data() { pagesInBothLanguages(); }
+
+    void everyPageInBothLanguages()
     {
         QFETCH(QString, page);
         QFETCH(QString, language);
@@ -425,9 +534,30 @@ private Q_SLOTS:
         const QImage image = Render::toImage(*view);
         QVERIFY(!image.isNull());
         QVERIFY(!Render::savePng(image, "settings-page-" + page + "-" + language).isEmpty());
+
+        QStringList texts = textsOf(*view);
+        for (SettingsPage each : SettingsPages::all())
+            texts << SettingsPages::title(each) << SettingsPages::subtitle(each);
+        static const QRegularExpression elsewhere(
+            QStringLiteral("\\bMac\\b|macOS|Finder|System Settings|Системных настройках|AirDrop|Keychain|Связк|"
+                           "Apple Music|⌘"));
+        for (const QString& text : texts)
+            QVERIFY2(!elsewhere.match(text).hasMatch(), qPrintable(text));
+        QVERIFY(!texts.isEmpty());
     }
 
 private:
+    static void pagesInBothLanguages()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("language");
+        for (const char* page : {"general", "behavior", "appearance", "displays", "live", "downloads", "hotkeys",
+                 "notifications", "home", "music", "calendar", "tray", "clipboard", "agents", "permissions",
+                 "about"})
+            for (const char* language : {"en", "ru"})
+                QTest::newRow(QByteArray(page).append('-').append(language).constData()) << page << language;
+    }
+
     static QWidget* make(const QString& page, Rig& rig)
     {
         const PageActions& actions = rig.calls.actions;
@@ -442,6 +572,14 @@ private:
             view = new DisplaysPage(rig.config, rig.screens);
         else if (page == "live")
             view = new LivePage(rig.config, actions);
+        else if (page == "downloads")
+            view = new DownloadsPage(rig.config, actions);
+        else if (page == "music")
+            view = new MusicPage(rig.config);
+        else if (page == "calendar")
+            view = new CalendarPage(rig.config, rig.calendar.agenda, actions);
+        else if (page == "agents")
+            view = new AgentsPage(rig.config);
         else if (page == "hotkeys")
             view = new HotkeysPage(rig.config, actions);
         else if (page == "notifications")

@@ -58,6 +58,33 @@ private Q_SLOTS:
         QCOMPARE(root.pageList()->rows().size(), 14);
     }
 
+    void highlightSitsOnTheMarkedRowAfterASearch_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("one space") << " ";
+        QTest::newRow("a letter") << "o";
+        QTest::newRow("the title") << "Home";
+        QTest::newRow("others only") << "music";
+    }
+
+    void highlightSitsOnTheMarkedRowAfterASearch()
+    {
+        QFETCH(QString, query);
+        VirtualTime time;
+        SettingsRoot root;
+        root.resize(940, 640);
+        root.show();
+        root.nav().open(SettingsPage::home);
+        time.advance(0.2);
+        QTest::keyClicks(root.search(), query);
+        QApplication::processEvents();
+        SidebarRow* home = rowOf(*root.pageList(), SettingsPage::home);
+        QCOMPARE(root.pageList()->highlight(), home ? QRectF(home->geometry()) : QRectF());
+        root.search()->clear();
+        QApplication::processEvents();
+        QCOMPARE(root.pageList()->highlight(), QRectF(rowOf(*root.pageList(), SettingsPage::home)->geometry()));
+    }
+
     void rowsBarAndColumnFollowTheNavigation()
     {
         VirtualTime time;

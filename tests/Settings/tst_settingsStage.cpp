@@ -6,11 +6,15 @@
 #include "Settings/BehaviorDemo.h"
 #include "Settings/HotkeysDemo.h"
 #include "Settings/LiveDemo.h"
+#include "Settings/MiniHome.h"
 #include "Settings/NoticeDemo.h"
 #include "Settings/RealPane.h"
 #include "Settings/SettingsStage.h"
 #include "Settings/StageMiniatures.h"
 #include "Settings/TerminalDemo.h"
+#include "Sections/Home/BodyPicture.h"
+#include "Sections/Home/WidgetBody.h"
+#include "fakes/PaintCount.h"
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualTime.h"
 
@@ -356,6 +360,65 @@ private Q_SLOTS:
         QCOMPARE(StageWallpaper::drift(0), 0.0);
         QCOMPARE(StageWallpaper::drift(7), 1.0);
         QCOMPARE(StageWallpaper::drift(14), 0.0);
+    }
+
+    void miniHomeDrawsTheRealWidgetsAndKeepsTheirPictures()
+    {
+        VirtualTime time;
+        TempConfig settings;
+        NotchState state(settings.config, settings.store);
+        QWidget canvas;
+        canvas.resize(600, 100);
+        canvas.show();
+        MiniHome row(state, settings.config, &canvas);
+        const QList<Widget> widgets{Widget::player, Widget::notes, Widget::week};
+        QImage image(1200, 200, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::black);
+        const QRectF box(300 - MiniHome::width(widgets) / 2, 26, MiniHome::width(widgets), 48);
+        auto draw = [&] {
+            QPainter painter(&image);
+            row.paint(painter, box, widgets);
+        };
+        draw();
+        // Grabs of each view, counted by the paints its own view gets.
+        PaintCount count;
+        for (Widget widget : widgets) {
+            QVERIFY(row.body(widget));
+            QVERIFY2(row.body(widget)->view(), "the widget's own view, not a stand-in");
+            QVERIFY(!row.body(widget)->isVisible());
+            row.body(widget)->view()->installEventFilter(&count);
+        }
+        // The widgets show in their boxes.
+        QVERIFY(image.pixelColor(int(box.center().x() * 2), int(box.center().y() * 2)) != QColor(Qt::black));
+
+        // Frames of a row that does not change draw the kept pictures.
+        for (int frame = 0; frame < 10; ++frame)
+            draw();
+        time.advance(1);
+        QCOMPARE(count.paints, 0);
+        // A change takes one new picture of that widget, a moment later.
+        settings.config.setNotes(QStringLiteral("Buy milk"));
+        time.advance(BodyPicture::refreshSeconds);
+        draw();
+        QVERIFY(count.paints >= 1);
+        const int afterChange = count.paints;
+        // While the canvas is hidden a change takes none until it is drawn again.
+        canvas.hide();
+        settings.config.setNotes(QStringLiteral("Buy bread"));
+        time.advance(1);
+        QCOMPARE(count.paints, afterChange);
+
+        // A widget taken out of the row takes its view with it.
+        QPointer<WidgetBody> notes = row.body(Widget::notes);
+        {
+            QPainter painter(&image);
+            row.paint(painter, box, {Widget::player, Widget::week});
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!notes);
+        QVERIFY(!row.body(Widget::notes));
+        QVERIFY(row.body(Widget::player));
     }
 
     void realPaneScale_data()

@@ -2,7 +2,9 @@
 
 #include "Sections/Home/WidgetBody.h"
 
-BodyPicture::BodyPicture(WidgetBody& body, QObject* parent) : QObject(parent), body_(body)
+#include <QPainter>
+
+BodyPicture::BodyPicture(WidgetBody& body, QObject* parent, double scale) : QObject(parent), body_(body), scale_(scale)
 {
     connect(&body_, &WidgetBody::changed, this, &BodyPicture::stale);
 }
@@ -10,7 +12,7 @@ BodyPicture::BodyPicture(WidgetBody& body, QObject* parent) : QObject(parent), b
 QPixmap BodyPicture::picture()
 {
     if (picture_.isNull())
-        picture_ = body_.grab();
+        picture_ = take();
     return picture_;
 }
 
@@ -34,7 +36,21 @@ void BodyPicture::stale()
     if (refresh_.pending())
         return;
     refresh_ = Scheduler::shared().after(refreshSeconds, [this] {
-        picture_ = body_.grab();
+        picture_ = take();
         Q_EMIT refreshed();
     });
+}
+
+QPixmap BodyPicture::take() const
+{
+    if (scale_ == 1)
+        return body_.grab();
+    const double ratio = body_.devicePixelRatioF();
+    QPixmap picture((QSizeF(body_.size()) * scale_ * ratio).toSize());
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.scale(scale_, scale_);
+    body_.render(&painter);
+    return picture;
 }

@@ -12,11 +12,12 @@ class WidgetBody;
 // the widget changes. While `live` (the picture is on screen) a change takes a new one after
 // `refreshSeconds`, so a widget that changes all the time (a running camera, a playing track)
 // refreshes at that modest rate; otherwise a change only drops the picture. Nothing is
-// scheduled while the widget does not change.
+// scheduled while the widget does not change. A `scale` below 1 draws the widget small into a
+// small picture, so its text and lines stay sharp where a shrunk picture would blur them.
 class BodyPicture final : public QObject {
     Q_OBJECT
 public:
-    BodyPicture(WidgetBody& body, QObject* parent);
+    BodyPicture(WidgetBody& body, QObject* parent, double scale = 1);
 
     static constexpr double refreshSeconds = 0.25;
 
@@ -32,8 +33,10 @@ Q_SIGNALS:
 
 private:
     void stale();
+    QPixmap take() const;
 
     WidgetBody& body_;
+    double scale_;
     QPixmap picture_;
     bool live_ = false;
     Scheduler::Handle refresh_;
