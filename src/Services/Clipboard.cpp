@@ -113,6 +113,11 @@ QString Clipboard::Item::preview() const
     return names.join(QLatin1Char('\n'));
 }
 
+QString Clipboard::Item::line() const
+{
+    return preview().left(lineChars).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
 std::optional<QColor> Clipboard::Item::color() const
 {
     if (!text)

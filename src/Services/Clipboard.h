@@ -62,6 +62,9 @@ public:
         // The trimmed text (of its start for a very long one), the file names one a line,
         // or nothing for a picture.
         QString preview() const;
+        // The preview on one line: line feeds become spaces, and it ends where no line of a
+        // view could show more (laying out all of a long one cost each paint tens of ms).
+        QString line() const;
         std::optional<QColor> color() const;
         QString detail() const;
         // The host of a link item's address; empty for other kinds.
@@ -103,6 +106,7 @@ public:
     // previewed, searched and classified.
     static constexpr qsizetype longText = 1024 * 1024;
     static constexpr qsizetype previewChars = 64 * 1024;
+    static constexpr qsizetype lineChars = 1024;
     // The longer side of an image's decoded preview, in pixels.
     static constexpr int previewSide = 360;
     // What the history holds at most: older and larger items make way for a new one.

@@ -191,6 +191,9 @@ private Q_SLOTS:
         QCOMPARE(big.preview().size(), Clipboard::previewChars);
         const QString underCap = QString(Clipboard::longText, QLatin1Char('y'));
         QCOMPARE(textItem(underCap).preview().size(), Clipboard::longText);
+        // One line of it is as much as a line can show.
+        QCOMPARE(textItem(" two\nlines ").line(), "two lines");
+        QCOMPARE(big.line().size(), Clipboard::lineChars);
     }
 
     void matches_data()
