@@ -27,9 +27,10 @@ public:
         qint64 maxBytes = 0;
     };
 
-    // What a reading found: the formats on offer (MIME types, empty when the clipboard holds
-    // nothing), then the first of these the copy offers: local file URLs in their order, a text
-    // that is not blank, a picture as encoded bytes (PNG where the owner gives it) and its format.
+    // What a reading found: the formats on offer by name (MIME types, and on X11 also its own
+    // names such as UTF8_STRING; empty when the clipboard holds nothing), then the first of these
+    // the copy offers: local file URLs in their order, a text that is not blank, a picture as
+    // encoded bytes (PNG where the owner gives it) and its format.
     struct Content {
         QStringList types;
         QList<QUrl> files;
