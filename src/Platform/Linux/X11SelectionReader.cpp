@@ -101,6 +101,9 @@ xcb_atom_t X11SelectionReader::atom(const char* name)
 
 void X11SelectionReader::learnNames(const std::vector<xcb_atom_t>& atoms)
 {
+    // Owners may name new formats with every copy.
+    if (names_.size() > maxNames)
+        names_.clear();
     // All unknown names are asked for at once, then their answers collected.
     std::vector<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> asked;
     for (xcb_atom_t atom : atoms)

@@ -37,8 +37,9 @@ public:
     static constexpr std::chrono::milliseconds answerLimit{2000};
     // For all the pieces of one format.
     static constexpr std::chrono::milliseconds transferLimit{15000};
-    // The longest list of formats looked at.
+    // The longest list of formats looked at, and the most names of formats kept.
     static constexpr int maxFormats = 256;
+    static constexpr qsizetype maxNames = 4096;
 
 private:
     using Deadline = std::chrono::steady_clock::time_point;
