@@ -230,8 +230,10 @@ std::optional<QByteArray> X11SelectionReader::pieces(Asking& asking, qint64 size
     const qint64 cap = asking.reading.maxBytes;
     if (size > cap)
         return std::nullopt;
+    // Reserved at the cap, the buffer is mapped apart from the heap and given back whole when
+    // freed; grown piece by piece, it left tens of megabytes in the heap for good.
     QByteArray data;
-    data.reserve(size);
+    data.reserve(cap);
     const Deadline end = Clock::now() + transferLimit;
     // Deleting the announcement asks for the first piece; deleting each piece, for the next.
     xcb_delete_property(connection_, asking.window, property_);
