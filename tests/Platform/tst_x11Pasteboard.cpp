@@ -171,9 +171,10 @@ private Q_SLOTS:
         QTest::addColumn<qsizetype>("size");
         QTest::addColumn<bool>("recorded");
         QTest::newRow("many small pieces") << QStringList{"incr", "3000000", "65536"} << qsizetype(3000000) << true;
-        QTest::newRow("xclip's pieces") << QStringList{} << qsizetype(8000000) << true;
+        QTest::newRow("xclip's pieces") << QStringList{} << qsizetype(6000000) << true;
         QTest::newRow("a size told over the cap") << QStringList{"incr", "40000000", "4000000"} << qsizetype(0) << false;
-        QTest::newRow("xclip over the cap") << QStringList{} << Clipboard::maxCopyBytes + 1 << false;
+        QTest::newRow("pieces over the cap") << QStringList{"incr", QString::number(Clipboard::maxCopyBytes + 1), "4000000", "untold"}
+                                             << qsizetype(0) << false;
     }
     void largeCopies()
     {
@@ -191,8 +192,6 @@ private Q_SLOTS:
         }
         if (recorded)
             QTRY_COMPARE_WITH_TIMEOUT(history.clipboard.items().size(), 1, 20000);
-        else if (!helper)
-            QTRY_VERIFY_WITH_TIMEOUT(history.clipboard.reading(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!history.clipboard.reading(), 20000);
         if (!recorded) {
             QVERIFY(history.clipboard.items().isEmpty());

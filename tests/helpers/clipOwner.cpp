@@ -1,7 +1,8 @@
 // An owner of the CLIPBOARD selection that misbehaves on purpose, written on bare xcb:
 //   clipOwner silent [TIMES]     takes the clipboard TIMES times in a row and answers nothing
 //   clipOwner slow SECONDS TEXT  offers TEXT and answers every request SECONDS late
-//   clipOwner incr BYTES CHUNK   offers a text of BYTES bytes, sent in pieces of CHUNK bytes
+//   clipOwner incr BYTES CHUNK [untold]  offers a text of BYTES bytes, sent in pieces of CHUNK
+//                                bytes, its size told beforehand unless "untold" (as xclip does)
 //   clipOwner stall BYTES        starts sending a text of BYTES bytes in pieces and stops after one
 //   clipOwner secret TEXT        offers TEXT marked secret, as password managers mark a password
 // Prints "ready" once it owns the clipboard, then "asked TARGET" for every request it gets.
@@ -91,6 +92,7 @@ int main(int argc, char** argv)
     std::string text;
     double delay = 0;
     size_t chunk = 0;
+    const bool untold = argc > 4 && std::string(argv[4]) == "untold";
     if (mode == "slow") {
         delay = argc > 2 ? std::atof(argv[2]) : 1;
         text = argc > 3 ? argv[3] : "slow";
@@ -156,7 +158,7 @@ int main(int argc, char** argv)
                 const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
                 xcb_change_window_attributes(c, request.requestor, XCB_CW_EVENT_MASK, &events);
                 const uint32_t size = uint32_t(text.size());
-                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, incr, 32, 1, &size);
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, incr, 32, untold ? 0 : 1, &size);
                 transfer = {request.requestor, property, 0, false};
                 notify(request, property);
             } else if (request.target == utf8) {
