@@ -13,9 +13,32 @@
 
 // The desktop's clipboard (on X11 the CLIPBOARD selection; the primary selection is not part
 // of it). A counter goes up with every change made by another program, and `onChange` tells of
-// each one; our own writes do neither.
+// each one; our own writes do neither. What another program offers is read with `read`, away
+// from the main thread, as the program may answer late or never.
 class Pasteboard : public Installable<Pasteboard> {
 public:
+    // What one reading asks for.
+    struct Reading {
+        // The change the reading is for: it gives up as soon as the clipboard changes again.
+        quint64 change = 0;
+        // Formats that end the reading once offered: then nothing but the list of formats is read.
+        QStringList refused;
+        // The most bytes one format may bring; a larger one is not read.
+        qint64 maxBytes = 0;
+    };
+
+    // What a reading found: the formats on offer by name (MIME types, and on X11 also its own
+    // names such as UTF8_STRING; empty when the clipboard holds nothing), then the first of these
+    // the copy offers: local file URLs in their order, a text that is not blank, a picture as
+    // encoded bytes (PNG where the owner gives it) and its format.
+    struct Content {
+        QStringList types;
+        QList<QUrl> files;
+        std::optional<QString> text;
+        QByteArray image;
+        QString imageType;
+    };
+
     virtual ~Pasteboard() = default;
 
     virtual quint64 changeCount() const = 0;
@@ -23,17 +46,13 @@ public:
     // change happened; empty when it cannot be told.
     virtual QString owner() const = 0;
 
-    // The formats on offer (MIME types); empty when the clipboard holds nothing.
-    virtual QStringList types() const = 0;
-    // Local file URLs, in the order offered; empty when the content is not files.
-    virtual QList<QUrl> files() const = 0;
-    virtual std::optional<QString> text() const = 0;
-    // An offered image as encoded bytes (PNG where the owner gives it); empty when none.
-    virtual QByteArray image() const = 0;
+    // Reads the clipboard as it is now. It waits for the owning program within time limits,
+    // and nothing it gives up on is asked again: call it on a worker thread, never the main one.
+    virtual Content read(const Reading& reading) = 0;
 
     virtual void writeText(const QString& text) = 0;
     virtual void writeFiles(const QList<QUrl>& files) = 0;
-    virtual void writeImage(const QByteArray& encoded) = 0;
+    virtual void writeImage(const QByteArray& encoded, const QString& type) = 0;
     virtual void clear() = 0;
 
     // Called on the main thread each time the counter moves.

@@ -28,6 +28,7 @@ quill_sources(quillmere_platform
   X11GlobalInput.cpp X11GlobalInput.h
   X11GlobalKeys.cpp X11GlobalKeys.h
   X11Pasteboard.cpp X11Pasteboard.h
+  X11SelectionReader.cpp X11SelectionReader.h
   X11Reply.h
   X11WindowSystem.cpp X11WindowSystem.h
   XdgWorkspace.cpp XdgWorkspace.h
