@@ -180,7 +180,10 @@ private:
     void connectSource(ESource* source)
     {
         GError* error = nullptr;
-        EClient* client = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 5, nullptr, &error);
+        // Without waiting for the calendar to be online: the wait costs its whole length even
+        // for the local calendar, and a remote one answers from its cache meanwhile and sends
+        // change notices once it has caught up.
+        EClient* client = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), nullptr, &error);
         g_clear_error(&error);
         if (!client)
             return;
