@@ -290,7 +290,8 @@ private Q_SLOTS:
         form.save();
         QCOMPARE(done, 1);
         QCOMPARE(section.calendar.store.added.size(), 1);
-        QCOMPARE(section.calendar.store.added[0], (NewEvent{"Dentist", at(4, 10), at(4, 11), false}));
+        const NewEvent& added = section.calendar.store.added[0];
+        QCOMPARE(added, (NewEvent{added.identifier, "Dentist", at(4, 10), at(4, 11), false}));
     }
 
     // Each appearance starts from the current week with today picked; a step keeps the weekday
