@@ -333,6 +333,21 @@ private Q_SLOTS:
         QVERIFY(std::any_of(store.stored.begin(), store.stored.end(), [](const StoredEvent& e) { return e.title == "Walk"; }));
     }
 
+    // A form closed while it waits closes nothing when its answer comes, not the form opened since.
+    void formClosedWhileItWaits()
+    {
+        Section section;
+        section.calendar.store.deferred = true;
+        section.view->addButton()->click();
+        section.view->form()->setTitle("Dentist");
+        section.view->form()->save();
+        section.view->addButton()->click();
+        section.view->addButton()->click();
+        section.calendar.store.answer();
+        QCOMPARE(section.view->side(), CalendarView::Side::form);
+        QVERIFY(section.view->form()->title().isEmpty());
+    }
+
     // Each appearance starts from the current week with today picked; a step keeps the weekday
     // and the way back to this week picks today.
     void paging()
