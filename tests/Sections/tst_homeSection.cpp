@@ -130,6 +130,30 @@ private Q_SLOTS:
         QCOMPARE(right.editor()->toPlainText(), QString());
     }
 
+    // The first key does not move the line: typed text starts where the placeholder stood.
+    void typedNoteStartsWhereThePlaceholderStood()
+    {
+        TempConfig desk;
+        NotesWidget notes(desk.config);
+        notes.resize(notes.sizeHint());
+        // The ink of the first line, in points, bright enough to be text over the ground.
+        const auto ink = [&] {
+            const QImage image = Render::onBlack(notes, "notes-line");
+            QRect box;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qGray(image.pixel(x, y)) > 40)
+                        box |= QRect(x, y, 1, 1);
+            return QRectF(box.topLeft() / 2.0, box.size() / 2.0);
+        };
+        const QRectF placeholder = ink();
+        desk.config.setNotes(NotesWidget::placeholder());
+        const QRectF typed = ink();
+        QVERIFY2(std::abs(typed.left() - placeholder.left()) <= 0.5 && std::abs(typed.top() - placeholder.top()) <= 0.5,
+            qPrintable(QString("placeholder at %1,%2, typed text at %3,%4")
+                           .arg(placeholder.left()).arg(placeholder.top()).arg(typed.left()).arg(typed.top())));
+    }
+
     void placeholder_data()
     {
         QTest::addColumn<QString>("text");
