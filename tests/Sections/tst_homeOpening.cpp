@@ -41,13 +41,11 @@ struct OpeningRig : IslandRig {
     OpeningRig()
     {
         SectionViews::install(SectionMaker::make);
-        SoundServer::install(&sound);
         Motion::setAnimationsOff(false);
     }
     ~OpeningRig()
     {
         Motion::setAnimationsOff(true);
-        SoundServer::install(nullptr);
         SectionViews::install({});
     }
     HomeView* home() const
@@ -58,7 +56,6 @@ struct OpeningRig : IslandRig {
         return nullptr;
     }
 
-    FakeSoundServer sound;
     FakeLocator locator;
     CalendarRig calendar;
 };
@@ -67,11 +64,15 @@ struct OpeningRig : IslandRig {
 
 class TestHomeOpening : public QObject {
     Q_OBJECT
+    // The shared sound services keep the server they start with: this one outlives every test.
+    FakeSoundServer sound_;
+
 private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
         Motion::setAnimationsOff(true);
+        SoundServer::install(&sound_);
     }
 
     // Opening on Home builds every slot once and shows each widget whole, whatever stands
@@ -109,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(rig.controller->panel().findChildren<WidgetSlot*>().size(), row.size());
         for (int i = 0; i < row.size(); ++i) {
             QCOMPARE(slots[i]->widget(), row[i]);
-            QVERIFY(slots[i]->body()->isVisible());
+            QVERIFY(slots[i]->body()->isVisible() && !slots[i]->body()->aside());
         }
         const QList<WeatherWidget*> weathers = rig.controller->panel().findChildren<WeatherWidget*>();
         QCOMPARE(weathers.size(), 1);
