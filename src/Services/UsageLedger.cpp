@@ -141,31 +141,25 @@ UsageCount UsageLedger::count(const QByteArray& root, const QDateTime& since)
             continue;
         File file;
         if (auto known = files_.find(entry.path); known != files_.end() && known->device == entry.device
-            && known->inode == entry.inode && entry.size >= known->size) {
+            && known->inode == entry.inode && entry.size >= known->read.end) {
             file = std::move(*known);
         }
-        const bool unchanged = file.size == entry.size && file.modified == entry.modified && file.size > 0;
+        const bool unchanged = file.read.end == entry.size && file.modified == entry.modified && file.read.end > 0;
         if (!unchanged) {
             // A file that grew is read on from its last line feed; any other change reads it whole.
-            if (entry.size == file.size)
+            if (entry.size == file.read.end)
                 file = File();
-            const std::optional<LogFiles::Piece> piece = LogFiles::read(entry, file.offset);
-            if (!piece)
+            const std::optional<std::string_view> tail = lines_.read(entry, file.read,
+                [&](std::string_view whole) { readLines(whole, file, day); });
+            if (!tail)
                 continue;
-            const std::string_view bytes(piece->bytes.constData(), size_t(piece->bytes.size()));
-            const size_t lastFeed = bytes.rfind('\n');
-            const size_t whole = lastFeed == std::string_view::npos ? 0 : lastFeed + 1;
-            readLines(bytes.substr(0, whole), file, day);
-            file.offset += qint64(whole);
             file.tail = Part();
-            const std::string_view tail = bytes.substr(whole);
-            if (!LogLine::validUtf8(tail))
+            if (!LogLine::validUtf8(*tail))
                 file.tail.broken = true;
-            else if (!tail.empty() && !file.lines.broken)
-                readLine(tail, file.tail, nullptr, file.replies, day);
+            else if (!tail->empty() && !file.lines.broken)
+                readLine(*tail, file.tail, nullptr, file.replies, day);
             file.device = entry.device;
             file.inode = entry.inode;
-            file.size = piece->end;
             file.modified = entry.modified;
         }
         if (!file.lines.broken && !file.tail.broken) {

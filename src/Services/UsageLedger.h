@@ -14,7 +14,8 @@
 
 // Counts one agent's logs under a folder, remembering per file what it has read: a scan reads
 // only what was appended since the last one, and the same figures come out as from reading
-// every file whole. Files that changed before local midnight are not read.
+// every file whole. Files that changed before local midnight are not read, and a line longer than
+// `LogFiles::Lines::maxLine` is passed over.
 //
 // Claude Code logs repeat a reply's usage on each of its content lines, so a reply (message id
 // with request id) counts once per file. Codex logs count with the last running total they
@@ -41,10 +42,8 @@ private:
     struct File {
         quint64 device = 0;
         quint64 inode = 0;
-        qint64 size = 0;
         qint64 modified = 0;
-        // Just after the last line feed read.
-        qint64 offset = 0;
+        LogFiles::Position read;
         Part lines;
         Part tail;
         QSet<QByteArray> replies;
@@ -59,4 +58,5 @@ private:
     QHash<QByteArray, File> files_;
     // The files under the root counted last, kept up to date between counts.
     std::optional<LogFiles::Tree> tree_;
+    LogFiles::Lines lines_;
 };

@@ -44,6 +44,13 @@ inline QByteArray claudeLog(const QString& stamp, int input, int output, const Q
     return line.toUtf8() + '\n';
 }
 
+// A Claude Code line (its line feed after) made `length` bytes long by padding its text.
+inline QByteArray padded(QByteArray line, qint64 length)
+{
+    line.insert(line.indexOf("line\""), QByteArray(length - (line.size() - 1), 'x'));
+    return line;
+}
+
 inline QByteArray codexLog(const QString& stamp, int input, int output)
 {
     return QString(R"({"timestamp":"%1","type":"event_msg","payload":{"type":"token_count","info":{"total_token_usage":{"input_tokens":%2,"cached_input_tokens":5,"output_tokens":%3},"last_token_usage":{"input_tokens":1,"output_tokens":1}}}})")

@@ -1,3 +1,4 @@
+#include "Platform/LogFiles.h"
 #include "Services/InternetTime.h"
 #include "Services/LogLine.h"
 #include "Services/Usage.h"
@@ -264,6 +265,41 @@ private Q_SLOTS:
         QCOMPARE(next.tokens, qint64(4));
         QCOMPARE(next.slots, (QList<qint64>{3}));
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join("; ")));
+    }
+
+    // A line longer than the reader keeps is passed over, and the lines after it count, whether
+    // it is read whole or grows over several scans.
+    void overlongLine_data()
+    {
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<qint64>("firstPart");
+        QTest::addColumn<bool>("counted");
+        const qint64 cap = LogFiles::Lines::maxLine;
+        QTest::newRow("at the cap") << cap << cap / 2 << true;
+        QTest::newRow("past the cap") << cap + 1 << cap / 2 << false;
+        QTest::newRow("past the cap before its end") << cap + 100 << cap + 50 << false;
+    }
+    void overlongLine()
+    {
+        QFETCH(qint64, length);
+        QFETCH(qint64, firstPart);
+        QFETCH(bool, counted);
+        Home home;
+        const QString a = home.claude() + "/p/a.jsonl";
+        const QDateTime today = local(2026, 3, 2, 12);
+        const QByteArray before = claudeLog("2026-03-02T09:00:00.000Z", 1, 1, "m1", "r1");
+        const QByteArray longLine = padded(claudeLog("2026-03-02T09:10:00.000Z", 1000, 0, "m2", "r2"), length);
+        const QByteArray after = claudeLog("2026-03-02T09:20:00.000Z", 7, 3, "m3", "r3");
+        const qint64 expected = 2 + 10 + (counted ? 1000 : 0);
+
+        home.write(a, before + longLine + after, today);
+        QCOMPARE(countOf(UsageLedger::Format::claude, home.claude()).tokens, expected);
+
+        UsageLedger ledger(UsageLedger::Format::claude);
+        home.write(a, before + longLine.left(firstPart), today.addSecs(1));
+        QCOMPARE(ledger.count(QFile::encodeName(home.claude()), midnight()).tokens, qint64(2));
+        home.write(a, longLine.mid(firstPart) + after, today.addSecs(2), QIODevice::Append);
+        QCOMPARE(ledger.count(QFile::encodeName(home.claude()), midnight()).tokens, expected);
     }
 
     // Slots follow each line's own local time, also on the day the clocks go forward.
