@@ -228,23 +228,23 @@ private Q_SLOTS:
         home.write(home.claude() + "/p/b.new", second, at(8));
         QVERIFY(QFile::remove(b) && QFile::rename(home.claude() + "/p/b.new", b));
         Home::touch(b, at(8));
-        QCOMPARE(check("rotated").tokens, qint64(20));
+        QCOMPARE(check("rotated").tokens, qint64(10));
         // The folder tree changes under the counter, which looks again only where it was told.
         const QString deep = home.claude() + "/q/deep/c.jsonl";
         home.write(deep, first, at(8));
-        QCOMPARE(check("new folders").tokens, qint64(130));
+        QCOMPARE(check("new folders").tokens, qint64(120));
         QVERIFY(QFile::rename(deep, home.claude() + "/p/c.jsonl"));
-        QCOMPARE(check("moved between folders").tokens, qint64(130));
+        QCOMPARE(check("moved between folders").tokens, qint64(120));
         QVERIFY(QDir(home.claude() + "/q").removeRecursively());
         check("folder removed");
         const QString outside = home.dir.path() + "/elsewhere.jsonl";
         home.write(outside, second, at(8));
         QVERIFY(QFile::link(outside, home.claude() + "/p/l.jsonl"));
-        QCOMPARE(check("linked file").tokens, qint64(140));
+        QCOMPARE(check("linked file").tokens, qint64(120));
         home.write(outside, claudeLog("2026-03-02T09:21:00.000Z", 5, 5, "m4", "r4"), at(9), QIODevice::Append);
-        QCOMPARE(check("linked file's target grew").tokens, qint64(150));
+        QCOMPARE(check("linked file's target grew").tokens, qint64(130));
         QVERIFY(QFile::remove(home.claude() + "/p/l.jsonl") && QFile::remove(home.claude() + "/p/c.jsonl"));
-        QCOMPARE(check("files removed").tokens, qint64(20));
+        QCOMPARE(check("files removed").tokens, qint64(10));
         // Moving the folder above the root tells the watched folders nothing.
         QVERIFY(QDir().rename(home.dir.path() + "/.claude", home.dir.path() + "/.claude-old"));
         home.write(a, first, at(9));
@@ -252,7 +252,7 @@ private Q_SLOTS:
         QVERIFY(QDir(home.dir.path() + "/.claude-old").removeRecursively());
         home.write(b, second, at(9));
         home.write(a, second, at(9));
-        QCOMPARE(check("root rebuilt").tokens, qint64(20));
+        QCOMPARE(check("root rebuilt").tokens, qint64(10));
         home.write(a, "\xFF\n", at(9), QIODevice::Append);
         QCOMPARE(check("broken UTF-8 appended").tokens, qint64(10));
         home.write(a, second, at(10));
@@ -262,9 +262,40 @@ private Q_SLOTS:
         home.write(a, tomorrow, since.addSecs(1800), QIODevice::Append);
         home.write(b, tomorrow, since.addSecs(1800), QIODevice::Append);
         const UsageCount next = check("next day");
-        QCOMPARE(next.tokens, qint64(4));
+        QCOMPARE(next.tokens, qint64(2));
         QCOMPARE(next.slots, (QList<qint64>{3}));
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join("; ")));
+    }
+
+    // A resumed session copies the replies before it into a new log: each reply adds its tokens
+    // once across the day's files, whichever file sorts first, read whole or as it grows; both
+    // files are sessions.
+    void copiedReplies_data()
+    {
+        QTest::addColumn<QString>("resumed");
+        QTest::newRow("copy sorts first") << "0-resumed.jsonl";
+        QTest::newRow("copy sorts last") << "z-resumed.jsonl";
+    }
+    void copiedReplies()
+    {
+        QFETCH(QString, resumed);
+        Home home;
+        const QString original = home.claude() + "/p/original.jsonl";
+        const QString copy = home.claude() + "/q/" + resumed;
+        const QByteArray earlier = claudeLog("2026-03-02T09:00:00.000Z", 100, 10, "m1", "r1")
+            + claudeLog("2026-03-02T09:05:00.000Z", 7, 3, "m2", "r2");
+        const QByteArray later = claudeLog("2026-03-02T10:00:00.000Z", 1, 1, "m3", "r3");
+        const QDateTime today = local(2026, 3, 2, 12);
+
+        UsageLedger ledger(UsageLedger::Format::claude);
+        auto count = [&] { return ledger.count(QFile::encodeName(home.claude()), midnight()); };
+        home.write(original, earlier, today);
+        QCOMPARE(count().tokens, qint64(120));
+        home.write(copy, earlier + later.left(later.size() - 1), today.addSecs(1));
+        QCOMPARE(count(), (UsageCount{122, 2, {54, 60}}));
+        home.write(copy, "\n" + claudeLog("2026-03-02T10:01:00.000Z", 1, 1, "m1", "r1"), today.addSecs(2), QIODevice::Append);
+        QCOMPARE(count(), (UsageCount{122, 2, {54, 60}}));
+        QCOMPARE(countOf(UsageLedger::Format::claude, home.claude()), (UsageCount{122, 2, {54, 60}}));
     }
 
     // A line longer than the reader keeps is passed over, and the lines after it count, whether
