@@ -74,13 +74,13 @@ void UsageLedger::readLine(std::string_view line, Part& part, const QHash<QByteA
         }
     }
     if (format_ == Format::codex) {
-        if (line.find("total_token_usage") == std::string_view::npos)
+        if (LogLine::find(line, "total_token_usage") == std::string_view::npos)
             return;
         if (const auto total = LogLine::codex(line))
             part.total = total;
         return;
     }
-    if (line.find("\"usage\"") == std::string_view::npos)
+    if (LogLine::find(line, "\"usage\"") == std::string_view::npos)
         return;
     const auto found = LogLine::claude(line);
     if (!found)

@@ -100,6 +100,14 @@ inline QList<qint64> range(qint64 from, qint64 to)
     return slots;
 }
 
+// A Claude Code line of 3 tokens whose first member is the string `text` (written as in JSON).
+inline QByteArray longTextLine(const QByteArray& text)
+{
+    return R"({"t":")" + text + R"(","message":{"usage":{"input_tokens":3}}})";
+}
+// Each escape JSON has.
+inline constexpr const char* escapes = R"(\"q\" \\ \/ \b\f\n\r\t \u00e9)";
+
 // A line with an escape JSON does not have.
 inline constexpr const char* badEscapeLine = R"({"a":"\q","message":{"usage":{}}})";
 // Escapes, nesting and a decoy usage object deeper in the message: 4 + 6 tokens.

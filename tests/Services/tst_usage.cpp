@@ -75,6 +75,9 @@ private Q_SLOTS:
         QTest::newRow("escapes and nesting") << QByteArray(escapedLine)
                                              << qint64(10);
         QTest::newRow("deep nesting") << QByteArray(2000, '[') << qint64(-1);
+        QTest::newRow("long text with escapes") << longTextLine(QByteArray(40, 'x') + escapes + QByteArray(30, 'y')) << qint64(3);
+        QTest::newRow("control character deep in a long text") << longTextLine(QByteArray(40, 'x') + '\t' + QByteArray(20, 'x')) << qint64(-1);
+        QTest::newRow("long text never closed") << longTextLine(QByteArray(60, 'x')).left(50) << qint64(-1);
     }
     void claudeLine()
     {
@@ -112,12 +115,46 @@ private Q_SLOTS:
         QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false;
         QTest::newRow("past the range") << QByteArray("\xF4\x90\x80\x80") << false;
         QTest::newRow("stray continuation") << QByteArray("abcdefgh\x80") << false;
+        QTest::newRow("three bytes") << QByteArray("a \xE2\x80\x94 b") << true;
+        QTest::newRow("three bytes, overlong") << QByteArray("\xE0\x80\xAF") << false;
+        QTest::newRow("three bytes, cut") << QByteArray("ab\xE2\x80") << false;
+        QTest::newRow("four bytes, overlong") << QByteArray("\xF0\x8F\xBF\xBF") << false;
+        QTest::newRow("last code point") << QByteArray("\xF4\x8F\xBF\xBF") << true;
+        QTest::newRow("no such lead byte") << QByteArray("\xF5\x80\x80\x80") << false;
+        QTest::newRow("long mixed text") << QString("ёжик — ok, ").repeated(20).toUtf8() << true;
+        QTest::newRow("bad byte after a long run") << QByteArray(70, 'a') + "\xFF" + QByteArray(30, 'a') << false;
+        QTest::newRow("cut sequence after a long run") << QByteArray(100, 'a') + "\xD0" << false;
     }
     void utf8()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, valid);
         QCOMPARE(LogLine::validUtf8(std::string_view(bytes.constData(), size_t(bytes.size()))), valid);
+    }
+
+    void find_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("word");
+        const QByteArray key = "\"timestamp\":\"";
+        const QByteArray usage = "\"usage\"";
+        QTest::newRow("short line") << QByteArray(R"({"a":1,"timestamp":"x"})") << key;
+        for (const int at : {0, 15, 63, 64, 65, 150})
+            QTest::newRow(qPrintable(QString("at %1").arg(at))) << QByteArray(at, 'x') + key + QByteArray(80, 'y') << key;
+        QTest::newRow("at the end") << QByteArray(200, 'x') + key << key;
+        QTest::newRow("absent") << QByteArray(200, 'x') << key;
+        QTest::newRow("twice") << QByteArray(70, 'x') + key + QByteArray(70, 'x') + key << key;
+        QTest::newRow("look-alikes first") << QByteArray("\"tiXestamp\":\"").repeated(12) + usage + key + QByteArray(70, 'y') << key;
+        QTest::newRow("quotes everywhere") << QByteArray("\"a\":\"b\",").repeated(30) + usage << usage;
+        QTest::newRow("cut at the end") << QByteArray(100, 'x') + key.left(12) << key;
+    }
+    void find()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, word);
+        const std::string_view text(line.constData(), size_t(line.size()));
+        const std::string_view wanted(word.constData(), size_t(word.size()));
+        QCOMPARE(LogLine::find(text, wanted), text.find(wanted));
     }
 
     void claudeHome()
