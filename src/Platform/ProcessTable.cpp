@@ -9,6 +9,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -71,9 +72,20 @@ QString ProcessTable::workingFolder(int pid)
     char link[64];
     snprintf(link, sizeof link, "/proc/%d/cwd", pid);
     char target[PATH_MAX];
-    const ssize_t length = readlink(link, target, sizeof target);
-    if (length <= 0 || size_t(length) >= sizeof target)
+    ssize_t length = readlink(link, target, sizeof target - 1);
+    if (length <= 0)
         return {};
+    target[length] = 0;
+    // The kernel marks a folder removed from under the process; a folder that really has that
+    // name is the same folder as the process's.
+    static constexpr std::string_view mark = " (deleted)";
+    if (std::string_view(target, size_t(length)).ends_with(mark)) {
+        struct stat own;
+        struct stat named;
+        if (stat(link, &own) == 0
+            && (stat(target, &named) != 0 || named.st_dev != own.st_dev || named.st_ino != own.st_ino))
+            length -= ssize_t(mark.size());
+    }
     return QString::fromUtf8(target, length);
 }
 

@@ -29,7 +29,8 @@ std::string_view parseComm(std::string_view text);
 // Seconds since the machine started, the clock of the processes' start times.
 double sinceBoot();
 
-// The path of the process's working folder; empty when it cannot be read.
+// The path of the process's working folder, also when the folder has been removed; empty when it
+// cannot be read.
 QString workingFolder(int pid);
 
 struct Times {

@@ -293,6 +293,32 @@ private Q_SLOTS:
         QVERIFY(!sessionOf(agents, working.pid()));
     }
 
+    // An agent whose folder was removed under it still shows the folder's name, without the
+    // kernel's mark for a removed folder; a folder that has that mark in its own name keeps it.
+    void removedFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("removed") << "gone-project" << true;
+        QTest::newRow("named like the mark") << "site (deleted)" << false;
+        QTest::newRow("named like the mark, removed") << "site (deleted)" << true;
+    }
+    void removedFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, removed);
+        QTemporaryDir scratch;
+        FakeAgent agent(scratch.path(), "/bin/sleep", "claude", folder, {"60"});
+        QVERIFY(agent.process.waitForStarted());
+        if (removed)
+            QVERIFY(QDir(scratch.path()).rmdir(folder));
+        Agents agents;
+        scanNow(agents);
+        const Agents::Session* session = sessionOf(agents, agent.pid());
+        QVERIFY(session);
+        QCOMPARE(session->project, folder);
+    }
+
     void publishesOnlyChanges()
     {
         Agents agents;
