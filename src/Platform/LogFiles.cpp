@@ -233,6 +233,14 @@ void LogFiles::Lines::reserve(qint64 size, qint64 kept)
     capacity_ = grown;
 }
 
+void LogFiles::Lines::trim()
+{
+    if (capacity_ > slice) {
+        buffer_.reset();
+        capacity_ = 0;
+    }
+}
+
 std::optional<std::string_view> LogFiles::Lines::read(const Entry& entry, Position& at,
     const std::function<void(std::string_view)>& whole)
 {
@@ -244,11 +252,6 @@ std::optional<std::string_view> LogFiles::Lines::read(const Entry& entry, Positi
         || quint64(info.st_ino) != entry.inode) {
         close(fd);
         return std::nullopt;
-    }
-    // What a long line took is given back: the buffer grows again only for another one.
-    if (capacity_ > slice) {
-        buffer_.reset();
-        capacity_ = 0;
     }
     const qint64 size = info.st_size;
     bool overlong = at.overlong;

@@ -94,6 +94,8 @@ public:
     // overlong), or nothing, with `at` untouched, when the file cannot be read, is no longer a
     // regular file, or is another file than `entry` names.
     std::optional<std::string_view> read(const Entry& entry, Position& at, const std::function<void(std::string_view)>& whole);
+    // Gives back what a long line took, once its last line is no longer needed.
+    void trim();
 
 private:
     // Room for `size` bytes, the first `kept` of them kept.

@@ -156,6 +156,7 @@ UsageCount UsageLedger::count(const QByteArray& root, const QDateTime& since)
                 file.tail.broken = true;
             else if (!tail->empty() && !file.lines.broken)
                 readLine(*tail, file.tail, &file.lines.replies, day);
+            lines_.trim();
             file.device = entry.device;
             file.inode = entry.inode;
             file.modified = entry.modified;
