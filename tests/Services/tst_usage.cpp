@@ -335,6 +335,27 @@ private Q_SLOTS:
         QCOMPARE(countOf(UsageLedger::Format::claude, home.claude()), (UsageCount{122, 2, {54, 60}}));
     }
 
+    // Lines that cross the reader's slices are read once each, whole or as the file grows.
+    void acrossSlices()
+    {
+        Home home;
+        const QString a = home.claude() + "/p/a.jsonl";
+        QByteArray text;
+        qint64 expected = 0;
+        for (int i = 0; text.size() < 3 * LogFiles::Lines::slice; ++i) {
+            text += claudeLog("2026-03-02T09:00:00.000Z", i % 7 + 1, 0, "m" + QString::number(i), "r");
+            expected += i % 7 + 1;
+        }
+        home.write(a, text, local(2026, 3, 2, 12));
+        QCOMPARE(countOf(UsageLedger::Format::claude, home.claude()).tokens, expected);
+        UsageLedger ledger(UsageLedger::Format::claude);
+        const qsizetype cut = LogFiles::Lines::slice + 7;
+        home.write(a, text.left(cut), local(2026, 3, 2, 12));
+        QVERIFY(ledger.count(QFile::encodeName(home.claude()), midnight()).tokens < expected);
+        home.write(a, text.mid(cut), local(2026, 3, 2, 13), QIODevice::Append);
+        QCOMPARE(ledger.count(QFile::encodeName(home.claude()), midnight()).tokens, expected);
+    }
+
     // A line longer than the reader keeps is passed over, and the lines after it count, whether
     // it is read whole or grows over several scans.
     void overlongLine_data()
