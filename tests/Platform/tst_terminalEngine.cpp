@@ -190,6 +190,39 @@ private Q_SLOTS:
         QCOMPARE(engine->scrollbackSize(), scrollback);
     }
 
+    // Widths as the programs inside count them (the C library's, under a UTF-8 locale): the
+    // cursor ends where the shell expects it, and what follows lands after the character.
+    void characterWidths_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("ASCII") << "a" << 1;
+        QTest::newRow("Cyrillic") << "ж" << 1;
+        QTest::newRow("check mark") << "\u2713" << 1;
+        QTest::newRow("CJK") << "\u4e2d" << 2;
+        QTest::newRow("Hangul syllable") << "\ud55c" << 2;
+        QTest::newRow("combining acute joins its letter") << "e\u0301" << 1;
+        QTest::newRow("zero-width space joins its letter") << "a\u200b" << 1;
+        QTest::newRow("unassigned code point") << "\u0378" << 1;
+        QTest::newRow("watch, Unicode 9") << "\u231a" << 2;
+        QTest::newRow("grinning face, Unicode 6") << "\U0001F600" << 2;
+        QTest::newRow("person, Unicode 10") << "\U0001F9D1" << 2;
+        QTest::newRow("smiling face with tear, Unicode 13") << "\U0001F972" << 2;
+        QTest::newRow("window, Unicode 13") << "\U0001FA9F" << 2;
+        QTest::newRow("melting face, Unicode 14") << "\U0001FAE0" << 2;
+        QTest::newRow("technologist, joined by ZWJ") << "\U0001F9D1\u200d\U0001F4BB" << 4;
+        QTest::newRow("text after a new emoji") << "\U0001F972abc" << 5;
+    }
+    void characterWidths()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, columns);
+        Rig rig;
+        rig.feed(text.toUtf8());
+        QCOMPARE(rig.engine->cursorPosition(), QPoint(columns, 0));
+        QCOMPARE(screenText(*rig.engine, 1, 20), text);
+    }
+
     // Inputs that crashed libvterm's own screen layer (an insert-mode line of random bytes once
     // wrote outside the screen) and the fuzzer's seeds, at several sizes and through resizes:
     // every cell stays readable and the cursor stays on the screen.
