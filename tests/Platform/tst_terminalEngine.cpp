@@ -223,6 +223,32 @@ private Q_SLOTS:
         QCOMPARE(screenText(*rig.engine, 1, 20), text);
     }
 
+    // Saving the cursor saves the designated character sets and the shift state with it, and
+    // restoring it moves back to where it was saved; 'q' and '`' are a line and a diamond in
+    // the DEC line-drawing set.
+    void savedCharacterSets_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("designation restored") << QByteArray("\e(0\e7\e(Bqq\e8q`") << "\u2500\u25c6";
+        QTest::newRow("designation saved before a change") << QByteArray("\e7\e(0qq\e8q") << "q\u2500";
+        QTest::newRow("locking shift restored") << QByteArray("\e)0\x0e\e7\x0fqq\e8q") << "\u2500q";
+        QTest::newRow("shift in restored") << QByteArray("\e)0\e7\x0eqq\e8q") << "q\u2500";
+        QTest::newRow("saved by mode 1048") << QByteArray("\e(0\e[?1048h\e(Bqq\e[?1048lq") << "\u2500q";
+        QTest::newRow("saved with the alternate screen")
+            << QByteArray("\e(0\e[?1049h\e(B\e[?1049lq") << "\u2500";
+        QTest::newRow("nothing saved gives the fresh sets") << QByteArray("\e(0\e8q") << "q";
+        QTest::newRow("a full reset forgets the saved sets") << QByteArray("\e(0\e7\ec\e8q") << "q";
+    }
+    void savedCharacterSets()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, line);
+        Rig rig;
+        rig.feed(input);
+        QCOMPARE(screenText(*rig.engine, 1, 20), line);
+    }
+
     // Inputs that crashed libvterm's own screen layer (an insert-mode line of random bytes once
     // wrote outside the screen) and the fuzzer's seeds, at several sizes and through resizes:
     // every cell stays readable and the cursor stays on the screen.
