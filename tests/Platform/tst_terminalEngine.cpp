@@ -37,6 +37,27 @@ private:
         return lines.join(QLatin1Char('|'));
     }
 
+    // A line's size and each of its cells as drawn.
+    static QString look(const TerminalEngine& engine, int line)
+    {
+        const TerminalEngine::LineSize size = engine.lineSize(line);
+        QString result = QStringLiteral("%1%2").arg(size.doubleWidth).arg(int(size.doubleHeight));
+        for (int column = 0; column < 20; ++column) {
+            const TerminalEngine::Cell cell = engine.cell(line, column);
+            result += QStringLiteral(" [%1 %2 %3 %4 %5%6%7%8%9%10]")
+                          .arg(cell.text)
+                          .arg(cell.width)
+                          .arg(cell.foreground.name(), cell.background.name())
+                          .arg(cell.bold)
+                          .arg(cell.italic)
+                          .arg(cell.underline)
+                          .arg(cell.reverse)
+                          .arg(cell.doubleUnderline)
+                          .arg(cell.strike);
+        }
+        return result;
+    }
+
     static QByteArray readAll(const QString& path)
     {
         QFile in(path);
@@ -247,6 +268,28 @@ private Q_SLOTS:
         Rig rig;
         rig.feed(input);
         QCOMPARE(screenText(*rig.engine, 1, 20), line);
+    }
+
+    // Lines keep every cell's look on their way into the scroll-back and back out of it
+    // (a taller screen takes them back): characters, combining marks, wide characters, colours,
+    // attributes, blanks in a colour, and the line's size.
+    void scrollbackKeepsEveryCell()
+    {
+        auto engine = TerminalEngine::create(3, 20);
+        const QByteArray lines = "\e[1;31mab\e[0;4;38;5;200mc\e[7md\e[0m\xe4\xb8\xad"
+                                 "\e[3;9;48;2;1;2;3mx\xcc\x81y\e[0;21mz\e[44m  \e[0m\r\n"
+                                 "\e#6\e[32mwide\e[0m\r\n"
+                                 "\e#3\e[1mtop\e[0m \e[5;7mhalf";
+        engine->feed(lines.constData(), size_t(lines.size()));
+        const QStringList screen{look(*engine, 0), look(*engine, 1), look(*engine, 2)};
+
+        engine->feed("\r\n\r\n\r\n", 6);
+        QCOMPARE(engine->scrollbackSize(), 3);
+        QCOMPARE((QStringList{look(*engine, -3), look(*engine, -2), look(*engine, -1)}), screen);
+
+        engine->resize(6, 20);
+        QCOMPARE(engine->scrollbackSize(), 0);
+        QCOMPARE((QStringList{look(*engine, 0), look(*engine, 1), look(*engine, 2)}), screen);
     }
 
     // Inputs that crashed libvterm's own screen layer (an insert-mode line of random bytes once
