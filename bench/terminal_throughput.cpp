@@ -104,6 +104,16 @@ void catThroughABarePty(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * sampleBytes);
 }
 
+// Nanoseconds this thread has run on a processor, and waited for one while it could have run.
+std::pair<qint64, qint64> scheduling()
+{
+    QFile file(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return {fields.value(0).toLongLong(), fields.value(1).toLongLong()};
+}
+
 void catThroughTheView(benchmark::State& state)
 {
     const QString sample = sampleFile();
@@ -113,6 +123,7 @@ void catThroughTheView(benchmark::State& state)
     view.show();
 
     qint64 worstStall = 0;
+    const auto [ranBefore, waitedBefore] = scheduling();
     for (auto _ : state) {
         QEventLoop loop;
         QElapsedTimer sinceTick;
@@ -130,14 +141,36 @@ void catThroughTheView(benchmark::State& state)
         ticker.stop();
         view.resetTerminal();
     }
+    const auto [ranAfter, waitedAfter] = scheduling();
     state.SetBytesProcessed(state.iterations() * sampleBytes);
     state.counters["worst_stall_ms"] = double(worstStall);
+    // How busy the event loop's thread was, and how long the machine kept it from running.
+    state.counters["busy_ms"] = benchmark::Counter(double(ranAfter - ranBefore) / 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["kept_waiting_ms"] = benchmark::Counter(double(waitedAfter - waitedBefore) / 1e6, benchmark::Counter::kAvgIterations);
     // The figure stays visible either way: a stall shows in the label, not in place of it.
     if (worstStall > stallLimitMs)
         state.SetLabel("the event loop stalled for more than 30 ms");
 }
 
+// The same bytes written straight into the terminal engine in the pieces the view hands it:
+// what parsing and keeping the screen and scroll-back cost, without a child or a repaint.
+void feedTheEngine(benchmark::State& state)
+{
+    QFile file(sampleFile());
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read the sample");
+    const QByteArray sample = file.readAll();
+    const std::unique_ptr<TerminalEngine> engine = TerminalEngine::create(17, 94);
+    constexpr qsizetype piece = 16 * 1024;
+    for (auto _ : state) {
+        for (qsizetype at = 0; at < sample.size(); at += piece)
+            engine->feed(sample.constData() + at, size_t(qMin(piece, sample.size() - at)));
+    }
+    state.SetBytesProcessed(state.iterations() * sampleBytes);
+}
+
 BENCHMARK(catThroughABarePty)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(catThroughTheView)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(feedTheEngine)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
