@@ -101,6 +101,9 @@ std::vector<TerminalProcess::Problem> TerminalProcess::start(const Launch& launc
     const std::vector<char*> argv = pointers(arguments);
     const std::vector<char*> envp = pointers(environment);
 
+    auto reader = std::make_unique<TerminalReader>();
+    if (!reader->valid())
+        return failedToOpen(errno);
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0)
         return failedToOpen(errno);
@@ -137,7 +140,9 @@ std::vector<TerminalProcess::Problem> TerminalProcess::start(const Launch& launc
 
     master_ = master;
     pid_ = pid;
-    readable_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Read);
+    reader_ = std::move(reader);
+    reader_->start(master_);
+    readable_ = std::make_unique<QSocketNotifier>(reader_->readyFd(), QSocketNotifier::Read);
     connect(readable_.get(), &QSocketNotifier::activated, this, [this] { readAvailable(readBudgetMs); });
     writable_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Write);
     writable_->setEnabled(false);
@@ -191,23 +196,21 @@ void TerminalProcess::readAvailable(int budgetMs)
     QElapsedTimer clock;
     clock.start();
     char buffer[16 * 1024];
-    while (master_ >= 0) {
-        const ssize_t got = ::read(master_, buffer, sizeof buffer);
-        if (got > 0) {
-            sink_(buffer, size_t(got));
-            if (clock.elapsed() >= budgetMs)
-                return;
-            continue;
-        }
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 && errno == EAGAIN)
+    // The sink may end this child or start another.
+    while (reader_) {
+        const size_t got = reader_->take(buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        sink_(buffer, got);
+        if (clock.elapsed() >= budgetMs)
             return;
-        // Every holder of the terminal's other side has closed it; the notifier would fire
-        // without end.
-        readable_->setEnabled(false);
-        return;
     }
+    if (!reader_ || !reader_->atEnd())
+        return;
+    // Nothing more will come; the notifier would fire without end.
+    readable_->setEnabled(false);
+    if (status_)
+        reportEnd();
 }
 
 bool TerminalProcess::childInForeground() const
@@ -229,11 +232,18 @@ void TerminalProcess::resize(int columns, int rows)
 
 void TerminalProcess::childEnded(int status)
 {
-    // Show what the child wrote last before telling anyone it ended.
-    readAvailable(readBudgetMs);
-    closeTerminal();
     exit_.release()->deleteLater();
     pid_ = -1;
+    // What the child wrote last is shown before anyone hears that it ended.
+    status_ = status;
+    reader_->drain();
+    readAvailable(readBudgetMs);
+}
+
+void TerminalProcess::reportEnd()
+{
+    const int status = *std::exchange(status_, std::nullopt);
+    closeTerminal();
     Q_EMIT terminated(WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt);
 }
 
@@ -241,6 +251,9 @@ void TerminalProcess::closeTerminal()
 {
     readable_.reset();
     writable_.reset();
+    // The thread stops reading before the descriptor can be closed and reused.
+    reader_.reset();
+    status_.reset();
     if (master_ >= 0)
         ::close(master_);
     master_ = -1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/ChildExitWatch.h"
+#include "Platform/TerminalReader.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -13,8 +14,9 @@
 #include <vector>
 #include <sys/types.h>
 
-// One child process on a pseudo-terminal. Output is read in chunks within a time budget per
-// event-loop turn and handed to a sink; input is buffered and written without ever blocking.
+// One child process on a pseudo-terminal. Output is read on a thread of its own and handed to a
+// sink on this one, in pieces within a time budget per event-loop turn, so that however much
+// arrives the event loop runs again soon; input is buffered and written without ever blocking.
 // The child is always reaped: a process that is stopped or outlived by its owner is hung up on
 // and waited for in the background.
 class TerminalProcess : public QObject {
@@ -47,13 +49,15 @@ public:
     std::vector<Problem> start(const Launch& launch);
     void write(const QByteArray& bytes);
     void resize(int columns, int rows);
-    bool running() const { return pid_ > 0; }
+    // True until the child's end is reported.
+    bool running() const { return pid_ > 0 || status_.has_value(); }
     // True while the child's own process group has the terminal (no program it started does).
     bool childInForeground() const;
     // Hangs up on the child's session and reaps it in the background; its end is not reported.
     void hangUp();
 
-    // Longest stretch one read turn may take before the event loop gets control back.
+    // Longest stretch one turn may spend handing output to the sink before the event loop gets
+    // control back.
     static constexpr int readBudgetMs = 6;
 
 Q_SIGNALS:
@@ -65,6 +69,7 @@ private:
     void readAvailable(int budgetMs);
     void flushWrites();
     void childEnded(int status);
+    void reportEnd();
     void closeTerminal();
     void abandon();
 
@@ -72,7 +77,10 @@ private:
     int master_ = -1;
     pid_t pid_ = -1;
     int generation_ = 0;
+    // The ended child's wait status, until its output has all reached the sink.
+    std::optional<int> status_;
     QByteArray pending_;
+    std::unique_ptr<TerminalReader> reader_;
     std::unique_ptr<QSocketNotifier> readable_;
     std::unique_ptr<QSocketNotifier> writable_;
     std::unique_ptr<ChildExitWatch> exit_;

@@ -53,6 +53,7 @@ quill_sources(quillmere_platform
   SystemSounds.cpp SystemSounds.h
   TerminalEngine.h
   TerminalProcess.cpp TerminalProcess.h
+  TerminalReader.cpp TerminalReader.h
   ToolChild.cpp ToolChild.h
   ToolWatch.cpp ToolWatch.h
   UnixSignals.cpp UnixSignals.h

@@ -117,6 +117,20 @@ private Q_SLOTS:
         QTRY_VERIFY(children().isEmpty());
     }
 
+    // Far more output than the terminal's reader holds comes out whole before the end is
+    // reported.
+    void floodEndsWithItsLastWords()
+    {
+        TerminalView view;
+        view.resize(600, 300);
+        QCOMPARE(runToEnd(view, QStringLiteral("seq 1 400000; printf end")), std::optional<int>(0));
+        const int row = view.cursorPosition().y();
+        QCOMPARE(view.lineText(row), QStringLiteral("end"));
+        QCOMPARE(view.lineText(row - 1), QStringLiteral("400000"));
+        const int back = TerminalView::scrollbackCapacity;
+        QCOMPARE(view.lineText(row - back), QString::number(400001 - back));
+    }
+
     void titleAndFolderReports()
     {
         TerminalView view;
@@ -235,6 +249,16 @@ private Q_SLOTS:
             QTRY_VERIFY(!children().isEmpty());
         }
         // Ignoring the hang-up earns the child a kill after a grace period.
+        QTRY_VERIFY_WITH_TIMEOUT(children().isEmpty(), 10000);
+    }
+
+    void viewGoesInTheMiddleOfAFlood()
+    {
+        {
+            TerminalView view;
+            view.startProcess(QStringLiteral("/usr/bin/yes"));
+            QTRY_VERIFY(view.scrollbackLines() == TerminalView::scrollbackCapacity);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(children().isEmpty(), 10000);
     }
 

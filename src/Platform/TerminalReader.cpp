@@ -1,0 +1,149 @@
+#include "Platform/TerminalReader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+TerminalReader::TerminalReader()
+    : ready_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    , wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    , buffer_(std::make_unique_for_overwrite<char[]>(capacity))
+{
+}
+
+TerminalReader::~TerminalReader()
+{
+    stop();
+    for (const int fd : {ready_, wake_}) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+void TerminalReader::start(int master)
+{
+    master_ = master;
+    thread_.reset(QThread::create([this] { run(); }));
+    thread_->setObjectName(QStringLiteral("terminal reader"));
+    thread_->start();
+}
+
+void TerminalReader::stop()
+{
+    if (!thread_)
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    signal(wake_);
+    thread_->wait();
+    thread_.reset();
+}
+
+void TerminalReader::drain()
+{
+    std::lock_guard lock(mutex_);
+    draining_ = true;
+    signal(wake_);
+}
+
+size_t TerminalReader::take(char* into, size_t size)
+{
+    std::lock_guard lock(mutex_);
+    size_t taken = 0;
+    while (taken < size && count_ > 0) {
+        const size_t piece = std::min({size - taken, count_, capacity - head_});
+        std::memcpy(into + taken, buffer_.get() + head_, piece);
+        head_ = (head_ + piece) % capacity;
+        count_ -= piece;
+        taken += piece;
+    }
+    if (taken > 0 && std::exchange(waitingForRoom_, false))
+        signal(wake_);
+    if (count_ == 0 && !ended_)
+        clear(ready_);
+    return taken;
+}
+
+bool TerminalReader::atEnd() const
+{
+    std::lock_guard lock(mutex_);
+    return ended_ && count_ == 0;
+}
+
+void TerminalReader::run()
+{
+    for (;;) {
+        char* into;
+        size_t room;
+        bool draining;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_)
+                return;
+            draining = draining_;
+            if (draining && drained_ >= capacity)
+                break;
+            // An empty buffer starts again at the front.
+            if (count_ == 0)
+                head_ = 0;
+            const size_t tail = (head_ + count_) % capacity;
+            room = count_ == capacity ? 0 : tail >= head_ ? capacity - tail : head_ - tail;
+            into = buffer_.get() + tail;
+            waitingForRoom_ = room == 0;
+        }
+        if (room == 0) {
+            wait(-1);
+            continue;
+        }
+        const ssize_t got = ::read(master_, into, room);
+        if (got > 0) {
+            std::lock_guard lock(mutex_);
+            if (count_ == 0)
+                signal(ready_);
+            count_ += size_t(got);
+            if (draining_)
+                drained_ += size_t(got);
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && errno == EAGAIN && !draining) {
+            wait(master_);
+            continue;
+        }
+        // The other side is closed by all who held it (EIO), or the child's last words are in.
+        break;
+    }
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+    signal(ready_);
+}
+
+void TerminalReader::wait(int fd)
+{
+    pollfd fds[] = {{wake_, POLLIN, 0}, {fd, POLLIN, 0}};
+    while (::poll(fds, fd >= 0 ? 2 : 1, -1) < 0 && errno == EINTR) {
+    }
+    if (fds[0].revents & POLLIN)
+        clear(wake_);
+}
+
+void TerminalReader::signal(int fd)
+{
+    const uint64_t one = 1;
+    while (::write(fd, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
+void TerminalReader::clear(int fd)
+{
+    uint64_t count;
+    while (::read(fd, &count, sizeof count) < 0 && errno == EINTR) {
+    }
+}
