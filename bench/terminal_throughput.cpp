@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -169,8 +170,26 @@ void feedTheEngine(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * sampleBytes);
 }
 
+// One repaint of the view showing the end of the sample, as the flood above repaints it every
+// display frame, at a device pixel ratio of 1 and 2.
+void paintTheView(benchmark::State& state)
+{
+    QFile file(sampleFile());
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read the sample");
+    TerminalView view;
+    view.resize(660, 230);
+    view.feed(file.read(1 << 20));
+    const qreal ratio = qreal(state.range(0));
+    QImage image(view.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    for (auto _ : state)
+        view.render(&image);
+}
+
 BENCHMARK(catThroughABarePty)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(catThroughTheView)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(feedTheEngine)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(paintTheView)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(2);
 
 } // namespace

@@ -63,8 +63,11 @@ size_t TerminalReader::take(char* into, size_t size)
         count_ -= piece;
         taken += piece;
     }
-    if (taken > 0 && std::exchange(waitingForRoom_, false))
+    // A full reader is woken once there is room for many reads, not for each piece taken.
+    if (waitingForRoom_ && capacity - count_ >= capacity / 4) {
+        waitingForRoom_ = false;
         signal(wake_);
+    }
     if (count_ == 0 && !ended_)
         clear(ready_);
     return taken;

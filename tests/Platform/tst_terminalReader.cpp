@@ -159,34 +159,36 @@ private Q_SLOTS:
     }
 
     // Something the child started may hold the terminal and go on writing: the reader stops all
-    // the same, a buffer's worth after the child's end. A pipe stands in for the terminal, and
-    // the test takes a piece at a time, each time waiting for the writer to fill in what the
-    // reader took: the reader never finds the pipe empty.
+    // the same, a buffer's worth after the child's end. A pipe as large as the reader's buffer
+    // stands in for the terminal, and the test takes a quarter of the buffer at a time, each
+    // time waiting for the writer to fill in what the reader took: the reader never finds the
+    // pipe empty.
     void drainStopsAWriterThatGoesOn()
     {
         int ends[2];
         QVERIFY(::pipe2(ends, O_CLOEXEC) == 0);
         ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
-        const size_t pipeSize = size_t(::fcntl(ends[1], F_GETPIPE_SZ));
-        constexpr size_t piece = 4096;
+        const size_t pipeSize = size_t(::fcntl(ends[1], F_SETPIPE_SZ, int(TerminalReader::capacity)));
+        QCOMPARE(pipeSize, TerminalReader::capacity);
+        constexpr size_t piece = TerminalReader::capacity / 4;
         std::atomic<bool> writing = true;
         std::atomic<bool> done = false;
         std::atomic<size_t> written = 0;
         std::thread writer([&] {
-            char chunk[piece];
+            char chunk[4096];
             while (writing) {
-                for (size_t i = 0; i < piece; ++i)
+                for (size_t i = 0; i < sizeof chunk; ++i)
                     chunk[i] = expected(written + i);
-                written += size_t(qMax<ssize_t>(0, ::write(ends[1], chunk, piece)));
+                written += size_t(qMax<ssize_t>(0, ::write(ends[1], chunk, sizeof chunk)));
             }
             done = true;
         });
         const auto cleanup = qScopeGuard([&] {
             // The writer, held up in a write, sees the end once the pipe is emptied.
             writing = false;
-            char sink[piece];
+            char sink[4096];
             while (!done) {
-                if (::read(ends[0], sink, piece) <= 0)
+                if (::read(ends[0], sink, sizeof sink) <= 0)
                     QThread::yieldCurrentThread();
             }
             writer.join();
