@@ -58,7 +58,7 @@ public:
 
     // Longest stretch one turn may spend handing output to the sink before the event loop gets
     // control back.
-    static constexpr int readBudgetMs = 6;
+    static constexpr int readBudgetMs = 3;
 
 Q_SIGNALS:
     // Sent once per started child, after the output it left behind has reached the sink.
