@@ -49,7 +49,9 @@ void TerminalReader::drain()
 {
     std::lock_guard lock(mutex_);
     draining_ = true;
-    signal(wake_);
+    // A reader waiting for room reads on once there is some.
+    if (!waitingForRoom_)
+        signal(wake_);
 }
 
 size_t TerminalReader::take(char* into, size_t size)

@@ -161,8 +161,8 @@ private Q_SLOTS:
     // Something the child started may hold the terminal and go on writing: the reader stops all
     // the same, a buffer's worth after the child's end. A pipe as large as the reader's buffer
     // stands in for the terminal, and the test takes a quarter of the buffer at a time, each
-    // time waiting for the writer to fill in what the reader took: the reader never finds the
-    // pipe empty.
+    // time waiting until the reader and the writer have filled the buffer and the pipe again:
+    // the reader never finds the pipe empty.
     void drainStopsAWriterThatGoesOn()
     {
         int ends[2];
@@ -174,8 +174,9 @@ private Q_SLOTS:
         std::atomic<bool> writing = true;
         std::atomic<bool> done = false;
         std::atomic<size_t> written = 0;
+        constexpr size_t write = 4096;
         std::thread writer([&] {
-            char chunk[4096];
+            char chunk[write];
             while (writing) {
                 for (size_t i = 0; i < sizeof chunk; ++i)
                     chunk[i] = expected(written + i);
@@ -202,16 +203,20 @@ private Q_SLOTS:
             return written >= size;
         };
 
+        // What is written and not taken fills the reader's buffer and the pipe, all but less
+        // than a write.
+        const auto bothFull = [&](size_t taken, int patienceMs) {
+            return writtenReaches(taken + TerminalReader::capacity + pipeSize - write + 1, patienceMs);
+        };
+
         TerminalReader reader;
         reader.start(ends[0]);
-        // Nothing taken yet: the reader's buffer is full once the pipe is full beyond it.
-        QVERIFY(writtenReaches(TerminalReader::capacity + pipeSize, 5000));
+        QVERIFY(bothFull(0, 5000));
         reader.drain();
         size_t taken = 0;
         while (taken < 4 * TerminalReader::capacity) {
-            const size_t before = written;
             taken = takeAndCheck(reader, taken, piece);
-            if (!writtenReaches(before + piece, 1000))
+            if (!bothFull(taken, 1000))
                 break;
         }
         taken = takeAndCheck(reader, taken);
