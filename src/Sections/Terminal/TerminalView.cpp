@@ -5,6 +5,8 @@
 
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QGuiApplication>
 #include <QHostInfo>
 #include <QKeyEvent>
@@ -161,7 +163,10 @@ void TerminalView::setTerminalFont(const QFont& font)
         fonts_[size_t(style)].setBold(style & 2);
         fonts_[size_t(style)].setItalic(style & 1);
     }
-    fitsGrid_.clear();
+    for (size_t style = 0; style < fonts_.size(); ++style)
+        rawFonts_[style] = QRawFont::fromFont(fonts_[style]);
+    gridGlyphs_.clear();
+    shaped_.clear();
     layoutGrid();
     update();
 }
@@ -524,23 +529,55 @@ int TerminalView::fontOf(const Cell& cell)
     return (cell.bold ? 2 : 0) + (cell.italic ? 1 : 0);
 }
 
-bool TerminalView::fitsGrid(const QString& text) const
+quint32 TerminalView::gridGlyph(int font, const QString& text) const
 {
-    // Only a single character can; combined ones are drawn cell by cell.
+    // Only a single character can be; combined ones are drawn cell by cell.
     uint32_t character;
     if (text.size() == 1 && !text[0].isSurrogate())
         character = text[0].unicode();
     else if (text.size() == 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
         character = QChar::surrogateToUcs4(text[0], text[1]);
     else
-        return false;
-    // Asked once per character: a glyph of another width (often from a fallback font) would
-    // push the rest of a run out of line.
-    auto known = fitsGrid_.find(character);
-    if (known == fitsGrid_.end()) {
-        known = fitsGrid_.insert(character, qAbs(QFontMetricsF(font_).horizontalAdvance(text) - cell_.width()) < 0.01);
+        return 0;
+    const uint32_t key = uint32_t(font) << 21 | character;
+    auto known = gridGlyphs_.constFind(key);
+    if (known != gridGlyphs_.constEnd())
+        return *known;
+    // Asked once per character and style: a character the style's own font lacks comes from
+    // a fallback font, and a glyph of another width would push the rest of a run out of line.
+    const QRawFont& raw = rawFonts_[size_t(font)];
+    quint32 glyph = 0;
+    int count = 1;
+    if (!raw.isValid() || !raw.glyphIndexesForChars(text.constData(), int(text.size()), &glyph, &count)
+        || count != 1 || glyph == 0
+        || qAbs(raw.advancesForGlyphIndexes(QList<quint32>{glyph}).value(0).x() - cell_.width()) >= 0.01)
+        glyph = 0;
+    gridGlyphs_.insert(key, glyph);
+    return glyph;
+}
+
+const QList<QGlyphRun>& TerminalView::shaped(int font, const QString& text) const
+{
+    const QString key = QChar(u'0' + font) + text;
+    auto known = shaped_.constFind(key);
+    if (known != shaped_.constEnd())
+        return *known;
+    // Laid out once, fallback fonts and all, with the baseline where the grid has it.
+    QTextLayout layout(text, fonts_[size_t(font)]);
+    layout.beginLayout();
+    const QTextLine textLine = layout.createLine();
+    layout.endLayout();
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    for (QGlyphRun& run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& position : positions)
+            position.ry() += ascent_ - textLine.ascent();
+        run.setPositions(positions);
     }
-    return *known;
+    // Output may hold any number of distinct characters; the cache holds what a few screens do.
+    if (shaped_.size() >= 4096)
+        shaped_.clear();
+    return *shaped_.insert(key, runs);
 }
 
 void TerminalView::paintRow(QPainter& painter, int row)
@@ -566,12 +603,23 @@ void TerminalView::paintRow(QPainter& painter, int row)
         painter.translate(0, top);
     }
 
+    // Cells side by side that share a colour, or a selection, are filled at once.
+    const auto fillSpans = [&](auto colorOf) {
+        for (int column = 0; column < shown;) {
+            const std::optional<QColor> color = colorOf(column);
+            int end = column + 1;
+            while (end < shown && colorOf(end) == color)
+                ++end;
+            if (color)
+                painter.fillRect(QRectF(column * width, 0, (end - column) * width, height), *color);
+            column = end;
+        }
+    };
     const QColor base = engine_->reverseScreen() ? foreground_ : background_;
-    for (int column = 0; column < shown; ++column) {
+    fillSpans([&](int column) -> std::optional<QColor> {
         const QColor& background = rowCells_[size_t(column)].background;
-        if (background != base)
-            painter.fillRect(QRectF(column * width, 0, width, height), background);
-    }
+        return background == base ? std::nullopt : std::optional(background);
+    });
 
     struct Style {
         QColor color;
@@ -580,14 +628,7 @@ void TerminalView::paintRow(QPainter& painter, int row)
         bool strike;
         bool operator==(const Style&) const = default;
     };
-    QString run;
-    int runStart = 0;
-    int runLength = 0;
-    Style runStyle{};
-    const auto draw = [&](int column, int span, const Style& style, const QString& text) {
-        painter.setFont(fonts_[size_t(style.font)]);
-        painter.setPen(style.color);
-        painter.drawText(QPointF(column * width, ascent_), text);
+    const auto decorate = [&](int column, int span, const Style& style) {
         const qreal left = column * width;
         const qreal right = (column + span) * width;
         if (style.underline != 0) {
@@ -599,10 +640,26 @@ void TerminalView::paintRow(QPainter& painter, int row)
         if (style.strike)
             painter.drawLine(QPointF(left, ascent_ * 0.65), QPointF(right, ascent_ * 0.65));
     };
+    // Characters on the grid go out as runs of glyphs of one style, placed cell by cell, with
+    // no text layout; the others (wide, combined, from a fallback font) as text, one cell each.
+    QVarLengthArray<quint32, 256> glyphs;
+    QVarLengthArray<QPointF, 256> positions;
+    int runStart = 0;
+    int runLength = 0;
+    Style runStyle{};
     const auto flush = [&] {
-        if (!run.isEmpty())
-            draw(runStart, runLength, runStyle, run);
-        run.clear();
+        if (runLength == 0)
+            return;
+        painter.setPen(runStyle.color);
+        if (!glyphs.isEmpty()) {
+            QGlyphRun run;
+            run.setRawFont(rawFonts_[size_t(runStyle.font)]);
+            run.setRawData(glyphs.constData(), positions.constData(), int(glyphs.size()));
+            painter.drawGlyphRun(QPointF(), run);
+        }
+        decorate(runStart, runLength, runStyle);
+        glyphs.clear();
+        positions.clear();
         runLength = 0;
     };
     for (int column = 0; column < shown; ++column) {
@@ -611,23 +668,26 @@ void TerminalView::paintRow(QPainter& painter, int row)
             continue;
         const Style style{cell.foreground, fontOf(cell), cell.underline ? (cell.doubleUnderline ? 2 : 1) : 0,
             cell.strike};
-        // Characters that fit the grid are drawn in runs of one style; wide characters and
-        // combined ones cell by cell.
-        const bool single = cell.text == QLatin1String(" ") || (cell.width == 1 && fitsGrid(cell.text));
-        if (single && !run.isEmpty() && style == runStyle) {
-            run += cell.text;
+        const bool space = cell.text == QLatin1String(" ");
+        const quint32 glyph = space || cell.width != 1 ? 0 : gridGlyph(style.font, cell.text);
+        if (space || glyph != 0) {
+            if (runLength == 0 || !(style == runStyle)) {
+                flush();
+                runStart = column;
+                runStyle = style;
+            }
+            if (glyph != 0) {
+                glyphs.append(glyph);
+                positions.append(QPointF(column * width, ascent_));
+            }
             ++runLength;
             continue;
         }
         flush();
-        if (single) {
-            run = cell.text;
-            runStart = column;
-            runLength = 1;
-            runStyle = style;
-        } else {
-            draw(column, cell.width, style, cell.text);
-        }
+        painter.setPen(style.color);
+        for (const QGlyphRun& run : shaped(style.font, cell.text))
+            painter.drawGlyphRun(QPointF(column * width, 0), run);
+        decorate(column, cell.width, style);
     }
     flush();
 
@@ -635,10 +695,9 @@ void TerminalView::paintRow(QPainter& painter, int row)
     if (anchor_ && *anchor_ != extent_) {
         QColor highlight = caret_;
         highlight.setAlphaF(0.35);
-        for (int column = 0; column < shown; ++column) {
-            if (selected(absolute, column))
-                painter.fillRect(QRectF(column * width, 0, width, height), highlight);
-        }
+        fillSpans([&](int column) {
+            return selected(absolute, column) ? std::optional(highlight) : std::nullopt;
+        });
     }
     painter.restore();
 }

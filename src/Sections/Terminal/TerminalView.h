@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QTimer>
 #include <QWidget>
 
@@ -123,7 +125,12 @@ private:
     // Tells the engine which cell the pointer is over, for the reports it sends.
     void reportPointer(const QPointF& position, Qt::KeyboardModifiers modifiers);
     static int fontOf(const Cell& cell); // index into fonts_
-    bool fitsGrid(const QString& text) const;
+    // The glyph that draws `text` on the grid in style `font`: a single character of that
+    // style's own font, one cell wide; 0 for anything else.
+    quint32 gridGlyph(int font, const QString& text) const;
+    // What draws `text` in style `font` with its baseline on the grid's, from the left of its
+    // cell: the glyphs of one cell that is not drawn with the grid's glyphs.
+    const QList<QGlyphRun>& shaped(int font, const QString& text) const;
     void paintRow(QPainter& painter, int row);
     void paintCursor(QPainter& painter);
 
@@ -132,7 +139,9 @@ private:
 
     QFont font_;
     std::array<QFont, 4> fonts_; // regular, italic, bold, bold italic
-    mutable QHash<uint32_t, bool> fitsGrid_;
+    std::array<QRawFont, 4> rawFonts_;
+    mutable QHash<uint32_t, quint32> gridGlyphs_;
+    mutable QHash<QString, QList<QGlyphRun>> shaped_;
     std::vector<Cell> rowCells_;
     QSizeF cell_;
     qreal ascent_ = 0;
