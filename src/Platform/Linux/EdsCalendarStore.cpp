@@ -278,8 +278,5 @@ void EdsCalendarStore::add(const NewEvent& event, std::function<void(bool)> done
     });
 }
 
-CalendarStore& CalendarStore::system()
-{
-    static auto* store = new EdsCalendarStore();
-    return *store;
-}
+// The entry of the module quillmere-calendar (Module.h).
+extern "C" Q_DECL_EXPORT CalendarStore* quillmereCalendarStore() { return new EdsCalendarStore(); }

@@ -3,17 +3,18 @@ quill_sources(quillmere_platform
   DBusNotificationLog.cpp DBusNotificationLog.h
   DBusPowerSources.cpp DBusPowerSources.h
   DBusScreenLock.cpp DBusScreenLock.h
+  ForegroundMask.cpp
+  HeifImage.cpp
   LogindSleepWatch.cpp LogindSleepWatch.h
+  Module.cpp Module.h
+  ModuleCalendarStore.cpp ModuleCalendarStore.h
+  ModuleCameraSource.cpp
   MprisPlayers.cpp MprisPlayers.h
-  LibheifImage.cpp
-  OpencvForegroundMask.cpp
-  PopplerPdfPages.cpp
+  PdfPages.cpp
   PulseJob.cpp PulseJob.h
   PulseSoundServer.cpp PulseSoundServer.h
-  EdsCalendarStore.cpp EdsCalendarStore.h
   IcuDateTexts.cpp
   KdeConnectShare.cpp KdeConnectShare.h
-  QtCameraSource.cpp QtCameraSource.h
   QtLocator.cpp QtLocator.h
   QtScreenInfo.cpp QtScreenInfo.h
   ScreenStore.cpp ScreenStore.h
