@@ -1,6 +1,8 @@
 #include "Platform/CameraSource.h"
 #include "Platform/Linux/Module.h"
 #include "Platform/Linux/ModuleCalendarStore.h"
+#include "Platform/Linux/ModuleObject.h"
+#include "Platform/SoundServer.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -18,7 +20,10 @@ private Q_SLOTS:
         QTest::newRow("cutout") << QByteArray("cutout") << QByteArray("quillmereForegroundMask");
         QTest::newRow("heif read") << QByteArray("heif") << QByteArray("quillmereHeifRead");
         QTest::newRow("heif write") << QByteArray("heif") << QByteArray("quillmereHeifWrite");
+        QTest::newRow("location") << QByteArray("location") << QByteArray("quillmereFindPosition");
         QTest::newRow("pdf") << QByteArray("pdf") << QByteArray("quillmerePdfFirstPage");
+        QTest::newRow("sound") << QByteArray("sound") << QByteArray("quillmereSoundServer");
+        QTest::newRow("sounds") << QByteArray("sounds") << QByteArray("quillmerePlaySound");
     }
     void everyModuleLoads()
     {
@@ -35,6 +40,37 @@ private Q_SLOTS:
     {
         QCOMPARE(CameraSource::shared().metaObject()->className(), "QtCameraSource");
         QCOMPARE(CameraSource::shared().metaObject()->superClass(), &CameraSource::staticMetaObject);
+    }
+
+    // The sound server's module is loaded once the event loop comes round after the first
+    // call, never within the turn that made it (the program's start).
+    void soundServerFromItsModuleLater()
+    {
+        SoundServer& server = SoundServer::shared();
+        server.start();
+        QCOMPARE(server.findChild<QObject*>(), nullptr);
+        QTRY_VERIFY(server.findChild<SoundServer*>());
+        QCOMPARE(server.findChild<SoundServer*>()->metaObject()->className(), "PulseSoundServer");
+    }
+
+    // Calls made before the object is there wait for it and run in order; one that cannot wait
+    // finishes the load on the spot, after the calls that waited.
+    void waitingCallsRunInOrder()
+    {
+        QObject owner;
+        QStringList seen;
+        ModuleObject object(owner, "sound", "quillmereSoundServer", [&](QObject* made) {
+            seen << QString("made %1").arg(made ? made->metaObject()->className() : "nothing");
+        });
+        object.call([&](QObject* made) { seen << QString("first %1").arg(made != nullptr); });
+        object.call([&](QObject* made) { seen << QString("second %1").arg(made != nullptr); });
+        QVERIFY(seen.isEmpty());
+        QVERIFY(object.now());
+        QCOMPARE(seen, (QStringList{"made PulseSoundServer", "first 1", "second 1"}));
+        object.call([&](QObject* made) { seen << QString("at once %1").arg(made == owner.children().value(0)); });
+        QCOMPARE(seen.last(), "at once 1");
+        QCoreApplication::processEvents();
+        QCOMPARE(seen.size(), 4);
     }
 
     // Without its module the calendar store still answers every call, later and in order.

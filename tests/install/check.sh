@@ -10,7 +10,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for program in quillmere quillmere-nowplaying quillmere-nowplaying-qt; do
   [[ -x "$prefix/bin/$program" ]] || { echo "missing bin/$program"; exit 1; }
 done
-for module in calendar camera cutout heif pdf; do
+for module in calendar camera cutout heif location pdf sound sounds; do
   [[ -n "$(find "$prefix/lib"* -path "*/quillmere/quillmere-$module.so")" ]] || { echo "missing module $module"; exit 1; }
 done
 entry="$prefix/share/applications/quillmere.desktop"

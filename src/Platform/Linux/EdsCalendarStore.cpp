@@ -279,4 +279,4 @@ void EdsCalendarStore::add(const NewEvent& event, std::function<void(bool)> done
 }
 
 // The entry of the module quillmere-calendar (Module.h).
-extern "C" Q_DECL_EXPORT CalendarStore* quillmereCalendarStore() { return new EdsCalendarStore(); }
+extern "C" Q_DECL_EXPORT QObject* quillmereCalendarStore() { return new EdsCalendarStore(); }

@@ -1,5 +1,4 @@
 quill_sources(quillmere_platform
-  CanberraSounds.cpp
   DBusNotificationLog.cpp DBusNotificationLog.h
   DBusPowerSources.cpp DBusPowerSources.h
   DBusScreenLock.cpp DBusScreenLock.h
@@ -9,13 +8,14 @@ quill_sources(quillmere_platform
   Module.cpp Module.h
   ModuleCalendarStore.cpp ModuleCalendarStore.h
   ModuleCameraSource.cpp
+  ModuleLocator.cpp
+  ModuleObject.cpp ModuleObject.h
+  ModuleSoundServer.cpp ModuleSoundServer.h
+  ModuleSystemSounds.cpp
   MprisPlayers.cpp MprisPlayers.h
   PdfPages.cpp
-  PulseJob.cpp PulseJob.h
-  PulseSoundServer.cpp PulseSoundServer.h
   IcuDateTexts.cpp
   KdeConnectShare.cpp KdeConnectShare.h
-  QtLocator.cpp QtLocator.h
   QtScreenInfo.cpp QtScreenInfo.h
   ScreenStore.cpp ScreenStore.h
   Sqlite.cpp Sqlite.h
