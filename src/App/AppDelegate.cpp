@@ -13,6 +13,7 @@
 #include "Model/Config.h"
 #include "Model/Showcase.h"
 #include "Motion/Transaction.h"
+#include "Platform/WindowSystem.h"
 #include "Sections/Clipboard/ClipStrip.h"
 #include "Sections/Terminal/TerminalShellView.h"
 #include "Sections/Tray/Pocket.h"
@@ -41,6 +42,8 @@ void startIslands()
     QObject::connect(&islands, &NotchManager::settingsRequested, [] { SettingsWindow::shared().show(); });
     QObject::connect(&islands, &NotchManager::clipStripToggled, [] { ClipStrip::shared().toggle(); });
     islands.start();
+    // The islands reach the screen now, not after the rest of the start-up.
+    WindowSystem::shared().flush();
     QObject::connect(&Config::shared(), &Config::switchedOff, [](Widget widget) {
         if (widget == Widget::tasks)
             withoutAnimation([] { Tasks::shared().setItems({}); });

@@ -520,8 +520,5 @@ void EdsCalendarStore::add(const NewEvent& event, std::function<void(Outcome)> d
     });
 }
 
-CalendarStore& CalendarStore::system()
-{
-    static auto* store = new EdsCalendarStore();
-    return *store;
-}
+// The entry of the module quillmere-calendar (Module.h).
+extern "C" Q_DECL_EXPORT QObject* quillmereCalendarStore() { return new EdsCalendarStore(); }
