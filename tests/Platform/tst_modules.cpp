@@ -80,11 +80,15 @@ private Q_SLOTS:
         QStringList answers;
         store.open([&](bool answered) { answers << QString("open %1").arg(answered); });
         store.events(QDateTime::currentDateTime(), QDateTime::currentDateTime().addDays(1),
-                     [&](const QList<StoredEvent>& events) { answers << QString("events %1").arg(events.size()); });
-        store.add({"Lunch", QDateTime::currentDateTime(), QDateTime::currentDateTime().addSecs(3600), false},
-                  [&](bool added) { answers << QString("add %1").arg(added); });
+                     [&](const std::optional<QList<StoredEvent>>& events) {
+                         answers << QString("events %1").arg(events ? "read" : "unread");
+                     });
+        store.add({"lunch-1", "Lunch", QDateTime::currentDateTime(), QDateTime::currentDateTime().addSecs(3600), false},
+                  [&](CalendarStore::Outcome outcome) {
+                      answers << QString("add %1").arg(outcome == CalendarStore::Outcome::refused ? "refused" : "other");
+                  });
         QVERIFY(answers.isEmpty());
-        QTRY_COMPARE(answers, (QStringList{"open 0", "events 0", "add 0"}));
+        QTRY_COMPARE(answers, (QStringList{"open 0", "events unread", "add refused"}));
         store.open([&](bool answered) { answers << QString("again %1").arg(answered); });
         QCOMPARE(answers.size(), 3);
         QTRY_COMPARE(answers.size(), 4);

@@ -2,8 +2,12 @@
 
 ModuleCalendarStore::ModuleCalendarStore(const char* module, QObject* parent)
     : CalendarStore(parent), store_(*this, module, "quillmereCalendarStore", [this](QObject* store) {
-          if (store)
-              connect(static_cast<CalendarStore*>(store), &CalendarStore::changed, this, &CalendarStore::changed);
+          if (!store)
+              return;
+          auto* loaded = static_cast<CalendarStore*>(store);
+          connect(loaded, &CalendarStore::changed, this, &CalendarStore::changed);
+          connect(loaded, &CalendarStore::lost, this, &CalendarStore::lost);
+          connect(loaded, &CalendarStore::appeared, this, &CalendarStore::appeared);
       })
 {
 }
@@ -24,14 +28,16 @@ void ModuleCalendarStore::open(std::function<void(bool)> answer)
 }
 
 void ModuleCalendarStore::events(const QDateTime& from, const QDateTime& to,
-                                 std::function<void(QList<StoredEvent>)> done)
+                                 std::function<void(std::optional<QList<StoredEvent>>)> done)
 {
-    call([from, to, done](CalendarStore& store) { store.events(from, to, done); }, [done] { done({}); });
+    call([from, to, done](CalendarStore& store) { store.events(from, to, done); },
+         [done] { done(std::nullopt); });
 }
 
-void ModuleCalendarStore::add(const NewEvent& event, std::function<void(bool)> done)
+// Without the module no store will ever take the event: it is refused, not held for later.
+void ModuleCalendarStore::add(const NewEvent& event, std::function<void(Outcome)> done)
 {
-    call([event, done](CalendarStore& store) { store.add(event, done); }, [done] { done(false); });
+    call([event, done](CalendarStore& store) { store.add(event, done); }, [done] { done(Outcome::refused); });
 }
 
 CalendarStore& CalendarStore::system()

@@ -13,8 +13,9 @@ public:
     explicit ModuleCalendarStore(const char* module = "calendar", QObject* parent = nullptr);
 
     void open(std::function<void(bool)> answer) override;
-    void events(const QDateTime& from, const QDateTime& to, std::function<void(QList<StoredEvent>)> done) override;
-    void add(const NewEvent& event, std::function<void(bool)> done) override;
+    void events(const QDateTime& from, const QDateTime& to,
+        std::function<void(std::optional<QList<StoredEvent>>)> done) override;
+    void add(const NewEvent& event, std::function<void(Outcome)> done) override;
 
 private:
     // Runs `work` on the module's store, or `otherwise` later, as the store would answer.
