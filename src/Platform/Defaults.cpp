@@ -117,7 +117,19 @@ QString Defaults::standardPath()
 
 Defaults::Defaults(QString path, QObject* parent) : QObject(parent), path_(std::move(path))
 {
+    writer_.setMaxThreadCount(1);
+    writer_.setObjectName(QStringLiteral("quillmere.defaults"));
     load();
+}
+
+Defaults::~Defaults() { waitForSaves(); }
+
+void Defaults::waitForSaves() { writer_.waitForDone(); }
+
+bool Defaults::lastSaveSucceeded()
+{
+    waitForSaves();
+    return saved_;
 }
 
 void Defaults::load()
@@ -155,19 +167,37 @@ void Defaults::setAside()
 void Defaults::save()
 {
     dirty_ = false;
+    const QMutexLocker locker(&waitingLock_);
+    const bool queued = waiting_.has_value();
+    waiting_ = entries_;
+    if (!queued)
+        writer_.start([this] { writeWaiting(); });
+}
+
+void Defaults::writeWaiting()
+{
+    QJsonObject entries;
+    {
+        const QMutexLocker locker(&waitingLock_);
+        entries = std::move(*waiting_);
+        waiting_.reset();
+    }
+    saved_ = write(path_, entries);
+}
+
+bool Defaults::write(const QString& path, const QJsonObject& entries)
+{
     // What is written has to load again: past the limit the same entries go without indentation,
     // and when even that is too large the file on disk stays as it was.
-    QByteArray text = QJsonDocument(entries_).toJson(QJsonDocument::Indented);
+    QByteArray text = QJsonDocument(entries).toJson(QJsonDocument::Indented);
     if (text.size() > largestFile)
-        text = QJsonDocument(entries_).toJson(QJsonDocument::Compact);
-    if (text.size() > largestFile) {
-        saved_ = false;
-        return;
-    }
-    QDir().mkpath(QFileInfo(path_).absolutePath());
-    QSaveFile file(path_);
+        text = QJsonDocument(entries).toJson(QJsonDocument::Compact);
+    if (text.size() > largestFile)
+        return false;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
     // It holds the user's notes, tasks and city.
-    saved_ = file.open(QIODevice::WriteOnly) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+    return file.open(QIODevice::WriteOnly) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
         && file.write(text) >= 0 && file.commit();
 }
 

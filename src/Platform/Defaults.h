@@ -1,13 +1,18 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QMutex>
 #include <QObject>
 #include <QStringList>
+#include <QThreadPool>
 
+#include <atomic>
 #include <optional>
 
 // The per-user defaults: a JSON object file of plain values, written atomically on every change
-// and readable by its owner only.
+// and readable by its owner only. The values change at once; the file is written on a worker
+// ("quillmere.defaults"), as a busy disk can take a large part of a second to sync it: the
+// newest entries once the write before is done.
 //
 //   {"look": 2, "glassLevel": 0.65, "style": "glass", "hotkeys": true,
 //    "widgets": ["player", "pulse"], "tasks": {"data": "W10="}}
@@ -32,6 +37,8 @@ public:
     static constexpr int keptAside = 5;
     static constexpr qint64 largestFile = 4 * 1024 * 1024;
     explicit Defaults(QString path, QObject* parent = nullptr);
+    // Waits for the writes under way.
+    ~Defaults() override;
 
     static QString standardPath();
     QString path() const { return path_; }
@@ -74,9 +81,11 @@ public:
         Defaults& defaults_;
     };
 
+    // Waits until every change made so far is on disk: for the program's end.
+    void waitForSaves();
     // False when the last write to disk failed, or the entries would make a file larger than
-    // `largestFile`; the values stay in memory.
-    bool lastSaveSucceeded() const { return saved_; }
+    // `largestFile`; the values stay in memory. It waits for the writes under way.
+    bool lastSaveSucceeded();
 
 Q_SIGNALS:
     void changed(const QString& key);
@@ -86,10 +95,17 @@ private:
     void load();
     void setAside();
     void save();
+    void writeWaiting();
+    static bool write(const QString& path, const QJsonObject& entries);
 
     QString path_;
     QJsonObject entries_;
     int batchDepth_ = 0;
     bool dirty_ = false;
-    bool saved_ = true;
+    std::atomic<bool> saved_ = true;
+    // The entries the next write takes; none while nothing waits to be written.
+    QMutex waitingLock_;
+    std::optional<QJsonObject> waiting_;
+    // Last, so that it is ended, and its writes done, first.
+    QThreadPool writer_;
 };
