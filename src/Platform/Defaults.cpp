@@ -117,19 +117,15 @@ QString Defaults::standardPath()
 
 Defaults::Defaults(QString path, QObject* parent) : QObject(parent), path_(std::move(path))
 {
-    writer_.setMaxThreadCount(1);
-    writer_.setObjectName(QStringLiteral("quillmere.defaults"));
     load();
 }
 
-Defaults::~Defaults() { waitForSaves(); }
-
-void Defaults::waitForSaves() { writer_.waitForDone(); }
+void Defaults::waitForSaves() { writes_.wait(); }
 
 bool Defaults::lastSaveSucceeded()
 {
-    waitForSaves();
-    return saved_;
+    writes_.wait();
+    return writes_.lastSucceeded();
 }
 
 void Defaults::load()
@@ -167,22 +163,7 @@ void Defaults::setAside()
 void Defaults::save()
 {
     dirty_ = false;
-    const QMutexLocker locker(&waitingLock_);
-    const bool queued = waiting_.has_value();
-    waiting_ = entries_;
-    if (!queued)
-        writer_.start([this] { writeWaiting(); });
-}
-
-void Defaults::writeWaiting()
-{
-    QJsonObject entries;
-    {
-        const QMutexLocker locker(&waitingLock_);
-        entries = std::move(*waiting_);
-        waiting_.reset();
-    }
-    saved_ = write(path_, entries);
+    writes_.write([path = path_, entries = entries_] { return write(path, entries); });
 }
 
 bool Defaults::write(const QString& path, const QJsonObject& entries)

@@ -1,18 +1,16 @@
 #pragma once
 
+#include "Platform/WriteBehind.h"
+
 #include <QJsonObject>
-#include <QMutex>
 #include <QObject>
 #include <QStringList>
-#include <QThreadPool>
 
-#include <atomic>
 #include <optional>
 
 // The per-user defaults: a JSON object file of plain values, written atomically on every change
-// and readable by its owner only. The values change at once; the file is written on a worker
-// ("quillmere.defaults"), as a busy disk can take a large part of a second to sync it: the
-// newest entries once the write before is done.
+// and readable by its owner only. The values change at once; the file is written behind them, on
+// a worker ("quillmere.defaults").
 //
 //   {"look": 2, "glassLevel": 0.65, "style": "glass", "hotkeys": true,
 //    "widgets": ["player", "pulse"], "tasks": {"data": "W10="}}
@@ -37,8 +35,6 @@ public:
     static constexpr int keptAside = 5;
     static constexpr qint64 largestFile = 4 * 1024 * 1024;
     explicit Defaults(QString path, QObject* parent = nullptr);
-    // Waits for the writes under way.
-    ~Defaults() override;
 
     static QString standardPath();
     QString path() const { return path_; }
@@ -95,17 +91,12 @@ private:
     void load();
     void setAside();
     void save();
-    void writeWaiting();
     static bool write(const QString& path, const QJsonObject& entries);
 
     QString path_;
     QJsonObject entries_;
     int batchDepth_ = 0;
     bool dirty_ = false;
-    std::atomic<bool> saved_ = true;
-    // The entries the next write takes; none while nothing waits to be written.
-    QMutex waitingLock_;
-    std::optional<QJsonObject> waiting_;
-    // Last, so that it is ended, and its writes done, first.
-    QThreadPool writer_;
+    // Last, so that its writes are done before the rest goes.
+    WriteBehind writes_{QStringLiteral("quillmere.defaults")};
 };

@@ -59,4 +59,5 @@ quill_sources(quillmere_platform
   WindowList.cpp WindowList.h
   WindowSystem.h
   Workspace.h
+  WriteBehind.cpp WriteBehind.h
 )
