@@ -4,34 +4,21 @@
 // ANSWERED requests for its data and leaves the rest unanswered. Prints "ready" once it has
 // dropped, then "asked TARGET" for every request and "finished" if the
 // window ends the drop, until it is ended. Usage: silent_drag X Y FILE ANSWERED
+#include "helpers/XcbPeer.h"
+
 #include <xcb/xcb.h>
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
 
 xcb_connection_t* c = nullptr;
 
-xcb_atom_t atom(const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return value;
-}
-
-std::string nameOf(xcb_atom_t value)
-{
-    xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, value), nullptr);
-    std::string name = reply ? std::string(xcb_get_atom_name_name(reply), size_t(xcb_get_atom_name_name_length(reply))) : "";
-    std::free(reply);
-    return name;
-}
+xcb_atom_t atom(const char* name) { return internAtom(c, name); }
 
 void tell(xcb_window_t target, xcb_atom_t type, uint32_t a, uint32_t b, uint32_t c2, uint32_t d, uint32_t e)
 {
@@ -60,15 +47,7 @@ void answer(const xcb_selection_request_event_t& request, xcb_atom_t targets, xc
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, uriList, 8, uint32_t(list.size()),
                             list.data());
     }
-    xcb_selection_notify_event_t notify{};
-    notify.response_type = XCB_SELECTION_NOTIFY;
-    notify.time = request.time;
-    notify.requestor = request.requestor;
-    notify.selection = request.selection;
-    notify.target = request.target;
-    notify.property = request.target == targets || request.target == uriList ? property : xcb_atom_t(XCB_ATOM_NONE);
-    xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
-    xcb_flush(c);
+    notifySelection(c, request, request.target == targets || request.target == uriList ? property : xcb_atom_t(XCB_ATOM_NONE));
 }
 
 } // namespace
@@ -139,7 +118,7 @@ int main(int argc, char** argv)
             }
         } else if (type == XCB_SELECTION_REQUEST) {
             const auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
-            std::printf("asked %s\n", nameOf(request->target).c_str());
+            std::printf("asked %s\n", atomName(c, request->target).c_str());
             if (answers-- > 0)
                 answer(*request, targets, uriList, list);
         }
