@@ -13,6 +13,7 @@
 #include "Model/Config.h"
 #include "Model/Showcase.h"
 #include "Motion/Transaction.h"
+#include "Platform/Defaults.h"
 #include "Platform/WindowSystem.h"
 #include "Sections/Clipboard/ClipStrip.h"
 #include "Sections/Terminal/TerminalShellView.h"
@@ -113,7 +114,9 @@ void AppDelegate::applicationDidFinishLaunching()
 
 std::vector<AppDelegate::Step> AppDelegate::terminateSteps()
 {
-    return {{"media", [] { Media::shared().stop(); }}, {"mixer", [] { Mixer::shared().resetNow(); }}};
+    // The settings last: they are written on a worker, and the program ends after these steps.
+    return {{"media", [] { Media::shared().stop(); }}, {"mixer", [] { Mixer::shared().resetNow(); }},
+            {"settings", [] { Defaults::shared().waitForSaves(); }}};
 }
 
 void AppDelegate::applicationWillTerminate()
