@@ -3,6 +3,7 @@
 #include "Services/Clipboard.h"
 #include "fakes/Png.h"
 #include "fakes/TempConfig.h"
+#include "fakes/VirtualTime.h"
 #include "helpers/ClipboardPeers.h"
 
 #include <QDeadlineTimer>
@@ -42,10 +43,18 @@ QString alphabet(qsizetype size)
     return text;
 }
 
-// A history that records what other programs copy on the display.
+// A history that records what other programs copy on the display. Its half-second poll runs on
+// virtual time, which a timer moves on by a beat every 10 ms, so that no copy waits out the beat.
 struct History {
-    History() { clipboard.start(); }
+    History()
+    {
+        QObject::connect(&beat, &QTimer::timeout, [this] { time.advance(Clipboard::pollSeconds); });
+        beat.start(10);
+        clipboard.start();
+    }
     ~History() { QTRY_VERIFY_WITH_TIMEOUT(!clipboard.reading(), 20000); }
+    VirtualTime time;
+    QTimer beat;
     TempConfig settings;
     Clipboard clipboard{settings.config};
 };
@@ -170,8 +179,8 @@ private Q_SLOTS:
         QVERIFY(helper.process);
         QTRY_VERIFY_WITH_TIMEOUT(!helper.asks().isEmpty(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!history.clipboard.reading(), 10000);
-        // Given up on, nobody asks again.
-        QTest::qWait(500);
+        // Given up on, nobody asks again, beat after beat.
+        QTest::qWait(200);
         QStringList seen = helper.asks();
         seen.removeDuplicates();
         QCOMPARE(seen, asks);
@@ -215,7 +224,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(history.clipboard.items().size(), 2, 5000);
         history.clipboard.copy(history.clipboard.items()[1]);
         QCOMPARE(xclipOut(), QByteArray("plain words"));
-        QTest::qWait(1200);
+        QTest::qWait(300);
         QCOMPARE(history.clipboard.items().size(), 2);
         QCOMPARE(*history.clipboard.items().first().text, "plain words");
     }
