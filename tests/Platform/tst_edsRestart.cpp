@@ -78,10 +78,12 @@ private Q_SLOTS:
 
     // A store that stops answering (stopped, not ended) holds no call for longer than the time
     // limit: the program stops waiting, lets go of the store at once when it ends, and gets the
-    // events once the store answers again.
+    // events once the store answers again. The limit is two seconds here rather than the
+    // program's ten, which the test would wait out.
     void storeStalls()
     {
-        EdsCalendarStore store;
+        constexpr int limit = 2000;
+        EdsCalendarStore store(limit);
         Agenda agenda(store);
         agenda.start();
         QTRY_VERIFY_WITH_TIMEOUT(agenda.granted(), 30000);
@@ -94,8 +96,8 @@ private Q_SLOTS:
         waited.start();
         const QDateTime start = QDateTime::currentDateTime().addSecs(20 * 60);
         QVERIFY(agenda.add("While stopped", start, start.addSecs(600), false));
-        QTRY_VERIFY_WITH_TIMEOUT(!lost.isEmpty(), 20000);
-        QVERIFY2(waited.elapsed() < 15000, qPrintable(QString::number(waited.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(!lost.isEmpty(), limit + 10000);
+        QVERIFY2(waited.elapsed() < limit + 5000, qPrintable(QString::number(waited.elapsed())));
 
         // Ending while a call waits on the stopped store does not wait for it.
         {

@@ -3,7 +3,8 @@
 #include "Services/Clipboard.h"
 #include "fakes/Png.h"
 #include "fakes/TempConfig.h"
-#include "helpers/HelperProcess.h"
+#include "fakes/VirtualTime.h"
+#include "helpers/ClipboardPeers.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -18,24 +19,6 @@
 #include <vector>
 
 namespace {
-
-// Copies `data` as `type` with xclip, kept in the foreground (so its process is the one the
-// X server knows) until another program takes the clipboard or the test ends.
-std::vector<std::unique_ptr<QProcess>> serving;
-
-bool xclip(const QByteArray& data, const QString& type = "UTF8_STRING")
-{
-    static QTemporaryDir folder;
-    const QString path = folder.filePath(QString::number(serving.size()));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
-        return false;
-    file.close();
-    auto process = std::make_unique<QProcess>();
-    process->start("xclip", {"-quiet", "-selection", "clipboard", "-t", type, "-i", path});
-    serving.push_back(std::move(process));
-    return serving.back()->waitForStarted();
-}
 
 // What xclip reads from the clipboard; the program's event loop serves it meanwhile.
 QByteArray xclipOut(const QString& type = "UTF8_STRING")
@@ -60,44 +43,18 @@ QString alphabet(qsizetype size)
     return text;
 }
 
-// The longest the main thread went without running a 10 ms timer, from its making.
-struct LongestTurn {
-    LongestTurn()
-    {
-        since.start();
-        QObject::connect(&timer, &QTimer::timeout, [this] { longest = std::max(longest, since.restart()); });
-        timer.start(10);
-    }
-    QTimer timer;
-    QElapsedTimer since;
-    qint64 longest = 0;
-};
-
-// A clipOwner and the formats it has been asked for so far.
-struct Owner {
-    explicit Owner(const QStringList& arguments) : process(startHelper("clipOwner", arguments)) {}
-    ~Owner()
-    {
-        if (process) {
-            process->kill();
-            process->waitForFinished();
-        }
-    }
-    const QStringList& asks()
-    {
-        for (const QByteArray& line : process->readAllStandardOutput().split('\n'))
-            if (line.startsWith("asked "))
-                asked.append(QString::fromLatin1(line.mid(6)));
-        return asked;
-    }
-    std::unique_ptr<QProcess> process;
-    QStringList asked;
-};
-
-// A history that records what other programs copy on the display.
+// A history that records what other programs copy on the display. Its half-second poll runs on
+// virtual time, which a timer moves on by a beat every 10 ms, so that no copy waits out the beat.
 struct History {
-    History() { clipboard.start(); }
+    History()
+    {
+        QObject::connect(&beat, &QTimer::timeout, [this] { time.advance(Clipboard::pollSeconds); });
+        beat.start(10);
+        clipboard.start();
+    }
     ~History() { QTRY_VERIFY_WITH_TIMEOUT(!clipboard.reading(), 20000); }
+    VirtualTime time;
+    QTimer beat;
     TempConfig settings;
     Clipboard clipboard{settings.config};
 };
@@ -115,19 +72,10 @@ class TestX11Pasteboard : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        if (QGuiApplication::platformName() != "xcb")
-            QSKIP("needs an X display");
-        if (QStandardPaths::findExecutable("xclip").isEmpty())
-            QSKIP("needs xclip");
+        if (const QString missing = clipboardPeersMissing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
     }
-    void cleanup()
-    {
-        for (const auto& process : serving) {
-            process->kill();
-            process->waitForFinished();
-        }
-        serving.clear();
-    }
+    void cleanup() { clips_.end(); }
 
     void recordsOrdinaryCopies_data()
     {
@@ -151,7 +99,7 @@ private Q_SLOTS:
         QFETCH(Clipboard::Kind, kind);
         QFETCH(QString, preview);
         History history;
-        QVERIFY(xclip(data, type));
+        QVERIFY(clips_.copy(data, type));
         QTRY_COMPARE_WITH_TIMEOUT(history.clipboard.items().size(), 1, 5000);
         const Clipboard::Item& item = history.clipboard.items().first();
         QCOMPARE(item.kind(), kind);
@@ -182,11 +130,11 @@ private Q_SLOTS:
         QFETCH(qsizetype, size);
         QFETCH(bool, recorded);
         History history;
-        std::unique_ptr<Owner> helper;
+        std::unique_ptr<ClipOwner> helper;
         if (owner.isEmpty()) {
-            QVERIFY(xclip(alphabet(size).toLatin1()));
+            QVERIFY(clips_.copy(alphabet(size).toLatin1()));
         } else {
-            helper = std::make_unique<Owner>(owner);
+            helper = std::make_unique<ClipOwner>(owner);
             QVERIFY(helper->process);
             QTRY_VERIFY_WITH_TIMEOUT(!helper->asks().isEmpty(), 5000);
         }
@@ -196,7 +144,7 @@ private Q_SLOTS:
         if (!recorded) {
             QVERIFY(history.clipboard.items().isEmpty());
             // The next copy is read as ever.
-            QVERIFY(xclip("after"));
+            QVERIFY(clips_.copy("after"));
             QTRY_COMPARE_WITH_TIMEOUT(history.clipboard.items().size(), 1, 5000);
             return;
         }
@@ -227,12 +175,12 @@ private Q_SLOTS:
         QFETCH(QString, recorded);
         History history;
         LongestTurn turns;
-        Owner helper(owner);
+        ClipOwner helper(owner);
         QVERIFY(helper.process);
         QTRY_VERIFY_WITH_TIMEOUT(!helper.asks().isEmpty(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!history.clipboard.reading(), 10000);
-        // Given up on, nobody asks again.
-        QTest::qWait(500);
+        // Given up on, nobody asks again, beat after beat.
+        QTest::qWait(200);
         QStringList seen = helper.asks();
         seen.removeDuplicates();
         QCOMPARE(seen, asks);
@@ -247,7 +195,7 @@ private Q_SLOTS:
     {
         X11Pasteboard& board = static_cast<X11Pasteboard&>(Pasteboard::shared());
         const quint64 before = board.changeCount();
-        QVERIFY(xclip("someone else's"));
+        QVERIFY(clips_.copy("someone else's"));
         QTRY_COMPARE(board.changeCount(), before + 1);
         const quint64 count = board.changeCount();
         board.writeText("written back");
@@ -270,16 +218,19 @@ private Q_SLOTS:
     void copyBackOnTheRealClipboard()
     {
         History history;
-        QVERIFY(xclip("plain words"));
+        QVERIFY(clips_.copy("plain words"));
         QTRY_COMPARE_WITH_TIMEOUT(history.clipboard.items().size(), 1, 5000);
-        QVERIFY(xclip("second"));
+        QVERIFY(clips_.copy("second"));
         QTRY_COMPARE_WITH_TIMEOUT(history.clipboard.items().size(), 2, 5000);
         history.clipboard.copy(history.clipboard.items()[1]);
         QCOMPARE(xclipOut(), QByteArray("plain words"));
-        QTest::qWait(1200);
+        QTest::qWait(300);
         QCOMPARE(history.clipboard.items().size(), 2);
         QCOMPARE(*history.clipboard.items().first().text, "plain words");
     }
+
+private:
+    XClip clips_;
 };
 
 QTEST_MAIN(TestX11Pasteboard)

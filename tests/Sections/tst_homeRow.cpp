@@ -34,9 +34,10 @@ struct Desk : TempConfig {
         drag.change(row, index, QSizeF(dx, dy), start + QPointF(dx, dy));
         drag.end(index);
     }
-    // What the stored settings file holds now.
-    QJsonArray stored() const
+    // What the stored settings file holds once written.
+    QJsonArray stored()
     {
+        store.waitForSaves();
         QFile file(dir.filePath("defaults.json"));
         if (!file.open(QIODevice::ReadOnly))
             return {};

@@ -106,7 +106,11 @@ private Q_SLOTS:
     {
         QStandardPaths::setTestModeEnabled(true);
         Motion::setAnimationsOff(true);
+        // The processor graph's service keeps the host it starts with, whichever test starts it
+        // first: on the machine's own, a busy machine drew a graph of its own in each picture.
+        HostLoad::install(&host_);
     }
+    void cleanupTestCase() { HostLoad::install(nullptr); }
     void cleanup() { setAppLanguage("en"); }
 
     void notesKeepTheirTextAcrossReopening()
@@ -407,8 +411,7 @@ private Q_SLOTS:
     {
         QFETCH(Widget, widget);
         FakeLocator locator;
-        // The shared services keep the host they start with: these outlive every test.
-        HostLoad::install(&host_);
+        // The shared services keep the sound server they start with: these outlive every test.
         SoundServer::install(&sound_);
         VirtualFrames frames;
         Motion::setAnimationsOff(false);
@@ -436,7 +439,6 @@ private Q_SLOTS:
         }
         Motion::setAnimationsOff(true);
         SoundServer::install(nullptr);
-        HostLoad::install(nullptr);
         Render::savePng(row, "card-" + rawValue(widget) + "-row");
         Render::savePng(pictured, "card-" + rawValue(widget) + "-card");
         Render::savePng(card->findChild<WidgetBody*>()->grab().toImage(), "card-" + rawValue(widget) + "-fresh");

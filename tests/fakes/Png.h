@@ -15,3 +15,7 @@ inline QByteArray png(int width, int height)
     image.save(&buffer, "PNG");
     return bytes;
 }
+
+// An RGB picture of `side` × `side` black pixels, encoded as PNG: its rows compress to almost
+// nothing, and Qt decodes it row by row into a smaller preview, however large it claims to be.
+QByteArray blackPng(int side);

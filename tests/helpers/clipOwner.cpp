@@ -6,6 +6,8 @@
 //   clipOwner stall BYTES        starts sending a text of BYTES bytes in pieces and stops after one
 //   clipOwner secret TEXT        offers TEXT marked secret, as password managers mark a password
 // Prints "ready" once it owns the clipboard, then "asked TARGET" for every request it gets.
+#include "helpers/XcbPeer.h"
+
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -24,21 +26,7 @@ namespace {
 xcb_connection_t* c = nullptr;
 xcb_window_t window = 0;
 
-xcb_atom_t atom(const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return value;
-}
-
-std::string nameOf(xcb_atom_t value)
-{
-    xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, value), nullptr);
-    std::string name = reply ? std::string(xcb_get_atom_name_name(reply), size_t(xcb_get_atom_name_name_length(reply))) : "";
-    std::free(reply);
-    return name;
-}
+xcb_atom_t atom(const char* name) { return internAtom(c, name); }
 
 void take()
 {
@@ -46,18 +34,7 @@ void take()
     xcb_flush(c);
 }
 
-void notify(const xcb_selection_request_event_t& request, xcb_atom_t property)
-{
-    xcb_selection_notify_event_t event{};
-    event.response_type = XCB_SELECTION_NOTIFY;
-    event.time = request.time;
-    event.requestor = request.requestor;
-    event.selection = request.selection;
-    event.target = request.target;
-    event.property = property;
-    xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    xcb_flush(c);
-}
+void notify(const xcb_selection_request_event_t& request, xcb_atom_t property) { notifySelection(c, request, property); }
 
 // One transfer in pieces: the next piece goes once the requestor has taken the last.
 struct Transfer {
@@ -135,7 +112,7 @@ int main(int argc, char** argv)
         }
         if (type == XCB_SELECTION_REQUEST) {
             const auto request = *reinterpret_cast<xcb_selection_request_event_t*>(event);
-            std::printf("asked %s\n", nameOf(request.target).c_str());
+            std::printf("asked %s\n", atomName(c, request.target).c_str());
             std::fflush(stdout);
             if (mode == "silent") {
                 std::free(event);

@@ -134,7 +134,7 @@ ICalTime* storeTime(const QDateTime& moment, bool date)
 // only, so their notices arrive on that thread's main context, which its event loop runs.
 class EdsCalendarStore::Worker : public QObject {
 public:
-    explicit Worker(EdsCalendarStore* store) : store_(store) {}
+    Worker(EdsCalendarStore* store, int limitMs) : store_(store), limitMs_(limitMs) {}
 
     ~Worker() override
     {
@@ -233,7 +233,7 @@ private:
     // cancels once the limit has passed. That context is the main thread's loop, which runs
     // while this thread waits; closing cancels the call as well.
     struct Call {
-        explicit Call(Worker& worker) : worker(worker), cancellable(g_cancellable_new()), timeout(g_timeout_source_new(limitMs))
+        explicit Call(Worker& worker) : worker(worker), cancellable(g_cancellable_new()), timeout(g_timeout_source_new(guint(worker.limitMs_)))
         {
             g_source_set_callback(
                 timeout,
@@ -459,6 +459,7 @@ private:
     }
 
     EdsCalendarStore* store_;
+    const int limitMs_;
     ESourceRegistry* registry_ = nullptr;
     QHash<QString, Connected> clients_;
     bool connected_ = false;
@@ -469,7 +470,7 @@ private:
     bool closing_ = false;
 };
 
-EdsCalendarStore::EdsCalendarStore(QObject* parent) : CalendarStore(parent), worker_(new Worker(this))
+EdsCalendarStore::EdsCalendarStore(int limitMs, QObject* parent) : CalendarStore(parent), worker_(new Worker(this, limitMs))
 {
     thread_.setObjectName(QStringLiteral("calendar store"));
     worker_->moveToThread(&thread_);
@@ -520,8 +521,5 @@ void EdsCalendarStore::add(const NewEvent& event, std::function<void(Outcome)> d
     });
 }
 
-CalendarStore& CalendarStore::system()
-{
-    static auto* store = new EdsCalendarStore();
-    return *store;
-}
+// The entry of the module quillmere-calendar (Module.h).
+extern "C" Q_DECL_EXPORT QObject* quillmereCalendarStore() { return new EdsCalendarStore(); }

@@ -12,7 +12,8 @@
 class EdsCalendarStore final : public CalendarStore {
     Q_OBJECT
 public:
-    explicit EdsCalendarStore(QObject* parent = nullptr);
+    // `limitMs`: how long one call may wait on the store.
+    explicit EdsCalendarStore(int limitMs = defaultLimitMs, QObject* parent = nullptr);
     ~EdsCalendarStore() override;
 
     void open(std::function<void(bool)> answer) override;
@@ -20,8 +21,7 @@ public:
         std::function<void(std::optional<QList<StoredEvent>>)> done) override;
     void add(const NewEvent& event, std::function<void(Outcome)> done) override;
 
-    // How long one call may wait on the store.
-    static constexpr int limitMs = 10000;
+    static constexpr int defaultLimitMs = 10000;
 
     class Worker;
 

@@ -103,7 +103,7 @@ Pasteboard::Content X11Pasteboard::read(const Reading& reading)
 {
     Q_ASSERT(QThread::currentThread() != QCoreApplication::instance()->thread());
     const std::lock_guard lock(reading_);
-    return reader_.read(reading, [&] { return count_ != reading.change; });
+    return reader_.read(reading, [&] { return reading.change && count_ != *reading.change; });
 }
 
 void X11Pasteboard::writeText(const QString& text)

@@ -15,8 +15,8 @@ class X11Connection;
 // The CLIPBOARD selection. Its changes are told by XFixes owner events on a connection of our
 // own, our own writes left out; the program behind each is told at once: the owner window's
 // client (its process through the X-Resource extension, then the desktop file the process was
-// launched from), else the active window. A server without XFixes tells no change. Readings go
-// through a reader of their own, one at a time; writes go through Qt's clipboard, which serves
+// launched from), else the active window. A server without XFixes tells no change. Readings, of
+// it or of the PRIMARY selection, go through a reader of their own, one at a time; writes go through Qt's clipboard, which serves
 // them to other programs from the main thread without waiting on them.
 class X11Pasteboard final : public QObject, public Pasteboard {
     Q_OBJECT

@@ -45,6 +45,7 @@ const xcb_selection_notify_event_t* selectionNotify(const xcb_generic_event_t* e
 // answer, after which it is asked nothing more.
 struct X11SelectionReader::Asking {
     xcb_window_t window;
+    xcb_atom_t selection;
     const Pasteboard::Reading& reading;
     const std::function<bool()>& stale;
     bool unanswered = false;
@@ -124,7 +125,8 @@ Pasteboard::Content X11SelectionReader::read(const Pasteboard::Reading& reading,
     Pasteboard::Content content;
     if (stale() || !connect())
         return content;
-    Asking asking{xcb_generate_id(connection_), reading, stale};
+    const xcb_atom_t selection = reading.selection == Pasteboard::Selection::primary ? xcb_atom_t(XCB_ATOM_PRIMARY) : clipboard_;
+    Asking asking{xcb_generate_id(connection_), selection, reading, stale};
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, asking.window, root_, -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
@@ -151,7 +153,7 @@ Pasteboard::Content X11SelectionReader::read(const Pasteboard::Reading& reading,
         if (reading.refused.contains(type))
             return content;
 
-    if (const xcb_atom_t uris = offered.value(QStringLiteral("text/uri-list"))) {
+    if (const xcb_atom_t uris = reading.textOnly ? 0 : offered.value(QStringLiteral("text/uri-list"))) {
         if (const std::optional<QByteArray> bytes = fetch(asking, uris))
             content.files = filesOf(*bytes);
         if (!content.files.isEmpty())
@@ -172,6 +174,8 @@ Pasteboard::Content X11SelectionReader::read(const Pasteboard::Reading& reading,
         }
         break;
     }
+    if (reading.textOnly)
+        return content;
     const auto image = std::find_if(content.types.cbegin(), content.types.cend(),
                                     [](const QString& type) { return type.startsWith(QLatin1String("image/")); });
     if (image == content.types.cend())
@@ -188,11 +192,11 @@ std::optional<QByteArray> X11SelectionReader::fetch(Asking& asking, xcb_atom_t t
 {
     if (asking.unanswered)
         return std::nullopt;
-    xcb_convert_selection(connection_, asking.window, clipboard_, target, property_, XCB_CURRENT_TIME);
+    xcb_convert_selection(connection_, asking.window, asking.selection, target, property_, XCB_CURRENT_TIME);
     xcb_flush(connection_);
     const auto answer = waitFor(asking, Clock::now() + answerLimit, [&](const xcb_generic_event_t* event) {
         const auto* notify = selectionNotify(event);
-        return notify && notify->requestor == asking.window && notify->selection == clipboard_
+        return notify && notify->requestor == asking.window && notify->selection == asking.selection
             && notify->target == target;
     });
     if (!answer) {
