@@ -292,6 +292,77 @@ private Q_SLOTS:
         QCOMPARE((QStringList{look(*engine, 0), look(*engine, 1), look(*engine, 2)}), screen);
     }
 
+    // Lines of every length, empty ones and ones full of combined characters among them: short
+    // ones up to the scroll-back's capacity, then long ones past it twice over, and some taken
+    // back by a taller screen. Each line kept reads as it was written, whatever became of the
+    // lines around it.
+    void scrollbackKeepsLinesOfAnyLength()
+    {
+        constexpr int columns = 120;
+        auto engine = TerminalEngine::create(2, columns);
+        std::mt19937 random(7);
+        // Each line is written in one of the eight colours, named before its text.
+        QStringList palette;
+        for (int colour = 0; colour < 8; ++colour) {
+            auto sample = TerminalEngine::create(1, 1);
+            const QByteArray input = "\e[3" + QByteArray::number(colour) + "mx";
+            sample->feed(input.constData(), size_t(input.size()));
+            palette += sample->cell(0, 0).foreground.name();
+        }
+        QStringList written;
+        const auto lineText = [&](int line) {
+            QString text;
+            for (int column = 0; column < columns; ++column)
+                text += engine->cell(line, column).text;
+            while (text.endsWith(QLatin1Char(' ')))
+                text.chop(1);
+            return text.isEmpty() ? text : engine->cell(line, 0).foreground.name() + text;
+        };
+        // The lines above the cursor's, in the scroll-back and on the screen, are the last ones
+        // written.
+        const auto matches = [&](int line) {
+            return lineText(line) == written[written.size() - engine->cursorPosition().y() + line];
+        };
+        const auto scrollbackMatches = [&] {
+            for (int line = -engine->scrollbackSize(); line < engine->cursorPosition().y(); ++line) {
+                if (!matches(line))
+                    return false;
+            }
+            return true;
+        };
+        // Written a line at a time, the oldest line kept looked at after each.
+        const auto writeLines = [&](int count, int longest) {
+            for (int line = 0; line < count; ++line) {
+                const int length = random() % 4 == 0 ? 0 : int(random() % uint32_t(longest + 1));
+                const bool joined = random() % 16 == 0;
+                QString text;
+                for (int column = 0; column < length; ++column) {
+                    text += QChar(char16_t(u'a' + random() % 26));
+                    if (joined)
+                        text += QChar(char16_t(0x0301));
+                }
+                const int colour = int(random() % 8);
+                const QByteArray input = "\e[3" + QByteArray::number(colour) + "m" + text.toUtf8() + "\e[0m\r\n";
+                engine->feed(input.constData(), size_t(input.size()));
+                written += text.isEmpty() ? text : palette[colour] + text;
+                if (engine->scrollbackSize() > 0 && !matches(-engine->scrollbackSize()))
+                    return false;
+            }
+            return true;
+        };
+
+        QVERIFY(writeLines(TerminalEngine::scrollbackCapacity, 3));
+        QVERIFY(scrollbackMatches());
+        QVERIFY(writeLines(2 * TerminalEngine::scrollbackCapacity + 17, columns));
+        QCOMPARE(engine->scrollbackSize(), TerminalEngine::scrollbackCapacity);
+        QVERIFY(scrollbackMatches());
+        for (int rows : {40, 3, 300}) {
+            engine->resize(rows, columns);
+            QVERIFY(writeLines(rows + 123, columns));
+            QVERIFY(scrollbackMatches());
+        }
+    }
+
     // Inputs that crashed libvterm's own screen layer (an insert-mode line of random bytes once
     // wrote outside the screen) and the fuzzer's seeds, at several sizes and through resizes:
     // every cell stays readable and the cursor stays on the screen.
