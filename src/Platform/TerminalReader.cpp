@@ -56,23 +56,38 @@ void TerminalReader::drain()
 
 size_t TerminalReader::take(char* into, size_t size)
 {
-    std::lock_guard lock(mutex_);
-    size_t taken = 0;
-    while (taken < size && count_ > 0) {
-        const size_t piece = std::min({size - taken, count_, capacity - head_});
-        std::memcpy(into + taken, buffer_.get() + head_, piece);
-        head_ = (head_ + piece) % capacity;
-        count_ -= piece;
+    // The bytes are copied outside the lock, so that the thread is not held up meanwhile: it
+    // writes only where nothing waits to be taken, and moves an empty buffer's start only.
+    size_t head;
+    size_t available;
+    {
+        std::lock_guard lock(mutex_);
+        head = head_;
+        available = std::min(size, count_);
+    }
+    for (size_t taken = 0; taken < available;) {
+        const size_t piece = std::min(available - taken, capacity - head);
+        std::memcpy(into + taken, buffer_.get() + head, piece);
+        head = (head + piece) % capacity;
         taken += piece;
     }
-    // A full reader is woken once there is room for many reads, not for each piece taken.
-    if (waitingForRoom_ && capacity - count_ >= capacity / 4) {
-        waitingForRoom_ = false;
-        signal(wake_);
+    bool wake = false;
+    {
+        std::lock_guard lock(mutex_);
+        head_ = (head_ + available) % capacity;
+        count_ -= available;
+        // A full reader is woken once there is room for many reads, not for each piece taken.
+        if (waitingForRoom_ && capacity - count_ >= capacity / 4) {
+            waitingForRoom_ = false;
+            wake = true;
+        }
+        // Under the lock: bytes the thread adds after this are signalled after it.
+        if (count_ == 0 && !ended_)
+            clear(ready_);
     }
-    if (count_ == 0 && !ended_)
-        clear(ready_);
-    return taken;
+    if (wake)
+        signal(wake_);
+    return available;
 }
 
 bool TerminalReader::atEnd() const
@@ -108,12 +123,18 @@ void TerminalReader::run()
         }
         const ssize_t got = ::read(master_, into, room);
         if (got > 0) {
-            std::lock_guard lock(mutex_);
-            if (count_ == 0)
+            bool wasEmpty;
+            {
+                std::lock_guard lock(mutex_);
+                wasEmpty = count_ == 0;
+                count_ += size_t(got);
+                if (draining_)
+                    drained_ += size_t(got);
+            }
+            // Outside the lock, which the main thread may be waiting for; should it take these
+            // bytes before the signal, it finds nothing and clears the signal.
+            if (wasEmpty)
                 signal(ready_);
-            count_ += size_t(got);
-            if (draining_)
-                drained_ += size_t(got);
             continue;
         }
         if (got < 0 && errno == EINTR)
