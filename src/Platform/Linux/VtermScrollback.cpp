@@ -93,8 +93,11 @@ void VtermScrollback::push(const VTermScreenCell* cells, int columns, VTermLineI
     const size_t next = end();
     for (size_t word = next; word < std::min(words_.size(), next + 1 + size_t(used) * 2); word += 16)
         __builtin_prefetch(words_.data() + word, 1);
-    chars_.resize(size_t(used));
-    runs_.resize(size_t(used) * runWords);
+    // Only ever grown: resizing them to each line filled what a shorter line left with zeros.
+    if (chars_.size() < size_t(used)) {
+        chars_.resize(size_t(used));
+        runs_.resize(size_t(used) * runWords);
+    }
     joined_.clear();
     uint32_t* const chars = chars_.data();
     uint32_t* run = runs_.data();
