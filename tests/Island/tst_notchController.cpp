@@ -8,14 +8,13 @@
 #include "Kit/PillButton.h"
 #include "Kit/SymbolButton.h"
 #include "fakes/FocusTimerRig.h"
+#include "fakes/ForeignDrag.h"
 #include "fakes/IslandRig.h"
 #include "fakes/RecordingSounds.h"
 #include "fakes/Tracks.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
-#include <QImage>
-#include <QMimeData>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -576,42 +575,61 @@ private Q_SLOTS:
     }
 
     // The catcher and the surface look at what a drag carries before they take it: local files
-    // or an image they can save, never text or web links alone.
+    // or an image they can save, never text or web links alone. They judge another program's
+    // drag by the types it announced and the URLs the drag watch read, never asking its source:
+    // a drag whose list is not read yet is taken in, and told of once the list shows files.
     void dragWindowsTakeOnlyFiles_data()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("taken");
-        QTest::newRow("a local file") << "file" << true;
-        QTest::newRow("an image") << "image" << true;
-        QTest::newRow("a web link") << "link" << false;
-        QTest::newRow("text") << "text" << false;
+        QTest::addColumn<QStringList>("types");
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::addColumn<bool>("takenIn");
+        QTest::addColumn<bool>("files");
+        const QStringList list{"text/uri-list"};
+        const QUrl local = QUrl::fromLocalFile("/tmp/b.txt");
+        QTest::newRow("a local file") << list << QList<QUrl>{local} << true << true;
+        QTest::newRow("an image") << QStringList{"image/png"} << QList<QUrl>() << true << true;
+        QTest::newRow("a web link") << list << QList<QUrl>{QUrl("https://example.org/a.png")} << false << false;
+        QTest::newRow("text") << QStringList{"text/plain"} << QList<QUrl>() << false << false;
+        QTest::newRow("a list not read yet") << list << QList<QUrl>() << true << false;
     }
     void dragWindowsTakeOnlyFiles()
     {
-        QFETCH(QString, kind);
-        QFETCH(bool, taken);
-        QMimeData data;
-        if (kind == "file")
-            data.setUrls({QUrl::fromLocalFile("/tmp/b.txt")});
-        else if (kind == "image")
-            data.setImageData(QImage(4, 4, QImage::Format_ARGB32));
-        else if (kind == "link")
-            data.setUrls({QUrl("https://example.org/a.png")});
-        else
-            data.setText("/tmp/b.txt");
-
+        QFETCH(QStringList, types);
+        QFETCH(QList<QUrl>, urls);
+        QFETCH(bool, takenIn);
+        QFETCH(bool, files);
+        ForeignDrag data(types);
         IslandRig rig;
         rig.input.pressed = Qt::LeftButton;
+        rig.input.urls = urls;
         QDragEnterEvent overCatcher(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&rig.controller->catcher(), &overCatcher);
-        QCOMPARE(overCatcher.isAccepted(), taken);
-        QCOMPARE(rig.state.dropping(), taken);
+        QCOMPARE(overCatcher.isAccepted(), takenIn);
+        QCOMPARE(rig.state.dropping(), files);
 
         rig.controller->beginDrop();
         QDragEnterEvent overSurface(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&rig.controller->surface(), &overSurface);
-        QCOMPARE(overSurface.isAccepted(), taken);
-        QCOMPARE(rig.state.dropHover, taken);
+        QCOMPARE(overSurface.isAccepted(), takenIn);
+        QCOMPARE(rig.state.dropHover, files);
+        QCOMPARE(data.asked, 0);
+    }
+
+    void aDragIsToldOfOnceTheWatchHasReadItsFiles()
+    {
+        ForeignDrag data({"text/uri-list"});
+        IslandRig rig;
+        rig.input.pressed = Qt::LeftButton;
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&rig.controller->catcher(), &enter);
+        QVERIFY(enter.isAccepted());
+        QVERIFY(!rig.state.dropping());
+        rig.input.urls = {QUrl::fromLocalFile("/tmp/b.txt")};
+        QDragMoveEvent move(QPoint(6, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&rig.controller->catcher(), &move);
+        QVERIFY(move.isAccepted());
+        QVERIFY(rig.state.dropping());
+        QCOMPARE(data.asked, 0);
     }
 
     void aDropEndedWithThePointerAwayClosesAfterItsHold()

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace {
@@ -87,6 +88,7 @@ bool X11SelectionReader::connect()
         xcb_screen_next(&screens);
     root_ = screens.data->root;
     clipboard_ = atom("CLIPBOARD");
+    drag_ = atom("XdndSelection");
     targets_ = atom("TARGETS");
     property_ = atom("QUILLMERE_CLIPBOARD");
     incr_ = atom("INCR");
@@ -125,7 +127,8 @@ Pasteboard::Content X11SelectionReader::read(const Pasteboard::Reading& reading,
     Pasteboard::Content content;
     if (stale() || !connect())
         return content;
-    const xcb_atom_t selection = reading.selection == Pasteboard::Selection::primary ? xcb_atom_t(XCB_ATOM_PRIMARY) : clipboard_;
+    const xcb_atom_t selections[] = {clipboard_, XCB_ATOM_PRIMARY, drag_};
+    const xcb_atom_t selection = selections[int(reading.selection)];
     Asking asking{xcb_generate_id(connection_), selection, reading, stale};
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, asking.window, root_, -1, -1, 1, 1, 0,
@@ -153,13 +156,14 @@ Pasteboard::Content X11SelectionReader::read(const Pasteboard::Reading& reading,
         if (reading.refused.contains(type))
             return content;
 
-    if (const xcb_atom_t uris = reading.textOnly ? 0 : offered.value(QStringLiteral("text/uri-list"))) {
+    using Fetch = Pasteboard::Fetch;
+    if (const xcb_atom_t uris = reading.fetch == Fetch::first ? offered.value(QStringLiteral("text/uri-list")) : 0) {
         if (const std::optional<QByteArray> bytes = fetch(asking, uris))
             content.files = filesOf(*bytes);
         if (!content.files.isEmpty())
             return content;
     }
-    for (const TextFormat& format : textFormats) {
+    for (const TextFormat& format : reading.fetch == Fetch::picture ? std::span<const TextFormat>() : textFormats) {
         const xcb_atom_t target = offered.value(format.name);
         if (!target)
             continue;
@@ -174,7 +178,7 @@ Pasteboard::Content X11SelectionReader::read(const Pasteboard::Reading& reading,
         }
         break;
     }
-    if (reading.textOnly)
+    if (reading.fetch == Fetch::text)
         return content;
     const auto image = std::find_if(content.types.cbegin(), content.types.cend(),
                                     [](const QString& type) { return type.startsWith(QLatin1String("image/")); });
