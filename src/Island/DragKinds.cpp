@@ -17,6 +17,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace DragKinds {
@@ -34,8 +35,9 @@ QThreadPool& work()
     return *pool;
 }
 
-// The most bytes a dragged picture may bring.
+// The most bytes a dragged picture may bring, and the most readings of one drag's picture.
 constexpr qint64 maxPictureBytes = 64 * 1024 * 1024;
+constexpr int maxPictureReadings = 20;
 
 // The name the drag suggests for its data: the last part of the first of its URLs that has one.
 QString suggestedName(const QList<QUrl>& urls)
@@ -60,12 +62,28 @@ bool offersPicture(const QStringList& types)
 // starts and taken there, after it, by the writing that `receive` queues.
 struct Picture {
     Pasteboard::Content content;
+    // Set on the queue once `content` is final.
+    std::atomic<bool> read = false;
 };
 
-// The reading of the latest drag whose picture was asked for, by the drag watch's count.
+// Reads the picture of the drag under way, which offers `types`, stamped with `time` (0: the
+// present).
+Pasteboard::Content readPicture(const QStringList& types, quint32 time)
+{
+    Pasteboard::Reading reading;
+    reading.maxBytes = maxPictureBytes;
+    reading.offered = types;
+    reading.selection = Pasteboard::Selection::drag;
+    reading.fetch = Pasteboard::Fetch::picture;
+    reading.time = time;
+    return Pasteboard::shared().read(reading);
+}
+
+// The latest reading of the picture of the drag asked for last, by the drag watch's count.
 struct Ahead {
     int drag = -1;
     std::shared_ptr<Picture> picture;
+    int readings = 0;
 };
 Ahead& ahead()
 {
@@ -73,18 +91,21 @@ Ahead& ahead()
     return latest;
 }
 
-std::shared_ptr<Picture> pictureOf(int drag)
+// The reading of the drag's picture, started unless one is under way or has found it. One that
+// found none is made again as the drag moves, stamped in turn with the time of its latest move
+// and with the present: sources built on Qt serve a drag's data only to requests stamped with
+// their latest move, which may have moved on meanwhile, others to any.
+std::shared_ptr<Picture> pictureOf(int drag, const QStringList& types)
 {
     Ahead& latest = ahead();
-    if (latest.picture && latest.drag == drag)
+    const bool again = latest.picture && latest.drag == drag;
+    if (again && (!latest.picture->read || !latest.picture->content.image.isEmpty() || latest.readings >= maxPictureReadings))
         return latest.picture;
-    latest = {drag, std::make_shared<Picture>()};
-    work().start([picture = latest.picture] {
-        Pasteboard::Reading reading;
-        reading.maxBytes = maxPictureBytes;
-        reading.selection = Pasteboard::Selection::drag;
-        reading.fetch = Pasteboard::Fetch::picture;
-        picture->content = Pasteboard::shared().read(reading);
+    latest = {drag, std::make_shared<Picture>(), again ? latest.readings + 1 : 1};
+    const quint32 time = latest.readings % 2 ? GlobalInput::shared().dragTime() : 0;
+    work().start([picture = latest.picture, types, time] {
+        picture->content = readPicture(types, time);
+        picture->read = true;
     });
     return latest.picture;
 }
@@ -142,7 +163,7 @@ bool receivable(const QDropEvent& event)
 void readAhead(const QDropEvent& event)
 {
     if (!ours(event) && receivable(event) && files(event).isEmpty())
-        pictureOf(GlobalInput::shared().dragCount());
+        pictureOf(GlobalInput::shared().dragCount(), event.mimeData()->formats());
 }
 
 bool receive(const QMimeData& data, std::function<void(const QUrl&)> each)
@@ -177,7 +198,7 @@ bool receive(const QDropEvent& event, std::function<void(const QUrl&)> each)
     const std::optional<QString> folder = inbox();
     if (!folder)
         return false;
-    const std::shared_ptr<Picture> picture = pictureOf(GlobalInput::shared().dragCount());
+    const std::shared_ptr<Picture> picture = pictureOf(GlobalInput::shared().dragCount(), event.mimeData()->formats());
     ahead() = {};
     const QString name = safeName(suggestedName(GlobalInput::shared().dragUrls()), QStringLiteral("Dropped image"));
     QPointer<QObject> main(qApp);

@@ -49,8 +49,14 @@ public:
         QStringList refused;
         // The most bytes one format may bring; a larger one is not read.
         qint64 maxBytes = 0;
+        // The formats on offer where they are known without asking, as a drag announces them
+        // (sources built on Qt answer no request for the list during a drag); empty: asked.
+        QStringList offered{};
         Selection selection = Selection::clipboard;
         Fetch fetch = Fetch::first;
+        // The window system's time the requests carry (GlobalInput::dragTime for a drag's
+        // source that wants it); 0 for the present.
+        quint32 time = 0;
     };
 
     // What a reading found: the formats on offer by name (MIME types, and on X11 also its own

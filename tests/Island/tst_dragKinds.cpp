@@ -93,9 +93,10 @@ private Q_SLOTS:
         QCOMPARE(data.asked, 0);
     }
 
-    // The picture of another program's drag is read on a worker once, from the drag's entry, and
-    // written into the inbox at the drop under the name its URL suggests, with its type's suffix;
-    // a source that never hands it over gets nothing written.
+    // The picture of another program's drag is read on a worker from the drag's entry, stamped
+    // with the time of its latest move, again as it moves while none was found, and written into
+    // the inbox at the drop under the name its URL suggests, with its type's suffix; a source
+    // that never hands it over gets nothing written.
     void anotherProgramsPictureIsReadAhead()
     {
         FakeInput input;
@@ -108,8 +109,14 @@ private Q_SLOTS:
         const auto each = [&](const QUrl& file) { received.append(file); };
 
         input.count = 1;
-        QVERIFY(DragKinds::receive(event, each));
+        input.time = 77;
+        DragKinds::readAhead(event);
         QTRY_COMPARE(board.readings, 1);
+        QCOMPARE(board.lastTime, 77u);
+        QVERIFY(DragKinds::receive(event, each));
+        QTRY_COMPARE(board.readings, 2);
+        QCOMPARE(board.lastTime, 0u);
+
         input.count = 2;
         input.urls = {QUrl("https://example.org/pics/kitten.jpg?size=2")};
         board.put({{"image/png"}, {}, {}, QByteArray("picture bytes"), "image/png"});
@@ -117,7 +124,8 @@ private Q_SLOTS:
         DragKinds::readAhead(event);
         QVERIFY(DragKinds::receive(event, each));
         QTRY_COMPARE(received.size(), 1);
-        QCOMPARE(board.readings, 2);
+        QCOMPARE(board.readings, 3);
+        QCOMPARE(board.lastTime, 77u);
         QCOMPARE(board.lastSelection, Pasteboard::Selection::drag);
         QCOMPARE(board.lastFetch, Pasteboard::Fetch::picture);
         const QString path = received.first().toLocalFile();

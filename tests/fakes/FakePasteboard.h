@@ -33,6 +33,7 @@ public:
         ++readings;
         lastSelection = reading.selection;
         lastFetch = reading.fetch;
+        lastTime = reading.time;
         return current;
     }
 
@@ -61,6 +62,7 @@ public:
     // What the latest reading asked for.
     std::atomic<Selection> lastSelection = Selection::clipboard;
     std::atomic<Fetch> lastFetch = Fetch::first;
+    std::atomic<quint32> lastTime = 0;
 
 private:
     void set(const Content& content)

@@ -138,11 +138,17 @@ Pasteboard::Content X11SelectionReader::read(const Pasteboard::Reading& reading,
         xcb_flush(connection_);
     });
 
-    const std::optional<QByteArray> list = fetch(asking, targets_);
-    if (!list)
-        return content;
-    std::vector<xcb_atom_t> atoms(size_t(std::min<qsizetype>(list->size() / 4, maxFormats)));
-    std::memcpy(atoms.data(), list->constData(), atoms.size() * 4);
+    std::vector<xcb_atom_t> atoms;
+    if (reading.offered.isEmpty()) {
+        const std::optional<QByteArray> list = fetch(asking, targets_);
+        if (!list)
+            return content;
+        atoms.resize(size_t(std::min<qsizetype>(list->size() / 4, maxFormats)));
+        std::memcpy(atoms.data(), list->constData(), atoms.size() * 4);
+    } else {
+        for (const QString& type : reading.offered.first(std::min<qsizetype>(reading.offered.size(), maxFormats)))
+            atoms.push_back(atom(type.toLatin1().constData()));
+    }
     learnNames(atoms);
     QHash<QString, xcb_atom_t> offered;
     for (xcb_atom_t atom : atoms) {
@@ -196,7 +202,8 @@ std::optional<QByteArray> X11SelectionReader::fetch(Asking& asking, xcb_atom_t t
 {
     if (asking.unanswered)
         return std::nullopt;
-    xcb_convert_selection(connection_, asking.window, asking.selection, target, property_, XCB_CURRENT_TIME);
+    xcb_convert_selection(connection_, asking.window, asking.selection, target, property_,
+                          asking.reading.time ? asking.reading.time : XCB_CURRENT_TIME);
     xcb_flush(connection_);
     const auto answer = waitFor(asking, Clock::now() + answerLimit, [&](const xcb_generic_event_t* event) {
         const auto* notify = selectionNotify(event);
