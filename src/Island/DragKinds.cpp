@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <memory>
 
 namespace DragKinds {
@@ -72,7 +73,8 @@ Pasteboard::Content readPicture(const QStringList& types, quint32 time)
 {
     Pasteboard::Reading reading;
     reading.maxBytes = maxPictureBytes;
-    reading.offered = types;
+    std::copy_if(types.begin(), types.end(), std::back_inserter(reading.offered),
+                 [](const QString& type) { return type.startsWith(QLatin1String("image/")); });
     reading.selection = Pasteboard::Selection::drag;
     reading.fetch = Pasteboard::Fetch::picture;
     reading.time = time;
@@ -166,6 +168,8 @@ void readAhead(const QDropEvent& event)
         pictureOf(GlobalInput::shared().dragCount(), event.mimeData()->formats());
 }
 
+void forgetAhead() { ahead() = {}; }
+
 bool receive(const QMimeData& data, std::function<void(const QUrl&)> each)
 {
     if (!receivable(data))
@@ -199,7 +203,7 @@ bool receive(const QDropEvent& event, std::function<void(const QUrl&)> each)
     if (!folder)
         return false;
     const std::shared_ptr<Picture> picture = pictureOf(GlobalInput::shared().dragCount(), event.mimeData()->formats());
-    ahead() = {};
+    forgetAhead();
     const QString name = safeName(suggestedName(GlobalInput::shared().dragUrls()), QStringLiteral("Dropped image"));
     QPointer<QObject> main(qApp);
     // Queued after the reading, the writing finds it done.

@@ -48,6 +48,9 @@ bool receivable(const QDropEvent& event);
 // and once for each drag, so that it is there at the drop: the drop tells its source the drag
 // is over, after which many sources answer no more.
 void readAhead(const QDropEvent& event);
+// Lets go of what was read ahead, as the drag leaves our windows; one that comes back is read
+// again.
+void forgetAhead();
 
 // Writes the drag's data into the inbox on a worker thread and hands each file written to
 // `each` on the main thread. Returns false at once when there is nothing to write or no inbox;

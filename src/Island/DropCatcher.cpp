@@ -37,6 +37,7 @@ void DropCatcher::dragMoveEvent(QDragMoveEvent* event)
 
 void DropCatcher::dragLeaveEvent(QDragLeaveEvent*)
 {
+    DragKinds::forgetAhead();
     if (onExit)
         onExit();
 }

@@ -34,6 +34,7 @@ void DropSurface::dragMoveEvent(QDragMoveEvent* event) { moved(event); }
 
 void DropSurface::dragLeaveEvent(QDragLeaveEvent*)
 {
+    DragKinds::forgetAhead();
     if (onExit)
         onExit();
 }
