@@ -54,10 +54,9 @@ QString suggestedName(const QList<QUrl>& urls)
 // A drag begun in this program carries its data here; any other is another program's.
 bool ours(const QDropEvent& event) { return event.source() != nullptr; }
 
-bool offersPicture(const QStringList& types)
-{
-    return std::any_of(types.begin(), types.end(), [](const QString& type) { return type.startsWith(QLatin1String("image/")); });
-}
+bool isPicture(const QString& type) { return type.startsWith(QLatin1String("image/")); }
+
+bool offersPicture(const QStringList& types) { return std::any_of(types.begin(), types.end(), isPicture); }
 
 // The picture of another program's drag, filled on the queue by the reading that `readAhead`
 // starts and taken there, after it, by the writing that `receive` queues.
@@ -73,8 +72,7 @@ Pasteboard::Content readPicture(const QStringList& types, quint32 time)
 {
     Pasteboard::Reading reading;
     reading.maxBytes = maxPictureBytes;
-    std::copy_if(types.begin(), types.end(), std::back_inserter(reading.offered),
-                 [](const QString& type) { return type.startsWith(QLatin1String("image/")); });
+    std::copy_if(types.begin(), types.end(), std::back_inserter(reading.offered), isPicture);
     reading.selection = Pasteboard::Selection::drag;
     reading.fetch = Pasteboard::Fetch::picture;
     reading.time = time;
