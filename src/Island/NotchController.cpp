@@ -475,7 +475,7 @@ void NotchController::scroll(const ScrollEvent& event)
         if (!state_->isOpen() && h > 0 && !showsCard(state_->live())) {
             swiped_ = true;
             open();
-        } else if (state_->isOpen() && closingPane && h < 0) {
+        } else if (state_->isOpen() && closingPane && h < 0 && !(event.wheel && homeRowScrolls())) {
             swiped_ = true;
             close();
         }
@@ -487,8 +487,7 @@ void NotchController::scroll(const ScrollEvent& event)
         if (state_->isOpen() && state_->activePane() != Pane::music && state_->activePane() != Pane::home)
             return;
         // A Home row wider than its room scrolls sideways instead.
-        if (state_->isOpen() && state_->activePane() == Pane::home
-            && HomeLayout::width(state_->homeWidgets()) > state_->maxContent())
+        if (homeRowScrolls())
             return;
         swiped_ = true;
         if (w < 0)
@@ -498,6 +497,12 @@ void NotchController::scroll(const ScrollEvent& event)
         if (config_.haptics())
             Haptics::shared().perform(HapticPattern::levelChange);
     }
+}
+
+bool NotchController::homeRowScrolls() const
+{
+    return state_->isOpen() && state_->activePane() == Pane::home
+        && HomeLayout::width(state_->homeWidgets()) > state_->maxContent();
 }
 
 void NotchController::beginDrop()

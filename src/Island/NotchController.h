@@ -87,6 +87,9 @@ private:
     // Every condition of leaving but the hold time.
     bool mayLeaveAfterHold() const;
     bool typingInTerminal() const;
+    // The island is open on a Home row wider than its room, which scrolls sideways: a wheel over
+    // it scrolls the row instead of swiping.
+    bool homeRowScrolls() const;
     void beginEditing();
     void endEditing();
     void passThrough(QPointF point);

@@ -7,6 +7,7 @@
 #include "Services/Media.h"
 #include "Kit/PillButton.h"
 #include "Kit/SymbolButton.h"
+#include "Model/HomeLayout.h"
 #include "fakes/FocusTimerRig.h"
 #include "fakes/ForeignDrag.h"
 #include "fakes/IslandRig.h"
@@ -511,6 +512,25 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < notches.size(); ++i)
             wheel(rig, notches[i], gaps[i]);
         QCOMPARE(rig.state.isOpen(), openAfter);
+    }
+
+    // Over a Home row wider than its room the wheel scrolls the row sideways: notches towards the
+    // user must not add up to a swipe that closes the island under the pointer. A trackpad's
+    // swipe up still closes it.
+    void wheelOverAWideHomeRowScrollsIt()
+    {
+        IslandRig rig;
+        rig.config.setWidgets({Widget::player, Widget::pulse, Widget::week, Widget::timer, Widget::tasks,
+                               Widget::notes, Widget::volume, Widget::shortcuts, Widget::clips, Widget::tray});
+        QVERIFY(HomeLayout::width(rig.state.homeWidgets()) > rig.state.maxContent());
+        rig.controller->show(Pane::home);
+        rig.input.at = QPointF(960, 50);
+        for (double gap : {5.0, 0.05, 0.05, 0.05, 0.05})
+            wheel(rig, -1, gap);
+        QVERIFY(rig.state.isOpen());
+        scroll(rig, 0, -20, ScrollPhase::began);
+        scroll(rig, 0, -20, ScrollPhase::changed);
+        QVERIFY(!rig.state.isOpen());
     }
 
     // What a gesture gathered off the island does not carry into the next one.
