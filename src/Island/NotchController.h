@@ -90,6 +90,9 @@ private:
     // The island is open on a Home row wider than its room, which scrolls sideways: a wheel over
     // it scrolls the row instead of swiping.
     bool homeRowScrolls() const;
+    // Content under `point` that a wheel scrolls (the Home row above, a tray strip longer than
+    // its room): its notches scroll it rather than add up to a swipe.
+    bool wheelScrollsAt(QPointF point) const;
     void beginEditing();
     void endEditing();
     void passThrough(QPointF point);

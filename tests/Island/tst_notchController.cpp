@@ -1,10 +1,14 @@
+#include "App/SectionMaker.h"
 #include "Island/AlarmRow.h"
 #include "Island/DropCatcher.h"
 #include "Island/DropSurface.h"
 #include "Island/EditBackdrop.h"
 #include "Island/NotchPanel.h"
+#include "Island/SectionViews.h"
 #include "Services/Activity.h"
 #include "Services/Media.h"
+#include "Sections/Tray/TrayView.h"
+#include "Services/Shelf.h"
 #include "Kit/PillButton.h"
 #include "Kit/SymbolButton.h"
 #include "Model/HomeLayout.h"
@@ -16,6 +20,8 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -44,6 +50,14 @@ private:
     void wheel(IslandRig& rig, int notches, double since)
     {
         rig.controller->scroll(ScrollEvent::from(QPoint(0, 120 * notches), QPoint(), Qt::NoScrollPhase, since));
+    }
+
+    // The open tray's strip of files, once it shows.
+    static QScrollArea* trayStrip(QWidget& panel)
+    {
+        auto* tray = panel.findChild<TrayView*>();
+        auto* strip = tray ? tray->findChild<QScrollArea*>() : nullptr;
+        return strip && strip->isVisible() && strip->width() > 0 ? strip : nullptr;
     }
 
 private Q_SLOTS:
@@ -531,6 +545,46 @@ private Q_SLOTS:
         scroll(rig, 0, -20, ScrollPhase::began);
         scroll(rig, 0, -20, ScrollPhase::changed);
         QVERIFY(!rig.state.isOpen());
+    }
+
+    // The same over a tray strip holding more files than it shows; over a strip that holds them
+    // all, notches towards the user close the tray as a swipe does.
+    void wheelOverALongTrayStripScrollsIt_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<bool>("openAfter");
+        QTest::newRow("more than fit") << 14 << true;
+        QTest::newRow("all fit") << 2 << false;
+    }
+    void wheelOverALongTrayStripScrollsIt()
+    {
+        QFETCH(int, files);
+        QFETCH(bool, openAfter);
+        QTemporaryDir dir;
+        QList<QUrl> urls;
+        for (int i = 0; i < files; ++i) {
+            QFile file(dir.filePath(QString("file %1.txt").arg(i)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            urls.append(QUrl::fromLocalFile(file.fileName()));
+        }
+        SectionViews::install(SectionMaker::make);
+        Shelf::shared().clear();
+        Shelf::shared().add(urls);
+        {
+            IslandRig rig;
+            rig.controller->show(Pane::tray);
+            rig.controller->panel().show();
+            rig.frames.advance(2);
+            QScrollArea* strip = trayStrip(rig.controller->panel());
+            QVERIFY(strip);
+            QCOMPARE(strip->horizontalScrollBar()->maximum() > 0, openAfter);
+            rig.input.at = QPointF(strip->mapToGlobal(strip->rect().center()));
+            for (double gap : {5.0, 0.05, 0.05, 0.05, 0.05})
+                wheel(rig, -1, gap);
+            QCOMPARE(rig.state.isOpen(), openAfter);
+        }
+        Shelf::shared().clear();
+        SectionViews::install({});
     }
 
     // What a gesture gathered off the island does not carry into the next one.
