@@ -32,10 +32,11 @@ public:
 
     bool open() const { return open_; }
     void replay();
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 protected:
     void refresh() override;
+    void draw(QPainter& painter) override;
+    bool moving() const override;
 
 private:
     // The open island's content column, where it lies and drawn.

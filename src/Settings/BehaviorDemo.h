@@ -27,10 +27,11 @@ public:
     static QSizeF openSize(const QList<Widget>& widgets);
 
     bool open() const;
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 protected:
     void refresh() override;
+    void draw(QPainter& painter) override;
+    bool moving() const override;
 
 private:
     // The open island's Home row, where it lies and drawn.

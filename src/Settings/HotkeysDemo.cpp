@@ -12,12 +12,12 @@
 HotkeysDemo::HotkeysDemo(Config& config, QWidget* canvas)
     : StageDemo(canvas), config_(config), size_(canvas, QSizeF(112, 16)), radius_(canvas, 7.0), press_(canvas, 0.0),
       label_(canvas, [this](QPainter& painter, const QVariant& key) { drawLabel(painter, Pane(key.toInt())); },
-          Motion::focus())
+          Motion::focus(), StageTransition::Content::fixed)
 {
     withoutAnimation([&] { refresh(); });
     connect(&config_, &Config::changed, this, [this] {
         refresh();
-        update();
+        changed();
     });
 }
 
@@ -54,23 +54,29 @@ void HotkeysDemo::drawLabel(QPainter& painter, Pane shown) const
     painter.drawText(QRectF(left + side + 7, middle - 10, width, 20), Qt::AlignLeft | Qt::AlignVCenter, name);
 }
 
-void HotkeysDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+bool HotkeysDemo::moving() const
+{
+    return size_.moving() || radius_.moving() || press_.moving()
+        || label_.moving();
+}
+
+void HotkeysDemo::draw(QPainter& painter)
 {
     const QRectF stage = boundingRect();
     const QPointF top(stage.center().x(), 0);
     const QSizeF size = size_.value();
-    MiniIsland::paint(*painter, top, size.width(), size.height(), radius_.value(), false, 0.5, &shadow_);
+    MiniIsland::paint(painter, top, size.width(), size.height(), radius_.value(), false, 0.5, &shadow_);
     const Pane shown = pane(tick(), config_.panes());
     const double press = std::clamp(press_.value(), 0.0, 1.0);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->save();
-    painter->setClipPath(MiniIsland::outline(top, size.width(), size.height(), radius_.value()));
-    label_.paint(*painter);
-    painter->restore();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.save();
+    painter.setClipPath(MiniIsland::outline(top, size.width(), size.height(), radius_.value()));
+    label_.paint(painter);
+    painter.restore();
 
     const bool hot = config_.hotkeys();
-    painter->setOpacity(capsOpacity(hot));
+    painter.setOpacity(capsOpacity(hot));
     const QStringList labels = ShortcutKeys::of(number(shown));
     const QFont font = SystemFont::of(14, QFont::DemiBold);
     QList<double> widths;
@@ -79,16 +85,16 @@ void HotkeysDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
         rowWidth += widths.emplace_back(ShortcutKeys::capWidth(label, QFontMetricsF(font), 34, 8));
     double x = top.x() - rowWidth / 2;
     const double y = stage.bottom() - 20 - 32 + 2 * press;
-    painter->setFont(font);
+    painter.setFont(font);
     for (qsizetype i = 0; i < labels.size(); ++i) {
         const QString& label = labels[i];
         const QRectF cap(x, y, widths[i], 32);
         const QPainterPath shape = SmoothCorners::path(cap, 8);
-        painter->fillPath(shape.translated(0, 3 - 2 * press), QColor(0, 0, 0, int(0.35 * 255 * (1 - 0.5 * press))));
-        painter->fillPath(shape, QColor::fromRgbF(1, 1, 1, float(0.95 - 0.2 * press)));
-        painter->setPen(QColor::fromRgbF(0, 0, 0, 0.8f));
-        painter->drawText(cap, Qt::AlignCenter, label);
+        painter.fillPath(shape.translated(0, 3 - 2 * press), QColor(0, 0, 0, int(0.35 * 255 * (1 - 0.5 * press))));
+        painter.fillPath(shape, QColor::fromRgbF(1, 1, 1, float(0.95 - 0.2 * press)));
+        painter.setPen(QColor::fromRgbF(0, 0, 0, 0.8f));
+        painter.drawText(cap, Qt::AlignCenter, label);
         x += widths[i] + 6;
     }
-    painter->restore();
+    painter.restore();
 }

@@ -22,10 +22,11 @@ public:
     static bool pressed(int tick, bool hot) { return hot && tick % 2 == 1; }
     static double capsOpacity(bool hot) { return hot ? 1 : 0.4; }
 
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 protected:
     void refresh() override;
+    void draw(QPainter& painter) override;
+    bool moving() const override;
 
 private:
     // The opened island's symbol and title of `pane`.

@@ -38,10 +38,11 @@ public:
     static QString trailingText(Act act);
 
     std::optional<Act> current() const;
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 protected:
     void refresh() override;
+    void draw(QPainter& painter) override;
+    bool moving() const override;
 
 private:
     Switches switches() const;

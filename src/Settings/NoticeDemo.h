@@ -35,10 +35,11 @@ public:
     static bool cardShown(int tick) { return tick % 3 != 2; }
 
     NoticeRow* card() const { return card_; }
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 protected:
     void refresh() override;
+    void draw(QPainter& painter) override;
+    bool moving() const override;
 
 private:
     void drawCard(QPainter& painter, const QString& title) const;

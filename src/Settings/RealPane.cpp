@@ -64,7 +64,7 @@ void RealPane::place()
     viewItem_->setTransformOriginPoint(open.width() / 2, 0);
     viewItem_->setScale(s);
     viewItem_->setPos(boundingRect().center().x() - open.width() / 2, 0);
-    update();
+    changed();
 }
 
 QPainterPath RealPane::outline() const
@@ -78,13 +78,15 @@ QPainterPath RealPane::outline() const
 
 QPainterPath RealPane::shape() const { return outline(); }
 
-void RealPane::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+bool RealPane::moving() const { return size_.moving(); }
+
+void RealPane::draw(QPainter& painter)
 {
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath island = outline();
-    shadow_.paint(*painter, island, QColor(0, 0, 0, 89), 9, QPointF(0, 6));
-    painter->fillPath(island, Qt::black);
+    shadow_.paint(painter, island, QColor(0, 0, 0, 89), 9, QPointF(0, 6));
+    painter.fillPath(island, Qt::black);
     // A section without a view of its own in this build shows the open view's bare area (a plain
     // widget); its symbol and title stand in.
     const QWidget* section = view_->section();
@@ -92,12 +94,12 @@ void RealPane::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
         const QRectF box = island.boundingRect();
         const double side = Symbols::side(18);
         const QColor ink(255, 255, 255, 90);
-        Symbols::paint(*painter, MiniMenu::symbol(state_->pane()),
+        Symbols::paint(painter, MiniMenu::symbol(state_->pane()),
             QRectF(box.center().x() - side / 2, box.center().y() - side, side, side), ink, {QFont::DemiBold});
-        painter->setPen(ink);
-        painter->setFont(SystemFont::of(11, QFont::DemiBold));
-        painter->drawText(QRectF(box.left(), box.center().y() + 2, box.width(), 16), Qt::AlignCenter,
+        painter.setPen(ink);
+        painter.setFont(SystemFont::of(11, QFont::DemiBold));
+        painter.drawText(QRectF(box.left(), box.center().y() + 2, box.width(), 16), Qt::AlignCenter,
             title(state_->pane()));
     }
-    painter->restore();
+    painter.restore();
 }

@@ -30,10 +30,11 @@ public:
     QSizeF shownSize() const { return size_.value(); }
 
     QPainterPath shape() const override;
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 protected:
     void refresh() override;
+    void draw(QPainter& painter) override;
+    bool moving() const override;
 
 private:
     void place();

@@ -1,6 +1,5 @@
 #include "Settings/SettingsStage.h"
 
-#include "Kit/SmoothCorners.h"
 #include "Model/Config.h"
 #include "Motion/FrameClock.h"
 #include "Motion/Motion.h"
@@ -18,7 +17,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-SettingsStage::SettingsStage(SettingsPage page, QWidget* parent) : QGraphicsView(parent), page_(page)
+SettingsStage::SettingsStage(SettingsPage page, QWidget* parent)
+    : QGraphicsView(parent), page_(page), backdrop_(SettingsPages::color(page))
 {
     setFixedHeight(height);
     setMinimumWidth(200);
@@ -29,10 +29,14 @@ SettingsStage::SettingsStage(SettingsPage page, QWidget* parent) : QGraphicsView
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    // A change inside the demonstration (a real section's view drawing anew) repaints only where
+    // it lies; the drift and the demonstrations' own motion repaint the whole stage.
+    setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
     setScene(&scene_);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     viewport()->setAutoFillBackground(false);
+    // The stage covers all of itself, so nothing under it is drawn again with each of its frames.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     demo_ = makeDemo(page, viewport());
     if (demo_)
         scene_.addItem(demo_);
@@ -101,6 +105,7 @@ void SettingsStage::showEvent(QShowEvent* event)
         demo_->show();
     beat_ = Scheduler::shared().every(beat, [this] { advance(); });
     shownAt_ = FrameClock::now();
+    driftTo(shownAt_);
     ticker_ = &Ticker::of(this);
     ticker_->add(this);
 }
@@ -116,14 +121,29 @@ void SettingsStage::hideEvent(QHideEvent* event)
     QGraphicsView::hideEvent(event);
 }
 
+void SettingsStage::driftTo(double now)
+{
+    const double seconds = now - shownAt_;
+    backdrop_.setDrift(StageWallpaper::drift(seconds));
+    pace_ = StageWallpaper::interval(seconds, width(), driftStep);
+    // A frame may come a little early.
+    nextDrift_ = now + pace_ - 0.25 / 60;
+    viewport()->update();
+}
+
 bool SettingsStage::step(double now)
 {
-    drift_ = StageWallpaper::drift(now - shownAt_);
-    viewport()->update();
+    // Frames come at the display's rate while a demonstration moves; the wallpaper keeps its own.
+    if (now >= nextDrift_)
+        driftTo(now);
     return isVisible();
 }
 
-void SettingsStage::finish() { drift_ = 1; }
+void SettingsStage::finish()
+{
+    backdrop_.setDrift(1);
+    viewport()->update();
+}
 
 void SettingsStage::resizeEvent(QResizeEvent* event)
 {
@@ -136,35 +156,10 @@ void SettingsStage::resizeEvent(QResizeEvent* event)
 
 void SettingsStage::drawBackground(QPainter* painter, const QRectF&)
 {
-    const QRectF box = sceneRect();
-    // The wallpaper is soft light, drawn on a small image and smoothed up to size: it moves
-    // every frame, and full-size gradients would cost most of the frame.
-    const QSize small = (box.size() * wallpaperScale).toSize().expandedTo(QSize(1, 1));
-    if (wallpaper_.size() != small)
-        wallpaper_ = QImage(small, QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter light(&wallpaper_);
-        light.scale(wallpaperScale, wallpaperScale);
-        StageWallpaper::paint(light, box, SettingsPages::color(page_), drift_);
-    }
-    painter->save();
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(box, wallpaper_);
-    painter->restore();
-    StageMenuBar::paint(*painter, box.width());
+    backdrop_.paintDesktop(*painter, sceneRect().size());
 }
 
 void SettingsStage::drawForeground(QPainter* painter, const QRectF&)
 {
-    // The stage's rounded corners: the column's ground outside them, a faint edge inside.
-    const QRectF box = sceneRect();
-    const QPainterPath rounded = SmoothCorners::path(box, 18);
-    QPainterPath outside;
-    outside.addRect(box);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillPath(outside.subtracted(rounded), Ink::ground());
-    painter->setPen(QPen(QColor(255, 255, 255, 36), 1));
-    painter->drawPath(SmoothCorners::path(box.adjusted(0.5, 0.5, -0.5, -0.5), 17.5));
-    painter->restore();
+    backdrop_.paintEdge(*painter, sceneRect().size(), Ink::ground());
 }

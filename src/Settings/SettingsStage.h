@@ -3,17 +3,19 @@
 #include "Motion/Ticker.h"
 #include "Platform/Scheduler.h"
 #include "Settings/SettingsPage.h"
+#include "Settings/StageBackdrop.h"
 
 #include <QGraphicsView>
-#include <QImage>
 #include <QPointer>
 
 class StageDemo;
 
 // The live miniature above a page's title: a desktop in the page's colour with a menu bar, and
 // the page's demonstration in front. One beat counter rises every 1.05 s while the stage shows,
-// and every demonstration takes its phase from it; the wallpaper's lights drift meanwhile.
-// Nothing ticks while the stage is hidden. The stage takes no input.
+// and every demonstration takes its phase from it; the wallpaper's lights drift meanwhile, drawn
+// again each time they have moved a little (their motion is slow and soft, so that costs far
+// fewer frames than the display's). Nothing ticks while the stage is hidden. The stage takes no
+// input.
 class SettingsStage final : public QGraphicsView, private Ticker::Client {
     Q_OBJECT
 public:
@@ -30,6 +32,11 @@ public:
     static StageDemo* makeDemo(SettingsPage page, QWidget* canvas);
     static constexpr double beat = 1.05;
     static constexpr int height = 216;
+    // The farthest the wallpaper's lights move between two of its pictures: a soft light moved 4
+    // points changes no pixel by more than 5 of 255 levels, about one on average, which does not
+    // show.
+    static constexpr double driftStep = 4;
+    double drift() const { return backdrop_.drift(); }
 
 protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
@@ -41,7 +48,9 @@ protected:
 private:
     bool step(double now) override;
     void finish() override;
+    double pace() const override { return pace_; }
     void advance();
+    void driftTo(double now);
 
     SettingsPage page_;
     QGraphicsScene scene_;
@@ -50,7 +59,7 @@ private:
     Scheduler::Handle beat_;
     QPointer<Ticker> ticker_;
     double shownAt_ = 0;
-    double drift_ = 0;
-    QImage wallpaper_;
-    static constexpr double wallpaperScale = 0.35;
+    StageBackdrop backdrop_;
+    double pace_ = 0;
+    double nextDrift_ = 0;
 };

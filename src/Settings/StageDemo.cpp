@@ -1,12 +1,14 @@
 #include "Settings/StageDemo.h"
 
+#include <QPainter>
+
 StageDemo::StageDemo(QWidget* canvas) : canvas_(canvas) {}
 
 void StageDemo::setTick(int tick)
 {
     tick_ = tick;
     refresh();
-    update();
+    changed();
 }
 
 void StageDemo::setStageSize(QSizeF size)
@@ -16,4 +18,28 @@ void StageDemo::setStageSize(QSizeF size)
     prepareGeometryChange();
     size_ = size;
     refresh();
+    changed();
+}
+
+void StageDemo::changed()
+{
+    picture_.drop();
+    update();
+}
+
+void StageDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    // A frame of motion is drawn as it is, and the picture taken once the motion is over.
+    if (moving()) {
+        picture_.drop();
+        ++draws_;
+        draw(*painter);
+        return;
+    }
+    const QPainter::RenderHints hints = painter->renderHints();
+    picture_.paint(*painter, QPointF(), size_, [&](QPainter& into) {
+        into.setRenderHints(hints);
+        ++draws_;
+        draw(into);
+    });
 }

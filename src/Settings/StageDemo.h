@@ -1,12 +1,15 @@
 #pragma once
 
+#include "Settings/KeptPicture.h"
+
 #include <QGraphicsObject>
 
 class QWidget;
 
 // One demonstration on the stage: a scene item as large as the stage that draws from the beat
 // (`tick`) and the settings. Its animated values belong to `canvas` (the stage's viewport), so
-// each frame of their motion repaints the stage.
+// each frame of their motion repaints the stage. While nothing in it moves it is shown from a
+// kept picture, so the wallpaper's drift behind it does not draw it again.
 class StageDemo : public QGraphicsObject {
     Q_OBJECT
 public:
@@ -17,16 +20,28 @@ public:
     void setTick(int tick);
     void setStageSize(QSizeF size);
     QSizeF stageSize() const { return size_; }
+    // How many times it drew itself rather than its picture; for tests.
+    int draws() const { return draws_; }
 
     QRectF boundingRect() const override { return {QPointF(), size_}; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) final;
 
 protected:
     // Takes the targets for the current beat and settings.
     virtual void refresh() {}
+    // Draws the demonstration in the stage's coordinates.
+    virtual void draw(QPainter& painter) = 0;
+    // Whether anything it draws is on its way somewhere: the kept picture is not used meanwhile.
+    virtual bool moving() const = 0;
+    // What it draws changed without moving (a setting, a new picture of a widget): the kept
+    // picture is taken again.
+    void changed();
     QWidget* canvas() const { return canvas_; }
 
 private:
     QWidget* canvas_;
     QSizeF size_{640, 216};
     int tick_ = 0;
+    KeptPicture picture_;
+    int draws_ = 0;
 };

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -51,11 +52,69 @@ void symbol(QPainter& painter, const QString& name, QPointF centre, double size,
 
 namespace StageWallpaper {
 
+namespace {
+
+constexpr double leg = 7;
+
+// A light's place off the stage's centre at either end of the drift: a share of the stage's
+// width and points across, points down.
+struct Place {
+    double share;
+    double x;
+    double y;
+    QPointF on(double width) const { return {share * width + x, y}; }
+};
+
+struct Light {
+    Place from;
+    Place to;
+    QColor color;
+    double size;
+    double opacity;
+
+    QPointF at(double width, double drift) const
+    {
+        const QPointF start = from.on(width);
+        return start + (to.on(width) - start) * drift;
+    }
+};
+
+const Light lights[] = {
+    {{-0.26, 0, -30}, {0.30, 0, 50}, rgb(1.0, 0.45, 0.72), 300, 1},
+    {{0.22, 0, 70}, {-0.32, 0, -30}, rgb(0.30, 0.82, 1.0), 340, 1},
+    {{0, -90, 80}, {0, 70, 110}, Qt::white, 200, 0.4},
+};
+
+// How far along its way the drift is, 0 to 1, whichever way it goes.
+double along(double seconds)
+{
+    const double at = std::fmod(std::max(seconds, 0.0), 2 * leg) / leg;
+    return at <= 1 ? at : 2 - at;
+}
+
+} // namespace
+
 double drift(double seconds)
 {
-    const double leg = std::fmod(std::max(seconds, 0.0), 14.0) / 7.0;
-    const double t = leg <= 1 ? leg : 2 - leg;
+    const double t = along(seconds);
     return t * t * (3 - 2 * t);
+}
+
+double travel(double width)
+{
+    double farthest = 0;
+    for (const Light& light : lights) {
+        const QPointF way = light.at(width, 1) - light.at(width, 0);
+        farthest = std::max(farthest, std::hypot(way.x(), way.y()));
+    }
+    return farthest;
+}
+
+double interval(double seconds, double width, double step)
+{
+    const double t = along(seconds);
+    const double speed = travel(width) * 6 * t * (1 - t) / leg;
+    return std::clamp(speed > 0 ? step / speed : 0.25, 1.0 / 60, 0.25);
 }
 
 void paint(QPainter& painter, const QRectF& box, const QColor& color, double drift)
@@ -66,13 +125,10 @@ void paint(QPainter& painter, const QRectF& box, const QColor& color, double dri
     base.setColorAt(0, color);
     base.setColorAt(1, rgb(0.18, 0.10, 0.46));
     painter.fillRect(box, base);
-    const double w = box.width();
-    const QPointF c = box.center();
-    const auto between = [drift](QPointF from, QPointF to) { return from + (to - from) * drift; };
-    light(painter, c + between({w * -0.26, -30}, {w * 0.30, 50}), rgb(1.0, 0.45, 0.72), 300);
-    light(painter, c + between({w * 0.22, 70}, {w * -0.32, -30}), rgb(0.30, 0.82, 1.0), 340);
-    painter.setOpacity(0.4);
-    light(painter, c + between({-90, 80}, {70, 110}), Qt::white, 200);
+    for (const Light& each : lights) {
+        painter.setOpacity(each.opacity);
+        light(painter, box.center() + each.at(box.width(), drift), each.color, each.size);
+    }
     painter.setOpacity(1);
     QLinearGradient shade(box.topLeft(), box.bottomLeft());
     shade.setColorAt(0, black(0));

@@ -20,6 +20,11 @@ namespace StageWallpaper {
 void paint(QPainter& painter, const QRectF& box, const QColor& color, double drift);
 // 7 s each way, eased in and out, for as long as the stage shows.
 double drift(double seconds);
+// The farthest a light goes from one end of the drift to the other on a stage `width` wide.
+double travel(double width);
+// The time after `seconds` of drift until the fastest light has moved `step` points: at least
+// a 60th of a second, at most a quarter of a second where the lights turn.
+double interval(double seconds, double width, double step);
 }
 
 // The miniature menu bar along the stage's top edge, 16 high.

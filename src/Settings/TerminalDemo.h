@@ -20,10 +20,11 @@ public:
     static QStringList lines();
     static int shownLines(int tick, int count);
 
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 protected:
     void refresh() override;
+    void draw(QPainter& painter) override;
+    bool moving() const override;
 
 private:
     // The terminal's screen inside the island, and where its line `index` stands.
