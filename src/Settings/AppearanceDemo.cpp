@@ -13,6 +13,10 @@ AppearanceDemo::AppearanceDemo(Config& config, QWidget* canvas)
       column_(canvas, [this](QPainter& painter, const QVariant&) { drawColumn(painter); }, Motion::focus()),
       menu_(canvas, 0.0), inside_(canvas, 0.0)
 {
+    size_.setTolerance(unseen);
+    radius_.setTolerance(unseen);
+    menu_.setTolerance(unseenShare);
+    inside_.setTolerance(unseenShare);
     withoutAnimation([&] { refresh(); });
     connect(&row_, &MiniHome::refreshed, this, &AppearanceDemo::changed);
     connect(&config_, &Config::changed, this, [this](Config::Key key) {
@@ -140,7 +144,7 @@ void AppearanceDemo::draw(QPainter& painter)
     const QSizeF size = size_.value();
     const bool glass = open_ && config_.style() == NotchStyle::glass;
     const double level = config_.usedGlassLevel();
-    MiniIsland::paint(painter, top, size.width(), size.height(), radius_.value(), glass, level, &shadow_);
+    island_.paint(painter, top, size.width(), size.height(), radius_.value(), glass, level);
     painter.save();
     painter.setClipPath(MiniIsland::outline(top, size.width(), size.height(), radius_.value()));
     column_.paint(painter);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Kit/Shadow.h"
 #include "Model/Choices.h"
 #include "Motion/Animated.h"
 #include "Platform/Scheduler.h"
+#include "Settings/IslandPicture.h"
 #include "Settings/MiniHome.h"
 #include "Settings/StageDemo.h"
 #include "Settings/StageTransition.h"
@@ -52,5 +52,5 @@ private:
     Animated<double> menu_;
     Animated<double> inside_;
     Scheduler::Handle reopen_;
-    Shadow shadow_;
+    IslandPicture island_;
 };

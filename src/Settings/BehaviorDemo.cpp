@@ -24,6 +24,10 @@ BehaviorDemo::BehaviorDemo(Config& config, QWidget* canvas)
           },
           std::nullopt, StageTransition::Content::fixed)
 {
+    size_.setTolerance(unseen);
+    radius_.setTolerance(unseen);
+    pointer_.setTolerance(unseen);
+    click_.setTolerance(unseenShare);
     withoutAnimation([&] { refresh(); });
     connect(&row_, &MiniHome::refreshed, this, &BehaviorDemo::changed);
     connect(&config_, &Config::changed, this, [this](Config::Key key) {
@@ -113,7 +117,7 @@ void BehaviorDemo::draw(QPainter& painter)
     const QRectF stage = boundingRect();
     const QPointF top(stage.center().x(), 0);
     const QSizeF size = size_.value();
-    MiniIsland::paint(painter, top, size.width(), size.height(), radius_.value(), false, 0.5, &shadow_);
+    island_.paint(painter, top, size.width(), size.height(), radius_.value(), false, 0.5);
     painter.save();
     painter.setClipPath(MiniIsland::outline(top, size.width(), size.height(), radius_.value()));
     home_.paint(painter);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Kit/Shadow.h"
 #include "Model/Choices.h"
 #include "Motion/Animated.h"
+#include "Settings/IslandPicture.h"
 #include "Settings/MiniHome.h"
 #include "Settings/StageDemo.h"
 #include "Settings/StageTransition.h"
@@ -46,5 +46,5 @@ private:
     Animated<double> click_;
     StageTransition home_;
     StageTransition caption_;
-    Shadow shadow_;
+    IslandPicture island_;
 };

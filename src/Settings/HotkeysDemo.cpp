@@ -14,6 +14,9 @@ HotkeysDemo::HotkeysDemo(Config& config, QWidget* canvas)
       label_(canvas, [this](QPainter& painter, const QVariant& key) { drawLabel(painter, Pane(key.toInt())); },
           Motion::focus(), StageTransition::Content::fixed)
 {
+    size_.setTolerance(unseen);
+    radius_.setTolerance(unseen);
+    press_.setTolerance(unseenShare);
     withoutAnimation([&] { refresh(); });
     connect(&config_, &Config::changed, this, [this] {
         refresh();
@@ -65,7 +68,7 @@ void HotkeysDemo::draw(QPainter& painter)
     const QRectF stage = boundingRect();
     const QPointF top(stage.center().x(), 0);
     const QSizeF size = size_.value();
-    MiniIsland::paint(painter, top, size.width(), size.height(), radius_.value(), false, 0.5, &shadow_);
+    island_.paint(painter, top, size.width(), size.height(), radius_.value(), false, 0.5);
     const Pane shown = pane(tick(), config_.panes());
     const double press = std::clamp(press_.value(), 0.0, 1.0);
     painter.save();

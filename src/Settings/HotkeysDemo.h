@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Kit/Shadow.h"
 #include "Model/Choices.h"
 #include "Motion/Animated.h"
+#include "Settings/IslandPicture.h"
 #include "Settings/StageDemo.h"
 #include "Settings/StageTransition.h"
 
@@ -37,5 +37,5 @@ private:
     Animated<double> radius_;
     Animated<double> press_;
     StageTransition label_;
-    Shadow shadow_;
+    IslandPicture island_;
 };

@@ -12,6 +12,10 @@ const QImage& KeptPicture::of(QPainter& painter, QSizeF size, const std::functio
     if (image_.isNull() || image_.size() != pixels || image_.devicePixelRatio() != ratio) {
         image_ = QImage(pixels, format_);
         image_.setDevicePixelRatio(ratio);
+        stale_ = true;
+    }
+    if (stale_) {
+        stale_ = false;
         if (image_.hasAlphaChannel())
             image_.fill(Qt::transparent);
         QPainter into(&image_);

@@ -9,7 +9,7 @@ class QPainter;
 
 // A picture of some drawing, kept at the pixel ratio it is shown at so that showing it again is a
 // copy: taken when first asked for, again when asked for at another size or ratio, and after
-// drop().
+// renew() or drop().
 class KeptPicture {
 public:
     explicit KeptPicture(QImage::Format format = QImage::Format_ARGB32_Premultiplied) : format_(format) {}
@@ -20,8 +20,10 @@ public:
     const QImage& of(QPainter& painter, QSizeF size, const std::function<void(QPainter&)>& draw);
     // Draws that picture with its top left at `at`, as a straight copy of its pixels.
     void paint(QPainter& painter, QPointF at, QSizeF size, const std::function<void(QPainter&)>& draw);
+    // The picture is drawn again when next asked for, into the memory it has.
+    void renew() { stale_ = true; }
+    // The picture and its memory go.
     void drop() { image_ = QImage(); }
-    bool kept() const { return !image_.isNull(); }
 
     // The pixel ratio of what `painter` draws into: a widget rendered into a picture draws at the
     // picture's ratio, not at its screen's.
@@ -34,4 +36,5 @@ public:
 private:
     QImage::Format format_;
     QImage image_;
+    bool stale_ = false;
 };

@@ -36,6 +36,8 @@ LiveDemo::LiveDemo(Config& config, QWidget* canvas)
     barsItem_->setTransformOriginPoint(Bars::frame.width() / 2, Bars::frame.height() / 2);
     barsItem_->setScale(0.72);
     size_.onChange([this] { placeBars(); });
+    size_.setTolerance(unseen);
+    radius_.setTolerance(unseen);
     withoutAnimation([&] { refresh(); });
     connect(&config_, &Config::changed, this, [this] {
         refresh();
@@ -151,7 +153,7 @@ void LiveDemo::draw(QPainter& painter)
 {
     const QPointF top(boundingRect().center().x(), 0);
     const QSizeF size = size_.value();
-    MiniIsland::paint(painter, top, size.width(), size.height(), radius_.value(), false, 0.5, &shadow_);
+    island_.paint(painter, top, size.width(), size.height(), radius_.value(), false, 0.5);
     const std::optional<Act> shown = current();
     if (shown) {
         const QRectF row(top.x() - size.width() / 2 + 8, 0, size.width() - 16, 16);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Kit/Shadow.h"
 #include "Motion/Animated.h"
+#include "Settings/IslandPicture.h"
 #include "Settings/StageDemo.h"
 #include "Settings/StageTransition.h"
 
@@ -54,5 +54,5 @@ private:
     QPointer<Bars> bars_;
     QGraphicsProxyWidget* barsItem_;
     StageTransition caption_;
-    Shadow shadow_;
+    IslandPicture island_;
 };

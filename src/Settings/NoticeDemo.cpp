@@ -33,6 +33,8 @@ NoticeDemo::NoticeDemo(Config& config, QWidget* canvas)
         if (cardItem_)
             cardItem_->setVisible(cardMove_.settled());
     });
+    size_.setTolerance(unseen);
+    radius_.setTolerance(unseen);
     withoutAnimation([&] { refresh(); });
     connect(&config_, &Config::changed, this, [this] {
         refresh();
@@ -133,7 +135,7 @@ void NoticeDemo::draw(QPainter& painter)
 {
     const QPointF top(boundingRect().center().x(), 0);
     const QSizeF size = size_.value();
-    MiniIsland::paint(painter, top, size.width(), size.height(), radius_.value(), false, 0.5, &shadow_);
+    island_.paint(painter, top, size.width(), size.height(), radius_.value(), false, 0.5);
     cardMove_.paint(painter);
     caption_.paint(painter);
 }

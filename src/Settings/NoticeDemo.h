@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Island/NoticeRow.h"
-#include "Kit/Shadow.h"
 #include "Motion/Animated.h"
+#include "Settings/IslandPicture.h"
 #include "Settings/StageDemo.h"
 #include "Settings/StageTransition.h"
 
@@ -53,5 +53,5 @@ private:
     QGraphicsProxyWidget* leaving_ = nullptr;
     StageTransition cardMove_;
     StageTransition caption_;
-    Shadow shadow_;
+    IslandPicture island_;
 };

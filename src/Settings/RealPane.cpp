@@ -28,6 +28,7 @@ RealPane::RealPane(Pane pane, Config& config, QWidget* canvas)
     viewItem_->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     setFlag(ItemClipsChildrenToShape);
     size_.onChange([this] { place(); });
+    size_.setTolerance(unseen);
     withoutAnimation([&] { refresh(); });
     connect(&config_, &Config::changed, this, [this] { withAnimation(Motion::pane, [&] { refresh(); }); });
     connect(state_.get(), &NotchState::changed, this, [this] { withAnimation(Motion::pane, [&] { refresh(); }); });

@@ -15,6 +15,7 @@
 #include "Settings/TerminalDemo.h"
 
 #include <QPainter>
+#include <QPaintEvent>
 #include <QResizeEvent>
 
 SettingsStage::SettingsStage(SettingsPage page, QWidget* parent)
@@ -29,9 +30,15 @@ SettingsStage::SettingsStage(SettingsPage page, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-    // A change inside the demonstration (a real section's view drawing anew) repaints only where
-    // it lies; the drift and the demonstrations' own motion repaint the whole stage.
-    setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+    // The drift and the demonstrations' own motion repaint the whole stage; a change inside the
+    // scene (a real section's view drawing anew) repaints only where it lies, at a modest rate.
+    setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
+    connect(&scene_, &QGraphicsScene::changed, this, [this](const QList<QRectF>& areas) {
+        for (const QRectF& area : areas)
+            sceneChanges_ += area.toAlignedRect();
+        if (!sceneHold_.pending())
+            showSceneChanges();
+    });
     setScene(&scene_);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     viewport()->setAutoFillBackground(false);
@@ -113,12 +120,40 @@ void SettingsStage::showEvent(QShowEvent* event)
 void SettingsStage::hideEvent(QHideEvent* event)
 {
     beat_.cancel();
+    sceneHold_.cancel();
     if (ticker_)
         ticker_->remove(this);
     // Hiding the demo hides the real views inside it too, so their own motion stops.
     if (demo_)
         demo_->hide();
+    backdrop_.release();
     QGraphicsView::hideEvent(event);
+}
+
+void SettingsStage::showSceneChanges()
+{
+    if (!sceneChanges_.isEmpty() && isVisible())
+        viewport()->update(sceneChanges_);
+}
+
+void SettingsStage::sceneShown()
+{
+    sceneChanges_ = QRegion();
+    // Changes that come sooner wait for the end of the interval, and show together.
+    sceneHold_ = Scheduler::shared().after(sceneInterval, [this] { showSceneChanges(); });
+}
+
+bool SettingsStage::viewportEvent(QEvent* event)
+{
+    // Whatever the scene changed shows with any repaint of the whole stage (a frame of the drift
+    // or of a demonstration's motion), so it waits no longer and costs no frame of its own.
+    if (event->type() == QEvent::Paint) {
+        const QRegion painted = static_cast<QPaintEvent*>(event)->region();
+        const bool whole = (QRegion(viewport()->rect()) - painted).isEmpty();
+        if ((sceneChanges_ - painted).isEmpty() && (whole || !sceneChanges_.isEmpty()))
+            sceneShown();
+    }
+    return QGraphicsView::viewportEvent(event);
 }
 
 void SettingsStage::driftTo(double now)

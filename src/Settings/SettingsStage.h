@@ -7,6 +7,7 @@
 
 #include <QGraphicsView>
 #include <QPointer>
+#include <QRegion>
 
 class StageDemo;
 
@@ -37,6 +38,10 @@ public:
     // show.
     static constexpr double driftStep = 4;
     double drift() const { return backdrop_.drift(); }
+    // The real views on the stage are glanced at in miniature, not watched, and what moves in them
+    // moves slowly (a graph's glide, a progress bar: a few points a second at that scale): what
+    // they draw anew shows at most 10 times a second, or with the next frame of the stage.
+    static constexpr double sceneInterval = 0.1;
 
 protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
@@ -44,6 +49,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     bool step(double now) override;
@@ -51,12 +57,16 @@ private:
     double pace() const override { return pace_; }
     void advance();
     void driftTo(double now);
+    void showSceneChanges();
+    void sceneShown();
 
     SettingsPage page_;
     QGraphicsScene scene_;
     StageDemo* demo_ = nullptr;
     int tick_ = 0;
     Scheduler::Handle beat_;
+    QRegion sceneChanges_;
+    Scheduler::Handle sceneHold_;
     QPointer<Ticker> ticker_;
     double shownAt_ = 0;
     StageBackdrop backdrop_;

@@ -13,22 +13,24 @@ void StageBackdrop::setDrift(double drift)
     if (drift == drift_)
         return;
     drift_ = drift;
-    desktop_.drop();
+    desktop_.renew();
 }
 
 void StageBackdrop::drawDesktop(QPainter& painter, QSizeF size)
 {
     const QRectF box(QPointF(), size);
-    const QSize small = (size * wallpaperScale).toSize().expandedTo(QSize(1, 1));
-    if (wallpaper_.size() != small)
-        wallpaper_ = QImage(small, QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter light(&wallpaper_);
-        light.scale(wallpaperScale, wallpaperScale);
-        StageWallpaper::paint(light, box, color_, drift_);
+    base_.paint(painter, QPointF(), size, [&](QPainter& into) { StageWallpaper::paintBase(into, box, color_); });
+    const double ratio = KeptPicture::ratioOf(painter);
+    for (int i = 0; i < int(lights_.size()); ++i) {
+        const StageWallpaper::Light& light = StageWallpaper::lights()[size_t(i)];
+        const QPointF half(light.size / 2, light.size / 2);
+        // On whole pixels, where its picture is a plain blend rather than a smoothed drawing.
+        const QPointF corner = (StageWallpaper::centre(i, box, drift_) - half) * ratio;
+        const QPointF at = QPointF(std::round(corner.x()), std::round(corner.y())) / ratio;
+        lights_[size_t(i)].paint(painter, at, QSizeF(light.size, light.size),
+            [&](QPainter& into) { StageWallpaper::paintLight(into, half, light); });
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(box, wallpaper_);
+    shade_.paint(painter, QPointF(), size, [&](QPainter& into) { StageWallpaper::paintShade(into, box); });
     const QSizeF bar(size.width(), 16);
     menuBar_.paint(painter, QPointF(), bar, [&](QPainter& into) { StageMenuBar::paint(into, bar.width()); });
 }
@@ -42,7 +44,7 @@ void StageBackdrop::paintEdge(QPainter& painter, QSizeF size, const QColor& grou
 {
     if (ground != edgeGround_) {
         edgeGround_ = ground;
-        edge_.drop();
+        edge_.renew();
     }
     // Outside the rounded corners, the column's ground; a faint edge inside them.
     const QImage& edge = edge_.of(painter, size, [&](QPainter& into) {
@@ -64,4 +66,12 @@ void StageBackdrop::paintEdge(QPainter& painter, QSizeF size, const QColor& grou
     for (const QRect& piece : {QRect(0, 0, width, band), QRect(0, height - band, width, band),
              QRect(0, band, side, height - 2 * band), QRect(width - side, band, side, height - 2 * band)})
         KeptPicture::copy(painter, QRectF(QPointF(piece.topLeft()) / ratio, QSizeF(piece.size()) / ratio), edge, piece);
+}
+
+void StageBackdrop::release()
+{
+    for (KeptPicture* picture : {&base_, &shade_, &menuBar_, &desktop_, &edge_})
+        picture->drop();
+    for (KeptPicture& light : lights_)
+        light.drop();
 }

@@ -6,12 +6,15 @@
 #include <QImage>
 #include <QSizeF>
 
+#include <array>
+
 class QPainter;
 
 // The stage's still layers, kept as pictures at the pixel ratio they are shown at: the desktop
 // (the wallpaper at one drift, the menu bar over it) and the rounded edge that goes over the
-// demonstration. A frame copies them; the desktop is drawn again only when the drift or the size
-// has changed, the edge only when the size or the ground colour has.
+// demonstration. A frame copies them. The desktop is put together again only when the drift has
+// changed, from pictures of its parts made once: the base, each light (moved to whole pixels) and
+// the shade; the edge is drawn again only when the size or the ground colour changes.
 class StageBackdrop {
 public:
     explicit StageBackdrop(const QColor& color) : color_(color) {}
@@ -22,6 +25,8 @@ public:
     // Both draw the stage `size` points large at the painter's origin.
     void paintDesktop(QPainter& painter, QSizeF size);
     void paintEdge(QPainter& painter, QSizeF size, const QColor& ground);
+    // Lets every picture go, while the stage is hidden.
+    void release();
 
     static constexpr double radius = 18;
 
@@ -30,11 +35,11 @@ private:
 
     QColor color_;
     double drift_ = 0;
-    // The wallpaper is soft light: it is drawn on a small picture and smoothed up to size.
-    QImage wallpaper_;
+    KeptPicture base_{QImage::Format_RGB32};
+    std::array<KeptPicture, 3> lights_;
+    KeptPicture shade_;
     KeptPicture menuBar_;
     KeptPicture desktop_{QImage::Format_RGB32};
     KeptPicture edge_;
     QColor edgeGround_;
-    static constexpr double wallpaperScale = 0.35;
 };

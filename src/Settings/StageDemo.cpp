@@ -23,7 +23,7 @@ void StageDemo::setStageSize(QSizeF size)
 
 void StageDemo::changed()
 {
-    picture_.drop();
+    picture_.renew();
     update();
 }
 
@@ -31,7 +31,7 @@ void StageDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
 {
     // A frame of motion is drawn as it is, and the picture taken once the motion is over.
     if (moving()) {
-        picture_.drop();
+        picture_.renew();
         ++draws_;
         draw(*painter);
         return;
@@ -42,4 +42,11 @@ void StageDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
         ++draws_;
         draw(into);
     });
+}
+
+QVariant StageDemo::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == ItemVisibleHasChanged && !value.toBool())
+        picture_.drop();
+    return QGraphicsObject::itemChange(change, value);
 }

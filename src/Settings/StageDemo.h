@@ -23,10 +23,19 @@ public:
     // How many times it drew itself rather than its picture; for tests.
     int draws() const { return draws_; }
 
+    // How far short of their targets a demonstration's values may come to rest: in points, a
+    // fifth of a pixel on a screen of twice the density; as a share (an opacity, a press), half a
+    // percent. A spring's tail below that moves nothing anyone sees, yet would take as many
+    // frames again as the motion that shows.
+    static constexpr double unseen = 0.1;
+    static constexpr double unseenShare = 0.005;
+
     QRectF boundingRect() const override { return {QPointF(), size_}; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) final;
 
 protected:
+    // A hidden demonstration lets its picture go.
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
     // Takes the targets for the current beat and settings.
     virtual void refresh() {}
     // Draws the demonstration in the stage's coordinates.

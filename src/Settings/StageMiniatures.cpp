@@ -20,20 +20,6 @@ QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, float(opacity));
 QColor black(double opacity) { return QColor::fromRgbF(0, 0, 0, float(opacity)); }
 QColor rgb(double r, double g, double b) { return QColor::fromRgbF(float(r), float(g), float(b)); }
 
-void light(QPainter& painter, QPointF centre, const QColor& color, double size)
-{
-    QRadialGradient gradient(centre, size / 2);
-    QColor inner = color;
-    inner.setAlphaF(0.75f);
-    QColor outer = color;
-    outer.setAlphaF(0);
-    gradient.setColorAt(0, inner);
-    gradient.setColorAt(1, outer);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(gradient);
-    painter.drawEllipse(centre, size / 2, size / 2);
-}
-
 QPainterPath capsule(const QRectF& box)
 {
     QPainterPath path;
@@ -65,12 +51,9 @@ struct Place {
     QPointF on(double width) const { return {share * width + x, y}; }
 };
 
-struct Light {
+struct Way {
     Place from;
     Place to;
-    QColor color;
-    double size;
-    double opacity;
 
     QPointF at(double width, double drift) const
     {
@@ -79,10 +62,10 @@ struct Light {
     }
 };
 
-const Light lights[] = {
-    {{-0.26, 0, -30}, {0.30, 0, 50}, rgb(1.0, 0.45, 0.72), 300, 1},
-    {{0.22, 0, 70}, {-0.32, 0, -30}, rgb(0.30, 0.82, 1.0), 340, 1},
-    {{0, -90, 80}, {0, 70, 110}, Qt::white, 200, 0.4},
+const Way ways[] = {
+    {{-0.26, 0, -30}, {0.30, 0, 50}},
+    {{0.22, 0, 70}, {-0.32, 0, -30}},
+    {{0, -90, 80}, {0, 70, 110}},
 };
 
 // How far along its way the drift is, 0 to 1, whichever way it goes.
@@ -94,6 +77,21 @@ double along(double seconds)
 
 } // namespace
 
+const std::array<Light, 3>& lights()
+{
+    static const std::array<Light, 3> all{{
+        {rgb(1.0, 0.45, 0.72), 300, 1},
+        {rgb(0.30, 0.82, 1.0), 340, 1},
+        {Qt::white, 200, 0.4},
+    }};
+    return all;
+}
+
+QPointF centre(int light, const QRectF& box, double drift)
+{
+    return box.center() + ways[light].at(box.width(), drift);
+}
+
 double drift(double seconds)
 {
     const double t = along(seconds);
@@ -103,9 +101,9 @@ double drift(double seconds)
 double travel(double width)
 {
     double farthest = 0;
-    for (const Light& light : lights) {
-        const QPointF way = light.at(width, 1) - light.at(width, 0);
-        farthest = std::max(farthest, std::hypot(way.x(), way.y()));
+    for (const Way& way : ways) {
+        const QPointF moved = way.at(width, 1) - way.at(width, 0);
+        farthest = std::max(farthest, std::hypot(moved.x(), moved.y()));
     }
     return farthest;
 }
@@ -117,24 +115,38 @@ double interval(double seconds, double width, double step)
     return std::clamp(speed > 0 ? step / speed : 0.25, 1.0 / 60, 0.25);
 }
 
-void paint(QPainter& painter, const QRectF& box, const QColor& color, double drift)
+void paintBase(QPainter& painter, const QRectF& box, const QColor& color)
 {
-    painter.save();
-    painter.setClipRect(box);
     QLinearGradient base(box.topLeft(), box.bottomRight());
     base.setColorAt(0, color);
     base.setColorAt(1, rgb(0.18, 0.10, 0.46));
     painter.fillRect(box, base);
-    for (const Light& each : lights) {
-        painter.setOpacity(each.opacity);
-        light(painter, box.center() + each.at(box.width(), drift), each.color, each.size);
-    }
-    painter.setOpacity(1);
+}
+
+void paintLight(QPainter& painter, QPointF centre, const Light& light)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(painter.opacity() * light.opacity);
+    QRadialGradient gradient(centre, light.size / 2);
+    QColor inner = light.color;
+    inner.setAlphaF(0.75f);
+    QColor outer = light.color;
+    outer.setAlphaF(0);
+    gradient.setColorAt(0, inner);
+    gradient.setColorAt(1, outer);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawEllipse(centre, light.size / 2, light.size / 2);
+    painter.restore();
+}
+
+void paintShade(QPainter& painter, const QRectF& box)
+{
     QLinearGradient shade(box.topLeft(), box.bottomLeft());
     shade.setColorAt(0, black(0));
     shade.setColorAt(1, black(0.3));
     painter.fillRect(box, shade);
-    painter.restore();
 }
 
 } // namespace StageWallpaper

@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <array>
+
 class QPainter;
 class Shadow;
 
@@ -15,9 +17,22 @@ class Shadow;
 // alone; sizes are in points, the stage's own coordinates.
 
 // The stage's desktop: a gradient in the page's colour under three soft lights that glide
-// between two places as `drift` goes from 0 to 1.
+// between two places as `drift` goes from 0 to 1, and a shade darkening it downwards over them.
 namespace StageWallpaper {
-void paint(QPainter& painter, const QRectF& box, const QColor& color, double drift);
+// A circle `size` across filled from the colour at 0.75 in its centre to nothing at its rim, at
+// `opacity`.
+struct Light {
+    QColor color;
+    double size;
+    double opacity;
+};
+// The lights, back to front.
+const std::array<Light, 3>& lights();
+// Where a light's centre stands in `box` at `drift`.
+QPointF centre(int light, const QRectF& box, double drift);
+void paintBase(QPainter& painter, const QRectF& box, const QColor& color);
+void paintLight(QPainter& painter, QPointF centre, const Light& light);
+void paintShade(QPainter& painter, const QRectF& box);
 // 7 s each way, eased in and out, for as long as the stage shows.
 double drift(double seconds);
 // The farthest a light goes from one end of the drift to the other on a stage `width` wide.

@@ -36,6 +36,9 @@ StageTransition::Entry& StageTransition::add(const QVariant& key, const QRectF& 
     Entry& entry = entries_.emplace_back(canvas_);
     entry.key = key;
     entry.box = box;
+    // The last half percent of a move (a fifth of a point of scale, a level of opacity) shows
+    // nothing.
+    entry.progress.setTolerance(0.005);
     entry.progress.onChange([this] {
         if (onChange_)
             onChange_();

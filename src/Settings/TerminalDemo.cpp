@@ -19,6 +19,7 @@ TerminalDemo::TerminalDemo(QWidget* canvas) : StageDemo(canvas), caretTop_(canva
             },
             std::nullopt, StageTransition::Content::fixed);
     }
+    caretTop_.setTolerance(unseen);
     withoutAnimation([&] { refresh(); });
 }
 
@@ -61,7 +62,7 @@ bool TerminalDemo::moving() const
 void TerminalDemo::draw(QPainter& painter)
 {
     const QPointF top(boundingRect().center().x(), 0);
-    MiniIsland::paint(painter, top, 320, 122, 18, false, 0.5, &shadow_);
+    island_.paint(painter, top, 320, 122, 18, false, 0.5);
     const QRectF screen = this->screen();
     // Drawn in the one terminal's own colours, so the miniature looks like the real one.
     const TermTheme& theme = TermTheme::current();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Kit/Shadow.h"
 #include "Motion/Animated.h"
+#include "Settings/IslandPicture.h"
 #include "Settings/StageDemo.h"
 #include "Settings/StageTransition.h"
 
@@ -34,5 +34,5 @@ private:
     // Each line fades in and out on its own as the transcript grows and starts again.
     std::array<std::unique_ptr<StageTransition>, 4> lines_;
     Animated<double> caretTop_;
-    Shadow shadow_;
+    IslandPicture island_;
 };

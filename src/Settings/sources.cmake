@@ -22,6 +22,7 @@ quill_sources(quillmere_core
   InfoDot.cpp InfoDot.h
   Ink.cpp Ink.h
   InsidePreview.cpp InsidePreview.h
+  IslandPicture.cpp IslandPicture.h
   KeptPicture.cpp KeptPicture.h
   LanguageChip.cpp LanguageChip.h
   LiveDemo.cpp LiveDemo.h

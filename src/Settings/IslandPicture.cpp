@@ -1,0 +1,36 @@
+#include "Settings/IslandPicture.h"
+
+#include "Settings/StageMiniatures.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+void IslandPicture::paint(
+    QPainter& painter, QPointF top, double width, double height, double radius, bool glass, double level)
+{
+    const Look look{top, width, height, radius, glass, level};
+    const auto draw = [&](QPainter& into) {
+        MiniIsland::paint(into, top, width, height, radius, glass, level, &shadow_);
+    };
+    if (look != last_) {
+        last_ = look;
+        picture_.renew();
+        draw(painter);
+        return;
+    }
+    // The outline, its edge and its shadow (radius 9, 6 down), from a whole device pixel so that
+    // the picture is copied as it is.
+    const double reach = Shadow::reach(9);
+    const QRectF area = MiniIsland::outline(top, width, height, radius)
+                            .boundingRect()
+                            .adjusted(-reach - 1, -reach - 1, reach + 1, reach + 7);
+    const double ratio = KeptPicture::ratioOf(painter);
+    const QPointF origin = QPointF(std::floor(area.left() * ratio), std::floor(area.top() * ratio)) / ratio;
+    const QSizeF size(std::ceil((area.right() - origin.x()) * ratio) / ratio,
+        std::ceil((area.bottom() - origin.y()) * ratio) / ratio);
+    picture_.paint(painter, origin, size, [&](QPainter& into) {
+        into.translate(-origin);
+        draw(into);
+    });
+}
