@@ -8,10 +8,10 @@
 #include <QPainter>
 
 AppearanceDemo::AppearanceDemo(Config& config, QWidget* canvas)
-    : StageDemo(canvas), config_(config), row_(StageState::shared(), config, canvas), size_(canvas),
-      radius_(canvas, 17.0),
-      column_(canvas, [this](QPainter& painter, const QVariant&) { drawColumn(painter); }, Motion::focus()),
-      menu_(canvas, 0.0), inside_(canvas, 0.0)
+    : StageDemo(canvas), config_(config), row_(StageState::shared(), config, canvas), size_(motion()),
+      radius_(motion(), 17.0),
+      column_(motion(), [this](QPainter& painter, const QVariant&) { drawColumn(painter); }, Motion::focus()),
+      menu_(motion(), 0.0), inside_(motion(), 0.0)
 {
     size_.setTolerance(unseen);
     radius_.setTolerance(unseen);
@@ -136,6 +136,18 @@ bool AppearanceDemo::moving() const
 {
     return size_.moving() || radius_.moving() || column_.moving()
         || menu_.moving() || inside_.moving();
+}
+
+QRegion AppearanceDemo::area(double time) const
+{
+    const QPointF top(boundingRect().center().x(), 0);
+    const QSizeF size = size_.valueAt(time);
+    const QSizeF menu = MiniMenu::size(config_.menuStyle(), config_.panes());
+    QRegion area(MiniIsland::area(top, size.width(), size.height()).toAlignedRect());
+    area += QRectF(top.x() - menu.width() / 2, size.height() + 6, menu.width(), menu.height())
+                .adjusted(-2, -2, 2, 2)
+                .toAlignedRect();
+    return area + column_.area(time);
 }
 
 void AppearanceDemo::draw(QPainter& painter)

@@ -33,10 +33,12 @@ public:
     bool open() const { return open_; }
     void replay();
 
+    bool moving() const override;
+    QRegion area(double time) const override;
+
 protected:
     void refresh() override;
     void draw(QPainter& painter) override;
-    bool moving() const override;
 
 private:
     // The open island's content column, where it lies and drawn.

@@ -14,11 +14,11 @@ int phaseOf(int tick) { return ((tick % 4) + 4) % 4; }
 } // namespace
 
 BehaviorDemo::BehaviorDemo(Config& config, QWidget* canvas)
-    : StageDemo(canvas), config_(config), row_(StageState::shared(), config, canvas), size_(canvas, QSizeF(112, 16)),
-      radius_(canvas, 7.0), pointer_(canvas, pointerOffset(0)), click_(canvas, 0.0),
-      home_(canvas, [this](QPainter& painter, const QVariant&) { drawHome(painter); }, Motion::focus()),
+    : StageDemo(canvas), config_(config), row_(StageState::shared(), config, canvas), size_(motion(), QSizeF(112, 16)),
+      radius_(motion(), 7.0), pointer_(motion(), pointerOffset(0)), click_(motion(), 0.0),
+      home_(motion(), [this](QPainter& painter, const QVariant&) { drawHome(painter); }, Motion::focus()),
       caption_(
-          canvas,
+          motion(),
           [this](QPainter& painter, const QVariant& key) {
               StageCaption::paint(painter, boundingRect(), key.toString());
           },
@@ -110,6 +110,15 @@ bool BehaviorDemo::moving() const
 {
     return size_.moving() || radius_.moving() || pointer_.moving()
         || click_.moving() || home_.moving() || caption_.moving();
+}
+
+QRegion BehaviorDemo::area(double time) const
+{
+    const QPointF top(boundingRect().center().x(), 0);
+    const QSizeF size = size_.valueAt(time);
+    QRegion area(MiniIsland::area(top, size.width(), size.height()).toAlignedRect());
+    area += MiniPointer::area(top + pointer_.valueAt(time)).toAlignedRect();
+    return area + home_.area(time) + caption_.area(time);
 }
 
 void BehaviorDemo::draw(QPainter& painter)

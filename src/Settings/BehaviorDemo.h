@@ -28,10 +28,12 @@ public:
 
     bool open() const;
 
+    bool moving() const override;
+    QRegion area(double time) const override;
+
 protected:
     void refresh() override;
     void draw(QPainter& painter) override;
-    bool moving() const override;
 
 private:
     // The open island's Home row, where it lies and drawn.

@@ -23,14 +23,19 @@ public:
     static double capsOpacity(bool hot) { return hot ? 1 : 0.4; }
 
 
+    bool moving() const override;
+    QRegion area(double time) const override;
+
 protected:
     void refresh() override;
     void draw(QPainter& painter) override;
-    bool moving() const override;
 
 private:
     // The opened island's symbol and title of `pane`.
     void drawLabel(QPainter& painter, Pane pane) const;
+    // The three key caps of `shown`'s shortcut, `press` of the way down.
+    QList<QRectF> caps(Pane shown, double press) const;
+    static QFont capFont();
 
     Config& config_;
     Animated<QSizeF> size_;

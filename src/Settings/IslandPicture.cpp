@@ -19,12 +19,8 @@ void IslandPicture::paint(
         draw(painter);
         return;
     }
-    // The outline, its edge and its shadow (radius 9, 6 down), from a whole device pixel so that
-    // the picture is copied as it is.
-    const double reach = Shadow::reach(9);
-    const QRectF area = MiniIsland::outline(top, width, height, radius)
-                            .boundingRect()
-                            .adjusted(-reach - 1, -reach - 1, reach + 1, reach + 7);
+    // From a whole device pixel, so that the picture is copied as it is.
+    const QRectF area = MiniIsland::area(top, width, height);
     const double ratio = KeptPicture::ratioOf(painter);
     const QPointF origin = QPointF(std::floor(area.left() * ratio), std::floor(area.top() * ratio)) / ratio;
     const QSizeF size(std::ceil((area.right() - origin.x()) * ratio) / ratio,

@@ -19,9 +19,9 @@ const QColor red(255, 59, 48);
 } // namespace
 
 LiveDemo::LiveDemo(Config& config, QWidget* canvas)
-    : StageDemo(canvas), config_(config), size_(canvas, QSizeF(112, 16)), radius_(canvas, 8.0),
+    : StageDemo(canvas), config_(config), size_(motion(), QSizeF(112, 16)), radius_(motion(), 8.0),
       caption_(
-          canvas,
+          motion(),
           [this](QPainter& painter, const QVariant& key) {
               StageCaption::paint(painter, boundingRect(), key.toString());
           },
@@ -148,6 +148,13 @@ void LiveDemo::placeBars()
 }
 
 bool LiveDemo::moving() const { return size_.moving() || radius_.moving() || caption_.moving(); }
+
+QRegion LiveDemo::area(double time) const
+{
+    const QSizeF size = size_.valueAt(time);
+    return QRegion(MiniIsland::area(QPointF(boundingRect().center().x(), 0), size.width(), size.height()).toAlignedRect())
+        + caption_.area(time);
+}
 
 void LiveDemo::draw(QPainter& painter)
 {

@@ -39,10 +39,12 @@ public:
 
     std::optional<Act> current() const;
 
+    bool moving() const override;
+    QRegion area(double time) const override;
+
 protected:
     void refresh() override;
     void draw(QPainter& painter) override;
-    bool moving() const override;
 
 private:
     Switches switches() const;

@@ -18,11 +18,11 @@ constexpr double cardScale = 0.78;
 } // namespace
 
 NoticeDemo::NoticeDemo(Config& config, QWidget* canvas)
-    : StageDemo(canvas), config_(config), size_(canvas, QSizeF(112, 16)), radius_(canvas, 7.0),
-      cardMove_(canvas, [this](QPainter& painter, const QVariant& key) { drawCard(painter, key.toString()); },
+    : StageDemo(canvas), config_(config), size_(motion(), QSizeF(112, 16)), radius_(motion(), 7.0),
+      cardMove_(motion(), [this](QPainter& painter, const QVariant& key) { drawCard(painter, key.toString()); },
           Motion::focus()),
       caption_(
-          canvas,
+          motion(),
           [this](QPainter& painter, const QVariant& key) {
               StageCaption::paint(painter, boundingRect(), key.toString());
           },
@@ -129,6 +129,13 @@ bool NoticeDemo::moving() const
 {
     return size_.moving() || radius_.moving() || cardMove_.moving()
         || caption_.moving();
+}
+
+QRegion NoticeDemo::area(double time) const
+{
+    const QSizeF size = size_.valueAt(time);
+    return QRegion(MiniIsland::area(QPointF(boundingRect().center().x(), 0), size.width(), size.height()).toAlignedRect())
+        + cardMove_.area(time) + caption_.area(time);
 }
 
 void NoticeDemo::draw(QPainter& painter)

@@ -36,10 +36,12 @@ public:
 
     NoticeRow* card() const { return card_; }
 
+    bool moving() const override;
+    QRegion area(double time) const override;
+
 protected:
     void refresh() override;
     void draw(QPainter& painter) override;
-    bool moving() const override;
 
 private:
     void drawCard(QPainter& painter, const QString& title) const;

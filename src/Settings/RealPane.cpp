@@ -14,7 +14,7 @@
 
 RealPane::RealPane(Pane pane, Config& config, QWidget* canvas)
     : StageDemo(canvas), config_(config), state_(std::make_unique<NotchState>(config, Defaults::shared())),
-      size_(canvas)
+      size_(motion())
 {
     state_->setOpen(true);
     state_->setPane(pane);
@@ -68,18 +68,29 @@ void RealPane::place()
     changed();
 }
 
+QRectF RealPane::frame(QSizeF open) const
+{
+    const QSizeF shown = open * scaleFor(open);
+    return {boundingRect().center().x() - shown.width() / 2, 0, shown.width(), shown.height()};
+}
+
 QPainterPath RealPane::outline() const
 {
     const QSizeF open = size_.value();
     const double s = scaleFor(open);
-    const QSizeF shown = open * s;
-    const QRectF frame(boundingRect().center().x() - shown.width() / 2, 0, shown.width(), shown.height());
-    return NotchShape{12 * s, 30 * s}.path(frame);
+    return NotchShape{12 * s, 30 * s}.path(frame(open));
 }
 
 QPainterPath RealPane::shape() const { return outline(); }
 
 bool RealPane::moving() const { return size_.moving(); }
+
+QRegion RealPane::area(double time) const
+{
+    // The outline and its shadow (radius 9, 6 down).
+    const double reach = Shadow::reach(9) + 1;
+    return frame(size_.valueAt(time)).adjusted(-reach, -reach, reach, reach + 6).toAlignedRect();
+}
 
 void RealPane::draw(QPainter& painter)
 {

@@ -31,13 +31,17 @@ public:
 
     QPainterPath shape() const override;
 
+    bool moving() const override;
+    QRegion area(double time) const override;
+
 protected:
     void refresh() override;
     void draw(QPainter& painter) override;
-    bool moving() const override;
 
 private:
     void place();
+    // Where the island stands, shown at `open` size.
+    QRectF frame(QSizeF open) const;
     QPainterPath outline() const;
 
     Config& config_;

@@ -171,7 +171,19 @@ bool SettingsStage::step(double now)
     // Frames come at the display's rate while a demonstration moves; the wallpaper keeps its own.
     if (now >= nextDrift_)
         driftTo(now);
+    if (demo_ && (demo_->moving() || !demoArea_.isEmpty()))
+        repaintDemo(now);
     return isVisible();
+}
+
+void SettingsStage::repaintDemo(double now)
+{
+    // Where it was drawn, where it is now and where it will be a little later (this frame is
+    // drawn a moment after now, and one that comes late finds it further on): one rectangle, so
+    // that what is copied there is copied straight.
+    const QRegion area = demo_->moving() ? demo_->area(now) + demo_->area(now + lookAhead) : QRegion();
+    viewport()->update((area + demoArea_).boundingRect());
+    demoArea_ = area;
 }
 
 void SettingsStage::finish()

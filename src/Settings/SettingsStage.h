@@ -57,6 +57,7 @@ private:
     double pace() const override { return pace_; }
     void advance();
     void driftTo(double now);
+    void repaintDemo(double now);
     void showSceneChanges();
     void sceneShown();
 
@@ -66,6 +67,9 @@ private:
     int tick_ = 0;
     Scheduler::Handle beat_;
     QRegion sceneChanges_;
+    // Where the demonstration was last repainted while it moved.
+    QRegion demoArea_;
+    static constexpr double lookAhead = 0.1;
     Scheduler::Handle sceneHold_;
     QPointer<Ticker> ticker_;
     double shownAt_ = 0;

@@ -2,7 +2,10 @@
 
 #include <QPainter>
 
-StageDemo::StageDemo(QWidget* canvas) : canvas_(canvas) {}
+StageDemo::StageDemo(QWidget* canvas) : canvas_(canvas), motion_(std::make_unique<QWidget>(canvas))
+{
+    motion_->hide();
+}
 
 void StageDemo::setTick(int tick)
 {

@@ -3,13 +3,17 @@
 #include "Settings/KeptPicture.h"
 
 #include <QGraphicsObject>
+#include <QRegion>
+#include <QWidget>
 
-class QWidget;
+#include <memory>
+
 
 // One demonstration on the stage: a scene item as large as the stage that draws from the beat
-// (`tick`) and the settings. Its animated values belong to `canvas` (the stage's viewport), so
-// each frame of their motion repaints the stage. While nothing in it moves it is shown from a
-// kept picture, so the wallpaper's drift behind it does not draw it again.
+// (`tick`) and the settings. Its animated values belong to a hidden widget of its own, so a frame
+// of their motion repaints nothing by itself: while anything in it moves, the stage repaints
+// where it draws. While nothing in it moves it is shown from a kept picture, so the wallpaper's
+// drift behind it does not draw it again.
 class StageDemo : public QGraphicsObject {
     Q_OBJECT
 public:
@@ -32,6 +36,10 @@ public:
 
     QRectF boundingRect() const override { return {QPointF(), size_}; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) final;
+    // Whether anything it draws is on its way somewhere.
+    virtual bool moving() const = 0;
+    // Where it draws at `time` (FrameClock seconds), in the stage's coordinates.
+    virtual QRegion area(double time) const = 0;
 
 protected:
     // A hidden demonstration lets its picture go.
@@ -40,15 +48,16 @@ protected:
     virtual void refresh() {}
     // Draws the demonstration in the stage's coordinates.
     virtual void draw(QPainter& painter) = 0;
-    // Whether anything it draws is on its way somewhere: the kept picture is not used meanwhile.
-    virtual bool moving() const = 0;
     // What it draws changed without moving (a setting, a new picture of a widget): the kept
     // picture is taken again.
     void changed();
     QWidget* canvas() const { return canvas_; }
+    // The owner of its animated values.
+    QWidget* motion() const { return motion_.get(); }
 
 private:
     QWidget* canvas_;
+    std::unique_ptr<QWidget> motion_;
     QSizeF size_{640, 216};
     int tick_ = 0;
     KeptPicture picture_;

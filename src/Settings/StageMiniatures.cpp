@@ -187,6 +187,13 @@ QRectF content(QPointF top, double width, double height) { return {top.x() - wid
 
 double bodyOpacity(bool glass, double level) { return glass ? 0.8 - 0.55 * level : 1; }
 
+QRectF area(QPointF top, double width, double height)
+{
+    // The shadow: radius 9, 6 down.
+    const double reach = Shadow::reach(9) + 1;
+    return QRectF(top.x() - (width + 10) / 2, top.y(), width + 10, height).adjusted(-reach, -reach, reach, reach + 6);
+}
+
 void paint(QPainter& painter, QPointF top, double width, double height, double radius, bool glass, double level,
     Shadow* shadow)
 {
@@ -239,6 +246,12 @@ void paint(QPainter& painter, QPointF centre, double click)
     Symbols::paint(painter, QStringLiteral("cursorarrow"), box.translated(0, 1), black(0.65), {QFont::Bold});
     Symbols::paint(painter, QStringLiteral("cursorarrow"), box, Qt::white, {QFont::Bold});
     painter.restore();
+}
+
+QRectF area(QPointF centre)
+{
+    const double reach = std::max(17.0, Symbols::side(16) / 2 + 1) + 1;
+    return {centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach};
 }
 
 } // namespace MiniPointer

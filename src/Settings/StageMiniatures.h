@@ -57,6 +57,8 @@ QRectF content(QPointF top, double width, double height);
 double bodyOpacity(bool glass, double level);
 void paint(QPainter& painter, QPointF top, double width, double height, double radius, bool glass, double level,
     Shadow* shadow = nullptr);
+// Where paint() draws, the shadow it is given included.
+QRectF area(QPointF top, double width, double height);
 }
 
 namespace MiniCover {
@@ -66,6 +68,8 @@ void paint(QPainter& painter, const QRectF& box);
 // A pointer arrow whose tip is at `tip`, with a ring under it that grows in as `click` goes to 1.
 namespace MiniPointer {
 void paint(QPainter& painter, QPointF centre, double click);
+// Where paint() draws, ring and shadow included.
+QRectF area(QPointF centre);
 }
 
 // The caption pill at the bottom of the stage, 24 high, 14 above the bottom edge.

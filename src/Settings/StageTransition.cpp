@@ -111,6 +111,24 @@ void StageTransition::paint(QPainter& painter) const
     }
 }
 
+QRegion StageTransition::area(double time) const
+{
+    QRegion area;
+    for (const Entry& entry : entries_) {
+        const bool moving = entry.progress.moving();
+        if (entry.leaving && !moving)
+            continue;
+        QRectF shown = entry.box.adjusted(-margin, -margin, margin, margin);
+        if (moving) {
+            BlurFade look = BlurFade::mix(entry.from, entry.to, entry.progress.valueAt(time));
+            look.anchor = entry.from.anchor;
+            shown |= look.scaledRect(entry.box).adjusted(-1, -1, 1, 1);
+        }
+        area += shown.toAlignedRect();
+    }
+    return area;
+}
+
 void StageTransition::paintResting(QPainter& painter, const Entry& entry) const
 {
     if (content_ == Content::live) {

@@ -6,6 +6,7 @@
 #include "Settings/KeptPicture.h"
 
 #include <QRectF>
+#include <QRegion>
 #include <QVariant>
 
 #include <functional>
@@ -43,6 +44,8 @@ public:
 
     // Draws the leaving content under the content shown.
     void paint(QPainter& painter) const;
+    // Where paint() draws at `time` (FrameClock seconds).
+    QRegion area(double time) const;
 
 private:
     struct Entry {

@@ -7,11 +7,11 @@
 
 #include <QPainter>
 
-TerminalDemo::TerminalDemo(QWidget* canvas) : StageDemo(canvas), caretTop_(canvas, 0.0)
+TerminalDemo::TerminalDemo(QWidget* canvas) : StageDemo(canvas), caretTop_(motion(), 0.0)
 {
     for (size_t i = 0; i < lines_.size(); ++i) {
         lines_[i] = std::make_unique<StageTransition>(
-            canvas,
+            motion(),
             [this, i](QPainter& painter, const QVariant& key) {
                 painter.setFont(SystemFont::monospaced(10));
                 painter.setPen(TermTheme::current().foreground);
@@ -57,6 +57,11 @@ bool TerminalDemo::moving() const
 {
     return caretTop_.moving()
         || std::any_of(lines_.begin(), lines_.end(), [](const auto& line) { return line->moving(); });
+}
+
+QRegion TerminalDemo::area(double) const
+{
+    return MiniIsland::area(QPointF(boundingRect().center().x(), 0), 320, 122).toAlignedRect();
 }
 
 void TerminalDemo::draw(QPainter& painter)

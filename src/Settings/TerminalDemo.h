@@ -21,10 +21,12 @@ public:
     static int shownLines(int tick, int count);
 
 
+    bool moving() const override;
+    QRegion area(double time) const override;
+
 protected:
     void refresh() override;
     void draw(QPainter& painter) override;
-    bool moving() const override;
 
 private:
     // The terminal's screen inside the island, and where its line `index` stands.
