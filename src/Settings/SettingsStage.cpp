@@ -171,8 +171,10 @@ bool SettingsStage::step(double now)
     // Frames come at the display's rate while a demonstration moves; the wallpaper keeps its own.
     if (now >= nextDrift_)
         driftTo(now);
-    if (demo_ && (demo_->moving() || !demoArea_.isEmpty()))
+    if (demo_ && (demo_->moving() || !demoArea_.isEmpty()) && now >= nextMotion_) {
         repaintDemo(now);
+        nextMotion_ = now + motionInterval - 0.25 / 60;
+    }
     return isVisible();
 }
 

@@ -42,6 +42,10 @@ public:
     // moves slowly (a graph's glide, a progress bar: a few points a second at that scale): what
     // they draw anew shows at most 10 times a second, or with the next frame of the stage.
     static constexpr double sceneInterval = 0.1;
+    // A demonstration's motion shows at most 30 times a second: its moves last a few tenths of a
+    // second over a few dozen points of a miniature, smooth enough at that rate, and each of its
+    // frames costs about what one of the wallpaper's does.
+    static constexpr double motionInterval = 1.0 / 30;
 
 protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
@@ -76,4 +80,5 @@ private:
     StageBackdrop backdrop_;
     double pace_ = 0;
     double nextDrift_ = 0;
+    double nextMotion_ = 0;
 };

@@ -188,8 +188,8 @@ private Q_SLOTS:
         }
         QVERIFY(checked > 10);
         // In four beats: the wallpaper's paints, some 15 a second, and those of the demonstration's
-        // motion at up to the display's rate.
-        QVERIFY2(count.paints <= 4 * 75, qPrintable(QString::number(count.paints)));
+        // motion at up to 30 a second.
+        QVERIFY2(count.paints <= 4 * 36, qPrintable(QString::number(count.paints)));
         QVERIFY2(count.whole < count.paints || !moves, "the demonstration's motion repaints only where it draws");
 
         stage->hide();
