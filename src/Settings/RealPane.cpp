@@ -4,8 +4,10 @@
 #include "Island/NotchState.h"
 #include "Island/OpenView.h"
 #include "Model/Config.h"
+#include "Motion/Ticker.h"
 #include "Kit/Symbols.h"
 #include "Platform/Defaults.h"
+#include "Settings/SettingsStage.h"
 #include "Settings/StageMiniatures.h"
 #include "Settings/SystemFont.h"
 
@@ -21,6 +23,8 @@ RealPane::RealPane(Pane pane, Config& config, QWidget* canvas)
     state_->setScreenWidth(1500);
     view_ = new OpenView(*state_, config_);
     view_->setAttribute(Qt::WA_TranslucentBackground);
+    // What it draws anew shows no more often than that, so its own motion need not run faster.
+    Ticker::of(view_).setLeastInterval(SettingsStage::sceneInterval);
     viewItem_ = new QGraphicsProxyWidget(this);
     viewItem_->setWidget(view_);
     viewItem_->setAcceptedMouseButtons(Qt::NoButton);

@@ -1,7 +1,9 @@
 #include "Island/NotchState.h"
+#include "Island/OpenView.h"
 #include "Model/AppLanguage.h"
 #include "Model/Config.h"
 #include "Motion/Motion.h"
+#include "Motion/Ticker.h"
 #include "Settings/AppearanceDemo.h"
 #include "Settings/BehaviorDemo.h"
 #include "Settings/HotkeysDemo.h"
@@ -537,6 +539,25 @@ private Q_SLOTS:
     {
         QFETCH(QSizeF, open);
         QTEST(RealPane::scaleFor(open), "scale");
+    }
+
+    void realPaneViewMovesAtTheStagesPace()
+    {
+        VirtualFrames frames;
+        TempConfig settings;
+        QWidget canvas;
+        RealPane pane(Pane::home, settings.config, &canvas);
+        // A client of the view's frames, as its widgets' animations are.
+        struct Steps : Ticker::Client {
+            int steps = 0;
+            bool step(double) override { return ++steps > 0; }
+            void finish() override {}
+        } steps;
+        Ticker& ticker = Ticker::of(pane.view());
+        ticker.add(&steps);
+        frames.advance(1);
+        ticker.remove(&steps);
+        QVERIFY2(steps.steps <= 11, qPrintable(QString::number(steps.steps)));
     }
 
     void realPaneOwnsItsState()
