@@ -3,6 +3,37 @@
 #include <QPaintEngine>
 #include <QPainter>
 
+namespace {
+
+// The rows and columns of `image` that hold a pixel not wholly transparent.
+QRect usedPart(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return image.rect();
+    int top = image.height();
+    int bottom = -1;
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int first = 0;
+        while (first < image.width() && row[first] == 0)
+            ++first;
+        if (first == image.width())
+            continue;
+        int last = image.width() - 1;
+        while (row[last] == 0)
+            --last;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
+
 double KeptPicture::ratioOf(QPainter& painter) { return painter.paintEngine()->paintDevice()->devicePixelRatioF(); }
 
 const QImage& KeptPicture::of(QPainter& painter, QSizeF size, const std::function<void(QPainter&)>& draw)
@@ -18,8 +49,11 @@ const QImage& KeptPicture::of(QPainter& painter, QSizeF size, const std::functio
         stale_ = false;
         if (image_.hasAlphaChannel())
             image_.fill(Qt::transparent);
-        QPainter into(&image_);
-        draw(into);
+        {
+            QPainter into(&image_);
+            draw(into);
+        }
+        used_ = usedPart(image_);
     }
     return image_;
 }
@@ -27,7 +61,10 @@ const QImage& KeptPicture::of(QPainter& painter, QSizeF size, const std::functio
 void KeptPicture::paint(QPainter& painter, QPointF at, QSizeF size, const std::function<void(QPainter&)>& draw)
 {
     const QImage& image = of(painter, size, draw);
-    copy(painter, QRectF(at, image.deviceIndependentSize()), image, image.rect());
+    if (used_.isEmpty())
+        return;
+    const double ratio = image.devicePixelRatio();
+    copy(painter, QRectF(at + QPointF(used_.topLeft()) / ratio, QSizeF(used_.size()) / ratio), image, used_);
 }
 
 void KeptPicture::copy(QPainter& painter, const QRectF& target, const QImage& image, const QRect& source)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSizeF>
 
 #include <functional>
@@ -18,7 +19,8 @@ public:
     // picture with alpha starts transparent, an opaque one is for `draw` to cover; `draw` paints
     // in points.
     const QImage& of(QPainter& painter, QSizeF size, const std::function<void(QPainter&)>& draw);
-    // Draws that picture with its top left at `at`, as a straight copy of its pixels.
+    // Draws that picture with its top left at `at`, as a straight copy of its pixels; only the
+    // part that holds anything is copied.
     void paint(QPainter& painter, QPointF at, QSizeF size, const std::function<void(QPainter&)>& draw);
     // The picture is drawn again when next asked for, into the memory it has.
     void renew() { stale_ = true; }
@@ -36,5 +38,7 @@ public:
 private:
     QImage::Format format_;
     QImage image_;
+    // The pixels not wholly transparent lie within.
+    QRect used_;
     bool stale_ = false;
 };
