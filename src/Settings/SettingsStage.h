@@ -33,10 +33,10 @@ public:
     static StageDemo* makeDemo(SettingsPage page, QWidget* canvas);
     static constexpr double beat = 1.05;
     static constexpr int height = 216;
-    // The farthest the wallpaper's lights move between two of its pictures: a soft light moved 4
-    // points changes no pixel by more than 5 of 255 levels, about one on average, which does not
-    // show.
-    static constexpr double driftStep = 4;
+    // The farthest the wallpaper's lights move between two of its pictures: a soft light moved 8
+    // points changes a pixel by 2 of 255 levels on average and by 10 at the most, which does not
+    // show as a step, and the lights' fastest glide takes 10 pictures a second.
+    static constexpr double driftStep = 8;
     double drift() const { return backdrop_.drift(); }
     // The real views on the stage are glanced at in miniature, not watched, and what moves in them
     // moves slowly (a graph's glide, a progress bar: a few points a second at that scale): what

@@ -189,8 +189,10 @@ private Q_SLOTS:
             ++checked;
         }
         QVERIFY(checked > 10);
-        // In four beats: the wallpaper's paints, some 15 a second, and those of the demonstration's
-        // motion at up to 30 a second.
+        // In four beats: the wallpaper's paints of the whole stage, some 10 a second with a beat's
+        // and a demonstration's changes among them, and those of the demonstration's motion at up
+        // to 30 a second.
+        QVERIFY2(count.whole <= 4 * 16, qPrintable(QString::number(count.whole)));
         QVERIFY2(count.paints <= 4 * 36, qPrintable(QString::number(count.paints)));
         QVERIFY2(count.whole < count.paints || !moves, "the demonstration's motion repaints only where it draws");
 
