@@ -22,7 +22,6 @@ public:
     static bool pressed(int tick, bool hot) { return hot && tick % 2 == 1; }
     static double capsOpacity(bool hot) { return hot ? 1 : 0.4; }
 
-
     bool moving() const override;
     QRegion area(double time) const override;
 

@@ -8,7 +8,6 @@
 
 #include <memory>
 
-
 // One demonstration on the stage: a scene item as large as the stage that draws from the beat
 // (`tick`) and the settings. Its animated values belong to a hidden widget of its own, so a frame
 // of their motion repaints nothing by itself: while anything in it moves, the stage repaints

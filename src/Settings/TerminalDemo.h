@@ -20,7 +20,6 @@ public:
     static QStringList lines();
     static int shownLines(int tick, int count);
 
-
     bool moving() const override;
     QRegion area(double time) const override;
 
