@@ -40,8 +40,9 @@ public:
     double drift() const { return backdrop_.drift(); }
     // The real views on the stage are glanced at in miniature, not watched, and what moves in them
     // moves slowly (a graph's glide, a progress bar: a few points a second at that scale): what
-    // they draw anew shows at most 10 times a second, or with the next frame of the stage.
-    static constexpr double sceneInterval = 0.1;
+    // they draw anew shows at most 5 times a second, a point or less apart, or with the next frame
+    // of the stage.
+    static constexpr double sceneInterval = 0.2;
     // A demonstration's motion shows at most 30 times a second: its moves last a few tenths of a
     // second over a few dozen points of a miniature, smooth enough at that rate, and each of its
     // frames costs about what one of the wallpaper's does.

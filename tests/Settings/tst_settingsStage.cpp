@@ -559,7 +559,7 @@ private Q_SLOTS:
         ticker.add(&steps);
         frames.advance(1);
         ticker.remove(&steps);
-        QVERIFY2(steps.steps <= 11, qPrintable(QString::number(steps.steps)));
+        QVERIFY2(steps.steps <= 6, qPrintable(QString::number(steps.steps)));
     }
 
     void realPaneOwnsItsState()
