@@ -37,7 +37,8 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) final;
     // Whether anything it draws is on its way somewhere.
     virtual bool moving() const = 0;
-    // Where it draws at `time` (FrameClock seconds), in the stage's coordinates.
+    // Where it draws at `time` (FrameClock seconds), in the stage's coordinates: at least all
+    // that moves; a content at rest in a transition may be left out, as it is already shown.
     virtual QRegion area(double time) const = 0;
 
 protected:

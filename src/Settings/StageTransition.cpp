@@ -115,15 +115,12 @@ QRegion StageTransition::area(double time) const
 {
     QRegion area;
     for (const Entry& entry : entries_) {
-        const bool moving = entry.progress.moving();
-        if (entry.leaving && !moving)
+        if (!entry.progress.moving())
             continue;
-        QRectF shown = entry.box.adjusted(-margin, -margin, margin, margin);
-        if (moving) {
-            BlurFade look = BlurFade::mix(entry.from, entry.to, entry.progress.valueAt(time));
-            look.anchor = entry.from.anchor;
-            shown |= look.scaledRect(entry.box).adjusted(-1, -1, 1, 1);
-        }
+        BlurFade look = BlurFade::mix(entry.from, entry.to, entry.progress.valueAt(time));
+        look.anchor = entry.from.anchor;
+        const QRectF shown = entry.box.adjusted(-margin, -margin, margin, margin)
+            | look.scaledRect(entry.box).adjusted(-1, -1, 1, 1);
         area += shown.toAlignedRect();
     }
     return area;

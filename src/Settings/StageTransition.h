@@ -44,7 +44,8 @@ public:
 
     // Draws the leaving content under the content shown.
     void paint(QPainter& painter) const;
-    // Where paint() draws at `time` (FrameClock seconds).
+    // Where paint() draws what is on its way at `time` (FrameClock seconds); what rests is left
+    // out, as it is already shown.
     QRegion area(double time) const;
 
 private:
