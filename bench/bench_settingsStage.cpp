@@ -1,7 +1,6 @@
 // The settings stage: one display frame with a live section miniature, or the Home row in
-// miniature (appearance), at device pixel ratio 2 (the wallpaper's drift moves, so each frame
-// repaints the whole stage), and the wake-ups left
-// once the settings window has been shown and closed again.
+// miniature (appearance), at device pixel ratio 2, drawn whole as each picture of the wallpaper's
+// drift is, and the wake-ups left once the settings window has been shown and closed again.
 #include "Motion/Motion.h"
 #include "Settings/SettingsRoot.h"
 #include "Settings/SettingsStage.h"

@@ -109,7 +109,7 @@ double Ticker::frameInterval() const
 {
     const QScreen* screen = window_->screen();
     const double rate = screen && screen->refreshRate() > 1 ? screen->refreshRate() : 60.0;
-    return 1 / rate;
+    return std::max(1 / rate, least_);
 }
 
 double Ticker::wantedInterval(double display) const

@@ -37,6 +37,9 @@ public:
     void add(Client* client);
     void remove(Client* client);
     bool running() const { return frames_.pending(); }
+    // Frames come at most every `interval` seconds whatever the clients ask: a window that is
+    // only ever shown in miniature needs fewer than the display's.
+    void setLeastInterval(double interval) { least_ = interval; }
     // Seconds between frames while running.
     double interval() const { return interval_; }
 
@@ -55,4 +58,5 @@ private:
     Scheduler::Handle frames_;
     double display_ = 0;
     double interval_ = 0;
+    double least_ = 0;
 };

@@ -8,12 +8,17 @@
 #include <QPainter>
 
 AppearanceDemo::AppearanceDemo(Config& config, QWidget* canvas)
-    : StageDemo(canvas), config_(config), row_(StageState::shared(), config, canvas), size_(canvas),
-      radius_(canvas, 17.0),
-      column_(canvas, [this](QPainter& painter, const QVariant&) { drawColumn(painter); }, Motion::focus()),
-      menu_(canvas, 0.0), inside_(canvas, 0.0)
+    : StageDemo(canvas), config_(config), row_(StageState::shared(), config, canvas), size_(motion()),
+      radius_(motion(), 17.0),
+      column_(motion(), [this](QPainter& painter, const QVariant&) { drawColumn(painter); }, Motion::focus()),
+      menu_(motion(), 0.0), inside_(motion(), 0.0)
 {
+    size_.setTolerance(unseen);
+    radius_.setTolerance(unseen);
+    menu_.setTolerance(unseenShare);
+    inside_.setTolerance(unseenShare);
     withoutAnimation([&] { refresh(); });
+    connect(&row_, &MiniHome::refreshed, this, &AppearanceDemo::changed);
     connect(&config_, &Config::changed, this, [this](Config::Key key) {
         switch (key) {
         case Config::Key::speed:
@@ -29,7 +34,7 @@ AppearanceDemo::AppearanceDemo(Config& config, QWidget* canvas)
         default:
             refresh();
         }
-        update();
+        changed();
     });
 }
 
@@ -80,7 +85,7 @@ void AppearanceDemo::replay()
             open_ = true;
             refresh();
         });
-        update();
+        changed();
     });
 }
 
@@ -127,25 +132,43 @@ void AppearanceDemo::drawColumn(QPainter& painter)
     row_.paint(painter, QRectF(middle - band / 2, y, band, 48), config_.widgets().mid(0, 3));
 }
 
-void AppearanceDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+bool AppearanceDemo::moving() const
+{
+    return size_.moving() || radius_.moving() || column_.moving()
+        || menu_.moving() || inside_.moving();
+}
+
+QRegion AppearanceDemo::area(double time) const
+{
+    const QPointF top(boundingRect().center().x(), 0);
+    const QSizeF size = size_.valueAt(time);
+    const QSizeF menu = MiniMenu::size(config_.menuStyle(), config_.panes());
+    QRegion area(MiniIsland::area(top, size.width(), size.height()).toAlignedRect());
+    area += QRectF(top.x() - menu.width() / 2, size.height() + 6, menu.width(), menu.height())
+                .adjusted(-2, -2, 2, 2)
+                .toAlignedRect();
+    return area + column_.area(time);
+}
+
+void AppearanceDemo::draw(QPainter& painter)
 {
     const QPointF top(boundingRect().center().x(), 0);
     const QSizeF size = size_.value();
     const bool glass = open_ && config_.style() == NotchStyle::glass;
     const double level = config_.usedGlassLevel();
-    MiniIsland::paint(*painter, top, size.width(), size.height(), radius_.value(), glass, level, &shadow_);
-    painter->save();
-    painter->setClipPath(MiniIsland::outline(top, size.width(), size.height(), radius_.value()));
-    column_.paint(*painter);
-    painter->restore();
+    island_.paint(painter, top, size.width(), size.height(), radius_.value(), glass, level);
+    painter.save();
+    painter.setClipPath(MiniIsland::outline(top, size.width(), size.height(), radius_.value()));
+    column_.paint(painter);
+    painter.restore();
     const double menu = std::clamp(menu_.value(), 0.0, 1.0);
     if (menu > 0.01) {
-        painter->save();
+        painter.save();
         const QPointF at(top.x(), size.height() + 6);
-        painter->translate(at);
-        painter->scale(0.8 + 0.2 * menu, 0.8 + 0.2 * menu);
-        painter->translate(-at);
-        MiniMenu::paint(*painter, at, config_.menuStyle(), config_.panes(), menu);
-        painter->restore();
+        painter.translate(at);
+        painter.scale(0.8 + 0.2 * menu, 0.8 + 0.2 * menu);
+        painter.translate(-at);
+        MiniMenu::paint(painter, at, config_.menuStyle(), config_.panes(), menu);
+        painter.restore();
     }
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Kit/Shadow.h"
 #include "Model/Choices.h"
 #include "Motion/Animated.h"
 #include "Platform/Scheduler.h"
+#include "Settings/IslandPicture.h"
 #include "Settings/MiniHome.h"
 #include "Settings/StageDemo.h"
 #include "Settings/StageTransition.h"
@@ -32,10 +32,13 @@ public:
 
     bool open() const { return open_; }
     void replay();
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    bool moving() const override;
+    QRegion area(double time) const override;
 
 protected:
     void refresh() override;
+    void draw(QPainter& painter) override;
 
 private:
     // The open island's content column, where it lies and drawn.
@@ -51,5 +54,5 @@ private:
     Animated<double> menu_;
     Animated<double> inside_;
     Scheduler::Handle reopen_;
-    Shadow shadow_;
+    IslandPicture island_;
 };

@@ -14,21 +14,29 @@ int phaseOf(int tick) { return ((tick % 4) + 4) % 4; }
 } // namespace
 
 BehaviorDemo::BehaviorDemo(Config& config, QWidget* canvas)
-    : StageDemo(canvas), config_(config), row_(StageState::shared(), config, canvas), size_(canvas, QSizeF(112, 16)),
-      radius_(canvas, 7.0), pointer_(canvas, pointerOffset(0)), click_(canvas, 0.0),
-      home_(canvas, [this](QPainter& painter, const QVariant&) { drawHome(painter); }, Motion::focus()),
-      caption_(canvas, [this](QPainter& painter, const QVariant& key) {
-          StageCaption::paint(painter, boundingRect(), key.toString());
-      })
+    : StageDemo(canvas), config_(config), row_(StageState::shared(), config, canvas), size_(motion(), QSizeF(112, 16)),
+      radius_(motion(), 7.0), pointer_(motion(), pointerOffset(0)), click_(motion(), 0.0),
+      home_(motion(), [this](QPainter& painter, const QVariant&) { drawHome(painter); }, Motion::focus()),
+      caption_(
+          motion(),
+          [this](QPainter& painter, const QVariant& key) {
+              StageCaption::paint(painter, boundingRect(), key.toString());
+          },
+          std::nullopt, StageTransition::Content::fixed)
 {
+    size_.setTolerance(unseen);
+    radius_.setTolerance(unseen);
+    pointer_.setTolerance(unseen);
+    click_.setTolerance(unseenShare);
     withoutAnimation([&] { refresh(); });
+    connect(&row_, &MiniHome::refreshed, this, &BehaviorDemo::changed);
     connect(&config_, &Config::changed, this, [this](Config::Key key) {
         if (key == Config::Key::openOnHover || key == Config::Key::stayOpen || key == Config::Key::widgets) {
             withAnimation(Motion::soft, [&] { refresh(); });
-            update();
+            changed();
         } else if (key == Config::Key::language) {
             refresh();
-            update();
+            changed();
         }
     });
 }
@@ -98,16 +106,31 @@ void BehaviorDemo::refresh()
     caption_.show(text, StageCaption::frame(boundingRect(), text).adjusted(-1, -1, 1, 1));
 }
 
-void BehaviorDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+bool BehaviorDemo::moving() const
+{
+    return size_.moving() || radius_.moving() || pointer_.moving()
+        || click_.moving() || home_.moving() || caption_.moving();
+}
+
+QRegion BehaviorDemo::area(double time) const
+{
+    const QPointF top(boundingRect().center().x(), 0);
+    const QSizeF size = size_.valueAt(time);
+    QRegion area(MiniIsland::area(top, size.width(), size.height()).toAlignedRect());
+    area += MiniPointer::area(top + pointer_.valueAt(time)).toAlignedRect();
+    return area + home_.area(time) + caption_.area(time);
+}
+
+void BehaviorDemo::draw(QPainter& painter)
 {
     const QRectF stage = boundingRect();
     const QPointF top(stage.center().x(), 0);
     const QSizeF size = size_.value();
-    MiniIsland::paint(*painter, top, size.width(), size.height(), radius_.value(), false, 0.5, &shadow_);
-    painter->save();
-    painter->setClipPath(MiniIsland::outline(top, size.width(), size.height(), radius_.value()));
-    home_.paint(*painter);
-    painter->restore();
-    MiniPointer::paint(*painter, top + pointer_.value(), std::clamp(click_.value(), 0.0, 1.0));
-    caption_.paint(*painter);
+    island_.paint(painter, top, size.width(), size.height(), radius_.value(), false, 0.5);
+    painter.save();
+    painter.setClipPath(MiniIsland::outline(top, size.width(), size.height(), radius_.value()));
+    home_.paint(painter);
+    painter.restore();
+    MiniPointer::paint(painter, top + pointer_.value(), std::clamp(click_.value(), 0.0, 1.0));
+    caption_.paint(painter);
 }

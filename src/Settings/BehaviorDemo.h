@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Kit/Shadow.h"
 #include "Model/Choices.h"
 #include "Motion/Animated.h"
+#include "Settings/IslandPicture.h"
 #include "Settings/MiniHome.h"
 #include "Settings/StageDemo.h"
 #include "Settings/StageTransition.h"
@@ -27,10 +27,13 @@ public:
     static QSizeF openSize(const QList<Widget>& widgets);
 
     bool open() const;
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    bool moving() const override;
+    QRegion area(double time) const override;
 
 protected:
     void refresh() override;
+    void draw(QPainter& painter) override;
 
 private:
     // The open island's Home row, where it lies and drawn.
@@ -45,5 +48,5 @@ private:
     Animated<double> click_;
     StageTransition home_;
     StageTransition caption_;
-    Shadow shadow_;
+    IslandPicture island_;
 };

@@ -10,14 +10,17 @@
 #include <QPainter>
 
 HotkeysDemo::HotkeysDemo(Config& config, QWidget* canvas)
-    : StageDemo(canvas), config_(config), size_(canvas, QSizeF(112, 16)), radius_(canvas, 7.0), press_(canvas, 0.0),
-      label_(canvas, [this](QPainter& painter, const QVariant& key) { drawLabel(painter, Pane(key.toInt())); },
-          Motion::focus())
+    : StageDemo(canvas), config_(config), size_(motion(), QSizeF(112, 16)), radius_(motion(), 7.0), press_(motion(), 0.0),
+      label_(motion(), [this](QPainter& painter, const QVariant& key) { drawLabel(painter, Pane(key.toInt())); },
+          Motion::focus(), StageTransition::Content::fixed)
 {
+    size_.setTolerance(unseen);
+    radius_.setTolerance(unseen);
+    press_.setTolerance(unseenShare);
     withoutAnimation([&] { refresh(); });
     connect(&config_, &Config::changed, this, [this] {
         refresh();
-        update();
+        changed();
     });
 }
 
@@ -39,6 +42,26 @@ void HotkeysDemo::refresh()
         QRectF(stage.center().x() - 98, 29, 196, 16));
 }
 
+QFont HotkeysDemo::capFont() { return SystemFont::of(14, QFont::DemiBold); }
+
+QList<QRectF> HotkeysDemo::caps(Pane shown, double press) const
+{
+    const QStringList labels = ShortcutKeys::of(number(shown));
+    const QFontMetricsF metrics(capFont());
+    QList<double> widths;
+    double rowWidth = 6 * double(labels.size() - 1);
+    for (const QString& label : labels)
+        rowWidth += widths.emplace_back(ShortcutKeys::capWidth(label, metrics, 34, 8));
+    double x = boundingRect().center().x() - rowWidth / 2;
+    const double y = boundingRect().bottom() - 20 - 32 + 2 * press;
+    QList<QRectF> row;
+    for (double width : widths) {
+        row.append(QRectF(x, y, width, 32));
+        x += width + 6;
+    }
+    return row;
+}
+
 void HotkeysDemo::drawLabel(QPainter& painter, Pane shown) const
 {
     const QFont font = SystemFont::of(12, QFont::Bold);
@@ -54,41 +77,48 @@ void HotkeysDemo::drawLabel(QPainter& painter, Pane shown) const
     painter.drawText(QRectF(left + side + 7, middle - 10, width, 20), Qt::AlignLeft | Qt::AlignVCenter, name);
 }
 
-void HotkeysDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+bool HotkeysDemo::moving() const
+{
+    return size_.moving() || radius_.moving() || press_.moving()
+        || label_.moving();
+}
+
+QRegion HotkeysDemo::area(double time) const
+{
+    const QPointF top(boundingRect().center().x(), 0);
+    const QSizeF size = size_.valueAt(time);
+    QRegion area(MiniIsland::area(top, size.width(), size.height()).toAlignedRect());
+    for (const QRectF& cap : caps(pane(tick(), config_.panes()), std::clamp(press_.valueAt(time), 0.0, 1.0)))
+        area += cap.adjusted(-1, -1, 1, 4).toAlignedRect();
+    return area + label_.area(time);
+}
+
+void HotkeysDemo::draw(QPainter& painter)
 {
     const QRectF stage = boundingRect();
     const QPointF top(stage.center().x(), 0);
     const QSizeF size = size_.value();
-    MiniIsland::paint(*painter, top, size.width(), size.height(), radius_.value(), false, 0.5, &shadow_);
+    island_.paint(painter, top, size.width(), size.height(), radius_.value(), false, 0.5);
     const Pane shown = pane(tick(), config_.panes());
     const double press = std::clamp(press_.value(), 0.0, 1.0);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->save();
-    painter->setClipPath(MiniIsland::outline(top, size.width(), size.height(), radius_.value()));
-    label_.paint(*painter);
-    painter->restore();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.save();
+    painter.setClipPath(MiniIsland::outline(top, size.width(), size.height(), radius_.value()));
+    label_.paint(painter);
+    painter.restore();
 
     const bool hot = config_.hotkeys();
-    painter->setOpacity(capsOpacity(hot));
+    painter.setOpacity(capsOpacity(hot));
     const QStringList labels = ShortcutKeys::of(number(shown));
-    const QFont font = SystemFont::of(14, QFont::DemiBold);
-    QList<double> widths;
-    double rowWidth = 6 * (labels.size() - 1);
-    for (const QString& label : labels)
-        rowWidth += widths.emplace_back(ShortcutKeys::capWidth(label, QFontMetricsF(font), 34, 8));
-    double x = top.x() - rowWidth / 2;
-    const double y = stage.bottom() - 20 - 32 + 2 * press;
-    painter->setFont(font);
+    const QList<QRectF> row = caps(shown, press);
+    painter.setFont(capFont());
     for (qsizetype i = 0; i < labels.size(); ++i) {
-        const QString& label = labels[i];
-        const QRectF cap(x, y, widths[i], 32);
-        const QPainterPath shape = SmoothCorners::path(cap, 8);
-        painter->fillPath(shape.translated(0, 3 - 2 * press), QColor(0, 0, 0, int(0.35 * 255 * (1 - 0.5 * press))));
-        painter->fillPath(shape, QColor::fromRgbF(1, 1, 1, float(0.95 - 0.2 * press)));
-        painter->setPen(QColor::fromRgbF(0, 0, 0, 0.8f));
-        painter->drawText(cap, Qt::AlignCenter, label);
-        x += widths[i] + 6;
+        const QPainterPath shape = SmoothCorners::path(row[i], 8);
+        painter.fillPath(shape.translated(0, 3 - 2 * press), QColor(0, 0, 0, int(0.35 * 255 * (1 - 0.5 * press))));
+        painter.fillPath(shape, QColor::fromRgbF(1, 1, 1, float(0.95 - 0.2 * press)));
+        painter.setPen(QColor::fromRgbF(0, 0, 0, 0.8f));
+        painter.drawText(row[i], Qt::AlignCenter, labels[i]);
     }
-    painter->restore();
+    painter.restore();
 }

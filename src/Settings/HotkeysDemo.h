@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Kit/Shadow.h"
 #include "Model/Choices.h"
 #include "Motion/Animated.h"
+#include "Settings/IslandPicture.h"
 #include "Settings/StageDemo.h"
 #include "Settings/StageTransition.h"
 
@@ -22,19 +22,24 @@ public:
     static bool pressed(int tick, bool hot) { return hot && tick % 2 == 1; }
     static double capsOpacity(bool hot) { return hot ? 1 : 0.4; }
 
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    bool moving() const override;
+    QRegion area(double time) const override;
 
 protected:
     void refresh() override;
+    void draw(QPainter& painter) override;
 
 private:
     // The opened island's symbol and title of `pane`.
     void drawLabel(QPainter& painter, Pane pane) const;
+    // The three key caps of `shown`'s shortcut, `press` of the way down.
+    QList<QRectF> caps(Pane shown, double press) const;
+    static QFont capFont();
 
     Config& config_;
     Animated<QSizeF> size_;
     Animated<double> radius_;
     Animated<double> press_;
     StageTransition label_;
-    Shadow shadow_;
+    IslandPicture island_;
 };

@@ -19,10 +19,13 @@ const QColor red(255, 59, 48);
 } // namespace
 
 LiveDemo::LiveDemo(Config& config, QWidget* canvas)
-    : StageDemo(canvas), config_(config), size_(canvas, QSizeF(112, 16)), radius_(canvas, 8.0),
-      caption_(canvas, [this](QPainter& painter, const QVariant& key) {
-          StageCaption::paint(painter, boundingRect(), key.toString());
-      })
+    : StageDemo(canvas), config_(config), size_(motion(), QSizeF(112, 16)), radius_(motion(), 8.0),
+      caption_(
+          motion(),
+          [this](QPainter& painter, const QVariant& key) {
+              StageCaption::paint(painter, boundingRect(), key.toString());
+          },
+          std::nullopt, StageTransition::Content::fixed)
 {
     bars_ = new Bars(true, QColor::fromRgbF(1, 0.55f, 0.4f));
     bars_->setAttribute(Qt::WA_TranslucentBackground);
@@ -33,10 +36,12 @@ LiveDemo::LiveDemo(Config& config, QWidget* canvas)
     barsItem_->setTransformOriginPoint(Bars::frame.width() / 2, Bars::frame.height() / 2);
     barsItem_->setScale(0.72);
     size_.onChange([this] { placeBars(); });
+    size_.setTolerance(unseen);
+    radius_.setTolerance(unseen);
     withoutAnimation([&] { refresh(); });
     connect(&config_, &Config::changed, this, [this] {
         refresh();
-        update();
+        changed();
     });
 }
 
@@ -142,62 +147,71 @@ void LiveDemo::placeBars()
     barsItem_->setPos(right - Bars::frame.width(), 8 - Bars::frame.height() / 2);
 }
 
-void LiveDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+bool LiveDemo::moving() const { return size_.moving() || radius_.moving() || caption_.moving(); }
+
+QRegion LiveDemo::area(double time) const
+{
+    const QSizeF size = size_.valueAt(time);
+    return QRegion(MiniIsland::area(QPointF(boundingRect().center().x(), 0), size.width(), size.height()).toAlignedRect())
+        + caption_.area(time);
+}
+
+void LiveDemo::draw(QPainter& painter)
 {
     const QPointF top(boundingRect().center().x(), 0);
     const QSizeF size = size_.value();
-    MiniIsland::paint(*painter, top, size.width(), size.height(), radius_.value(), false, 0.5, &shadow_);
+    island_.paint(painter, top, size.width(), size.height(), radius_.value(), false, 0.5);
     const std::optional<Act> shown = current();
     if (shown) {
         const QRectF row(top.x() - size.width() / 2 + 8, 0, size.width() - 16, 16);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
         const double side = Symbols::side(8);
         const QRectF lead(row.left(), row.center().y() - side / 2, side, side);
         const QFont font = SystemFont::of(8, QFont::Bold);
-        painter->setFont(font);
+        painter.setFont(font);
         switch (*shown) {
         case Act::music:
         case Act::song:
-            MiniCover::paint(*painter, QRectF(row.left(), row.center().y() - 5.5, 11, 11));
+            MiniCover::paint(painter, QRectF(row.left(), row.center().y() - 5.5, 11, 11));
             break;
         case Act::charging:
-            Symbols::paint(*painter, QStringLiteral("bolt.fill"), lead, green, {QFont::Bold});
-            painter->setPen(green);
+            Symbols::paint(painter, QStringLiteral("bolt.fill"), lead, green, {QFont::Bold});
+            painter.setPen(green);
             break;
         case Act::timer:
-            Symbols::paint(*painter, QStringLiteral("timer"), lead, orange, {QFont::Bold});
-            painter->setPen(orange);
+            Symbols::paint(painter, QStringLiteral("timer"), lead, orange, {QFont::Bold});
+            painter.setPen(orange);
             break;
         case Act::volume:
-            Symbols::paint(*painter, QStringLiteral("speaker.wave.2.fill"), lead, Qt::white, {QFont::Bold});
-            painter->setPen(Qt::white);
+            Symbols::paint(painter, QStringLiteral("speaker.wave.2.fill"), lead, Qt::white, {QFont::Bold});
+            painter.setPen(Qt::white);
             break;
         case Act::event:
-            Symbols::paint(*painter, QStringLiteral("calendar"), lead, red, {QFont::Bold});
-            painter->setPen(Qt::white);
+            Symbols::paint(painter, QStringLiteral("calendar"), lead, red, {QFont::Bold});
+            painter.setPen(Qt::white);
             break;
         }
         const QString text = trailingText(*shown);
         if (!text.isEmpty())
-            painter->drawText(row, Qt::AlignRight | Qt::AlignVCenter, text);
+            painter.drawText(row, Qt::AlignRight | Qt::AlignVCenter, text);
         if (*shown == Act::volume) {
-            const double textWidth = painter->fontMetrics().horizontalAdvance(text);
+            const double textWidth = painter.fontMetrics().horizontalAdvance(text);
             const QRectF track(row.right() - textWidth - 4 - 34, row.center().y() - 1.75, 34, 3.5);
             QPainterPath capsule;
             capsule.addRoundedRect(track, 1.75, 1.75);
-            painter->fillPath(capsule, QColor(255, 255, 255, 51));
+            painter.fillPath(capsule, QColor(255, 255, 255, 51));
             QPainterPath level;
             level.addRoundedRect(QRectF(track.topLeft(), QSizeF(22, 3.5)), 1.75, 1.75);
-            painter->fillPath(level, Qt::white);
+            painter.fillPath(level, Qt::white);
         }
         if (*shown == Act::song) {
-            painter->setFont(SystemFont::of(9, QFont::DemiBold));
-            painter->setPen(Qt::white);
-            painter->drawText(QRectF(row.left(), 16, row.width(), 18), Qt::AlignCenter,
+            painter.setFont(SystemFont::of(9, QFont::DemiBold));
+            painter.setPen(Qt::white);
+            painter.drawText(QRectF(row.left(), 16, row.width(), 18), Qt::AlignCenter,
                 QStringLiteral("Sample Artist - Sample Track"));
         }
-        painter->restore();
+        painter.restore();
     }
-    caption_.paint(*painter);
+    caption_.paint(painter);
 }

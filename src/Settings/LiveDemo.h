@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Kit/Shadow.h"
 #include "Motion/Animated.h"
+#include "Settings/IslandPicture.h"
 #include "Settings/StageDemo.h"
 #include "Settings/StageTransition.h"
 
@@ -38,10 +38,13 @@ public:
     static QString trailingText(Act act);
 
     std::optional<Act> current() const;
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    bool moving() const override;
+    QRegion area(double time) const override;
 
 protected:
     void refresh() override;
+    void draw(QPainter& painter) override;
 
 private:
     Switches switches() const;
@@ -53,5 +56,5 @@ private:
     QPointer<Bars> bars_;
     QGraphicsProxyWidget* barsItem_;
     StageTransition caption_;
-    Shadow shadow_;
+    IslandPicture island_;
 };

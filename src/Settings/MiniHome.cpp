@@ -47,7 +47,7 @@ MiniHome::Entry& MiniHome::entry(Widget widget)
         entry.body->hide();
         entry.picture = new BodyPicture(*entry.body, entry.body, scale);
         entry.picture->setLive(canvas_->isVisible());
-        connect(entry.picture, &BodyPicture::refreshed, canvas_, qOverload<>(&QWidget::update));
+        connect(entry.picture, &BodyPicture::refreshed, this, &MiniHome::refreshed);
     }
     return entry;
 }

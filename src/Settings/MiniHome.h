@@ -35,6 +35,10 @@ public:
     // The view drawn for `widget`, once it has been drawn.
     WidgetBody* body(Widget widget) const;
 
+Q_SIGNALS:
+    // A widget's picture was taken again: the row is to be drawn anew.
+    void refreshed();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

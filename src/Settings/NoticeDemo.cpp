@@ -18,22 +18,27 @@ constexpr double cardScale = 0.78;
 } // namespace
 
 NoticeDemo::NoticeDemo(Config& config, QWidget* canvas)
-    : StageDemo(canvas), config_(config), size_(canvas, QSizeF(112, 16)), radius_(canvas, 7.0),
-      cardMove_(canvas, [this](QPainter& painter, const QVariant& key) { drawCard(painter, key.toString()); },
+    : StageDemo(canvas), config_(config), size_(motion(), QSizeF(112, 16)), radius_(motion(), 7.0),
+      cardMove_(motion(), [this](QPainter& painter, const QVariant& key) { drawCard(painter, key.toString()); },
           Motion::focus()),
-      caption_(canvas, [this](QPainter& painter, const QVariant& key) {
-          StageCaption::paint(painter, boundingRect(), key.toString());
-      })
+      caption_(
+          motion(),
+          [this](QPainter& painter, const QVariant& key) {
+              StageCaption::paint(painter, boundingRect(), key.toString());
+          },
+          std::nullopt, StageTransition::Content::fixed)
 {
     // The live card shows once it has come in; while it moves, its picture stands in for it.
     cardMove_.onChange([this] {
         if (cardItem_)
             cardItem_->setVisible(cardMove_.settled());
     });
+    size_.setTolerance(unseen);
+    radius_.setTolerance(unseen);
     withoutAnimation([&] { refresh(); });
     connect(&config_, &Config::changed, this, [this] {
         refresh();
-        update();
+        changed();
     });
 }
 
@@ -120,11 +125,24 @@ void NoticeDemo::drawCard(QPainter& painter, const QString& title) const
     }
 }
 
-void NoticeDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+bool NoticeDemo::moving() const
+{
+    return size_.moving() || radius_.moving() || cardMove_.moving()
+        || caption_.moving();
+}
+
+QRegion NoticeDemo::area(double time) const
+{
+    const QSizeF size = size_.valueAt(time);
+    return QRegion(MiniIsland::area(QPointF(boundingRect().center().x(), 0), size.width(), size.height()).toAlignedRect())
+        + cardMove_.area(time) + caption_.area(time);
+}
+
+void NoticeDemo::draw(QPainter& painter)
 {
     const QPointF top(boundingRect().center().x(), 0);
     const QSizeF size = size_.value();
-    MiniIsland::paint(*painter, top, size.width(), size.height(), radius_.value(), false, 0.5, &shadow_);
-    cardMove_.paint(*painter);
-    caption_.paint(*painter);
+    island_.paint(painter, top, size.width(), size.height(), radius_.value(), false, 0.5);
+    cardMove_.paint(painter);
+    caption_.paint(painter);
 }

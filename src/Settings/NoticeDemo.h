@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Island/NoticeRow.h"
-#include "Kit/Shadow.h"
 #include "Motion/Animated.h"
+#include "Settings/IslandPicture.h"
 #include "Settings/StageDemo.h"
 #include "Settings/StageTransition.h"
 
@@ -35,10 +35,13 @@ public:
     static bool cardShown(int tick) { return tick % 3 != 2; }
 
     NoticeRow* card() const { return card_; }
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    bool moving() const override;
+    QRegion area(double time) const override;
 
 protected:
     void refresh() override;
+    void draw(QPainter& painter) override;
 
 private:
     void drawCard(QPainter& painter, const QString& title) const;
@@ -52,5 +55,5 @@ private:
     QGraphicsProxyWidget* leaving_ = nullptr;
     StageTransition cardMove_;
     StageTransition caption_;
-    Shadow shadow_;
+    IslandPicture island_;
 };

@@ -30,13 +30,18 @@ public:
     QSizeF shownSize() const { return size_.value(); }
 
     QPainterPath shape() const override;
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    bool moving() const override;
+    QRegion area(double time) const override;
 
 protected:
     void refresh() override;
+    void draw(QPainter& painter) override;
 
 private:
     void place();
+    // Where the island stands, shown at `open` size.
+    QRectF frame(QSizeF open) const;
     QPainterPath outline() const;
 
     Config& config_;

@@ -1,6 +1,5 @@
 #include "Settings/SettingsStage.h"
 
-#include "Kit/SmoothCorners.h"
 #include "Model/Config.h"
 #include "Motion/FrameClock.h"
 #include "Motion/Motion.h"
@@ -16,9 +15,11 @@
 #include "Settings/TerminalDemo.h"
 
 #include <QPainter>
+#include <QPaintEvent>
 #include <QResizeEvent>
 
-SettingsStage::SettingsStage(SettingsPage page, QWidget* parent) : QGraphicsView(parent), page_(page)
+SettingsStage::SettingsStage(SettingsPage page, QWidget* parent)
+    : QGraphicsView(parent), page_(page), backdrop_(SettingsPages::color(page))
 {
     setFixedHeight(height);
     setMinimumWidth(200);
@@ -29,10 +30,20 @@ SettingsStage::SettingsStage(SettingsPage page, QWidget* parent) : QGraphicsView
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    // The drift and the demonstrations' own motion repaint the whole stage; a change inside the
+    // scene (a real section's view drawing anew) repaints only where it lies, at a modest rate.
+    setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
+    connect(&scene_, &QGraphicsScene::changed, this, [this](const QList<QRectF>& areas) {
+        for (const QRectF& area : areas)
+            sceneChanges_ += area.toAlignedRect();
+        if (!sceneHold_.pending())
+            showSceneChanges();
+    });
     setScene(&scene_);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     viewport()->setAutoFillBackground(false);
+    // The stage covers all of itself, so nothing under it is drawn again with each of its frames.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     demo_ = makeDemo(page, viewport());
     if (demo_)
         scene_.addItem(demo_);
@@ -101,6 +112,7 @@ void SettingsStage::showEvent(QShowEvent* event)
         demo_->show();
     beat_ = Scheduler::shared().every(beat, [this] { advance(); });
     shownAt_ = FrameClock::now();
+    driftTo(shownAt_);
     ticker_ = &Ticker::of(this);
     ticker_->add(this);
 }
@@ -108,22 +120,79 @@ void SettingsStage::showEvent(QShowEvent* event)
 void SettingsStage::hideEvent(QHideEvent* event)
 {
     beat_.cancel();
+    sceneHold_.cancel();
     if (ticker_)
         ticker_->remove(this);
     // Hiding the demo hides the real views inside it too, so their own motion stops.
     if (demo_)
         demo_->hide();
+    backdrop_.release();
     QGraphicsView::hideEvent(event);
+}
+
+void SettingsStage::showSceneChanges()
+{
+    if (!sceneChanges_.isEmpty() && isVisible())
+        viewport()->update(sceneChanges_);
+}
+
+void SettingsStage::sceneShown()
+{
+    sceneChanges_ = QRegion();
+    // Changes that come sooner wait for the end of the interval, and show together.
+    sceneHold_ = Scheduler::shared().after(sceneInterval, [this] { showSceneChanges(); });
+}
+
+bool SettingsStage::viewportEvent(QEvent* event)
+{
+    // Whatever the scene changed shows with any repaint of the whole stage (a frame of the drift
+    // or of a demonstration's motion), so it waits no longer and costs no frame of its own.
+    if (event->type() == QEvent::Paint) {
+        const QRegion painted = static_cast<QPaintEvent*>(event)->region();
+        const bool whole = (QRegion(viewport()->rect()) - painted).isEmpty();
+        if ((sceneChanges_ - painted).isEmpty() && (whole || !sceneChanges_.isEmpty()))
+            sceneShown();
+    }
+    return QGraphicsView::viewportEvent(event);
+}
+
+void SettingsStage::driftTo(double now)
+{
+    const double seconds = now - shownAt_;
+    backdrop_.setDrift(StageWallpaper::drift(seconds));
+    pace_ = StageWallpaper::interval(seconds, width(), driftStep);
+    // A frame may come a little early.
+    nextDrift_ = now + pace_ - 0.25 / 60;
+    viewport()->update();
 }
 
 bool SettingsStage::step(double now)
 {
-    drift_ = StageWallpaper::drift(now - shownAt_);
-    viewport()->update();
+    // Frames come at the display's rate while a demonstration moves; the wallpaper keeps its own.
+    if (now >= nextDrift_)
+        driftTo(now);
+    if (demo_ && (demo_->moving() || !demoArea_.isEmpty()) && now >= nextMotion_) {
+        repaintDemo(now);
+        nextMotion_ = now + motionInterval - 0.25 / 60;
+    }
     return isVisible();
 }
 
-void SettingsStage::finish() { drift_ = 1; }
+void SettingsStage::repaintDemo(double now)
+{
+    // Where it was drawn, where it is now and where it will be a little later (this frame is
+    // drawn a moment after now, and one that comes late finds it further on): one rectangle, so
+    // that what is copied there is copied straight.
+    const QRegion area = demo_->moving() ? demo_->area(now) + demo_->area(now + lookAhead) : QRegion();
+    viewport()->update((area + demoArea_).boundingRect());
+    demoArea_ = area;
+}
+
+void SettingsStage::finish()
+{
+    backdrop_.setDrift(1);
+    viewport()->update();
+}
 
 void SettingsStage::resizeEvent(QResizeEvent* event)
 {
@@ -136,35 +205,10 @@ void SettingsStage::resizeEvent(QResizeEvent* event)
 
 void SettingsStage::drawBackground(QPainter* painter, const QRectF&)
 {
-    const QRectF box = sceneRect();
-    // The wallpaper is soft light, drawn on a small image and smoothed up to size: it moves
-    // every frame, and full-size gradients would cost most of the frame.
-    const QSize small = (box.size() * wallpaperScale).toSize().expandedTo(QSize(1, 1));
-    if (wallpaper_.size() != small)
-        wallpaper_ = QImage(small, QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter light(&wallpaper_);
-        light.scale(wallpaperScale, wallpaperScale);
-        StageWallpaper::paint(light, box, SettingsPages::color(page_), drift_);
-    }
-    painter->save();
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(box, wallpaper_);
-    painter->restore();
-    StageMenuBar::paint(*painter, box.width());
+    backdrop_.paintDesktop(*painter, sceneRect().size());
 }
 
 void SettingsStage::drawForeground(QPainter* painter, const QRectF&)
 {
-    // The stage's rounded corners: the column's ground outside them, a faint edge inside.
-    const QRectF box = sceneRect();
-    const QPainterPath rounded = SmoothCorners::path(box, 18);
-    QPainterPath outside;
-    outside.addRect(box);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillPath(outside.subtracted(rounded), Ink::ground());
-    painter->setPen(QPen(QColor(255, 255, 255, 36), 1));
-    painter->drawPath(SmoothCorners::path(box.adjusted(0.5, 0.5, -0.5, -0.5), 17.5));
-    painter->restore();
+    backdrop_.paintEdge(*painter, sceneRect().size(), Ink::ground());
 }

@@ -1,12 +1,17 @@
 #include "Settings/StageDemo.h"
 
-StageDemo::StageDemo(QWidget* canvas) : canvas_(canvas) {}
+#include <QPainter>
+
+StageDemo::StageDemo(QWidget* canvas) : canvas_(canvas), motion_(std::make_unique<QWidget>(canvas))
+{
+    motion_->hide();
+}
 
 void StageDemo::setTick(int tick)
 {
     tick_ = tick;
     refresh();
-    update();
+    changed();
 }
 
 void StageDemo::setStageSize(QSizeF size)
@@ -16,4 +21,35 @@ void StageDemo::setStageSize(QSizeF size)
     prepareGeometryChange();
     size_ = size;
     refresh();
+    changed();
+}
+
+void StageDemo::changed()
+{
+    picture_.renew();
+    update();
+}
+
+void StageDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    // A frame of motion is drawn as it is, and the picture taken once the motion is over.
+    if (moving()) {
+        picture_.renew();
+        ++draws_;
+        draw(*painter);
+        return;
+    }
+    const QPainter::RenderHints hints = painter->renderHints();
+    picture_.paint(*painter, QPointF(), size_, [&](QPainter& into) {
+        into.setRenderHints(hints);
+        ++draws_;
+        draw(into);
+    });
+}
+
+QVariant StageDemo::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == ItemVisibleHasChanged && !value.toBool())
+        picture_.drop();
+    return QGraphicsObject::itemChange(change, value);
 }

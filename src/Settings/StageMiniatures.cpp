@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -18,20 +19,6 @@ namespace {
 QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, float(opacity)); }
 QColor black(double opacity) { return QColor::fromRgbF(0, 0, 0, float(opacity)); }
 QColor rgb(double r, double g, double b) { return QColor::fromRgbF(float(r), float(g), float(b)); }
-
-void light(QPainter& painter, QPointF centre, const QColor& color, double size)
-{
-    QRadialGradient gradient(centre, size / 2);
-    QColor inner = color;
-    inner.setAlphaF(0.75f);
-    QColor outer = color;
-    outer.setAlphaF(0);
-    gradient.setColorAt(0, inner);
-    gradient.setColorAt(1, outer);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(gradient);
-    painter.drawEllipse(centre, size / 2, size / 2);
-}
 
 QPainterPath capsule(const QRectF& box)
 {
@@ -51,34 +38,115 @@ void symbol(QPainter& painter, const QString& name, QPointF centre, double size,
 
 namespace StageWallpaper {
 
+namespace {
+
+constexpr double leg = 7;
+
+// A light's place off the stage's centre at either end of the drift: a share of the stage's
+// width and points across, points down.
+struct Place {
+    double share;
+    double x;
+    double y;
+    QPointF on(double width) const { return {share * width + x, y}; }
+};
+
+struct Way {
+    Place from;
+    Place to;
+
+    QPointF at(double width, double drift) const
+    {
+        const QPointF start = from.on(width);
+        return start + (to.on(width) - start) * drift;
+    }
+};
+
+const Way ways[] = {
+    {{-0.26, 0, -30}, {0.30, 0, 50}},
+    {{0.22, 0, 70}, {-0.32, 0, -30}},
+    {{0, -90, 80}, {0, 70, 110}},
+};
+
+// How far along its way the drift is, 0 to 1, whichever way it goes.
+double along(double seconds)
+{
+    const double at = std::fmod(std::max(seconds, 0.0), 2 * leg) / leg;
+    return at <= 1 ? at : 2 - at;
+}
+
+} // namespace
+
+const std::array<Light, 3>& lights()
+{
+    static const std::array<Light, 3> all{{
+        {rgb(1.0, 0.45, 0.72), 300, 1},
+        {rgb(0.30, 0.82, 1.0), 340, 1},
+        {Qt::white, 200, 0.4},
+    }};
+    return all;
+}
+
+QPointF centre(int light, const QRectF& box, double drift)
+{
+    return box.center() + ways[light].at(box.width(), drift);
+}
+
 double drift(double seconds)
 {
-    const double leg = std::fmod(std::max(seconds, 0.0), 14.0) / 7.0;
-    const double t = leg <= 1 ? leg : 2 - leg;
+    const double t = along(seconds);
     return t * t * (3 - 2 * t);
 }
 
-void paint(QPainter& painter, const QRectF& box, const QColor& color, double drift)
+double travel(double width)
 {
-    painter.save();
-    painter.setClipRect(box);
+    double farthest = 0;
+    for (const Way& way : ways) {
+        const QPointF moved = way.at(width, 1) - way.at(width, 0);
+        farthest = std::max(farthest, std::hypot(moved.x(), moved.y()));
+    }
+    return farthest;
+}
+
+double interval(double seconds, double width, double step)
+{
+    const double t = along(seconds);
+    const double speed = travel(width) * 6 * t * (1 - t) / leg;
+    return std::clamp(speed > 0 ? step / speed : 0.25, 1.0 / 60, 0.25);
+}
+
+void paintBase(QPainter& painter, const QRectF& box, const QColor& color)
+{
     QLinearGradient base(box.topLeft(), box.bottomRight());
     base.setColorAt(0, color);
     base.setColorAt(1, rgb(0.18, 0.10, 0.46));
     painter.fillRect(box, base);
-    const double w = box.width();
-    const QPointF c = box.center();
-    const auto between = [drift](QPointF from, QPointF to) { return from + (to - from) * drift; };
-    light(painter, c + between({w * -0.26, -30}, {w * 0.30, 50}), rgb(1.0, 0.45, 0.72), 300);
-    light(painter, c + between({w * 0.22, 70}, {w * -0.32, -30}), rgb(0.30, 0.82, 1.0), 340);
-    painter.setOpacity(0.4);
-    light(painter, c + between({-90, 80}, {70, 110}), Qt::white, 200);
-    painter.setOpacity(1);
+}
+
+void paintLight(QPainter& painter, QPointF centre, const Light& light)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(painter.opacity() * light.opacity);
+    QRadialGradient gradient(centre, light.size / 2);
+    QColor inner = light.color;
+    inner.setAlphaF(0.75f);
+    QColor outer = light.color;
+    outer.setAlphaF(0);
+    gradient.setColorAt(0, inner);
+    gradient.setColorAt(1, outer);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawEllipse(centre, light.size / 2, light.size / 2);
+    painter.restore();
+}
+
+void paintShade(QPainter& painter, const QRectF& box)
+{
     QLinearGradient shade(box.topLeft(), box.bottomLeft());
     shade.setColorAt(0, black(0));
     shade.setColorAt(1, black(0.3));
     painter.fillRect(box, shade);
-    painter.restore();
 }
 
 } // namespace StageWallpaper
@@ -118,6 +186,13 @@ QPainterPath outline(QPointF top, double width, double height, double radius)
 QRectF content(QPointF top, double width, double height) { return {top.x() - width / 2, top.y(), width, height}; }
 
 double bodyOpacity(bool glass, double level) { return glass ? 0.8 - 0.55 * level : 1; }
+
+QRectF area(QPointF top, double width, double height)
+{
+    // The shadow: radius 9, 6 down.
+    const double reach = Shadow::reach(9) + 1;
+    return QRectF(top.x() - (width + 10) / 2, top.y(), width + 10, height).adjusted(-reach, -reach, reach, reach + 6);
+}
 
 void paint(QPainter& painter, QPointF top, double width, double height, double radius, bool glass, double level,
     Shadow* shadow)
@@ -171,6 +246,12 @@ void paint(QPainter& painter, QPointF centre, double click)
     Symbols::paint(painter, QStringLiteral("cursorarrow"), box.translated(0, 1), black(0.65), {QFont::Bold});
     Symbols::paint(painter, QStringLiteral("cursorarrow"), box, Qt::white, {QFont::Bold});
     painter.restore();
+}
+
+QRectF area(QPointF centre)
+{
+    const double reach = std::max(17.0, Symbols::side(16) / 2 + 1) + 1;
+    return {centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach};
 }
 
 } // namespace MiniPointer

@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <array>
+
 class QPainter;
 class Shadow;
 
@@ -15,11 +17,29 @@ class Shadow;
 // alone; sizes are in points, the stage's own coordinates.
 
 // The stage's desktop: a gradient in the page's colour under three soft lights that glide
-// between two places as `drift` goes from 0 to 1.
+// between two places as `drift` goes from 0 to 1, and a shade darkening it downwards over them.
 namespace StageWallpaper {
-void paint(QPainter& painter, const QRectF& box, const QColor& color, double drift);
+// A circle `size` across filled from the colour at 0.75 in its centre to nothing at its rim, at
+// `opacity`.
+struct Light {
+    QColor color;
+    double size;
+    double opacity;
+};
+// The lights, back to front.
+const std::array<Light, 3>& lights();
+// Where a light's centre stands in `box` at `drift`.
+QPointF centre(int light, const QRectF& box, double drift);
+void paintBase(QPainter& painter, const QRectF& box, const QColor& color);
+void paintLight(QPainter& painter, QPointF centre, const Light& light);
+void paintShade(QPainter& painter, const QRectF& box);
 // 7 s each way, eased in and out, for as long as the stage shows.
 double drift(double seconds);
+// The farthest a light goes from one end of the drift to the other on a stage `width` wide.
+double travel(double width);
+// The time after `seconds` of drift until the fastest light has moved `step` points: at least
+// a 60th of a second, at most a quarter of a second where the lights turn.
+double interval(double seconds, double width, double step);
 }
 
 // The miniature menu bar along the stage's top edge, 16 high.
@@ -37,6 +57,8 @@ QRectF content(QPointF top, double width, double height);
 double bodyOpacity(bool glass, double level);
 void paint(QPainter& painter, QPointF top, double width, double height, double radius, bool glass, double level,
     Shadow* shadow = nullptr);
+// Where paint() draws, the shadow it is given included.
+QRectF area(QPointF top, double width, double height);
 }
 
 namespace MiniCover {
@@ -46,6 +68,8 @@ void paint(QPainter& painter, const QRectF& box);
 // A pointer arrow whose tip is at `tip`, with a ring under it that grows in as `click` goes to 1.
 namespace MiniPointer {
 void paint(QPainter& painter, QPointF centre, double click);
+// Where paint() draws, ring and shadow included.
+QRectF area(QPointF centre);
 }
 
 // The caption pill at the bottom of the stage, 24 high, 14 above the bottom edge.

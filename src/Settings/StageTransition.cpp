@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -12,8 +13,8 @@ constexpr BlurFade faded{0, 0, 1};
 
 } // namespace
 
-StageTransition::StageTransition(QWidget* canvas, Draw draw, std::optional<Transition> transition)
-    : canvas_(canvas), draw_(std::move(draw)), transition_(std::move(transition))
+StageTransition::StageTransition(QWidget* canvas, Draw draw, std::optional<Transition> transition, Content content)
+    : canvas_(canvas), draw_(std::move(draw)), transition_(std::move(transition)), content_(content)
 {
 }
 
@@ -35,6 +36,9 @@ StageTransition::Entry& StageTransition::add(const QVariant& key, const QRectF& 
     Entry& entry = entries_.emplace_back(canvas_);
     entry.key = key;
     entry.box = box;
+    // The last half percent of a move (a fifth of a point of scale, a level of opacity) shows
+    // nothing.
+    entry.progress.setTolerance(0.005);
     entry.progress.onChange([this] {
         if (onChange_)
             onChange_();
@@ -85,10 +89,11 @@ void StageTransition::show(const QVariant& key, const QRectF& box)
     entry.progress.set(1.0, transition_ ? transition_->insertion.curve : *around);
 }
 
-bool StageTransition::settled() const
+bool StageTransition::settled() const { return key_.isValid() && !moving(); }
+
+bool StageTransition::moving() const
 {
-    return key_.isValid()
-        && std::none_of(entries_.begin(), entries_.end(), [](const Entry& entry) { return entry.progress.moving(); });
+    return std::any_of(entries_.begin(), entries_.end(), [](const Entry& entry) { return entry.progress.moving(); });
 }
 
 void StageTransition::paint(QPainter& painter) const
@@ -97,13 +102,49 @@ void StageTransition::paint(QPainter& painter) const
         if (entry.leaving && !entry.progress.moving())
             continue;
         if (!entry.leaving && !entry.progress.moving()) {
-            painter.save();
-            draw_(painter, entry.key);
-            painter.restore();
+            paintResting(painter, entry);
             continue;
         }
         BlurFade look = BlurFade::mix(entry.from, entry.to, entry.progress.value());
         look.anchor = entry.from.anchor;
         look.draw(painter, entry.box, entry.picture);
     }
+}
+
+QRegion StageTransition::area(double time) const
+{
+    QRegion area;
+    for (const Entry& entry : entries_) {
+        if (!entry.progress.moving())
+            continue;
+        BlurFade look = BlurFade::mix(entry.from, entry.to, entry.progress.valueAt(time));
+        look.anchor = entry.from.anchor;
+        const QRectF shown = entry.box.adjusted(-margin, -margin, margin, margin)
+            | look.scaledRect(entry.box).adjusted(-1, -1, 1, 1);
+        area += shown.toAlignedRect();
+    }
+    return area;
+}
+
+void StageTransition::paintResting(QPainter& painter, const Entry& entry) const
+{
+    if (content_ == Content::live) {
+        painter.save();
+        draw_(painter, entry.key);
+        painter.restore();
+        return;
+    }
+    // The picture starts on a whole device pixel, so showing it is a straight copy, and reaches a
+    // little past the content's box for the glyphs that stand out of it.
+    const double ratio = KeptPicture::ratioOf(painter);
+    const QRectF area = entry.box.adjusted(-margin, -margin, margin, margin);
+    const QPointF origin = QPointF(std::floor(area.left() * ratio), std::floor(area.top() * ratio)) / ratio;
+    const QSizeF size(std::ceil((area.right() - origin.x()) * ratio) / ratio,
+        std::ceil((area.bottom() - origin.y()) * ratio) / ratio);
+    const QPainter::RenderHints hints = painter.renderHints();
+    entry.resting.paint(painter, origin, size, [&](QPainter& into) {
+        into.setRenderHints(hints);
+        into.translate(-origin);
+        draw_(into, entry.key);
+    });
 }

@@ -7,15 +7,19 @@
 
 #include <QPainter>
 
-TerminalDemo::TerminalDemo(QWidget* canvas) : StageDemo(canvas), caretTop_(canvas, 0.0)
+TerminalDemo::TerminalDemo(QWidget* canvas) : StageDemo(canvas), caretTop_(motion(), 0.0)
 {
     for (size_t i = 0; i < lines_.size(); ++i) {
-        lines_[i] = std::make_unique<StageTransition>(canvas, [this, i](QPainter& painter, const QVariant& key) {
-            painter.setFont(SystemFont::monospaced(10));
-            painter.setPen(TermTheme::current().foreground);
-            painter.drawText(line(int(i)), Qt::AlignLeft | Qt::AlignVCenter, key.toString());
-        });
+        lines_[i] = std::make_unique<StageTransition>(
+            motion(),
+            [this, i](QPainter& painter, const QVariant& key) {
+                painter.setFont(SystemFont::monospaced(10));
+                painter.setPen(TermTheme::current().foreground);
+                painter.drawText(line(int(i)), Qt::AlignLeft | Qt::AlignVCenter, key.toString());
+            },
+            std::nullopt, StageTransition::Content::fixed);
     }
+    caretTop_.setTolerance(unseen);
     withoutAnimation([&] { refresh(); });
 }
 
@@ -49,21 +53,32 @@ void TerminalDemo::refresh()
     caretTop_.set(line(count).top());
 }
 
-void TerminalDemo::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+bool TerminalDemo::moving() const
+{
+    return caretTop_.moving()
+        || std::any_of(lines_.begin(), lines_.end(), [](const auto& line) { return line->moving(); });
+}
+
+QRegion TerminalDemo::area(double) const
+{
+    return MiniIsland::area(QPointF(boundingRect().center().x(), 0), 320, 122).toAlignedRect();
+}
+
+void TerminalDemo::draw(QPainter& painter)
 {
     const QPointF top(boundingRect().center().x(), 0);
-    MiniIsland::paint(*painter, top, 320, 122, 18, false, 0.5, &shadow_);
+    island_.paint(painter, top, 320, 122, 18, false, 0.5);
     const QRectF screen = this->screen();
     // Drawn in the one terminal's own colours, so the miniature looks like the real one.
     const TermTheme& theme = TermTheme::current();
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillPath(SmoothCorners::path(screen, 8), theme.background);
-    painter->setPen(QPen(QColor(255, 255, 255, 26), 1));
-    painter->drawPath(SmoothCorners::path(screen.adjusted(0.5, 0.5, -0.5, -0.5), 7.5));
-    painter->setClipPath(SmoothCorners::path(screen, 8));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(SmoothCorners::path(screen, 8), theme.background);
+    painter.setPen(QPen(QColor(255, 255, 255, 26), 1));
+    painter.drawPath(SmoothCorners::path(screen.adjusted(0.5, 0.5, -0.5, -0.5), 7.5));
+    painter.setClipPath(SmoothCorners::path(screen, 8));
     for (const auto& line : lines_)
-        line->paint(*painter);
-    painter->fillRect(QRectF(screen.left() + 10, caretTop_.value(), 6, 11), theme.caret);
-    painter->restore();
+        line->paint(painter);
+    painter.fillRect(QRectF(screen.left() + 10, caretTop_.value(), 6, 11), theme.caret);
+    painter.restore();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Kit/Shadow.h"
 #include "Motion/Animated.h"
+#include "Settings/IslandPicture.h"
 #include "Settings/StageDemo.h"
 #include "Settings/StageTransition.h"
 
@@ -20,10 +20,12 @@ public:
     static QStringList lines();
     static int shownLines(int tick, int count);
 
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    bool moving() const override;
+    QRegion area(double time) const override;
 
 protected:
     void refresh() override;
+    void draw(QPainter& painter) override;
 
 private:
     // The terminal's screen inside the island, and where its line `index` stands.
@@ -33,5 +35,5 @@ private:
     // Each line fades in and out on its own as the transcript grows and starts again.
     std::array<std::unique_ptr<StageTransition>, 4> lines_;
     Animated<double> caretTop_;
-    Shadow shadow_;
+    IslandPicture island_;
 };

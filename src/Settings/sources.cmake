@@ -22,6 +22,8 @@ quill_sources(quillmere_core
   InfoDot.cpp InfoDot.h
   Ink.cpp Ink.h
   InsidePreview.cpp InsidePreview.h
+  IslandPicture.cpp IslandPicture.h
+  KeptPicture.cpp KeptPicture.h
   LanguageChip.cpp LanguageChip.h
   LiveDemo.cpp LiveDemo.h
   LivePage.cpp LivePage.h
@@ -54,6 +56,7 @@ quill_sources(quillmere_core
   SidebarRow.cpp SidebarRow.h
   SizeRow.cpp SizeRow.h
   SliderControl.cpp SliderControl.h
+  StageBackdrop.cpp StageBackdrop.h
   StageDemo.cpp StageDemo.h
   StageMiniatures.cpp StageMiniatures.h
   StageState.cpp StageState.h

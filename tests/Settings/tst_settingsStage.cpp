@@ -1,7 +1,9 @@
 #include "Island/NotchState.h"
+#include "Island/OpenView.h"
 #include "Model/AppLanguage.h"
 #include "Model/Config.h"
 #include "Motion/Motion.h"
+#include "Motion/Ticker.h"
 #include "Settings/AppearanceDemo.h"
 #include "Settings/BehaviorDemo.h"
 #include "Settings/HotkeysDemo.h"
@@ -16,14 +18,39 @@
 #include "Sections/Home/WidgetBody.h"
 #include "fakes/PaintCount.h"
 #include "fakes/TempConfig.h"
+#include "fakes/VirtualFrames.h"
 #include "fakes/VirtualTime.h"
 
+#include <QPaintEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(SettingsPage)
 
 namespace {
+
+// The stage's paints, how many and how many of them covered it whole.
+struct StagePaints : QObject {
+    int paints = 0;
+    int whole = 0;
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            const auto* widget = static_cast<QWidget*>(object);
+            whole += (QRegion(widget->rect()) - static_cast<QPaintEvent*>(event)->region()).isEmpty() ? 1 : 0;
+        }
+        return false;
+    }
+};
+
+// Two pixels differ by more than rounding: a paint into part of the stage draws an edge or a
+// picture a level away from a paint of the whole.
+bool apart(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 || std::abs(qBlue(a) - qBlue(b)) > 2;
+}
 
 QString sample(int tick, bool on, const QSet<QString>& muted)
 {
@@ -44,6 +71,7 @@ private Q_SLOTS:
         Motion::setAnimationsOff(true);
     }
     void init() { setAppLanguage(QStringLiteral("en")); }
+    void cleanup() { Motion::setAnimationsOff(true); }
 
     void demoPerPage_data()
     {
@@ -101,6 +129,80 @@ private Q_SLOTS:
         QCOMPARE(stage->tick(), 0);
         time.advance(1.05);
         QCOMPARE(stage->tick(), 1);
+    }
+
+    void repaintsOnlyWhatMoves_data()
+    {
+        QTest::addColumn<SettingsPage>("page");
+        QTest::addColumn<bool>("moves");
+        // Appearance replays only when its speed changes; the sample notice needs live messages.
+        QTest::newRow("general") << SettingsPage::general << true;
+        QTest::newRow("appearance") << SettingsPage::appearance << false;
+        QTest::newRow("terminal") << SettingsPage::terminal << true;
+        QTest::newRow("live") << SettingsPage::live << true;
+        QTest::newRow("notifications") << SettingsPage::notifications << false;
+        QTest::newRow("hotkeys") << SettingsPage::hotkeys << true;
+    }
+
+    void repaintsOnlyWhatMoves()
+    {
+        QFETCH(SettingsPage, page);
+        QFETCH(bool, moves);
+        Motion::setAnimationsOff(false);
+        VirtualTime time;
+        VirtualFrames frames;
+        QWidget window;
+        window.setWindowFlag(Qt::FramelessWindowHint);
+        auto* stage = new SettingsStage(page, &window);
+        stage->setGeometry(0, 0, 640, SettingsStage::height);
+        window.resize(640, SettingsStage::height);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        StagePaints count;
+        stage->viewport()->installEventFilter(&count);
+        int checked = 0;
+        for (int frame = 0; frame < 4 * 63; ++frame) {
+            const int before = count.paints;
+            time.advance(1.0 / 60);
+            frames.advance(1.0 / 60);
+            QCoreApplication::processEvents();
+            if (count.paints == before || frame % 3 != 0)
+                continue;
+            // What the screen shows after a paint is the stage as it is now, drawn whole.
+            const QImage shown = window.screen()->grabWindow(window.winId(), 0, 0, 640, SettingsStage::height)
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_RGB32);
+            const QImage drawn = stage->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(shown.size(), drawn.size());
+            QRegion stale;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (apart(shown.pixel(x, y), drawn.pixel(x, y)))
+                        stale += QRect(x, y, 1, 1);
+            const QRect box = stale.boundingRect();
+            QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("stale at frame %1 in %2,%3 %4×%5")
+                                                     .arg(frame)
+                                                     .arg(box.x())
+                                                     .arg(box.y())
+                                                     .arg(box.width())
+                                                     .arg(box.height())));
+            ++checked;
+        }
+        QVERIFY(checked > 10);
+        // In four beats: the wallpaper's paints of the whole stage, some 10 a second with a beat's
+        // and a demonstration's changes among them, and those of the demonstration's motion at up
+        // to 30 a second.
+        QVERIFY2(count.whole <= 4 * 16, qPrintable(QString::number(count.whole)));
+        QVERIFY2(count.paints <= 4 * 36, qPrintable(QString::number(count.paints)));
+        QVERIFY2(count.whole < count.paints || !moves, "the demonstration's motion repaints only where it draws");
+
+        stage->hide();
+        const int shown = count.paints;
+        frames.advance(1);
+        time.advance(1);
+        QCoreApplication::processEvents();
+        QCOMPARE(count.paints, shown);
+        QCOMPARE(frames.runningCount(), 0);
     }
 
     void behaviorPhases_data()
@@ -439,6 +541,25 @@ private Q_SLOTS:
     {
         QFETCH(QSizeF, open);
         QTEST(RealPane::scaleFor(open), "scale");
+    }
+
+    void realPaneViewMovesAtTheStagesPace()
+    {
+        VirtualFrames frames;
+        TempConfig settings;
+        QWidget canvas;
+        RealPane pane(Pane::home, settings.config, &canvas);
+        // A client of the view's frames, as its widgets' animations are.
+        struct Steps : Ticker::Client {
+            int steps = 0;
+            bool step(double) override { return ++steps > 0; }
+            void finish() override {}
+        } steps;
+        Ticker& ticker = Ticker::of(pane.view());
+        ticker.add(&steps);
+        frames.advance(1);
+        ticker.remove(&steps);
+        QVERIFY2(steps.steps <= 6, qPrintable(QString::number(steps.steps)));
     }
 
     void realPaneOwnsItsState()
