@@ -32,9 +32,13 @@ void TransitionLayer::play(QWidget* target, const Transition::Move& move, bool i
         return;
     }
     dropLayers(target);
-    auto* layer = new TransitionLayer(target, picture(target), move.look, inserting);
+    // A widget that comes in late shows nothing until then: its picture is taken when it starts
+    // to move, in a later turn than the change that brought it, and nothing is repainted before.
+    const bool late = inserting && move.curve.delay() > 0;
+    auto* layer = new TransitionLayer(target, late ? QImage() : picture(target), move.look, inserting);
     target->hide();
-    layer->show();
+    if (!late)
+        layer->show();
     layer->progress_.set(1.0, move.curve);
 }
 
@@ -74,6 +78,8 @@ TransitionLayer::TransitionLayer(QWidget* target, QImage picture, BlurFade look,
     progress_.onChange([this] {
         if (!progress_.moving())
             ended();
+        else if (picture_.picture.isNull() && progress_.value() > 0)
+            begin();
     });
 }
 
@@ -85,6 +91,15 @@ void TransitionLayer::paintEvent(QPaintEvent*)
     look.anchor = look_.anchor;
     QPainter painter(this);
     look.draw(painter, rect(), picture_);
+}
+
+void TransitionLayer::begin()
+{
+    if (!target_)
+        return;
+    setGeometry(target_->geometry());
+    picture_ = {picture(target_), {}, {}};
+    show();
 }
 
 void TransitionLayer::ended()

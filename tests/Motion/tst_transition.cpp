@@ -73,9 +73,12 @@ private Q_SLOTS:
         Motion::focus().insert(&stage.card);
         QVERIFY(!stage.card.isVisible());
         QVERIFY(stage.layer());
+        // Nothing shows while it waits, so nothing is drawn: the layer shows once it moves.
         frames.advance(0.06);
+        QVERIFY(!stage.layer()->isVisible());
         QCOMPARE(alphaAt(stage.shot(), QPoint(150, 100)), 0);
         frames.advance(0.12);
+        QVERIFY(stage.layer()->isVisible());
         const QImage during = stage.shot();
         QVERIFY(alphaAt(during, QPoint(150, 100)) > 0);
         QVERIFY(alphaAt(during, QPoint(150, 100)) < 255);
@@ -85,6 +88,23 @@ private Q_SLOTS:
         QVERIFY(stage.card.isVisible());
         QVERIFY(!stage.layer());
         QCOMPARE(alphaAt(stage.shot(), QPoint(150, 100)), 255);
+    }
+
+    // The picture of a widget that comes in late is taken when it starts to move, so what
+    // changed while it waited comes in too.
+    void lateInsertionPicturesTheWidgetWhenItMoves()
+    {
+        VirtualFrames frames;
+        Stage stage;
+        stage.card.hide();
+        Motion::focus().insert(&stage.card);
+        stage.card.setGeometry(20, 20, 130, 160);
+        frames.advance(0.06);
+        QVERIFY(!stage.layer()->isVisible());
+        frames.advance(0.3);
+        const QImage during = stage.shot();
+        QVERIFY(alphaAt(during, QPoint(80, 100)) > 0);
+        QCOMPARE(alphaAt(during, QPoint(240, 100)), 0);
     }
 
     void removalIsGoneAfterItsDuration()
