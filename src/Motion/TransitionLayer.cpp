@@ -38,7 +38,7 @@ void TransitionLayer::play(QWidget* target, const Transition::Move& move, bool i
     auto* layer = new TransitionLayer(target, late ? QImage() : picture(target), move.look, inserting);
     target->hide();
     if (!late)
-        layer->show();
+        layer->appear();
     layer->progress_.set(1.0, move.curve);
 }
 
@@ -72,7 +72,6 @@ TransitionLayer::TransitionLayer(QWidget* target, QImage picture, BlurFade look,
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(target->geometry());
-    stackUnder(target);
     // The picture gives way to the widget once what is left of the move does not show.
     progress_.setTolerance(look_.unseenShare(size(), target->devicePixelRatioF()));
     progress_.onChange([this] {
@@ -99,6 +98,14 @@ void TransitionLayer::begin()
         return;
     setGeometry(target_->geometry());
     picture_ = {picture(target_), {}, {}};
+    appear();
+}
+
+void TransitionLayer::appear()
+{
+    // Stacking repaints the place in the parent, shown or not: a layer still waiting is not
+    // stacked yet.
+    stackUnder(target_);
     show();
 }
 

@@ -38,6 +38,8 @@ private:
     static void dropLayers(QWidget* target);
     // Takes the picture and shows the layer, once a late insertion starts to move.
     void begin();
+    // Shows the layer just under its target.
+    void appear();
     void ended();
 
     QPointer<QWidget> target_;

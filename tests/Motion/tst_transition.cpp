@@ -54,6 +54,16 @@ struct Stage {
     Card card;
 };
 
+// Counts the paint events of what it watches.
+struct Painted : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 int alphaAt(const QImage& image, QPoint point) { return qAlpha(image.pixel(point * 2)); }
 
 void dropDeleted() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -105,6 +115,25 @@ private Q_SLOTS:
         const QImage during = stage.shot();
         QVERIFY(alphaAt(during, QPoint(80, 100)) > 0);
         QCOMPARE(alphaAt(during, QPoint(240, 100)), 0);
+    }
+
+    // Nothing of a widget that waits to come in shows, so its place is not drawn again.
+    void aWaitingInsertionRepaintsNothing()
+    {
+        VirtualFrames frames;
+        Stage stage;
+        stage.card.hide();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        Painted painted;
+        stage.window.installEventFilter(&painted);
+        Motion::focus().insert(&stage.card);
+        frames.advance(0.06);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(painted.count, 0);
+        frames.advance(0.03);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(painted.count > 0);
     }
 
     void removalIsGoneAfterItsDuration()
