@@ -32,9 +32,10 @@ void TransitionLayer::play(QWidget* target, const Transition::Move& move, bool i
         return;
     }
     dropLayers(target);
-    // A widget that comes in late shows nothing until then: its picture is taken when it starts
-    // to move, in a later turn than the change that brought it, and nothing is repainted before.
-    const bool late = inserting && move.curve.delay() > 0;
+    // A widget that comes in late from transparent shows nothing until then: its picture is
+    // taken when it starts to move, in a later turn than the change that brought it, and
+    // nothing is repainted before.
+    const bool late = inserting && move.curve.delay() > 0 && move.look.opacity <= 0;
     auto* layer = new TransitionLayer(target, late ? QImage() : picture(target), move.look, inserting);
     target->hide();
     if (!late)

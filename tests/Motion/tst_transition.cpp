@@ -117,6 +117,21 @@ private Q_SLOTS:
         QCOMPARE(alphaAt(during, QPoint(240, 100)), 0);
     }
 
+    // A widget that comes in late but not from transparent shows its first look while it waits.
+    void lateInsertionFromAVisibleLookShowsWhileItWaits()
+    {
+        VirtualFrames frames;
+        Stage stage;
+        stage.card.hide();
+        const Transition half{{{0, 0.5, 1}, Curve::easeOut(0.2).delayed(0.1)}, {{}, Curve::easeIn(0.1)}};
+        half.insert(&stage.card);
+        frames.advance(0.05);
+        QVERIFY(stage.layer()->isVisible());
+        const int waiting = alphaAt(stage.shot(), QPoint(150, 100));
+        QVERIFY(waiting > 100);
+        QVERIFY(waiting < 155);
+    }
+
     // Nothing of a widget that waits to come in shows, so its place is not drawn again.
     void aWaitingInsertionRepaintsNothing()
     {
