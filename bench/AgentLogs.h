@@ -1,9 +1,12 @@
 #pragma once
 
-// Writes a home folder of realistic agent logs for the usage benchmarks: Claude Code sessions
-// whose replies repeat their usage on every content line, with long tool inputs and outputs
-// full of escapes; Codex sessions with running token totals; many days of history; and some
-// files whose last line is cut short, as while an agent is writing.
+// Writes a home folder of agent logs for the usage benchmarks, shaped as the agents write them:
+// Claude Code sessions of prompts, replies that repeat their usage on each content line (a text
+// part and a tool call) and tool results that carry a file's numbered text and the file itself
+// again; Codex sessions of messages, command outputs (JSON text inside a JSON string) and
+// running token totals. Lines hold 2 to 20 KB of source code and prose, mostly ASCII with some
+// Cyrillic and typographic signs, escaped as JSON escapes them. Older days of history lie beside
+// today's files, and some files end in a line cut short, as while an agent is writing.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -11,6 +14,7 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <iterator>
 #include <random>
 #include <sys/stat.h>
 
@@ -23,64 +27,156 @@ inline void touch(const QString& path, const QDateTime& when)
     utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
 }
 
+// `raw` as the text of a JSON string, without the quotes.
+inline QByteArray escaped(const QByteArray& raw)
+{
+    QByteArray text;
+    text.reserve(raw.size() + raw.size() / 8);
+    for (const char c : raw) {
+        switch (c) {
+        case '"': text += "\\\""; break;
+        case '\\': text += "\\\\"; break;
+        case '\n': text += "\\n"; break;
+        case '\t': text += "\\t"; break;
+        case '\r': text += "\\r"; break;
+        default:
+            if (uchar(c) < 0x20)
+                text += "\\u00" + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
+            else
+                text += c;
+        }
+    }
+    return text;
+}
+
 class Generator {
 public:
     explicit Generator(unsigned seed = 7) : random_(seed) {}
 
-    // Source-like text of about `bytes` with quotes, backslashes, tabs and line breaks escaped.
-    QByteArray escapedText(int bytes)
+    // About `bytes` of source code, one statement a line.
+    QByteArray code(int bytes)
     {
-        static const char* const pieces[] = {"int main() {", "\\n", "    return 0;", "\\\"quoted\\\"", "\\t",
-            "path\\\\to\\\\file", "const auto x = y + z;", " // comment", "ёжик", "\\u001b[0m", "for (auto& i : v)"};
+        static const char* const lines[] = {
+            "#include <QDir>",
+            "#include \"Services/Usage.h\"",
+            "namespace {",
+            "constexpr qint64 slotMsecs = 600000;",
+            "QString Agents::lastComponent(const QString& path)",
+            "{",
+            "}",
+            "    if (!file.open(QIODevice::ReadOnly))",
+            "        return {};",
+            "    const QByteArray text = file.readAll();",
+            "    for (const auto& entry : tree_->list()) {",
+            "        qWarning() << \"could not read\" << path;",
+            "    printf(\"%s\\n\", name.c_str());",
+            "    return L(\"Nobody is working right now\", \"Сейчас никто не работает\");",
+            "    // The reply counts once, however many lines repeat it.",
+            "    std::string_view line = bytes.substr(at, end - at);",
+            "def parse(line: str) -> dict:",
+            "    return json.loads(line)  # may raise",
+            "    paths = [p for p in root.glob(\"**/*.jsonl\") if p.stat().st_mtime >= since]",
+            "fn main() -> Result<(), Box<dyn Error>> {",
+            "    let text = fs::read_to_string(&path)?;",
+            "if [[ -z ${HOME:-} ]]; then echo \"no home\" >&2; exit 1; fi",
+            "\tgo func() { done <- struct{}{} }()",
+            "    QCOMPARE(count.tokens, qint64(1500));",
+            "    const QString pattern = QStringLiteral(\"^\\\\d+\\\\s+(\\\\w+)$\");",
+            "",
+        };
         QByteArray text;
-        while (text.size() < bytes)
-            text += pieces[random_() % std::size(pieces)];
+        while (text.size() < bytes) {
+            text += lines[random_() % std::size(lines)];
+            text += '\n';
+        }
         return text;
     }
 
-    QByteArray stamp(const QDateTime& at) const
+    // The same code as a tool shows a file read: each line numbered, a tab after the number.
+    QByteArray numbered(const QByteArray& code)
     {
-        return at.toUTC().toString("yyyy-MM-ddThh:mm:ss.zzzZ").toLatin1();
+        QByteArray text;
+        int number = 0;
+        for (const QByteArray& line : code.split('\n'))
+            text += QByteArray::number(++number).rightJustified(6, ' ') + '\t' + line + '\n';
+        return text;
     }
 
-    // One reply of the model: `parts` content lines, each repeating the reply's usage.
-    QByteArray claudeReply(const QDateTime& at, int parts, int toolBytes)
+    // About `bytes` of an agent's prose, in Markdown.
+    QByteArray prose(int bytes)
     {
-        const QByteArray id = "msg_" + QByteArray::number(quint64(random_()));
-        const QByteArray request = "req_" + QByteArray::number(quint64(random_()));
+        static const char* const sentences[] = {
+            "I'll read the file first to see how the ledger counts a reply.",
+            "The test `incrementalEqualsCold` fails because the tail is read twice.",
+            "Let me check whether `LogFiles::read` is called on the worker thread — it is.",
+            "Here's the plan:\n\n1. Read in slices.\n2. Skip an overlong line.\n3. Run the suite.",
+            "Готово: тесты проходят, сборка чистая.",
+            "The build finished without warnings… now the benchmark.",
+            "```cpp\nconst auto piece = LogFiles::read(entry, offset);\n```",
+            "Files changed → 3, lines added → 120.",
+            "**Note:** the folder is watched with inotify, so nothing is listed twice.",
+            "⎿  Read 120 lines (ctrl+r to expand)",
+            "✓ 42 tests passed, ✗ 1 failed: tst_usage (0.8 s)",
+            "│ file │ lines │\n├──────┼───────┤\n│ a.cpp │ 120 │",
+        };
+        QByteArray text;
+        while (text.size() < bytes) {
+            text += sentences[random_() % std::size(sentences)];
+            text += random_() % 4 == 0 ? "\n\n" : " ";
+        }
+        return text;
+    }
+
+    QByteArray stamp(const QDateTime& at) const { return at.toUTC().toString("yyyy-MM-ddThh:mm:ss.zzzZ").toLatin1(); }
+
+    QByteArray uuid()
+    {
+        const QByteArray hex = QByteArray::number(quint64(random_()), 16).rightJustified(16, '0')
+            + QByteArray::number(quint64(random_()), 16).rightJustified(16, '0');
+        return hex.left(8) + '-' + hex.mid(8, 4) + '-' + hex.mid(12, 4) + '-' + hex.mid(16, 4) + '-' + hex.mid(20, 12);
+    }
+
+    // The size of a line's text: 2 to 20 KB.
+    int lineBytes() { return 2000 + int(random_() % 18000); }
+
+    // One turn: a prompt, a reply in two content lines that both carry its usage, and the result
+    // of its tool call.
+    QByteArray claudeTurn(const QDateTime& at)
+    {
+        const QByteArray head = R"({"parentUuid":")" + uuid() + R"(","isSidechain":false,"userType":"external","cwd":"/home/ann/site","sessionId":"5e1f0c2a-8d4b-4f6e-9a7c-2b3d4e5f6a7b","version":"1.0.51","gitBranch":"main",)";
+        QByteArray lines = head + R"("type":"user","message":{"role":"user","content":")" + escaped(prose(lineBytes() / 4))
+            + R"("},"uuid":")" + uuid() + R"(","timestamp":")" + stamp(at) + "\"}\n";
+        const QByteArray id = "msg_01" + QByteArray::number(quint64(random_()), 36);
+        const QByteArray request = "req_011C" + QByteArray::number(quint64(random_()), 36);
         const QByteArray usage = R"({"input_tokens":)" + QByteArray::number(random_() % 4000) + R"(,"cache_creation_input_tokens":)"
             + QByteArray::number(random_() % 9000) + R"(,"cache_read_input_tokens":)" + QByteArray::number(random_() % 90000)
             + R"(,"output_tokens":)" + QByteArray::number(random_() % 2000) + R"(,"service_tier":"standard"})";
-        QByteArray lines;
-        for (int part = 0; part < parts; ++part) {
-            const QByteArray content = part + 1 < parts
-                ? QByteArray(R"([{"type":"text","text":")" + escapedText(200) + R"("}])")
-                : QByteArray(R"([{"type":"tool_use","id":"toolu_1","name":"Write","input":{"file_path":"/home/ann/site/a.cpp","content":")"
-                    + escapedText(toolBytes) + R"("}}])");
-            lines += R"({"parentUuid":"0d3c","isSidechain":false,"userType":"external","cwd":"/home/ann/site","sessionId":"5e1f","version":"1.0.51","gitBranch":"main","message":{"id":")"
-                + id + R"(","type":"message","role":"assistant","model":"claude-sonnet","content":)" + content
-                + R"(,"stop_reason":null,"usage":)" + usage + R"(},"requestId":")" + request
-                + R"(","type":"assistant","uuid":"a1b2","timestamp":")" + stamp(at) + "\"}\n";
-        }
+        const QByteArray tool = "toolu_01" + QByteArray::number(quint64(random_()), 36);
+        const QByteArray contents[] = {
+            R"([{"type":"text","text":")" + escaped(prose(lineBytes())) + "\"}]",
+            R"([{"type":"tool_use","id":")" + tool + R"(","name":"Write","input":{"file_path":"/home/ann/site/src/a.cpp","content":")"
+                + escaped(code(lineBytes())) + "\"}}]",
+        };
+        for (const QByteArray& content : contents)
+            lines += head + R"("message":{"id":")" + id + R"(","type":"message","role":"assistant","model":"claude-sonnet-4-20250514","content":)"
+                + content + R"(,"stop_reason":null,"stop_sequence":null,"usage":)" + usage + R"(},"requestId":")" + request
+                + R"(","type":"assistant","uuid":")" + uuid() + R"(","timestamp":")" + stamp(at.addSecs(5)) + "\"}\n";
+        const QByteArray file = code(lineBytes() / 2);
+        lines += head + R"("type":"user","message":{"role":"user","content":[{"tool_use_id":")" + tool
+            + R"(","type":"tool_result","content":")" + escaped(numbered(file)) + R"("}]},"uuid":")" + uuid() + R"(","timestamp":")"
+            + stamp(at.addSecs(9)) + R"(","toolUseResult":{"type":"text","file":{"filePath":"/home/ann/site/src/a.cpp","content":")"
+            + escaped(file) + R"(","numLines":)" + QByteArray::number(file.count('\n')) + "}}}\n";
         return lines;
     }
 
-    // A tool's output handed back to the model: long, and without usage.
-    QByteArray claudeToolResult(const QDateTime& at, int bytes)
-    {
-        return R"({"parentUuid":"a1b2","isSidechain":false,"userType":"external","cwd":"/home/ann/site","sessionId":"5e1f","type":"user","message":{"role":"user","content":[{"tool_use_id":"toolu_1","type":"tool_result","content":")"
-            + escapedText(bytes) + R"("}]},"uuid":"c3d4","timestamp":")" + stamp(at) + R"(","toolUseResult":{"stdout":"ok"}})" "\n";
-    }
-
-    // A Claude Code session of about `bytes`, its lines spread over the hours before `end`.
+    // A Claude Code session of about `bytes`, its turns spread over the hours before `end`.
     QByteArray claudeSession(const QDateTime& end, qint64 bytes)
     {
         QByteArray text;
         QDateTime at = end.addSecs(-3600 * 3);
         while (text.size() < bytes) {
             at = at.addSecs(20);
-            text += claudeReply(at, 1 + int(random_() % 3), 2000 + int(random_() % 40000));
-            text += claudeToolResult(at.addSecs(2), 1000 + int(random_() % 50000));
+            text += claudeTurn(at);
         }
         return text;
     }
@@ -93,7 +189,10 @@ public:
         while (text.size() < bytes) {
             at = at.addSecs(15);
             text += R"({"timestamp":")" + stamp(at) + R"(","type":"response_item","payload":{"type":"message","role":"assistant","content":[{"type":"output_text","text":")"
-                + escapedText(500 + int(random_() % 4000)) + "\"}]}}\n";
+                + escaped(prose(lineBytes())) + "\"}]}}\n";
+            const QByteArray result = R"({"output":")" + escaped(numbered(code(lineBytes() / 2))) + R"(","metadata":{"exit_code":0,"duration_seconds":0.1}})";
+            text += R"({"timestamp":")" + stamp(at) + R"(","type":"response_item","payload":{"type":"function_call_output","call_id":"call_)"
+                + QByteArray::number(quint64(random_()), 36) + R"(","output":")" + escaped(result) + "\"}}\n";
             input += random_() % 3000;
             output += random_() % 800;
             text += R"({"timestamp":")" + stamp(at) + R"(","type":"event_msg","payload":{"type":"token_count","info":{"total_token_usage":{"input_tokens":)"
@@ -116,6 +215,35 @@ public:
         touch(path, when);
     }
 
+    // A day as it comes: a few long sessions, more short ones, and many brief ones, about 200 MB
+    // in all (a long session's file alone passes the size up to which the C library reuses freed
+    // memory), and `historyDays` days of older sessions before them.
+    qint64 day(const QString& root, int historyDays)
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        struct Group {
+            int files;
+            qint64 bytes;
+        };
+        const Group claude[] = {{2, 48 << 20}, {4, 12 << 20}, {20, 2 << 20}, {40, 256 << 10}};
+        qint64 written = 0;
+        int i = 0;
+        for (const Group& group : claude) {
+            for (int n = 0; n < group.files; ++n, ++i) {
+                const QByteArray text = claudeSession(now, group.bytes);
+                written += text.size();
+                write(root + "/.claude/projects/-home-ann-project" + QString::number(i % 12) + "/session" + QString::number(i) + ".jsonl", text, now);
+            }
+        }
+        for (int n = 0; n < 4; ++n) {
+            const QByteArray text = codexSession(now, 4 << 20);
+            written += text.size();
+            write(root + "/.codex/sessions/2026/today/rollout" + QString::number(n) + ".jsonl", text, now);
+        }
+        history(root, now, historyDays);
+        return written;
+    }
+
     // `todayFiles` Claude sessions (and a quarter as many Codex ones) of about `fileBytes`
     // written today, and `historyDays` days of older sessions before them.
     qint64 home(const QString& root, int todayFiles, qint64 fileBytes, int historyDays)
@@ -133,12 +261,17 @@ public:
                 write(root + "/.codex/sessions/2026/today/rollout" + QString::number(i) + ".jsonl", codex, now);
             }
         }
-        for (int day = 1; day <= historyDays; ++day) {
+        history(root, now, historyDays);
+        return written;
+    }
+
+    void history(const QString& root, const QDateTime& now, int days)
+    {
+        for (int day = 1; day <= days; ++day) {
             const QDateTime then = now.addDays(-day);
             write(root + "/.claude/projects/-home-ann-old/day" + QString::number(day) + ".jsonl", claudeSession(then, 64 * 1024), then);
             write(root + "/.codex/sessions/old/day" + QString::number(day) + ".jsonl", codexSession(then, 32 * 1024), then);
         }
-        return written;
     }
 
 private:

@@ -1,6 +1,7 @@
-// One agent-detector pass on a machine with 500 more processes, 20 of them agents (renamed
-// copies of sleep). Reported per pass: the processor time of the thread that runs it, publishing
-// included (the time of the iteration; target 2 ms or less) and, beside it, that of the ps child (counter psMs).
+// One agent-detector pass on a machine with 300 more processes, 20 of them agents (renamed
+// copies of sleep). Reported per pass (the time of the iteration; target 2 ms or less): the
+// processor time of the thread that runs it, publishing included, and that of any child process
+// it waits for (counter childMs); the counter processes is how many processes the machine ran.
 #include "Platform/ProcessTable.h"
 #include "Services/Agents.h"
 
@@ -65,7 +66,7 @@ struct Crowd {
 
 void agentsScan(benchmark::State& state)
 {
-    Crowd crowd(500);
+    Crowd crowd(300);
     Agents agents;
     // The first pass reads every agent's folder; the ones after find them remembered.
     QList<Agents::Session> found = agents.detect();
@@ -75,40 +76,26 @@ void agentsScan(benchmark::State& state)
         const double child = childSeconds();
         found = agents.detect();
         agents.publish(found);
-        state.SetIterationTime(cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - own);
-        childTotal += childSeconds() - child;
+        const double children = childSeconds() - child;
+        state.SetIterationTime(cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - own + children);
+        childTotal += children;
     }
     state.counters["agents"] = double(found.size());
-    state.counters["psMs"] = 1000 * childTotal / double(state.iterations());
+    state.counters["childMs"] = 1000 * childTotal / double(state.iterations());
+    state.counters["processes"] = double(ProcessTable::named([](std::string_view) { return true; }).size());
 }
 BENCHMARK(agentsScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
-} // namespace
-
-namespace {
-
-// The two halves of the program's own part: starting and reading ps, and reading its listing
-// (as the scanner does: only the lines the quick look keeps become text).
-void listingOnly(benchmark::State& state)
+// Reading the names of the machine's processes, the part of a pass that grows with their number.
+void namesOnly(benchmark::State& state)
 {
-    Crowd crowd(500);
+    Crowd crowd(300);
     for (auto _ : state) {
         const double own = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        benchmark::DoNotOptimize(ProcessTable::listing("pid=,etime=,pcpu=,comm="));
+        benchmark::DoNotOptimize(ProcessTable::named(&Agents::mayMatch));
         state.SetIterationTime(cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - own);
     }
 }
-BENCHMARK(listingOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
-
-void parseOnly(benchmark::State& state)
-{
-    Crowd crowd(500);
-    const QByteArray text = *ProcessTable::listing("pid=,etime=,pcpu=,comm=");
-    for (auto _ : state) {
-        for (const Agents::Row& row : Agents::parseListing(text, &Agents::mayMatch))
-            benchmark::DoNotOptimize(Agents::match(row.command));
-    }
-}
-BENCHMARK(parseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(namesOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 } // namespace

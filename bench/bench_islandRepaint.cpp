@@ -1,10 +1,11 @@
 // What a display frame of the island costs through the window's own repaint, as on a screen:
-// the island's 1240 × 880 panel at device pixel ratio 2 on the offscreen platform, the frame's
-// values moved, then Qt's repaint manager painting only the dirty region into the backing
-// store. Unlike bench_islandFrame (which renders the whole tree), it sees partial repaint.
+// the island's window on a 1920-point screen at device pixel ratio 2 on the offscreen platform,
+// the frame's values moved, then Qt's repaint manager painting only the dirty region into the
+// backing store. Unlike bench_islandFrame (which renders the whole tree), it sees partial repaint.
 // The CPU column counts the whole process, Qt's painting threads included; "pixels" is the
 // area repainted per frame in points.
 #include "Island/NotchController.h"
+#include "Island/NotchGeometry.h"
 #include "Island/NotchRoot.h"
 #include "Island/NotchState.h"
 #include "Motion/Motion.h"
@@ -29,11 +30,12 @@ struct Panel : TempConfig {
         QStandardPaths::setTestModeEnabled(true);
         PowerSources::install(&power);
         config.setMenuStyle(style);
-        state.setCenterX(620);
+        const QRect window = NotchGeometry::panelFrame(QRectF(0, 0, 1920, 1080)).toAlignedRect();
+        state.setCenterX(window.width() / 2.0);
         state.setScreenWidth(1920);
         state.setHasNotch(true);
         state.setNotch(QSizeF(200, 32));
-        root.resize(1240, 880);
+        root.resize(window.size());
         root.show();
         settle();
         root.installEventFilter(&repaints);

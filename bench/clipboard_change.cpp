@@ -1,8 +1,8 @@
-// A clipboard change against a full history of 40 items, handled on the main thread: the poll
-// that finds it and builds the new history, alone and with the Clipboard section open on it
-// (with animations off, and on: the new card's or row's picture, the leaving one's and every
-// view's slide started; the frames that play them are not counted); and a poll that finds
-// nothing new.
+// A clipboard change against a full history of 40 items: the poll that finds it, the reading
+// on the service's worker and the new history built on the main thread, alone and with the
+// Clipboard section open on it (with animations off, and on: the new card's or row's picture,
+// the leaving one's and every view's slide started; the frames that play them are not
+// counted); and a poll that finds nothing new.
 #include "Island/NotchState.h"
 #include "Motion/Motion.h"
 #include "Sections/Clipboard/ClipboardView.h"
@@ -11,6 +11,8 @@
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualFrames.h"
 #include "fakes/VirtualTime.h"
+
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +31,8 @@ struct History : TempConfig {
         // Long enough to be a real paste: a paragraph of a few hundred characters.
         board.putText(QStringLiteral("Item %1: ").arg(++copies) + QStringLiteral("words and more words ").repeated(20));
         time.advance(Clipboard::pollSeconds);
+        while (clipboard.reading())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     VirtualTime time;
     FakePasteboard board;

@@ -1,5 +1,5 @@
 // The token counter's reading of agent logs (see AgentLogs.h for the generated home):
-//   cold      every file of today read whole, by a fresh ledger: bytes per second on one core
+//   first     about 200 MB of today's logs counted by a new process: bytes per processor second
 //             (target: 400 MB/s and more)
 //   unchanged a scan of 500 of today's files with nothing changed (target: 1 ms or less)
 //   append    a scan after 1 MB was appended to one of them (target: 5 ms or less)
@@ -9,6 +9,8 @@
 #include "Services/Usage.h"
 #include "Services/UsageLedger.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -25,27 +27,37 @@ qint64 todayBytes(const QString& root, const QDateTime& since)
     return bytes;
 }
 
-void coldScan(benchmark::State& state)
+// Each measurement starts a new process that counts the home once: the scan a user waits for
+// after starting the program, with nothing of an earlier scan left in the process (the files
+// themselves are in the page cache, as logs just written are).
+void firstScan(benchmark::State& state)
 {
     QTemporaryDir home;
     AgentLogs::Generator generator;
-    generator.home(home.path(), 48, 4 * 1024 * 1024, 60);
+    generator.day(home.path(), 60);
     const QDateTime since = Usage::midnight(QDateTime::currentDateTime());
-    const QByteArray claude = QFile::encodeName(home.path() + "/.claude/projects");
-    const QByteArray codex = QFile::encodeName(home.path() + "/.codex/sessions");
+    const QString program = QCoreApplication::applicationDirPath() + "/usage_first_scan";
     qint64 tokens = 0;
+    double wall = 0;
     for (auto _ : state) {
-        UsageLedger claudeLedger(UsageLedger::Format::claude);
-        UsageLedger codexLedger(UsageLedger::Format::codex);
-        tokens = claudeLedger.count(claude, since).tokens + codexLedger.count(codex, since).tokens;
-        benchmark::DoNotOptimize(tokens);
+        QProcess scan;
+        scan.start(program, {home.path()});
+        if (!scan.waitForFinished(120000) || scan.exitCode() != 0) {
+            state.SkipWithError("usage_first_scan failed");
+            return;
+        }
+        const QList<QByteArray> figures = scan.readAllStandardOutput().trimmed().split(' ');
+        state.SetIterationTime(figures.value(0).toDouble());
+        wall += figures.value(1).toDouble();
+        tokens = figures.value(2).toLongLong();
     }
     const qint64 bytes = todayBytes(home.path(), since);
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["todayMB"] = double(bytes) / 1e6;
+    state.counters["wallMs"] = 1000 * wall / double(state.iterations());
     state.counters["tokens"] = double(tokens);
 }
-BENCHMARK(coldScan)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(firstScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 struct ManyFiles {
     QTemporaryDir home;

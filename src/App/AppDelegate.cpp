@@ -13,6 +13,8 @@
 #include "Model/Config.h"
 #include "Model/Showcase.h"
 #include "Motion/Transaction.h"
+#include "Platform/Defaults.h"
+#include "Platform/WindowSystem.h"
 #include "Sections/Clipboard/ClipStrip.h"
 #include "Sections/Terminal/TerminalShellView.h"
 #include "Sections/Tray/Pocket.h"
@@ -41,6 +43,8 @@ void startIslands()
     QObject::connect(&islands, &NotchManager::settingsRequested, [] { SettingsWindow::shared().show(); });
     QObject::connect(&islands, &NotchManager::clipStripToggled, [] { ClipStrip::shared().toggle(); });
     islands.start();
+    // The islands reach the screen now, not after the rest of the start-up.
+    WindowSystem::shared().flush();
     QObject::connect(&Config::shared(), &Config::switchedOff, [](Widget widget) {
         if (widget == Widget::tasks)
             withoutAnimation([] { Tasks::shared().setItems({}); });
@@ -110,7 +114,9 @@ void AppDelegate::applicationDidFinishLaunching()
 
 std::vector<AppDelegate::Step> AppDelegate::terminateSteps()
 {
-    return {{"media", [] { Media::shared().stop(); }}, {"mixer", [] { Mixer::shared().resetNow(); }}};
+    // The settings last: they are written on a worker, and the program ends after these steps.
+    return {{"media", [] { Media::shared().stop(); }}, {"mixer", [] { Mixer::shared().resetNow(); }},
+            {"settings", [] { Defaults::shared().waitForSaves(); }}};
 }
 
 void AppDelegate::applicationWillTerminate()

@@ -1,6 +1,7 @@
 #include "App/Installer.h"
 
 #include "App/MoveView.h"
+#include "Kit/AppIcon.h"
 #include "Model/AppLanguage.h"
 #include "Platform/Defaults.h"
 
@@ -61,6 +62,7 @@ void Installer::offerIfNeeded()
 {
     if (!applies(image_, applications_, Defaults::shared().boolValue("stayPut")))
         return;
+    AppIcon::apply();
     auto* view = new MoveView;
     view->setAttribute(Qt::WA_DeleteOnClose, false);
     connect(view, &MoveView::movePressed, this, &Installer::move);

@@ -8,7 +8,6 @@
 #include "Settings/SettingsWindow.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -101,7 +100,6 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Quillmere");
     QApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
     QApplication::setDesktopFileName("quillmere");
-    QApplication::setWindowIcon(QIcon::fromTheme("quillmere", QIcon(":/quillmere.png")));
     QApplication::setQuitOnLastWindowClosed(false);
     // Qt's raster engine hands every large fill to the global pool in slices; on the island's
     // small repaints waking a thread per slice costs more than the slices save. The program's

@@ -159,7 +159,7 @@ void NotchController::layout()
     const QRectF& frame = display->frame;
     if (std::abs(state_->screenWidth() - frame.width()) > 0.5)
         state_->setScreenWidth(frame.width());
-    panel_->setGeometry(NotchGeometry::panelFrame(frame, anchorX_).toAlignedRect());
+    panel_->setGeometry(NotchGeometry::panelFrame(frame).toAlignedRect());
     const double center = anchorX_ - panel_->geometry().left();
     if (std::abs(state_->centerX() - center) > 0.01)
         state_->setCenterX(center);

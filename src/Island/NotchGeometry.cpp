@@ -39,9 +39,9 @@ QRectF catcherFrame(const QRectF& frame, const Notch& notch)
     return hanging(frame, notch.anchorX, QSizeF(width, notch.size.height()));
 }
 
-QRectF panelFrame(const QRectF& frame, double anchorX)
+QRectF panelFrame(const QRectF& frame)
 {
-    return hanging(frame, anchorX, QSizeF(1240, 880)) & frame;
+    return QRectF(frame.topLeft(), QSizeF(frame.width(), std::min(frame.height(), 880.0)));
 }
 
 DropZone zone(QPointF point, const QRectF& hit, double paneWidth, double topInset, double screenTop)

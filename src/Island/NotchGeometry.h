@@ -31,10 +31,10 @@ QRectF wakeZone(const QRectF& frame, const Notch& notch, double outerWidth);
 // The drag catcher's frame: 260 wide, or the notch + 80 when that is wider; as high as the notch.
 QRectF catcherFrame(const QRectF& frame, const Notch& notch);
 
-// The island window's frame: everything the island can draw (its open size, shadow, section
-// menu, widget gallery) lies in the 1240 × 880 hosting frame hanging from the top of the screen
-// on the anchor, so the window is no larger; cut to the screen.
-QRectF panelFrame(const QRectF& frame, double anchorX);
+// The island window's frame: the top 880 points of the screen (all of a lower one), across its
+// whole width, since the open island may grow as wide as the screen allows (a Home row up to
+// the screen less 96 points); its shadow, section menu and widget gallery lie in there too.
+QRectF panelFrame(const QRectF& frame);
 
 // The drop place under `point` of an island whose hit rectangle is `hit`: the last 159 points
 // of the centred section area hold AirDrop (upper, less than topInset + 59 below the screen's

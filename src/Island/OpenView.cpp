@@ -8,6 +8,7 @@
 #include "Model/Font.h"
 #include "Motion/TransitionLayer.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace {
@@ -88,6 +89,11 @@ void OpenView::sync()
         shownPane_ = shown;
         dropping_ = dropping;
         section_ = makeSection();
+        // A section that changes the room it asks for is placed again.
+        section_->installEventFilter(this);
+        // The room round a section's content may reach under the bar, which keeps the pointer.
+        if (bar_)
+            bar_->raise();
         layOut();
         if (Transaction::current())
             focus.insert(section_);
@@ -121,6 +127,13 @@ void OpenView::layOut()
     if (bar_)
         bar_->setGeometry(barFrame(width(), state_.notch().height(), state_.hasNotch()).toAlignedRect());
     update();
+}
+
+bool OpenView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == section_ && event->type() == QEvent::ContentsRectChange)
+        layOut();
+    return QWidget::eventFilter(watched, event);
 }
 
 void OpenView::resizeEvent(QResizeEvent* event)

@@ -37,6 +37,7 @@ public:
     static QRectF barFrame(double openWidth, double notchHeight, bool hasNotch);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

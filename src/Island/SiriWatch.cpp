@@ -7,11 +7,11 @@
 
 SiriWatch& SiriWatch::shared()
 {
-    static auto* instance = new SiriWatch(Config::shared(), Activity::shared(), onScreenWindows);
+    static auto* instance = new SiriWatch(Config::shared(), Activity::shared(), onScreenWindows());
     return *instance;
 }
 
-SiriWatch::SiriWatch(Config& config, Activity& activity, Windows windows, QObject* parent)
+SiriWatch::SiriWatch(Config& config, Activity& activity, WindowList windows, QObject* parent)
     : QObject(parent), config_(config), activity_(activity), windows_(std::move(windows))
 {
 }
@@ -19,7 +19,7 @@ SiriWatch::SiriWatch(Config& config, Activity& activity, Windows windows, QObjec
 void SiriWatch::apply()
 {
     timer_.cancel();
-    if (config_.liveSiri())
+    if (config_.liveSiri() && windows_)
         timer_ = Scheduler::shared().every(1.2, [this] { set(look(windows_())); });
     else
         set(false);

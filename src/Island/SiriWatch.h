@@ -5,20 +5,17 @@
 
 #include <QObject>
 
-#include <functional>
-
 class Activity;
 class Config;
 
 // Whether the voice assistant's window is on screen, looked for every 1.2 s while the liveSiri
-// setting is on, and published as the Siri activity.
+// setting is on, and published as the Siri activity. Where the system lists no windows nothing
+// is looked for: no look could ever find the window.
 class SiriWatch : public QObject {
     Q_OBJECT
 public:
-    using Windows = std::function<QList<ListedWindow>()>;
-
     static SiriWatch& shared();
-    SiriWatch(Config& config, Activity& activity, Windows windows, QObject* parent = nullptr);
+    SiriWatch(Config& config, Activity& activity, WindowList windows, QObject* parent = nullptr);
 
     // Starts, restarts or stops the look by the setting.
     void apply();
@@ -33,6 +30,6 @@ private:
 
     Config& config_;
     Activity& activity_;
-    Windows windows_;
+    WindowList windows_;
     Scheduler::Handle timer_;
 };

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 GlyphButton::GlyphButton(Glyph glyph, double size, bool dim, std::function<void()> action, QWidget* parent)
@@ -22,7 +23,9 @@ void GlyphButton::setGlyph(Glyph glyph)
 
 GlyphButton::Look GlyphButton::look(bool dim, double hover)
 {
-    return {dim ? 0.6 + 0.4 * hover : 1.0, 0.14 * hover, 0.6 + 0.4 * hover};
+    // The hover spring overshoots: the scale may follow it, an opacity stays within 0...1.
+    const auto opacity = [](double value) { return std::clamp(value, 0.0, 1.0); };
+    return {dim ? opacity(0.6 + 0.4 * hover) : 1.0, opacity(0.14 * hover), 0.6 + 0.4 * hover};
 }
 
 QSize GlyphButton::sizeHint() const

@@ -1,4 +1,5 @@
 quill_sources(quillmere_core
+  AppIcon.cpp AppIcon.h
   Artwork.cpp Artwork.h
   Bars.cpp Bars.h
   ColorFilter.cpp ColorFilter.h

@@ -26,8 +26,11 @@ struct StoredEvent {
     bool operator==(const StoredEvent&) const = default;
 };
 
-// An event to be added to the calendar that takes new events.
+// An event to be added to the calendar that takes new events. Its identifier is the caller's and
+// stays the same at every attempt, so an event sent again after the store went away is never
+// added twice.
 struct NewEvent {
+    QString identifier;
     QString title;
     QDateTime start;
     QDateTime end;
@@ -37,18 +40,23 @@ struct NewEvent {
 
 // The desktop's shared calendar store. Every call is made on the main thread and answers there
 // later, in the order the calls were made, so a query asked after an add sees the added event.
+// The store's service may go away (it ends, or stops answering in time) and come back.
 class CalendarStore : public QObject, public Installable<CalendarStore> {
     Q_OBJECT
 public:
+    // What became of an event handed to the store: it holds it (also when it held it already),
+    // it answered no, or it did not answer, being away.
+    enum class Outcome { taken, refused, unreachable };
+
     using QObject::QObject;
 
-    // Connects to the store (again, after a failure); `answer` says whether it answered.
+    // Connects to the store (again, after it went away); `answer` says whether it answered.
     virtual void open(std::function<void(bool)> answer) = 0;
     // The occurrences that overlap [from, to) over every enabled calendar, in the store's
-    // order; an empty list when the store cannot be read.
-    virtual void events(const QDateTime& from, const QDateTime& to, std::function<void(QList<StoredEvent>)> done) = 0;
-    // Adds `event`; `done` says whether the store took it.
-    virtual void add(const NewEvent& event, std::function<void(bool)> done) = 0;
+    // order; none when the store could not be read.
+    virtual void events(const QDateTime& from, const QDateTime& to,
+        std::function<void(std::optional<QList<StoredEvent>>)> done) = 0;
+    virtual void add(const NewEvent& event, std::function<void(Outcome)> done) = 0;
 
     // The first day and the day after the last of an all-day event from `start` to `end` (an
     // end on a midnight ends the day before it); at least one day.
@@ -62,6 +70,10 @@ public:
 Q_SIGNALS:
     // Something in the store changed: an event, or the set of calendars.
     void changed();
+    // The store went away: calls fail until open() is answered again.
+    void lost();
+    // The store's service is on the bus again, started by another program.
+    void appeared();
 
 private:
     friend class Installable<CalendarStore>;

@@ -33,3 +33,7 @@ int CameraSource::preferSixty(const QList<Format>& formats)
     }
     return chosen;
 }
+
+// The meta-object beside the helpers: a program that has the interface then has the helpers too,
+// which only the camera module calls.
+#include "moc_CameraSource.cpp"

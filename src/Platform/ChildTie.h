@@ -26,9 +26,4 @@ void tie(QProcess& process);
 // start.
 void startCommand(const QString& program, const QStringList& arguments, QObject* owner);
 
-// Starts `argv` (argv[0] the program's path) with `envp`, its output on `out` and /dev/null for
-// input and errors, tied; the child's pid for the caller to reap, or -1 when the program could
-// not be run.
-pid_t spawn(char* const argv[], char* const envp[], int out);
-
 } // namespace ChildTie

@@ -120,6 +120,14 @@ Defaults::Defaults(QString path, QObject* parent) : QObject(parent), path_(std::
     load();
 }
 
+void Defaults::waitForSaves() { writes_.wait(); }
+
+bool Defaults::lastSaveSucceeded()
+{
+    writes_.wait();
+    return writes_.lastSucceeded();
+}
+
 void Defaults::load()
 {
     const RegularFile::Contents file = RegularFile::read(path_, largestFile);
@@ -155,19 +163,22 @@ void Defaults::setAside()
 void Defaults::save()
 {
     dirty_ = false;
+    writes_.write([path = path_, entries = entries_] { return write(path, entries); });
+}
+
+bool Defaults::write(const QString& path, const QJsonObject& entries)
+{
     // What is written has to load again: past the limit the same entries go without indentation,
     // and when even that is too large the file on disk stays as it was.
-    QByteArray text = QJsonDocument(entries_).toJson(QJsonDocument::Indented);
+    QByteArray text = QJsonDocument(entries).toJson(QJsonDocument::Indented);
     if (text.size() > largestFile)
-        text = QJsonDocument(entries_).toJson(QJsonDocument::Compact);
-    if (text.size() > largestFile) {
-        saved_ = false;
-        return;
-    }
-    QDir().mkpath(QFileInfo(path_).absolutePath());
-    QSaveFile file(path_);
+        text = QJsonDocument(entries).toJson(QJsonDocument::Compact);
+    if (text.size() > largestFile)
+        return false;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
     // It holds the user's notes, tasks and city.
-    saved_ = file.open(QIODevice::WriteOnly) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+    return file.open(QIODevice::WriteOnly) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
         && file.write(text) >= 0 && file.commit();
 }
 

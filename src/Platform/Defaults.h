@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/WriteBehind.h"
+
 #include <QJsonObject>
 #include <QObject>
 #include <QStringList>
@@ -7,7 +9,8 @@
 #include <optional>
 
 // The per-user defaults: a JSON object file of plain values, written atomically on every change
-// and readable by its owner only.
+// and readable by its owner only. The values change at once; the file is written behind them, on
+// a worker ("quillmere.defaults").
 //
 //   {"look": 2, "glassLevel": 0.65, "style": "glass", "hotkeys": true,
 //    "widgets": ["player", "pulse"], "tasks": {"data": "W10="}}
@@ -74,9 +77,11 @@ public:
         Defaults& defaults_;
     };
 
+    // Waits until every change made so far is on disk: for the program's end.
+    void waitForSaves();
     // False when the last write to disk failed, or the entries would make a file larger than
-    // `largestFile`; the values stay in memory.
-    bool lastSaveSucceeded() const { return saved_; }
+    // `largestFile`; the values stay in memory. It waits for the writes under way.
+    bool lastSaveSucceeded();
 
 Q_SIGNALS:
     void changed(const QString& key);
@@ -86,10 +91,12 @@ private:
     void load();
     void setAside();
     void save();
+    static bool write(const QString& path, const QJsonObject& entries);
 
     QString path_;
     QJsonObject entries_;
     int batchDepth_ = 0;
     bool dirty_ = false;
-    bool saved_ = true;
+    // Last, so that its writes are done before the rest goes.
+    WriteBehind writes_{QStringLiteral("quillmere.defaults")};
 };

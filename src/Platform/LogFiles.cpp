@@ -1,5 +1,6 @@
 #include "Platform/LogFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -220,7 +221,28 @@ const std::vector<LogFiles::Entry>& LogFiles::Tree::list()
     return listing_;
 }
 
-std::optional<LogFiles::Piece> LogFiles::read(const Entry& entry, qint64 offset)
+void LogFiles::Lines::reserve(qint64 size, qint64 kept)
+{
+    if (size <= capacity_)
+        return;
+    const qint64 grown = std::min(std::max(size, 2 * capacity_), maxLine + slice);
+    auto larger = std::make_unique_for_overwrite<char[]>(size_t(grown));
+    if (kept > 0)
+        std::memcpy(larger.get(), buffer_.get(), size_t(kept));
+    buffer_ = std::move(larger);
+    capacity_ = grown;
+}
+
+void LogFiles::Lines::trim()
+{
+    if (capacity_ > slice) {
+        buffer_.reset();
+        capacity_ = 0;
+    }
+}
+
+std::optional<std::string_view> LogFiles::Lines::read(const Entry& entry, Position& at,
+    const std::function<void(std::string_view)>& whole)
 {
     const int fd = open(entry.path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
@@ -231,22 +253,45 @@ std::optional<LogFiles::Piece> LogFiles::read(const Entry& entry, qint64 offset)
         close(fd);
         return std::nullopt;
     }
-    Piece piece;
     const qint64 size = info.st_size;
-    if (offset < size) {
-        piece.bytes.resize(size - offset);
-        qint64 done = 0;
-        while (done < size - offset) {
-            const ssize_t got = pread(fd, piece.bytes.data() + done, size_t(size - offset - done), offset + done);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            done += got;
+    bool overlong = at.overlong;
+    qint64 next = overlong ? at.end : at.offset;
+    qint64 offset = at.offset;
+    // The buffer starts with the unfinished line read so far, `held` bytes of it.
+    qint64 held = 0;
+    while (next < size) {
+        reserve(held + slice, held);
+        char* start = buffer_.get();
+        char* fresh = start + held;
+        const ssize_t got = pread(fd, fresh, size_t(std::min(slice, size - next)), next);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        next += got;
+        const char* end = fresh + got;
+        const auto* firstFeed = static_cast<const char*>(std::memchr(fresh, '\n', size_t(got)));
+        if (!firstFeed) {
+            // A line too long to keep is dropped as it comes, however long it grows.
+            overlong = overlong || held + got > maxLine;
+            held = overlong ? 0 : held + got;
+            continue;
         }
-        piece.bytes.truncate(done);
+        const char* begin = start;
+        if (overlong || held + (firstFeed - fresh) > maxLine) {
+            begin = firstFeed + 1;
+            overlong = false;
+        }
+        const auto* lastFeed = static_cast<const char*>(memrchr(firstFeed, '\n', size_t(end - firstFeed)));
+        if (lastFeed + 1 > begin)
+            whole(std::string_view(begin, size_t(lastFeed + 1 - begin)));
+        held = end - (lastFeed + 1);
+        offset = next - held;
+        std::memmove(start, lastFeed + 1, size_t(held));
     }
-    piece.end = offset + piece.bytes.size();
     close(fd);
-    return piece;
+    at = {offset, next, overlong};
+    if (overlong)
+        return std::string_view();
+    return std::string_view(buffer_.get(), size_t(held));
 }

@@ -5,10 +5,14 @@
 #include <QHash>
 #include <QSet>
 
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
-// The agents' log files: found by walking a folder, and read from an offset on. Only regular
+// The agents' log files: found by walking a folder, and read line by line from where the last
+// reading stopped. Only regular
 // files are read, so a pipe or a device under a log's name never blocks a scan.
 namespace LogFiles {
 
@@ -61,14 +65,44 @@ private:
     QSet<QByteArray> linked_;
 };
 
-struct Piece {
-    QByteArray bytes;
-    // The offset after the last byte read.
+// How far a file's lines have been read.
+struct Position {
+    // Just after the last line feed read: where the unfinished line starts.
+    qint64 offset = 0;
+    // Where reading stopped: the size the file had when it was last opened.
     qint64 end = 0;
+    // The unfinished line is longer than `Lines::maxLine`: it is passed over, and reading goes
+    // on from `end`, looking only for its line feed.
+    bool overlong = false;
 };
 
-// The bytes of `entry`'s file from `offset` to the size the file had when opened; nothing when
-// it cannot be read, is no longer a regular file, or is another file than `entry` names.
-std::optional<Piece> read(const Entry& entry, qint64 offset);
+// Reads files line by line in slices through one buffer that is kept from one read to the next,
+// so a log of any size costs no more memory than its longest line, and the same pages serve
+// every file. A line longer than `maxLine` is passed over unread; the lines after it are read.
+class Lines {
+public:
+    static constexpr qint64 maxLine = 16 << 20;
+    static constexpr qint64 slice = 1 << 20;
+
+    Lines() = default;
+    Lines(const Lines&) = delete;
+    Lines& operator=(const Lines&) = delete;
+
+    // Reads `entry`'s file on from `at` to the size it has when opened, handing `whole` the
+    // whole lines in runs (each run ends in a line feed; an overlong line is left out), and
+    // moves `at` on. Returns the unfinished last line, valid until the next read (empty when
+    // overlong), or nothing, with `at` untouched, when the file cannot be read, is no longer a
+    // regular file, or is another file than `entry` names.
+    std::optional<std::string_view> read(const Entry& entry, Position& at, const std::function<void(std::string_view)>& whole);
+    // Gives back what a long line took, once its last line is no longer needed.
+    void trim();
+
+private:
+    // Room for `size` bytes, the first `kept` of them kept.
+    void reserve(qint64 size, qint64 kept);
+
+    std::unique_ptr<char[]> buffer_;
+    qint64 capacity_ = 0;
+};
 
 } // namespace LogFiles

@@ -16,6 +16,11 @@ public:
     virtual QStringList paths() const = 0;
     virtual void setRecording(bool on) = 0;
 
+Q_SIGNALS:
+    // The place may hold notifications it did not hold before: the recording made it or wrote
+    // to it, or another program changed it. Nothing else tells the reader to look again.
+    void changed();
+
 private:
     friend class Installable<NotificationLog>;
     static NotificationLog& system();

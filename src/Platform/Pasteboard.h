@@ -11,11 +11,48 @@
 #include <functional>
 #include <optional>
 
-// The desktop's clipboard (on X11 the CLIPBOARD selection; the primary selection is not part
-// of it). A counter goes up with every change made by another program, and `onChange` tells of
-// each one; our own writes do neither.
+class QObject;
+
+// The desktop's clipboard (on X11 the CLIPBOARD selection). A counter goes up with every change
+// made by another program, and `onChange` tells of each one; our own writes do neither. What
+// another program offers is read with `read`, away from the main thread, as the program may
+// answer late or never; so is the primary selection, which only pastes read.
 class Pasteboard : public Installable<Pasteboard> {
 public:
+    enum class Selection {
+        clipboard,
+        // The text last selected, which X11 desktops paste with the middle button. No counter
+        // follows it.
+        primary,
+    };
+
+    // What one reading asks for.
+    struct Reading {
+        // The change the reading is for: it gives up as soon as the clipboard changes again.
+        // None for a paste, which takes what is there when asked, and gives up only at the time
+        // limits.
+        std::optional<quint64> change;
+        // Formats that end the reading once offered: then nothing but the list of formats is read.
+        QStringList refused;
+        // The most bytes one format may bring; a larger one is not read.
+        qint64 maxBytes = 0;
+        Selection selection = Selection::clipboard;
+        // Nothing but a text is fetched, as a paste takes: no files, no picture.
+        bool textOnly = false;
+    };
+
+    // What a reading found: the formats on offer by name (MIME types, and on X11 also its own
+    // names such as UTF8_STRING; empty when the clipboard holds nothing), then the first of these
+    // the copy offers: local file URLs in their order, a text that is not blank, a picture as
+    // encoded bytes (PNG where the owner gives it) and its format.
+    struct Content {
+        QStringList types;
+        QList<QUrl> files;
+        std::optional<QString> text;
+        QByteArray image;
+        QString imageType;
+    };
+
     virtual ~Pasteboard() = default;
 
     virtual quint64 changeCount() const = 0;
@@ -23,17 +60,18 @@ public:
     // change happened; empty when it cannot be told.
     virtual QString owner() const = 0;
 
-    // The formats on offer (MIME types); empty when the clipboard holds nothing.
-    virtual QStringList types() const = 0;
-    // Local file URLs, in the order offered; empty when the content is not files.
-    virtual QList<QUrl> files() const = 0;
-    virtual std::optional<QString> text() const = 0;
-    // An offered image as encoded bytes (PNG where the owner gives it); empty when none.
-    virtual QByteArray image() const = 0;
+    // Reads the clipboard as it is now. It waits for the owning program within time limits,
+    // and nothing it gives up on is asked again: call it on a worker thread, never the main one.
+    virtual Content read(const Reading& reading) = 0;
+
+    // A paste: reads the text on offer on a worker of its own ("quillmere.paste") and hands it
+    // to `done` on the main thread, if `context` still lives then. The text is empty when there
+    // is none, it is over `maxBytes`, or the owner did not answer within the time limits.
+    void readText(Selection selection, qint64 maxBytes, QObject* context, std::function<void(const QString&)> done);
 
     virtual void writeText(const QString& text) = 0;
     virtual void writeFiles(const QList<QUrl>& files) = 0;
-    virtual void writeImage(const QByteArray& encoded) = 0;
+    virtual void writeImage(const QByteArray& encoded, const QString& type) = 0;
     virtual void clear() = 0;
 
     // Called on the main thread each time the counter moves.

@@ -1,47 +1,70 @@
 #include "Platform/ProcessTable.h"
 
-#include "Platform/ChildTie.h"
-
 #include <QByteArrayView>
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
-std::optional<QByteArray> ProcessTable::listing(const char* columns)
+std::vector<ProcessTable::Named> ProcessTable::named(bool (*keep)(std::string_view name))
 {
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0)
-        return std::nullopt;
-    char program[] = "/bin/ps";
-    char axo[] = "-axo";
-    QByteArray columnText(columns);
-    char* argv[] = {program, axo, columnText.data(), nullptr};
-    char locale[] = "LC_ALL=C";
-    char* envp[] = {locale, nullptr};
-    const pid_t child = ChildTie::spawn(argv, envp, pipeFds[1]);
-    close(pipeFds[1]);
-    if (child < 0) {
-        close(pipeFds[0]);
-        return std::nullopt;
+    std::vector<Named> found;
+    const int proc = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (proc < 0)
+        return found;
+    DIR* folder = fdopendir(proc);
+    if (!folder) {
+        close(proc);
+        return found;
     }
-    QByteArray out;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
-        if (got > 0)
-            out.append(buffer, got);
-        else if (got == 0 || errno != EINTR)
-            break;
+    while (const dirent* entry = readdir(folder)) {
+        char* end = nullptr;
+        errno = 0;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9' || *end != 0 || errno != 0 || pid > INT_MAX)
+            continue;
+        char path[32];
+        std::snprintf(path, sizeof path, "%ld/comm", pid);
+        const int file = openat(proc, path, O_RDONLY | O_CLOEXEC);
+        if (file < 0)
+            continue;
+        // Names are short (a worker thread of the kernel's names its work queue too, within 64
+        // bytes): a longer text is no name.
+        char text[128];
+        ssize_t got;
+        do {
+            got = read(file, text, sizeof text);
+        } while (got < 0 && errno == EINTR);
+        close(file);
+        if (got <= 0 || size_t(got) == sizeof text)
+            continue;
+        const std::string_view name = parseComm(std::string_view(text, size_t(got)));
+        if (keep(name))
+            found.push_back({int(pid), QByteArray(name.data(), qsizetype(name.size()))});
     }
-    close(pipeFds[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return out;
+    closedir(folder);
+    return found;
+}
+
+std::string_view ProcessTable::parseComm(std::string_view text)
+{
+    if (!text.empty() && text.back() == '\n')
+        text.remove_suffix(1);
+    return text;
+}
+
+double ProcessTable::sinceBoot()
+{
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 QString ProcessTable::workingFolder(int pid)
@@ -49,9 +72,20 @@ QString ProcessTable::workingFolder(int pid)
     char link[64];
     snprintf(link, sizeof link, "/proc/%d/cwd", pid);
     char target[PATH_MAX];
-    const ssize_t length = readlink(link, target, sizeof target);
-    if (length <= 0 || size_t(length) >= sizeof target)
+    ssize_t length = readlink(link, target, sizeof target - 1);
+    if (length <= 0)
         return {};
+    target[length] = 0;
+    // The kernel marks a folder removed from under the process; a folder that really has that
+    // name is the same folder as the process's.
+    static constexpr std::string_view mark = " (deleted)";
+    if (std::string_view(target, size_t(length)).ends_with(mark)) {
+        struct stat own;
+        struct stat named;
+        if (stat(link, &own) == 0
+            && (stat(target, &named) != 0 || named.st_dev != own.st_dev || named.st_ino != own.st_ino))
+            length -= ssize_t(mark.size());
+    }
     return QString::fromUtf8(target, length);
 }
 

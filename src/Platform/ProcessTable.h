@@ -4,16 +4,33 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
+#include <vector>
 
-// What the agent detector asks of the machine's processes: the process listing of /bin/ps, a
-// process's working folder, and its processor time so far.
+// What the agent detector asks of the machine's processes, read from /proc: their command names,
+// a process's working folder, and when it started and the processor time it used.
 namespace ProcessTable {
 
-// The output of `/bin/ps -axo <columns>` run with LC_ALL=C as its whole environment, read to its
-// end before the child is waited for; nothing when it cannot be started.
-std::optional<QByteArray> listing(const char* columns);
+// A running process and its command name as the kernel keeps it: the first 15 bytes of its
+// program's file name, unless the process renamed itself.
+struct Named {
+    int pid = 0;
+    QByteArray name;
+};
 
-// The path of the process's working folder; empty when it cannot be read.
+// The processes running now (each process once, not its threads), in the order of /proc, which
+// is the order of their pids; only those whose names `keep` takes.
+std::vector<Named> named(bool (*keep)(std::string_view name));
+
+// The command name in the text of a /proc/<pid>/comm file: the text without the line feed that
+// ends it.
+std::string_view parseComm(std::string_view text);
+
+// Seconds since the machine started, the clock of the processes' start times.
+double sinceBoot();
+
+// The path of the process's working folder, also when the folder has been removed; empty when it
+// cannot be read.
 QString workingFolder(int pid);
 
 struct Times {

@@ -1,5 +1,9 @@
 #include "Platform/SoundServer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace {
 
 bool showsDisplay(const QString& text)
@@ -29,4 +33,18 @@ SinkTransport transportOf(const SoundSink& sink)
     if (kind == QLatin1String("abstract") || kind == QLatin1String("filter"))
         return SinkTransport::virtualDevice;
     return SinkTransport::other;
+}
+
+ChannelVolumes SoundServer::scaled(const ChannelVolumes& volume, double gain)
+{
+    // As the server computes it (its sw_volume_from_linear and sw_volume_multiply): a linear
+    // gain is the cube of a volume, and two volumes multiply as fractions of `normal`, rounded.
+    constexpr quint64 most = std::numeric_limits<qint32>::max();
+    const double linear = std::clamp(gain, 0.0, 1.0);
+    const quint64 factor = linear <= 0 ? 0 : std::min<quint64>(quint64(std::lround(std::cbrt(linear) * normal)), most);
+    ChannelVolumes result;
+    for (quint32 channel : volume)
+        result.append(channel > most ? std::numeric_limits<quint32>::max()
+                                     : quint32(std::min((channel * factor + normal / 2) / normal, most)));
+    return result;
 }

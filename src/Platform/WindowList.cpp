@@ -1,3 +1,3 @@
 #include "Platform/WindowList.h"
 
-QList<ListedWindow> onScreenWindows() { return {}; }
+WindowList onScreenWindows() { return {}; }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // One on-screen window as the window list describes it.
@@ -12,7 +13,10 @@ struct ListedWindow {
     std::optional<double> alpha;
 };
 
-// The on-screen windows of every application, front to back, desktop elements left out. X11
-// tells no window's owning application reliably, and the assistant this list is read for has
-// no Linux window, so the list is empty.
-QList<ListedWindow> onScreenWindows();
+// Reads the on-screen windows of every application, front to back, desktop elements left out.
+using WindowList = std::function<QList<ListedWindow>()>;
+
+// The system's window list; none where the system keeps no list to read. X11 tells no window's
+// owning application reliably, and the assistant this list is read for has no Linux window, so
+// Linux has none.
+WindowList onScreenWindows();

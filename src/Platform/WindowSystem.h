@@ -42,6 +42,9 @@ public:
     // server; Qt's backing store keeps what it had there. False, with nothing put, where the
     // window cannot take pixels so.
     virtual bool putPixels(QWidget* window, const QImage& image, QPoint at) = 0;
+    // Sends what the windows asked of the window system so far now, instead of when the event
+    // loop next waits.
+    virtual void flush() = 0;
 
 Q_SIGNALS:
     // The compositor came or went, or the active window or its full-screen state changed.

@@ -36,7 +36,7 @@ quill_sources(quillmere_platform
   NotificationDatabase.h
   NotificationLog.h
   OutputFile.cpp OutputFile.h
-  Pasteboard.h
+  Pasteboard.cpp Pasteboard.h
   PdfPages.h
   PlayerScript.cpp PlayerScript.h
   PrivateFolder.cpp PrivateFolder.h
@@ -59,4 +59,5 @@ quill_sources(quillmere_platform
   WindowList.cpp WindowList.h
   WindowSystem.h
   Workspace.h
+  WriteBehind.cpp WriteBehind.h
 )

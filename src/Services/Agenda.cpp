@@ -14,6 +14,11 @@
 
 namespace {
 
+// The pauses between attempts to reach a store that went away: a second, doubled after each
+// failed attempt, at most a minute.
+constexpr double firstPause = 1;
+constexpr double longestPause = 60;
+
 QDateTime startOfDay(const QDateTime& moment) { return moment.date().startOfDay(); }
 
 // The plain and the dated form share one identifier; an event without one gets a fresh UUID.
@@ -42,6 +47,14 @@ Agenda::Agenda(CalendarStore& store, QObject* parent)
     connect(&store_, &CalendarStore::changed, this, [this] {
         if (observing_)
             reload();
+    });
+    connect(&store_, &CalendarStore::lost, this, [this] {
+        if (granted_)
+            goneAway();
+    });
+    connect(&store_, &CalendarStore::appeared, this, [this] {
+        if (away_)
+            reconnect();
     });
 }
 
@@ -146,17 +159,24 @@ void Agenda::armMidnight()
 
 void Agenda::reload()
 {
+    // The store's return reloads.
+    if (away_)
+        return;
     const QDateTime now = Clock::now();
     const QDateTime dayStart = startOfDay(now);
     const quint64 generation = ++generation_;
     QPointer<Agenda> self(this);
-    store_.events(dayStart, dayStart.date().addDays(7).startOfDay(), [self, generation, now, dayStart](QList<StoredEvent> stored) {
+    store_.events(dayStart, dayStart.date().addDays(7).startOfDay(), [self, generation, now, dayStart](std::optional<QList<StoredEvent>> stored) {
         if (!self || generation != self->generation_)
             return;
+        if (!stored) {
+            self->goneAway();
+            return;
+        }
         self->loaded_ = Clock::now();
         self->day_ = dayStart.date();
-        const QList<Event> today = todayList(stored, now, dayStart);
-        const QList<Event> week = weekList(stored, now);
+        const QList<Event> today = todayList(*stored, now, dayStart);
+        const QList<Event> week = weekList(*stored, now);
         const bool todayChanged = today != self->events_;
         const bool weekChanged = week != self->week_;
         withAnimation(Motion::soft, [&] {
@@ -184,10 +204,21 @@ void Agenda::load(const QDateTime& from, const QDateTime& to, std::function<void
         done({});
         return;
     }
+    const auto again = [this, from, to, done] { load(from, to, done); };
+    if (away_) {
+        waiting_.append(again);
+        return;
+    }
     QPointer<Agenda> self(this);
-    store_.events(from, to, [self, from, done = std::move(done)](QList<StoredEvent> stored) {
-        if (self)
-            done(rangeList(stored, from));
+    store_.events(from, to, [self, from, done, again](std::optional<QList<StoredEvent>> stored) {
+        if (!self)
+            return;
+        if (stored) {
+            done(rangeList(*stored, from));
+            return;
+        }
+        self->waiting_.append(again);
+        self->goneAway();
     });
 }
 
@@ -211,17 +242,89 @@ void Agenda::answered(bool granted)
     start();
 }
 
-bool Agenda::add(const QString& title, const QDateTime& start, const QDateTime& end, bool allDay)
+bool Agenda::add(const QString& title, const QDateTime& start, const QDateTime& end, bool allDay,
+    std::function<void(bool)> answered)
 {
     if (!granted_)
         return false;
     const QDateTime shortest = start.addSecs(60);
-    QPointer<Agenda> self(this);
-    store_.add({title, start, end > shortest ? end : shortest, allDay}, [self](bool saved) {
-        if (self && saved)
-            self->reload();
-    });
+    const QString identifier = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    held_.append({{identifier, title, start, end > shortest ? end : shortest, allDay}, std::move(answered)});
+    if (!away_)
+        send(held_.last());
     return true;
+}
+
+void Agenda::send(Held& held)
+{
+    held.sending = true;
+    QPointer<Agenda> self(this);
+    store_.add(held.event, [self, identifier = held.event.identifier](CalendarStore::Outcome outcome) {
+        if (!self)
+            return;
+        Held* held = self->heldWith(identifier);
+        if (!held)
+            return;
+        if (outcome == CalendarStore::Outcome::unreachable) {
+            held->sending = false;
+            self->goneAway();
+            return;
+        }
+        const std::function<void(bool)> answered = std::move(held->answered);
+        self->held_.removeIf([&](const Held& h) { return h.event.identifier == identifier; });
+        if (outcome == CalendarStore::Outcome::taken)
+            self->reload();
+        if (answered)
+            answered(outcome == CalendarStore::Outcome::taken);
+    });
+}
+
+void Agenda::goneAway()
+{
+    if (away_)
+        return;
+    away_ = true;
+    pause_ = firstPause;
+    reconnect_ = Scheduler::shared().after(pause_, [this] { reconnect(); });
+}
+
+void Agenda::reconnect()
+{
+    reconnect_.cancel();
+    QPointer<Agenda> self(this);
+    store_.open([self](bool answered) {
+        if (!self || !self->away_)
+            return;
+        if (answered) {
+            self->cameBack();
+            return;
+        }
+        self->pause_ = std::min(self->pause_ * 2, longestPause);
+        self->reconnect_ = Scheduler::shared().after(self->pause_, [self = self.data()] { self->reconnect(); });
+    });
+}
+
+void Agenda::cameBack()
+{
+    away_ = false;
+    reconnect_.cancel();
+    reload();
+    // An answer may come at once and take its event off the list: send by identifier.
+    QStringList unsent;
+    for (const Held& held : std::as_const(held_))
+        if (!held.sending)
+            unsent.append(held.event.identifier);
+    for (const QString& identifier : unsent)
+        if (Held* held = heldWith(identifier))
+            send(*held);
+    for (const auto& load : std::exchange(waiting_, {}))
+        load();
+}
+
+Agenda::Held* Agenda::heldWith(const QString& identifier)
+{
+    const auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.event.identifier == identifier; });
+    return it == held_.end() ? nullptr : &*it;
 }
 
 void Agenda::tick()

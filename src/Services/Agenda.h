@@ -17,6 +17,11 @@
 // access flag, ranged queries for the weeks the Calendar section shows, the timed event that
 // starts within a quarter of an hour, and new events. Nothing of its own is kept: every list is
 // a fresh query. Main thread only; the store answers on the main thread.
+//
+// The store may go away and come back. While it is away the lists stay as they were, queries
+// wait for it, and new events are held; the service connects again after a pause that grows
+// from a second to a minute, or at once when the store's service is seen on the bus again,
+// then reloads, answers the waiting queries and writes the held events.
 class Agenda : public QObject, public Installable<Agenda> {
     Q_OBJECT
 public:
@@ -49,16 +54,20 @@ public:
     // access; its answer grants it and starts again.
     void start();
     void reload();
-    // The events that overlap [from, to), by start, in the dated form; `done` runs exactly once,
-    // at once in the demo mode and without access.
+    // The events that overlap [from, to), by start, in the dated form; `done` runs exactly once:
+    // at once in the demo mode and without access, otherwise when the store answers, which may
+    // be once it is back.
     void load(const QDateTime& from, const QDateTime& to, std::function<void(QList<Event>)> done);
     // The next timed event of today when it starts within 15 minutes, with the whole minutes
     // until then rounded up.
     std::optional<Soon> soon() const;
     // Linux asks no permission: this connects to the store again, and its answer is the grant.
     void requestAccess();
-    // False when refused at once (no access); the store's answer comes later and reloads.
-    bool add(const QString& title, const QDateTime& start, const QDateTime& end, bool allDay);
+    // False when refused at once (no access). Otherwise the event is held until the store
+    // answers for it, however long it is away; `answered` then says whether the store took it
+    // (a taken event reloads the lists).
+    bool add(const QString& title, const QDateTime& start, const QDateTime& end, bool allDay,
+        std::function<void(bool)> answered = {});
     void showcase();
 
     // The pure steps, for tests.
@@ -83,9 +92,21 @@ private:
     friend class Installable<Agenda>;
     static Agenda& system();
 
+    // An event handed to the store and not yet answered for.
+    struct Held {
+        NewEvent event;
+        std::function<void(bool)> answered;
+        bool sending = false;
+    };
+
     void answered(bool granted);
     void tick();
     void armMidnight();
+    void send(Held& held);
+    Held* heldWith(const QString& identifier);
+    void goneAway();
+    void reconnect();
+    void cameBack();
 
     CalendarStore& store_;
     QList<Event> events_;
@@ -102,4 +123,11 @@ private:
     QDate day_;
     Scheduler::Handle timer_;
     Scheduler::Handle midnight_;
+    bool away_ = false;
+    // Seconds before the next attempt to reach the store.
+    double pause_ = 1;
+    Scheduler::Handle reconnect_;
+    QList<Held> held_;
+    // Queries that found the store away, asked again once it is back.
+    QList<std::function<void()>> waiting_;
 };

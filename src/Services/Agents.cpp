@@ -5,8 +5,6 @@
 #include "Motion/Motion.h"
 #include "Motion/Transaction.h"
 #include "Platform/ProcessTable.h"
-#include "Services/LogLine.h"
-
 
 #include <algorithm>
 #include <chrono>
@@ -27,57 +25,54 @@ qint64 monotonicMsecs()
 
 // The worker's memory between scans: working folders and processor-time samples, each keyed by
 // the process identifier together with its start time, so that a reused identifier is a new
-// process. Only the processes of the last listing are kept.
+// process. Only the processes of the last pass are kept.
 class Agents::Scanner {
 public:
     QList<Session> scan()
     {
-        const std::optional<QByteArray> listing = ProcessTable::listing("pid=,etime=,pcpu=,comm=");
-        if (!listing)
-            return {};
-        if (!LogLine::validUtf8(std::string_view(listing->constData(), size_t(listing->size()))))
-            return {};
         const qint64 now = monotonicMsecs();
+        const double boot = ProcessTable::sinceBoot();
+        const double ticks = double(ProcessTable::ticksPerSecond());
         std::map<Key, QString> folders;
         std::map<Key, Sample> samples;
         std::map<int, ProcessTable::StatFile> stats;
         QList<Session> sessions;
-        for (const Row& row : parseListing(*listing, &mayMatch)) {
-            const Kind* kind = match(row.command);
+        for (const ProcessTable::Named& process : ProcessTable::named(&mayMatch)) {
+            const Kind* kind = match(QString::fromUtf8(process.name));
             if (!kind)
                 continue;
+            // A process that has ended since it was listed is left out.
+            const std::optional<ProcessTable::Times> times = timesOf(process.pid, stats);
+            if (!times)
+                continue;
+            const qint64 age = std::max<qint64>(0, qint64(boot - double(times->start) / ticks));
+            const QString elapsed = elapsedOf(age);
             if (kind->app) {
-                sessions.append({row.pid, kind->id, row.elapsed, {}, true});
+                sessions.append({process.pid, kind->id, elapsed, {}, true});
                 continue;
             }
-            const std::optional<ProcessTable::Times> times = timesOf(row.pid, stats);
-            QString project;
-            bool busy = row.cpu > busyShare;
-            if (times) {
-                const Key key{row.pid, times->start};
-                project = folderOf(key);
-                if (!project.isEmpty())
-                    folders[key] = project;
-                Sample sample{times->used, now, {}};
-                if (const auto seen = samples_.find(key); seen != samples_.end()) {
-                    const qint64 wall = now - seen->second.at;
-                    if (wall >= 500) {
-                        const double share = 100.0 * double(times->used - seen->second.used)
-                            / ProcessTable::ticksPerSecond() / (wall / 1000.0);
-                        busy = share > busyShare;
-                        sample.busy = busy;
-                    } else {
-                        // Too short a window to measure: a scan soon after another keeps what
-                        // that one measured rather than falling back to the lifetime average.
-                        sample = seen->second;
-                        busy = sample.busy.value_or(busy);
-                    }
+            const Key key{process.pid, times->start};
+            const QString project = folderOf(key);
+            if (!project.isEmpty())
+                folders[key] = project;
+            // On its first sighting a process counts with its share over its whole life.
+            bool busy = age > 0 && 100.0 * double(times->used) / ticks / double(age) > busyShare;
+            Sample sample{times->used, now, {}};
+            if (const auto seen = samples_.find(key); seen != samples_.end()) {
+                const qint64 wall = now - seen->second.at;
+                if (wall >= 500) {
+                    const double share = 100.0 * double(times->used - seen->second.used) / ticks / (wall / 1000.0);
+                    busy = share > busyShare;
+                    sample.busy = busy;
+                } else {
+                    // Too short a window to measure: a scan soon after another keeps what
+                    // that one measured rather than falling back to the lifetime average.
+                    sample = seen->second;
+                    busy = sample.busy.value_or(busy);
                 }
-                samples[key] = sample;
-            } else {
-                project = lastComponent(ProcessTable::workingFolder(row.pid));
             }
-            sessions.append({row.pid, kind->id, row.elapsed, project, busy});
+            samples[key] = sample;
+            sessions.append({process.pid, kind->id, elapsed, project, busy});
         }
         folders_ = std::move(folders);
         samples_ = std::move(samples);
@@ -235,6 +230,20 @@ qint64 Agents::secondsOf(const QString& elapsed)
     return seconds;
 }
 
+QString Agents::elapsedOf(qint64 seconds)
+{
+    const qint64 days = seconds / 86400;
+    const int hours = int(seconds / 3600 % 24);
+    const int minutes = int(seconds / 60 % 60);
+    const int rest = int(seconds % 60);
+    QString text;
+    if (days > 0)
+        text = QString::number(days) + '-';
+    if (days > 0 || hours > 0)
+        text += QString::asprintf("%02d:", hours);
+    return text + QString::asprintf("%02d:%02d", minutes, rest);
+}
+
 QString Agents::spanOf(qint64 seconds)
 {
     if (seconds < 60)
@@ -243,49 +252,6 @@ QString Agents::spanOf(qint64 seconds)
         return QString::number(seconds / 60) + L(" min", " мин");
     return QString::number(seconds / 3600) + L(" h ", " ч ")
         + QString::asprintf("%02d", int(seconds % 3600 / 60)) + L(" min", " мин");
-}
-
-QList<Agents::Row> Agents::parseListing(const QByteArray& listing, bool (*keep)(std::string_view command))
-{
-    QList<Row> rows;
-    const std::string_view text(listing.constData(), size_t(listing.size()));
-    size_t lineStart = 0;
-    while (lineStart < text.size()) {
-        size_t lineEnd = text.find('\n', lineStart);
-        if (lineEnd == std::string_view::npos)
-            lineEnd = text.size();
-        const std::string_view line = text.substr(lineStart, lineEnd - lineStart);
-        lineStart = lineEnd + 1;
-        std::string_view fields[3];
-        int count = 0;
-        size_t at = 0;
-        while (count < 3) {
-            at = line.find_first_not_of(' ', at);
-            if (at == std::string_view::npos)
-                break;
-            const size_t end = std::min(line.find(' ', at), line.size());
-            fields[count++] = line.substr(at, end - at);
-            at = end;
-        }
-        if (count < 3)
-            continue;
-        at = line.find_first_not_of(' ', at);
-        if (at == std::string_view::npos)
-            continue;
-        const std::string_view command = line.substr(at);
-        if (keep && !keep(command))
-            continue;
-        bool ok = false;
-        const int pid = QByteArray::fromRawData(fields[0].data(), qsizetype(fields[0].size())).toInt(&ok);
-        if (!ok)
-            continue;
-        QByteArray cpuText(fields[2].data(), qsizetype(fields[2].size()));
-        bool cpuOk = false;
-        const double cpu = cpuText.replace(',', '.').toDouble(&cpuOk);
-        rows.append({pid, QString::fromUtf8(fields[1].data(), qsizetype(fields[1].size())), cpuOk ? cpu : 0,
-            QString::fromUtf8(command.data(), qsizetype(command.size()))});
-    }
-    return rows;
 }
 
 bool Agents::mayMatch(std::string_view command)

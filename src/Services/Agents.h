@@ -2,7 +2,6 @@
 
 #include "Platform/Scheduler.h"
 
-#include <QByteArray>
 #include <QColor>
 #include <QHash>
 #include <QList>
@@ -16,8 +15,8 @@
 #include <optional>
 
 // The coding agents running on this machine: Claude Code and Codex in any terminal, and the
-// Claude desktop application. While someone watches, the process listing is read every 3 s on
-// a worker thread and the running agents are published as sessions.
+// Claude desktop application. While someone watches, the machine's processes are read from /proc
+// every 3 s on a worker thread and the running agents are published as sessions.
 class Agents : public QObject {
     Q_OBJECT
 public:
@@ -33,7 +32,7 @@ public:
     struct Session {
         int id = 0;
         QString kind;
-        // As the listing prints it: [[dd-]hh:]mm:ss.
+        // The time since the process started, as a process listing prints it: [[dd-]hh:]mm:ss.
         QString elapsed;
         QString project;
         bool busy = false;
@@ -42,14 +41,6 @@ public:
         QString span() const { return spanOf(seconds()); }
         QString place() const;
         bool operator==(const Session&) const = default;
-    };
-
-    // One line of the process listing.
-    struct Row {
-        int pid = 0;
-        QString elapsed;
-        double cpu = 0;
-        QString command;
     };
 
     // The kinds in lane order, which is also the order a process is matched in.
@@ -80,16 +71,14 @@ public:
     void publish(const QList<Session>& sessions);
 
     static qint64 secondsOf(const QString& elapsed);
+    // Seconds as a process listing prints the time since a start: [[dd-]hh:]mm:ss.
+    static QString elapsedOf(qint64 seconds);
     static QString spanOf(qint64 seconds);
-    // The listing's lines; malformed ones are left out, and so are the lines whose command
-    // `keep` turns down.
-    static QList<Row> parseListing(const QByteArray& listing, bool (*keep)(std::string_view command) = nullptr);
-    // Whether `match` may find a kind for a listed command (as its bytes): a quick look that
-    // turns down most commands before any text is made of them. Never false where `match`
-    // finds one.
+    // Whether `match` may find a kind for a command (as its bytes): a quick look that turns down
+    // most commands before any text is made of them. Never false where `match` finds one.
     static bool mayMatch(std::string_view command);
-    // The kind a listed command belongs to, and whether the kind is an application; nothing for
-    // a command of no agent.
+    // The kind a command belongs to, and whether the kind is an application; nothing for a
+    // command of no agent.
     static const Kind* match(const QString& command);
     // The last component of a path ("/" for the root itself).
     static QString lastComponent(const QString& path);

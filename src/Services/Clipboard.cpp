@@ -32,9 +32,17 @@ qsizetype graphemes(const QString& text)
     return count;
 }
 
-bool sameText(const QString& a, const QString& b)
+QString canonicalOf(const QString& text) { return text.normalized(QString::NormalizationForm_C); }
+
+// Recorded items carry their canonical text; one made otherwise has it worked out here.
+bool sameText(const Clipboard::Item& a, const Clipboard::Item& b)
 {
-    return a == b || a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+    if (*a.text == *b.text)
+        return true;
+    const auto canonical = [](const Clipboard::Item& item) {
+        return item.canonical.isNull() ? canonicalOf(*item.text) : item.canonical;
+    };
+    return canonical(a) == canonical(b);
 }
 
 Clipboard::Item sample(const QString& text, double age)
@@ -42,6 +50,7 @@ Clipboard::Item sample(const QString& text, double age)
     Clipboard::Item item;
     item.id = QUuid::createUuid();
     item.text = text;
+    item.canonical = canonicalOf(text);
     item.date = Clock::now().addMSecs(qint64(-age * 1000));
     return item;
 }
@@ -104,6 +113,11 @@ QString Clipboard::Item::preview() const
     return names.join(QLatin1Char('\n'));
 }
 
+QString Clipboard::Item::line() const
+{
+    return preview().left(lineChars).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
 std::optional<QColor> Clipboard::Item::color() const
 {
     if (!text)
@@ -136,6 +150,18 @@ QString Clipboard::Item::detail() const
     return {};
 }
 
+qint64 Clipboard::Item::bytes() const
+{
+    qint64 bytes = files.size() * fileBytes;
+    if (text)
+        bytes += text->size() * qint64(sizeof(QChar));
+    if (!canonical.isNull() && !(text && canonical.constData() == text->constData()))
+        bytes += canonical.size() * qint64(sizeof(QChar));
+    if (image)
+        bytes += image->encoded.size() + image->preview.sizeInBytes();
+    return bytes;
+}
+
 bool Clipboard::Item::operator==(const Item& other) const
 {
     return id == other.id && text == other.text && image == other.image && files == other.files && date == other.date
@@ -151,7 +177,11 @@ Clipboard& Clipboard::shared()
 Clipboard::Clipboard(Config& config, QObject* parent)
     : QObject(parent), config_(config), lastChange_(Pasteboard::shared().changeCount())
 {
+    queue_.setMaxThreadCount(1);
+    queue_.setObjectName("quillmere.clipboard");
 }
+
+Clipboard::~Clipboard() { queue_.waitForDone(); }
 
 void Clipboard::start()
 {
@@ -176,50 +206,75 @@ void Clipboard::check()
     if (change == lastChange_)
         return;
     lastChange_ = change;
+    reading_.reset();
     if (!config_.showClipboard())
         return;
-    const QStringList types = board.types();
-    for (const QString& type : types)
-        if (skipped().contains(type))
-            return;
     // The program behind the change was told when it happened, not whatever is in front now.
     const QString app = board.owner();
     if (ignoredApps().contains(app))
         return;
+    reading_ = change;
+    queue_.start([this, &board, change, app] {
+        std::optional<Item> item = itemOf(board.read({change, skipped(), maxCopyBytes}));
+        QMetaObject::invokeMethod(this, [this, change, app, item = std::move(item)] { take(change, app, item); },
+                                  Qt::QueuedConnection);
+    });
+}
 
+std::optional<Clipboard::Item> Clipboard::itemOf(const Pasteboard::Content& content)
+{
+    for (const QString& type : content.types)
+        if (skipped().contains(type))
+            return std::nullopt;
     Item item;
     item.id = QUuid::createUuid();
-    item.date = Clock::now();
-    item.app = app;
-    if (const QList<QUrl> files = board.files(); !files.isEmpty()) {
-        item.files = files;
-    } else if (const std::optional<QString> text = board.text(); text && !headOf(*text).trimmed().isEmpty()) {
-        item.text = text;
-    } else if (std::any_of(types.cbegin(), types.cend(), [](const QString& type) {
-                   return type.startsWith(QLatin1String("image/"));
-               })) {
-        item.image = picture(board.image());
+    if (!content.files.isEmpty()) {
+        item.files = content.files;
+    } else if (content.text && !headOf(*content.text).trimmed().isEmpty()) {
+        item.text = content.text;
+        item.canonical = canonicalOf(*content.text);
+    } else if (!content.image.isEmpty()) {
+        item.image = picture(content.image, content.imageType);
         if (!item.image)
-            return;
+            return std::nullopt;
     } else {
-        return;
+        return std::nullopt;
     }
-    withAnimation(Motion::pop, [&] { assign(merged(items_, item)); });
+    return item;
+}
+
+void Clipboard::take(quint64 change, const QString& app, std::optional<Item> item)
+{
+    if (reading_ != change)
+        return;
+    reading_.reset();
+    if (!item)
+        return;
+    item->date = Clock::now();
+    item->app = app;
+    withAnimation(Motion::pop, [&] { assign(merged(items_, *item)); });
 }
 
 QList<Clipboard::Item> Clipboard::merged(const QList<Item>& items, const Item& fresh)
 {
+    qint64 room = byteBudget - fresh.bytes();
+    if (room < 0)
+        return items;
     QList<Item> result;
     result.reserve(items.size() + 1);
     result.append(fresh);
     int images = fresh.image ? 1 : 0;
     for (const Item& item : items) {
-        if (item.text && fresh.text && sameText(*item.text, *fresh.text))
+        if (item.text && fresh.text && sameText(item, fresh))
             continue;
         if (!item.files.isEmpty() && item.files == fresh.files)
             continue;
+        const qint64 bytes = item.bytes();
+        if (bytes > room)
+            continue;
         if (item.image && ++images > maxImages)
             continue;
+        room -= bytes;
         result.append(item);
     }
     if (result.size() > maxItems)
@@ -227,7 +282,7 @@ QList<Clipboard::Item> Clipboard::merged(const QList<Item>& items, const Item& f
     return result;
 }
 
-std::shared_ptr<const Clipboard::Image> Clipboard::picture(const QByteArray& encoded)
+std::shared_ptr<const Clipboard::Image> Clipboard::picture(const QByteArray& encoded, const QString& type)
 {
     QBuffer buffer;
     buffer.setData(encoded);
@@ -235,13 +290,13 @@ std::shared_ptr<const Clipboard::Image> Clipboard::picture(const QByteArray& enc
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty())
+    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > maxPixels)
         return nullptr;
     reader.setScaledSize(size.scaled(QSize(previewSide, previewSide), Qt::KeepAspectRatio).boundedTo(size));
     const QImage preview = reader.read();
     if (preview.isNull())
         return nullptr;
-    return std::make_shared<const Image>(Image{encoded, preview, size});
+    return std::make_shared<const Image>(Image{encoded, type, preview, size});
 }
 
 void Clipboard::copy(const Item& item)
@@ -253,8 +308,10 @@ void Clipboard::copy(const Item& item)
     else if (!item.files.isEmpty())
         board.writeFiles(item.files);
     else if (item.image)
-        board.writeImage(item.image->encoded);
+        board.writeImage(item.image->encoded, item.image->type);
     lastChange_ = board.changeCount();
+    // A copy another program made just before is no longer on the clipboard.
+    reading_.reset();
 
     const auto at = std::find_if(items_.cbegin(), items_.cend(), [&](const Item& held) { return held.id == item.id; });
     if (at == items_.cend() || at == items_.cbegin())

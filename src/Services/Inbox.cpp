@@ -13,6 +13,7 @@
 #include <QVariantMap>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -119,25 +120,43 @@ qint64 Inbox::nextLast(qint64 after, qint64 top)
 
 void Inbox::apply()
 {
-    timer_.cancel();
+    disconnect(&log_, &NotificationLog::changed, this, &Inbox::check);
+    ++generation_;
+    again_ = false;
     if (!config_.liveMessages()) {
         log_.setRecording(false);
         return;
     }
+    connect(&log_, &NotificationLog::changed, this, &Inbox::check);
     log_.setRecording(true);
     last_ = -1;
     check();
-    timer_ = Scheduler::shared().every(2, [this] { check(); });
 }
 
 void Inbox::check()
 {
+    if (reading_) {
+        again_ = true;
+        return;
+    }
+    reading_ = true;
     const qint64 after = last_;
+    const int generation = generation_;
     const QStringList paths = log_.paths();
-    queue_.start([this, paths, after] {
+    queue_.start([this, paths, after, generation] {
         const Read result = read(paths, after);
-        QMetaObject::invokeMethod(this, [this, result, after] { take(result, after); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, result, after, generation] { finished(result, after, generation); },
+                                  Qt::QueuedConnection);
     });
+}
+
+void Inbox::finished(const Read& result, qint64 after, int generation)
+{
+    reading_ = false;
+    if (generation == generation_)
+        take(result, after);
+    if (std::exchange(again_, false))
+        check();
 }
 
 void Inbox::take(const Read& result, qint64 after)

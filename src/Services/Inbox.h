@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Platform/Scheduler.h"
-
 #include <QByteArrayView>
 #include <QList>
 #include <QObject>
@@ -17,8 +15,10 @@ class FrontApp;
 class NotificationLog;
 
 // Shows notifications of chosen applications as notices: while the messages setting is on it
-// reads the notification database every 2 s, off the main thread, and hands the newest new
-// notification whose application is wanted to the activity hub.
+// reads the notification database off the main thread each time the notification log says it
+// changed (Linux keeps the record itself, so a timed poll would only find what the log already
+// announced), and hands the newest new notification whose application is wanted to the
+// activity hub.
 class Inbox : public QObject {
     Q_OBJECT
 public:
@@ -67,7 +67,7 @@ public:
     bool allowed() const { return allowed_; }
     qint64 last() const { return last_; }
 
-    // Starts or stops the poll (and the recording of notifications) by the messages setting.
+    // Starts or stops the reading (and the recording of notifications) by the messages setting.
     void apply();
     // Tests in the background whether the database can be read, and publishes `allowed`.
     void probe();
@@ -77,7 +77,9 @@ Q_SIGNALS:
     void allowedChanged(bool allowed);
 
 private:
+    // Reads what is new; a change announced while a read is under way is read right after it.
     void check();
+    void finished(const Read& result, qint64 after, int generation);
     void take(const Read& result, qint64 after);
     void setAllowed(bool allowed);
 
@@ -87,7 +89,10 @@ private:
     FrontApp& front_;
     bool allowed_ = false;
     qint64 last_ = -1;
-    Scheduler::Handle timer_;
+    // Each start of the reading; a read begun before it is stale.
+    int generation_ = 0;
+    bool reading_ = false;
+    bool again_ = false;
     // One thread: database reads run one at a time, in order.
     QThreadPool queue_;
 };

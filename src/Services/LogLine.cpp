@@ -1,5 +1,6 @@
 #include "Services/LogLine.h"
 
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <limits>
@@ -7,10 +8,33 @@
 namespace {
 
 constexpr int maxDepth = 512;
-constexpr quint64 ones = 0x0101010101010101ull;
-constexpr quint64 highs = 0x8080808080808080ull;
 
-quint64 zeroByte(quint64 word) { return (word - ones) & ~word & highs; }
+// Sixteen bytes at a time, in the compiler's portable vectors (SSE2 on x86-64, NEON on ARM):
+// logs are long stretches of plain text between the few bytes that matter.
+using Block = unsigned char __attribute__((vector_size(16)));
+// What comparing two blocks gives: each byte all ones where it holds, zero elsewhere.
+using Mask = signed char __attribute__((vector_size(16)));
+
+Block load(const unsigned char* p)
+{
+    Block block;
+    std::memcpy(&block, p, sizeof block);
+    return block;
+}
+
+// The place of the first byte set in `mask`; 16 when none is.
+int firstSet(Mask mask)
+{
+    quint64 halves[2];
+    std::memcpy(halves, &mask, sizeof halves);
+    for (int half = 0; half < 2; ++half) {
+        if (halves[half]) {
+            const int bit = std::endian::native == std::endian::little ? __builtin_ctzll(halves[half]) : __builtin_clzll(halves[half]);
+            return half * 8 + bit / 8;
+        }
+    }
+    return 16;
+}
 
 class Reader {
 public:
@@ -49,15 +73,13 @@ public:
             return false;
         const char* start = p_;
         for (;;) {
-            // Eight bytes at a time past plain text: no quote, backslash or control character.
-            while (end_ - p_ >= 8) {
-                quint64 word;
-                std::memcpy(&word, p_, 8);
-                const quint64 special = zeroByte(word ^ (ones * '"')) | zeroByte(word ^ (ones * '\\'))
-                    | ((word - ones * 0x20) & ~word & highs);
-                if (special)
+            // Past plain text: no quote, backslash or control character.
+            while (end_ - p_ >= 16) {
+                const Block block = load(reinterpret_cast<const unsigned char*>(p_));
+                const int at = firstSet((block == '"') | (block == '\\') | (block < 0x20));
+                p_ += at;
+                if (at < 16)
                     break;
-                p_ += 8;
             }
             if (p_ == end_)
                 return false;
@@ -329,10 +351,43 @@ std::optional<qint64> LogLine::codex(std::string_view line)
     return search.best;
 }
 
+size_t LogLine::find(std::string_view line, std::string_view word)
+{
+    if (word.size() < 3 || line.size() < word.size() + 64)
+        return line.find(word);
+    // A place is a candidate where the word's second and last-but-one bytes both stand: in JSON
+    // that is rare, where its first byte, a quote, is everywhere.
+    const size_t inner = word.size() - 3;
+    const auto* text = reinterpret_cast<const unsigned char*>(line.data());
+    const size_t last = line.size() - word.size();
+    const Block second = Block{} + static_cast<unsigned char>(word[1]);
+    const Block nearEnd = Block{} + static_cast<unsigned char>(word[word.size() - 2]);
+    const auto candidates = [&](size_t at) { return (load(text + at + 1) == second) & (load(text + at + 1 + inner) == nearEnd); };
+    const auto match = [&](size_t at) { return std::memcmp(line.data() + at, word.data(), word.size()) == 0; };
+    size_t at = 0;
+    // Four blocks at a time while no candidate shows, which is nearly always.
+    for (; at + 64 <= last + 1; at += 64) {
+        if (firstSet(candidates(at) | candidates(at + 16) | candidates(at + 32) | candidates(at + 48)) == 16)
+            continue;
+        for (size_t block = at; block < at + 64; block += 16) {
+            Mask found = candidates(block);
+            for (int k = firstSet(found); k < 16; k = firstSet(found)) {
+                if (match(block + size_t(k)))
+                    return block + size_t(k);
+                found[k] = 0;
+            }
+        }
+    }
+    for (; at <= last; ++at)
+        if (match(at))
+            return at;
+    return std::string_view::npos;
+}
+
 std::optional<std::string_view> LogLine::timestampText(std::string_view line)
 {
     static constexpr std::string_view key = "\"timestamp\":\"";
-    const size_t at = line.find(key);
+    const size_t at = find(line, key);
     if (at == std::string_view::npos)
         return std::nullopt;
     const size_t start = at + key.size();
@@ -347,44 +402,42 @@ bool LogLine::validUtf8(std::string_view bytes)
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
     while (p < end) {
-        if (end - p >= 8) {
-            quint64 word;
-            std::memcpy(&word, p, 8);
-            if (!(word & highs)) {
-                p += 8;
-                continue;
-            }
+        if (end - p >= 64 && firstSet((load(p) | load(p + 16) | load(p + 32) | load(p + 48)) >= 0x80) == 16) {
+            p += 64;
+            continue;
         }
-        const unsigned char c = *p;
-        if (c < 0x80) {
+        if (end - p >= 16) {
+            const int at = firstSet(load(p) >= 0x80);
+            p += at;
+            if (at == 16)
+                continue;
+        } else if (*p < 0x80) {
             ++p;
             continue;
         }
-        int more;
-        unsigned int code;
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-            code = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            code = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (end - p <= more)
-            return false;
-        for (int i = 1; i <= more; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
+        // A run of sequences (a word of Cyrillic, a line of box drawing), each checked by the
+        // table of well-formed UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+        do {
+            const unsigned char c = *p;
+            const auto tail = [&](int i, unsigned char low = 0x80, unsigned char high = 0xBF) {
+                return p[i] >= low && p[i] <= high;
+            };
+            if (c >= 0xC2 && c <= 0xDF) {
+                if (end - p < 2 || !tail(1))
+                    return false;
+                p += 2;
+            } else if (c >= 0xE0 && c <= 0xEF) {
+                if (end - p < 3 || !tail(1, c == 0xE0 ? 0xA0 : 0x80, c == 0xED ? 0x9F : 0xBF) || !tail(2))
+                    return false;
+                p += 3;
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                if (end - p < 4 || !tail(1, c == 0xF0 ? 0x90 : 0x80, c == 0xF4 ? 0x8F : 0xBF) || !tail(2) || !tail(3))
+                    return false;
+                p += 4;
+            } else {
                 return false;
-            code = (code << 6) | (p[i] & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        if ((more == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) || (more == 3 && (code < 0x10000 || code > 0x10FFFF)))
-            return false;
-        p += more + 1;
+            }
+        } while (p < end && *p >= 0x80);
     }
     return true;
 }

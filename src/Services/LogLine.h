@@ -31,6 +31,10 @@ std::optional<qint64> codex(std::string_view line);
 // The raw value after the first "timestamp":" of the line, up to the next double quote.
 std::optional<std::string_view> timestampText(std::string_view line);
 
+// The first place of `word` in `line`, as std::string_view::find gives it, found sixteen places
+// at a time.
+size_t find(std::string_view line, std::string_view word);
+
 // Whether the bytes are well-formed UTF-8.
 bool validUtf8(std::string_view bytes);
 

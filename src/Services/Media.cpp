@@ -455,6 +455,7 @@ void Media::watch()
     audio.onChange = [this] {
         pollGap_ = 2.0;
         nextPoll_ = QDateTime();
+        ignoredSound_ = false;
         resync(0.8, false);
         resync(2.5, true);
         pace();
@@ -480,7 +481,7 @@ void Media::pace()
     if (!watching_)
         return;
     const bool playing = track_ && track_->playing;
-    idlePoll_.run(!playing && AudioWatch::shared().anyPlaying());
+    idlePoll_.run(!playing && AudioWatch::shared().anyPlaying() && !ignoredSound_);
     playingPoll_.run(playing);
     const QStringList& players = sidePlayers();
     const bool sidePlayer = std::any_of(players.cbegin(), players.cend(), [](const QString& app) {
@@ -590,9 +591,18 @@ void Media::reconcile(const QJsonValue& value)
         const QJsonObject payload = value.toObject();
         const QString bundle = bundleOf(payload);
         const bool playing = payload.value(QStringLiteral("playing")).toBool(false);
-        // A video beside the music is no disagreement: its tracks never show.
-        if (trusted() || ignored(bundle))
+        if (trusted())
             return;
+        // A video beside the music is no disagreement: its tracks never show. While one plays,
+        // the other sound is its own, and polling again would find it again until the sound
+        // changes.
+        if (ignored(bundle)) {
+            if (playing && !ignoredSound_) {
+                ignoredSound_ = true;
+                pace();
+            }
+            return;
+        }
         if (track_ && track_->title == payload.value(title).toString() && track_->bundleID == bundle
             && track_->playing == playing)
             return;

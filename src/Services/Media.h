@@ -170,6 +170,8 @@ private:
     QDateTime lastResync_;
     double pollGap_ = 2.0;
     QDateTime nextPoll_;
+    // The last snapshot found a player the program ignores playing: the other sound is its.
+    bool ignoredSound_ = false;
     std::optional<QString> sideApp_;
     QString sideTitle_;
     int sidePolls_ = 0;

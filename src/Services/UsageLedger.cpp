@@ -4,6 +4,9 @@
 #include "Services/InternetTime.h"
 #include "Services/LogLine.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -62,8 +65,7 @@ private:
     mutable int offset_ = 0;
 };
 
-void UsageLedger::readLine(std::string_view line, Part& part, QSet<QByteArray>* replies, const QSet<QByteArray>& known,
-    const Day& day) const
+void UsageLedger::readLine(std::string_view line, Part& part, const QHash<QByteArray, qint64>* earlier, const Day& day) const
 {
     if (const auto text = LogLine::timestampText(line)) {
         if (const auto stamp = anyStamp(*text)) {
@@ -72,13 +74,13 @@ void UsageLedger::readLine(std::string_view line, Part& part, QSet<QByteArray>* 
         }
     }
     if (format_ == Format::codex) {
-        if (line.find("total_token_usage") == std::string_view::npos)
+        if (LogLine::find(line, "total_token_usage") == std::string_view::npos)
             return;
         if (const auto total = LogLine::codex(line))
             part.total = total;
         return;
     }
-    if (line.find("\"usage\"") == std::string_view::npos)
+    if (LogLine::find(line, "\"usage\"") == std::string_view::npos)
         return;
     const auto found = LogLine::claude(line);
     if (!found)
@@ -89,20 +91,17 @@ void UsageLedger::readLine(std::string_view line, Part& part, QSet<QByteArray>* 
         if (stamp && *stamp < day.since())
             return;
     }
-    if (found->messageId) {
-        QByteArray reply(found->messageId->data(), qsizetype(found->messageId->size()));
-        reply += '\n';
-        if (found->requestId)
-            reply.append(found->requestId->data(), qsizetype(found->requestId->size()));
-        if (known.contains(reply))
-            return;
-        if (replies) {
-            if (replies->contains(reply))
-                return;
-            replies->insert(reply);
-        }
+    if (!found->messageId) {
+        part.tokens += found->tokens;
+        return;
     }
-    part.tokens += found->tokens;
+    QByteArray reply(found->messageId->data(), qsizetype(found->messageId->size()));
+    reply += '\n';
+    if (found->requestId)
+        reply.append(found->requestId->data(), qsizetype(found->requestId->size()));
+    if ((earlier && earlier->contains(reply)) || part.replies.contains(reply))
+        return;
+    part.replies.insert(reply, found->tokens);
 }
 
 void UsageLedger::readLines(std::string_view bytes, File& file, const Day& day) const
@@ -111,13 +110,12 @@ void UsageLedger::readLines(std::string_view bytes, File& file, const Day& day) 
         file.lines.broken = true;
     if (file.lines.broken)
         return;
-    const QSet<QByteArray> none;
     size_t at = 0;
     while (at < bytes.size()) {
         const char* feed = static_cast<const char*>(std::memchr(bytes.data() + at, '\n', bytes.size() - at));
         const size_t end = feed ? size_t(feed - bytes.data()) : bytes.size();
         if (end > at)
-            readLine(bytes.substr(at, end - at), file.lines, &file.replies, none, day);
+            readLine(bytes.substr(at, end - at), file.lines, nullptr, day);
         at = end + 1;
     }
 }
@@ -127,13 +125,12 @@ UsageCount UsageLedger::count(const QByteArray& root, const QDateTime& since)
     const Day day(since);
     // A new day counts afresh: the date rules and the slots depend on it.
     if (day.since() != since_) {
-        files_.clear();
+        clear();
         since_ = day.since();
     }
     const qint64 sinceNanos = day.since() * 1000000;
     QHash<QByteArray, File> kept;
-    UsageCount result;
-    std::bitset<144> slots;
+    bool changed = !last_;
     if (!tree_ || tree_->root() != root)
         tree_.emplace(root, "jsonl");
     for (const LogFiles::Entry& entry : tree_->list()) {
@@ -141,45 +138,74 @@ UsageCount UsageLedger::count(const QByteArray& root, const QDateTime& since)
             continue;
         File file;
         if (auto known = files_.find(entry.path); known != files_.end() && known->device == entry.device
-            && known->inode == entry.inode && entry.size >= known->size) {
+            && known->inode == entry.inode && entry.size >= known->read.end) {
             file = std::move(*known);
         }
-        const bool unchanged = file.size == entry.size && file.modified == entry.modified && file.size > 0;
+        const bool unchanged = file.read.end == entry.size && file.modified == entry.modified && file.read.end > 0;
         if (!unchanged) {
+            changed = true;
             // A file that grew is read on from its last line feed; any other change reads it whole.
-            if (entry.size == file.size)
+            if (entry.size == file.read.end)
                 file = File();
-            const std::optional<LogFiles::Piece> piece = LogFiles::read(entry, file.offset);
-            if (!piece)
+            const std::optional<std::string_view> tail = lines_.read(entry, file.read,
+                [&](std::string_view whole) { readLines(whole, file, day); });
+            if (!tail)
                 continue;
-            const std::string_view bytes(piece->bytes.constData(), size_t(piece->bytes.size()));
-            const size_t lastFeed = bytes.rfind('\n');
-            const size_t whole = lastFeed == std::string_view::npos ? 0 : lastFeed + 1;
-            readLines(bytes.substr(0, whole), file, day);
-            file.offset += qint64(whole);
             file.tail = Part();
-            const std::string_view tail = bytes.substr(whole);
-            if (!LogLine::validUtf8(tail))
+            if (!LogLine::validUtf8(*tail))
                 file.tail.broken = true;
-            else if (!tail.empty() && !file.lines.broken)
-                readLine(tail, file.tail, nullptr, file.replies, day);
+            else if (!tail->empty() && !file.lines.broken)
+                readLine(*tail, file.tail, &file.lines.replies, day);
+            lines_.trim();
             file.device = entry.device;
             file.inode = entry.inode;
-            file.size = piece->end;
             file.modified = entry.modified;
-        }
-        if (!file.lines.broken && !file.tail.broken) {
-            const qint64 n = format_ == Format::codex ? file.tail.total.value_or(file.lines.total.value_or(0))
-                                                      : file.lines.tokens + file.tail.tokens;
-            if (n >= 1) {
-                result.tokens += n;
-                result.sessions += 1;
-            }
-            slots |= file.lines.slots | file.tail.slots;
         }
         kept.insert(entry.path, std::move(file));
     }
+    changed = changed || kept.size() != files_.size();
     files_ = std::move(kept);
+    if (changed)
+        last_ = figures();
+    return *last_;
+}
+
+UsageCount UsageLedger::figures() const
+{
+    UsageCount result;
+    std::bitset<144> slots;
+    // A reply copied into another log (a resumed session copies the replies before it) adds its
+    // tokens once, from the first of the files by path that holds it, so the figures do not
+    // depend on the order the files are found in; each file that holds tokens is a session.
+    QList<QByteArray> paths = files_.keys();
+    std::sort(paths.begin(), paths.end());
+    QSet<QByteArray> counted;
+    for (const QByteArray& path : std::as_const(paths)) {
+        const File& file = *files_.constFind(path);
+        if (file.lines.broken || file.tail.broken)
+            continue;
+        qint64 own = 0;
+        qint64 fresh = 0;
+        if (format_ == Format::codex) {
+            own = fresh = file.tail.total.value_or(file.lines.total.value_or(0));
+        } else {
+            own = fresh = file.lines.tokens + file.tail.tokens;
+            for (const QHash<QByteArray, qint64>* replies : {&file.lines.replies, &file.tail.replies}) {
+                for (auto reply = replies->cbegin(); reply != replies->cend(); ++reply) {
+                    own += reply.value();
+                    const qsizetype before = counted.size();
+                    counted.insert(reply.key());
+                    if (counted.size() > before)
+                        fresh += reply.value();
+                }
+            }
+        }
+        if (own >= 1) {
+            result.tokens += fresh;
+            result.sessions += 1;
+        }
+        slots |= file.lines.slots | file.tail.slots;
+    }
     for (size_t slot = 0; slot < slots.size(); ++slot)
         if (slots.test(slot))
             result.slots.append(qint64(slot));

@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
-#include <QSet>
 
 #include <bitset>
 #include <optional>
@@ -14,11 +13,12 @@
 
 // Counts one agent's logs under a folder, remembering per file what it has read: a scan reads
 // only what was appended since the last one, and the same figures come out as from reading
-// every file whole. Files that changed before local midnight are not read.
+// every file whole. Files that changed before local midnight are not read, and a line longer than
+// `LogFiles::Lines::maxLine` is passed over.
 //
-// Claude Code logs repeat a reply's usage on each of its content lines, so a reply (message id
-// with request id) counts once per file. Codex logs count with the last running total they
-// report.
+// Claude Code logs repeat a reply's usage on each of its content lines, and a resumed session
+// copies earlier replies into its new log, so a reply (message id with request id) counts once
+// across all of today's files. Codex logs count with the last running total they report.
 class UsageLedger {
 public:
     enum class Format { claude, codex };
@@ -28,12 +28,19 @@ public:
     UsageCount count(const QByteArray& root, const QDateTime& since);
 
     // Forgets everything read, so the next count reads every file whole.
-    void clear() { files_.clear(); }
+    void clear()
+    {
+        files_.clear();
+        last_.reset();
+    }
 
 private:
     // What a stretch of whole lines (or the unfinished last line) gave.
     struct Part {
+        // Tokens of lines that name no reply.
         qint64 tokens = 0;
+        // Today's replies (message id with request id), each with the tokens its first line gave.
+        QHash<QByteArray, qint64> replies;
         std::optional<qint64> total;
         std::bitset<144> slots;
         bool broken = false;
@@ -41,22 +48,25 @@ private:
     struct File {
         quint64 device = 0;
         quint64 inode = 0;
-        qint64 size = 0;
         qint64 modified = 0;
-        // Just after the last line feed read.
-        qint64 offset = 0;
+        LogFiles::Position read;
         Part lines;
         Part tail;
-        QSet<QByteArray> replies;
     };
     class Day;
 
-    void readLine(std::string_view line, Part& part, QSet<QByteArray>* replies, const QSet<QByteArray>& known, const Day& day) const;
+    // A reply already in `earlier` or in `part` is not taken again.
+    void readLine(std::string_view line, Part& part, const QHash<QByteArray, qint64>* earlier, const Day& day) const;
     void readLines(std::string_view bytes, File& file, const Day& day) const;
+    // The figures of the files read.
+    UsageCount figures() const;
 
     Format format_;
     qint64 since_ = 0;
     QHash<QByteArray, File> files_;
+    // The figures of the last count, while no file has changed since.
+    std::optional<UsageCount> last_;
     // The files under the root counted last, kept up to date between counts.
     std::optional<LogFiles::Tree> tree_;
+    LogFiles::Lines lines_;
 };

@@ -1,5 +1,6 @@
 #include "Settings/SettingsWindow.h"
 
+#include "Kit/AppIcon.h"
 #include "Settings/SettingsRoot.h"
 
 #include <QCloseEvent>
@@ -34,6 +35,7 @@ SettingsWindow& SettingsWindow::shared()
 
 void SettingsWindow::build()
 {
+    AppIcon::apply();
     window_ = new SettingsFrame(*this);
     window_->setMinimumSize(minimumSize);
     window_->resize(initialSize);

@@ -37,7 +37,7 @@ private Q_SLOTS:
 
     void terminateOrder()
     {
-        const QStringList order{"media", "mixer"};
+        const QStringList order{"media", "mixer", "settings"};
         QCOMPARE(names(AppDelegate::terminateSteps()), order);
     }
 

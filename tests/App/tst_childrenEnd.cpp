@@ -95,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(nextLine(helper, 10000), QString("ready"));
         const QString films = home_.filePath("films");
         QHash<int, QString> children;
-        const QSet<QString> kinds{"quillmere-nowpl", "sh", "ffmpeg", "sleep"};
+        const QSet<QString> kinds{"quillmere-nowpl", "sh", "ffmpeg"};
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 children = childrenOf(helper.processId());

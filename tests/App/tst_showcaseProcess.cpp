@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -86,9 +87,16 @@ private Q_SLOTS:
         QProcess demo;
         demo.setProcessEnvironment(env);
         demo.setWorkingDirectory(home.path());
+        // The demo's clocks, and its waits with them, run four times as fast where libfaketime
+        // is at hand: its scenes take 5 s instead of 21. Their pace is tst_showcaseRun's to check.
+        const QString program = qEnvironmentVariable("QUILLMERE_BUILD") + "/quillmere";
+        const QString faketime = QStandardPaths::findExecutable("faketime");
         QElapsedTimer clock;
         clock.start();
-        demo.start(qEnvironmentVariable("QUILLMERE_BUILD") + "/quillmere", QStringList());
+        if (faketime.isEmpty())
+            demo.start(program, QStringList());
+        else
+            demo.start(faketime, {"-f", "+0 x4", program});
         QVERIFY(demo.waitForStarted());
         // Generous: the run shares the machine with the rest of the suite.
         QVERIFY(demo.waitForFinished(150000));

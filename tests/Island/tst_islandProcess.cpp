@@ -53,10 +53,11 @@ bool atRest()
     return islandBand() == before;
 }
 
-// The picture is for looking at, not a check: a section that keeps moving still gets its picture.
+// The picture is for looking at, not a check: a section that keeps moving (the drop zone's
+// glow) gets its picture once the island's springs, at rest within a second, are surely done.
 void shoot(const QString& name)
 {
-    QTest::qWaitFor(atRest, 10000);
+    static_cast<void>(QTest::qWaitFor(atRest, 2000));
     Render::savePng(screenPicture(), name);
 }
 
@@ -154,7 +155,9 @@ private Q_SLOTS:
     }
 
     // After a hot key the pointer is still elsewhere; the first click on the island is the
-    // island's, however the pointer got there and however soon the click follows.
+    // island's, however the pointer got there and however soon the click follows. A click
+    // outside then reaches the window below and closes the island at once, where leaving would
+    // wait out the hot key's hold.
     void theFirstClickAfterAHotKeyIsTheIslands_data()
     {
         QTest::addColumn<QStringList>("moveAndClick");
@@ -172,7 +175,9 @@ private Q_SLOTS:
         xdotool(moveAndClick);
         QCOMPARE(nextLine(*below_, 1000), QString());
         QVERIFY(islandOpen());
-        pointTo(960, 700);
+        pointTo(500, 300);
+        xdotool({"click", "1"});
+        QCOMPARE(nextLine(*below_), QString("click 500 300"));
         QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
     }
 

@@ -1,4 +1,5 @@
 #include "Island/NotchController.h"
+#include "Island/NotchGeometry.h"
 #include "Island/NotchRoot.h"
 #include "Island/NotchShape.h"
 #include "Island/NotchState.h"
@@ -98,13 +99,15 @@ private Q_SLOTS:
         Shelf::shared().clear();
         TempConfig settings;
         NotchState state{settings.config, settings.store};
-        state.setCenterX(620);
+        // The island's window on a 1920-point screen.
+        const QRect window = NotchGeometry::panelFrame(QRectF(0, 0, 1920, 1080)).toAlignedRect();
+        state.setCenterX(window.width() / 2.0);
         state.setScreenWidth(1920);
         state.setHasNotch(true);
         state.setNotch(QSizeF(200, 32));
         state.setOpen(open);
         NotchRoot root{state, settings.config};
-        root.resize(1240, 880);
+        root.resize(window.size());
         root.show();
         QVERIFY(QTest::qWaitForWindowExposed(&root));
         settle();

@@ -332,6 +332,41 @@ private Q_SLOTS:
         SectionViews::install({});
     }
 
+    // A section placed with the room it asks round its content, placed again when that room
+    // changes; the in-island bar above it keeps the pointer over that room.
+    void sectionRoomStaysUnderTheBar()
+    {
+        TempConfig settings;
+        settings.config.setMenuStyle(MenuStyle::notch);
+        NotchState state(settings.config, settings.store);
+        state.setHasNotch(true);
+        state.setNotch(QSizeF(200, 32));
+        state.setOpen(true);
+        QPointer<QWidget> made;
+        SectionViews::install([&](std::optional<Pane>, NotchState&, QWidget* parent) -> QWidget* {
+            made = new QWidget(parent);
+            made->setContentsMargins(36, 36, 0, 0);
+            return made;
+        });
+        state.setPane(Pane::music);
+        OpenView open(state, settings.config);
+        state.setPane(Pane::calendar);
+        open.resize(state.openSize().toSize());
+        open.show();
+        QVERIFY(open.bar() && made);
+        const QRect content = QRectF(QPointF((open.width() - state.contentSize().width()) / 2, state.topInset()),
+            state.contentSize()).toAlignedRect();
+        QCOMPARE(made->geometry(), content.marginsAdded(QMargins(36, 36, 0, 0)));
+        made->setContentsMargins(10, 10, 10, 10);
+        QCOMPARE(made->geometry(), content.marginsAdded(QMargins(10, 10, 10, 10)));
+        made->setContentsMargins(36, 36, 0, 0);
+        const QPoint overTheRoom(content.left() + 40, open.bar()->geometry().bottom() - 2);
+        QVERIFY(made->geometry().contains(overTheRoom));
+        QWidget* hit = open.childAt(overTheRoom);
+        QVERIFY(hit == open.bar() || open.bar()->isAncestorOf(hit));
+        SectionViews::install({});
+    }
+
     void paneSwitchHoldsTheIsland()
     {
         TempConfig settings;

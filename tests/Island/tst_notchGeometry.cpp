@@ -84,23 +84,19 @@ private Q_SLOTS:
     void panelFrame_data()
     {
         QTest::addColumn<QRectF>("screen");
-        QTest::addColumn<double>("anchorX");
         QTest::addColumn<QRectF>("panel");
 
-        QTest::newRow("centred") << QRectF(0, 0, 1920, 1080) << 960.0 << QRectF(340, 0, 1240, 880);
-        QTest::newRow("screen below another") << QRectF(0, 1080, 1920, 1080) << 960.0 << QRectF(340, 1080, 1240, 880);
-        QTest::newRow("notch off centre, cut at the left")
-            << QRectF(1920, 0, 1512, 982) << 2300.0 << QRectF(1920, 0, 1000, 880);
-        QTest::newRow("small screen, cut on every side")
-            << QRectF(0, 0, 1024, 600) << 512.0 << QRectF(0, 0, 1024, 600);
+        QTest::newRow("1920") << QRectF(0, 0, 1920, 1080) << QRectF(0, 0, 1920, 880);
+        QTest::newRow("screen below another") << QRectF(0, 1080, 1920, 1080) << QRectF(0, 1080, 1920, 880);
+        QTest::newRow("beside another") << QRectF(1920, 0, 2560, 1440) << QRectF(1920, 0, 2560, 880);
+        QTest::newRow("lower than the frame") << QRectF(0, 0, 1024, 600) << QRectF(0, 0, 1024, 600);
     }
 
     void panelFrame()
     {
         QFETCH(QRectF, screen);
-        QFETCH(double, anchorX);
         QFETCH(QRectF, panel);
-        QCOMPARE(NotchGeometry::panelFrame(screen, anchorX), panel);
+        QCOMPARE(NotchGeometry::panelFrame(screen), panel);
     }
 
     void dropZone_data()

@@ -60,6 +60,21 @@ private Q_SLOTS:
         QVERIFY(!watch.running());
     }
 
+    // A system without a window list (Linux) never wakes to look: nothing could be found.
+    void noWindowListNoPoll()
+    {
+        TempConfig settings;
+        VirtualTime time;
+        Activity activity(settings.config);
+        activity.setSiri(true);
+        SiriWatch watch(settings.config, activity, onScreenWindows());
+        settings.config.setLiveSiri(true);
+        watch.apply();
+        QVERIFY(!watch.running());
+        QCOMPARE(time.pendingCount(), 0);
+        QVERIFY(!activity.siri());
+    }
+
     void lockFollowsTheSettingAndAdoptsPanelsOnly()
     {
         Config& config = Config::shared();

@@ -194,6 +194,9 @@ private Q_SLOTS:
         QTest::newRow("plain hovered") << false << 1.0 << QList<double>{1, 0.14, 1};
         QTest::newRow("dim at rest") << true << 0.0 << QList<double>{0.6, 0, 0.6};
         QTest::newRow("dim hovered") << true << 1.0 << QList<double>{1, 0.14, 1};
+        // The hover spring swings past its ends: the disc's size follows, the opacities stay in range.
+        QTest::newRow("dim past hovered") << true << 1.2 << QList<double>{1, 0.168, 1.08};
+        QTest::newRow("plain below rest") << false << -0.1 << QList<double>{1, 0, 0.56};
     }
     void glyphButtonLook()
     {

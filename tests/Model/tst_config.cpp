@@ -32,8 +32,10 @@ private:
     QTemporaryDir dir_;
     FakeLoginItem login_;
     QString path() const { return dir_.filePath("defaults.json"); }
-    QJsonObject fileObject() const
+    // The file once `store` has written what it holds.
+    QJsonObject fileObject(Defaults& store) const
     {
+        store.waitForSaves();
         QFile file(path());
         if (!file.open(QIODevice::ReadOnly))
             return {};
@@ -68,7 +70,7 @@ private Q_SLOTS:
         Config config(store, login_);
         const QJsonObject expected{
             {"look", 2}, {"style", "glass"}, {"menuStyle", "notch"}, {"playerExtended", true}, {"clipCompact", false}};
-        QCOMPARE(fileObject(), expected);
+        QCOMPARE(fileObject(store), expected);
         QFile file(path());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("\"look\": 2,"));
@@ -198,7 +200,7 @@ private Q_SLOTS:
         Config config(store, login_);
         QCOMPARE(config.widgets(), QList<Widget>(Config::mostWidgets, Widget::timer));
         config.setHaptics(false);
-        QCOMPARE(fileObject().value("widgets").toArray().size(), Config::mostWidgets);
+        QCOMPARE(fileObject(store).value("widgets").toArray().size(), Config::mostWidgets);
         QVERIFY(QFileInfo(path()).size() < 4096);
     }
 
@@ -370,6 +372,7 @@ private Q_SLOTS:
         QCOMPARE(config.widgets(), Config::defaultWidgets());
         QCOMPARE(config.markerWidth(), 150.0);
         // Everything reset reached the file.
+        store.waitForSaves();
         Defaults reread(path());
         QCOMPARE(reread.string("style"), QString("glass"));
         QCOMPARE(reread.stringArray("mutedApps"), QStringList{"others"});

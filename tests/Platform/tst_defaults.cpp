@@ -6,7 +6,49 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 #include <sys/stat.h>
+
+namespace {
+
+// The disk's sync, as slow as a busy disk's when a test holds it: it waits until the test lets
+// go (at most two seconds) and notes the thread that asked. Defined in the test program, it
+// stands in for the C library's for Qt's saves too.
+struct SlowDisk {
+    std::mutex lock;
+    std::condition_variable released;
+    bool holding = false;
+    std::vector<std::thread::id> syncs;
+
+    int sync()
+    {
+        std::unique_lock guard(lock);
+        syncs.push_back(std::this_thread::get_id());
+        released.wait_for(guard, std::chrono::seconds(2), [this] { return !holding; });
+        return 0;
+    }
+    void hold(bool on)
+    {
+        const std::lock_guard guard(lock);
+        holding = on;
+        syncs.clear();
+        released.notify_all();
+    }
+    std::vector<std::thread::id> seen()
+    {
+        const std::lock_guard guard(lock);
+        return syncs;
+    }
+} slowDisk;
+
+} // namespace
+
+extern "C" int fsync(int) { return slowDisk.sync(); }
+extern "C" int fdatasync(int) { return slowDisk.sync(); }
 
 class TestDefaults : public QObject {
     Q_OBJECT
@@ -157,6 +199,7 @@ private Q_SLOTS:
                       "hotkeys": {"bool": false}, "widgets": {"strings": ["notes"]}, "tasks": {"data": "W10="}})");
         Defaults store(path());
         store.setBool("stayPut", true);
+        store.waitForSaves();
         const QJsonObject expected{{"look", 2}, {"glassLevel", 0.5}, {"style", "classic"}, {"hotkeys", false},
             {"widgets", QJsonArray{"notes"}}, {"tasks", QJsonObject{{"data", "W10="}}}, {"stayPut", true}};
         QCOMPARE(QJsonDocument::fromJson(readFile()).object(), expected);
@@ -172,6 +215,7 @@ private Q_SLOTS:
         QVERIFY(aside.open(QIODevice::ReadOnly));
         QCOMPARE(aside.readAll(), QByteArray("{not json"));
         store.setBool("k", true);
+        store.waitForSaves();
         QVERIFY(Defaults(path()).boolValue("k"));
     }
 
@@ -235,6 +279,7 @@ private Q_SLOTS:
         QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         Defaults store(path());
         store.setString("notes", "private");
+        store.waitForSaves();
         QCOMPARE(QFile::permissions(path()) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
                  QFile::Permissions());
     }
@@ -262,9 +307,26 @@ private Q_SLOTS:
         writeFile(R"({"future": {"date": "2026-12-14"}, "odd": 5})");
         Defaults store(path());
         store.setInteger("look", 2);
+        store.waitForSaves();
         const auto object = QJsonDocument::fromJson(readFile()).object();
         QCOMPARE(object.value("future").toObject().value("date").toString(), QString("2026-12-14"));
         QCOMPARE(object.value("odd").toInt(), 5);
+    }
+
+    // Changes return at once while the disk takes its time: the file is synced on a worker, and
+    // once it is done, holds the newest values.
+    void changesDoNotWaitForTheDisk()
+    {
+        Defaults store(path());
+        slowDisk.hold(true);
+        for (int look = 1; look <= 3; ++look)
+            store.setInteger("look", look);
+        QTRY_VERIFY(!slowDisk.seen().empty());
+        const std::vector<std::thread::id> syncs = slowDisk.seen();
+        slowDisk.hold(false);
+        QVERIFY(std::find(syncs.begin(), syncs.end(), std::this_thread::get_id()) == syncs.end());
+        QVERIFY(store.lastSaveSucceeded());
+        QCOMPARE(Defaults(path()).integer("look"), 3);
     }
 
     void batchWritesOnceAtTheEnd()
@@ -276,6 +338,7 @@ private Q_SLOTS:
             QVERIFY(!QFile::exists(path()));
             store.setBool("b", true);
         }
+        store.waitForSaves();
         Defaults reread(path());
         QVERIFY(reread.boolValue("a") && reread.boolValue("b"));
     }

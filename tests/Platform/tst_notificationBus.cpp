@@ -107,21 +107,14 @@ private Q_SLOTS:
         FakeFrontApp front;
         Inbox inbox(settings.config, activity, log, front);
         QSignalSpy recorded(&log, &DBusNotificationLog::recorded);
-        // One step of the 2 s poll, once what came in is written.
-        const auto poll = [&] {
-            log.waitForWrites();
-            inbox.waitForReads();
-            QCoreApplication::processEvents();
-            time.advance(2);
-        };
+        // No clock moves: the reader reads when the log says it wrote.
         inbox.apply();
         QVERIFY(log.recording());
-        poll();
         QTRY_VERIFY(inbox.allowed());
+        QTRY_COMPARE(inbox.last(), 0);
 
         notifySend({"-a", "Telegram", "--hint=string:desktop-entry:org.telegram.desktop", "Anna", "Are you coming?"});
         QTRY_COMPARE(written(recorded), 1);
-        poll();
         QTRY_VERIFY(activity.notice().has_value());
         QCOMPARE(activity.notice()->title, QString("Anna"));
         QCOMPARE(activity.notice()->detail, QString("Are you coming?"));
@@ -132,7 +125,6 @@ private Q_SLOTS:
         // over, and leaves the notice as it was.
         notifySend({"Build", "done"});
         QTRY_COMPARE(written(recorded), 2);
-        poll();
         QTRY_COMPARE(inbox.last(), 2);
         QCOMPARE(activity.notice()->title, QString("Anna"));
 
@@ -144,6 +136,48 @@ private Q_SLOTS:
         log.waitForWrites();
         QCoreApplication::processEvents();
         QCOMPARE(written(recorded), 2);
+    }
+
+    // The reader is told of every change to the record: the recording's own writes, and what
+    // another program does to the file, even when it removes it and makes it again.
+    void changesAreAnnounced()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Quillmere/notifications.db");
+        DBusNotificationLog log(path);
+        QSignalSpy changed(&log, &NotificationLog::changed);
+        log.setRecording(true);
+        QVERIFY(log.recording());
+        QTRY_VERIFY(!changed.isEmpty());
+
+        changed.clear();
+        QDBusConnection sender = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "announced");
+        auto call = QDBusMessage::createMethodCall("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                                                   "org.freedesktop.Notifications", "Notify");
+        call << "Telegram" << 0u << QString() << "Anna" << "Hi" << QStringList() << QVariantMap() << -1;
+        QVERIFY(sender.send(call));
+        QTRY_VERIFY(!changed.isEmpty());
+        QDBusConnection::disconnectFromBus("announced");
+
+        changed.clear();
+        QVERIFY(NotificationDatabase::append(path, {{"org.example.Other", "written", "elsewhere"}}));
+        QTRY_VERIFY(!changed.isEmpty());
+
+        QVERIFY(QFile::remove(path));
+        QTRY_VERIFY(!changed.isEmpty());
+        changed.clear();
+        QVERIFY(NotificationDatabase::append(path, {{"org.example.Other", "in a new", "file"}}));
+        QTRY_VERIFY(!changed.isEmpty());
+        changed.clear();
+        QVERIFY(NotificationDatabase::append(path, {{"org.example.Other", "and", "again"}}));
+        QTRY_VERIFY(!changed.isEmpty());
+
+        // Switched off, nothing is announced.
+        log.setRecording(false);
+        changed.clear();
+        QVERIFY(NotificationDatabase::append(path, {{"org.example.Other", "while", "off"}}));
+        QTest::qWait(300);
+        QVERIFY(changed.isEmpty());
     }
 
     // A burst is recorded while the main thread is busy, so the island never waits for the disk

@@ -38,7 +38,9 @@ private Q_SLOTS:
         const QString program = dir.filePath("kdeconnect-cli");
         QFile script(program);
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\" >> '%1'; done\necho >> '%1'\n"
+        // Each call's line is written at once: calls run side by side, and lines written a
+        // piece at a time were interleaved on a busy machine.
+        script.write(QStringLiteral("#!/bin/sh\nline=\nfor a in \"$@\"; do line=\"$line[$a]\"; done\nprintf '%s\\n' \"$line\" >> '%1'\n"
                                     "[ \"$1\" = --list-available ] && printf 'dev1 My Phone\\n'\nexit 0\n")
                          .arg(log)
                          .toUtf8());

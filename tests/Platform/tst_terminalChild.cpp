@@ -1,8 +1,7 @@
 #include "Sections/Terminal/TerminalView.h"
+#include "fakes/FakePasteboard.h"
 
-#include <QClipboard>
 #include <QDir>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -325,8 +324,11 @@ private Q_SLOTS:
         view.resize(600, 200);
         startEcho(view);
         view.feed(mode);
-        QGuiApplication::clipboard()->setText(clipboard);
+        FakePasteboard board;
+        board.putText(clipboard);
         QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        // The paste is read on a worker and arrives after the key.
+        QTRY_COMPARE_WITH_TIMEOUT(view.lineText(0), QStringLiteral("ready") + seen, 10000);
         view.sendText(QStringLiteral("."));
         QTRY_COMPARE_WITH_TIMEOUT(view.lineText(0), QStringLiteral("ready") + seen + QStringLiteral("."), 10000);
     }

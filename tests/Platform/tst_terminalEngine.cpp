@@ -37,6 +37,27 @@ private:
         return lines.join(QLatin1Char('|'));
     }
 
+    // A line's size and each of its cells as drawn.
+    static QString look(const TerminalEngine& engine, int line)
+    {
+        const TerminalEngine::LineSize size = engine.lineSize(line);
+        QString result = QStringLiteral("%1%2").arg(size.doubleWidth).arg(int(size.doubleHeight));
+        for (int column = 0; column < 20; ++column) {
+            const TerminalEngine::Cell cell = engine.cell(line, column);
+            result += QStringLiteral(" [%1 %2 %3 %4 %5%6%7%8%9%10]")
+                          .arg(cell.text)
+                          .arg(cell.width)
+                          .arg(cell.foreground.name(), cell.background.name())
+                          .arg(cell.bold)
+                          .arg(cell.italic)
+                          .arg(cell.underline)
+                          .arg(cell.reverse)
+                          .arg(cell.doubleUnderline)
+                          .arg(cell.strike);
+        }
+        return result;
+    }
+
     static QByteArray readAll(const QString& path)
     {
         QFile in(path);
@@ -188,6 +209,87 @@ private Q_SLOTS:
         engine->feed(input.constData(), size_t(input.size()));
         QCOMPARE(screenText(*engine, 4, 8), screen);
         QCOMPARE(engine->scrollbackSize(), scrollback);
+    }
+
+    // Widths as the programs inside count them (the C library's, under a UTF-8 locale): the
+    // cursor ends where the shell expects it, and what follows lands after the character.
+    void characterWidths_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("ASCII") << "a" << 1;
+        QTest::newRow("Cyrillic") << "ж" << 1;
+        QTest::newRow("check mark") << "\u2713" << 1;
+        QTest::newRow("CJK") << "\u4e2d" << 2;
+        QTest::newRow("Hangul syllable") << "\ud55c" << 2;
+        QTest::newRow("combining acute joins its letter") << "e\u0301" << 1;
+        QTest::newRow("zero-width space joins its letter") << "a\u200b" << 1;
+        QTest::newRow("unassigned code point") << "\u0378" << 1;
+        QTest::newRow("watch, Unicode 9") << "\u231a" << 2;
+        QTest::newRow("grinning face, Unicode 6") << "\U0001F600" << 2;
+        QTest::newRow("person, Unicode 10") << "\U0001F9D1" << 2;
+        QTest::newRow("smiling face with tear, Unicode 13") << "\U0001F972" << 2;
+        QTest::newRow("window, Unicode 13") << "\U0001FA9F" << 2;
+        QTest::newRow("melting face, Unicode 14") << "\U0001FAE0" << 2;
+        QTest::newRow("technologist, joined by ZWJ") << "\U0001F9D1\u200d\U0001F4BB" << 4;
+        QTest::newRow("text after a new emoji") << "\U0001F972abc" << 5;
+    }
+    void characterWidths()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, columns);
+        Rig rig;
+        rig.feed(text.toUtf8());
+        QCOMPARE(rig.engine->cursorPosition(), QPoint(columns, 0));
+        QCOMPARE(screenText(*rig.engine, 1, 20), text);
+    }
+
+    // Saving the cursor saves the designated character sets and the shift state with it, and
+    // restoring it moves back to where it was saved; 'q' and '`' are a line and a diamond in
+    // the DEC line-drawing set.
+    void savedCharacterSets_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("designation restored") << QByteArray("\e(0\e7\e(Bqq\e8q`") << "\u2500\u25c6";
+        QTest::newRow("designation saved before a change") << QByteArray("\e7\e(0qq\e8q") << "q\u2500";
+        QTest::newRow("locking shift restored") << QByteArray("\e)0\x0e\e7\x0fqq\e8q") << "\u2500q";
+        QTest::newRow("shift in restored") << QByteArray("\e)0\e7\x0eqq\e8q") << "q\u2500";
+        QTest::newRow("saved by mode 1048") << QByteArray("\e(0\e[?1048h\e(Bqq\e[?1048lq") << "\u2500q";
+        QTest::newRow("saved with the alternate screen")
+            << QByteArray("\e(0\e[?1049h\e(B\e[?1049lq") << "\u2500";
+        QTest::newRow("nothing saved gives the fresh sets") << QByteArray("\e(0\e8q") << "q";
+        QTest::newRow("a full reset forgets the saved sets") << QByteArray("\e(0\e7\ec\e8q") << "q";
+    }
+    void savedCharacterSets()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, line);
+        Rig rig;
+        rig.feed(input);
+        QCOMPARE(screenText(*rig.engine, 1, 20), line);
+    }
+
+    // Lines keep every cell's look on their way into the scroll-back and back out of it
+    // (a taller screen takes them back): characters, combining marks, wide characters, colours,
+    // attributes, blanks in a colour, and the line's size.
+    void scrollbackKeepsEveryCell()
+    {
+        auto engine = TerminalEngine::create(3, 20);
+        const QByteArray lines = "\e[1;31mab\e[0;4;38;5;200mc\e[7md\e[0m\xe4\xb8\xad"
+                                 "\e[3;9;48;2;1;2;3mx\xcc\x81y\e[0;21mz\e[44m  \e[0m\r\n"
+                                 "\e#6\e[32mwide\e[0m\r\n"
+                                 "\e#3\e[1mtop\e[0m \e[5;7mhalf";
+        engine->feed(lines.constData(), size_t(lines.size()));
+        const QStringList screen{look(*engine, 0), look(*engine, 1), look(*engine, 2)};
+
+        engine->feed("\r\n\r\n\r\n", 6);
+        QCOMPARE(engine->scrollbackSize(), 3);
+        QCOMPARE((QStringList{look(*engine, -3), look(*engine, -2), look(*engine, -1)}), screen);
+
+        engine->resize(6, 20);
+        QCOMPARE(engine->scrollbackSize(), 0);
+        QCOMPARE((QStringList{look(*engine, 0), look(*engine, 1), look(*engine, 2)}), screen);
     }
 
     // Inputs that crashed libvterm's own screen layer (an insert-mode line of random bytes once

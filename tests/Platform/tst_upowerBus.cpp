@@ -6,6 +6,8 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -41,6 +43,20 @@ public:
     double percentage = 64;
     uint state = 2;
     qlonglong timeToEmpty = 3600;
+};
+
+// UPower taking its calls and never answering, as a daemon that hangs.
+class SilentUPower : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.UPower")
+public:
+    bool asked = false;
+public Q_SLOTS:
+    void EnumerateDevices(const QDBusMessage& message)
+    {
+        message.setDelayedReply(true);
+        asked = true;
+    }
 };
 
 class FakeProfiles : public QObject {
@@ -87,15 +103,16 @@ private Q_SLOTS:
     void readsBatteriesAndProfile()
     {
         DBusPowerSources sources(QDBusConnection::sessionBus(), dir_.filePath("none"));
+        QTRY_VERIFY(sources.sources());
         const auto list = sources.sources();
-        QVERIFY(list);
         QCOMPARE(list->size(), 1);
         QCOMPARE(list->first().currentCapacity, 64);
         QCOMPARE(list->first().timeToEmpty, 60);
         QVERIFY(!list->first().acPower);
         QVERIFY(!sources.lowPowerMode());
         profiles_.activeProfile = "power-saver";
-        QVERIFY(sources.lowPowerMode());
+        announce("/net/hadess/PowerProfiles", "net.hadess.PowerProfiles", {{"ActiveProfile", "power-saver"}});
+        QTRY_VERIFY(sources.lowPowerMode());
         profiles_.activeProfile = "balanced";
     }
 
@@ -104,13 +121,21 @@ private Q_SLOTS:
         DBusPowerSources sources(QDBusConnection::sessionBus(), dir_.filePath("none"));
         QSignalSpy changed(&sources, &PowerSources::sourcesChanged);
         QSignalSpy profile(&sources, &PowerSources::lowPowerModeChanged);
+        // The first reading is announced too.
+        QTRY_COMPARE(changed.count(), 1);
+        battery_.percentage = 65;
         announce("/org/freedesktop/UPower/devices/battery_BAT0", "org.freedesktop.UPower.Device",
                  {{"Percentage", 65.0}});
-        QTRY_COMPARE(changed.count(), 1);
-        Q_EMIT upower_.DeviceAdded(QDBusObjectPath("/org/freedesktop/UPower/devices/battery_BAT1"));
         QTRY_COMPARE(changed.count(), 2);
+        QCOMPARE(sources.sources()->first().currentCapacity, 65);
+        battery_.percentage = 64;
+        Q_EMIT upower_.DeviceAdded(QDBusObjectPath("/org/freedesktop/UPower/devices/battery_BAT1"));
+        QTRY_COMPARE(changed.count(), 3);
+        profiles_.activeProfile = "power-saver";
         announce("/net/hadess/PowerProfiles", "net.hadess.PowerProfiles", {{"ActiveProfile", "power-saver"}});
         QTRY_COMPARE(profile.count(), 1);
+        QVERIFY(sources.lowPowerMode());
+        profiles_.activeProfile = "balanced";
     }
 
     void pluggingInFlashesCharging()
@@ -119,8 +144,9 @@ private Q_SLOTS:
         Activity activity(settings.config);
         DBusPowerSources sources(QDBusConnection::sessionBus(), dir_.filePath("none"));
         Battery monitor(sources, activity);
-        QVERIFY(monitor.hasBattery());
+        QTRY_VERIFY(monitor.hasBattery());
         QVERIFY(!monitor.onAC());
+        QVERIFY(!activity.charging());
 
         upower_.onBattery = false;
         battery_.state = 1;
@@ -128,6 +154,38 @@ private Q_SLOTS:
         QTRY_VERIFY(activity.charging());
         QVERIFY(monitor.charging());
         QCOMPARE(monitor.minutesLeft(), std::optional<int>(60));
+        upower_.onBattery = true;
+        battery_.state = 2;
+    }
+
+    // A daemon that takes the calls and never answers holds nothing up: the battery starts
+    // unknown, and the kernel's folder stands in once the calls' limit has passed.
+    void aDaemonThatNeverAnswersHoldsNothingUp()
+    {
+        QDBusConnection session = QDBusConnection::sessionBus();
+        QVERIFY(session.unregisterService("org.freedesktop.UPower"));
+        QDBusConnection hung = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "hung");
+        SilentUPower silent;
+        const auto restore = qScopeGuard([&] {
+            hung.unregisterService("org.freedesktop.UPower");
+            QDBusConnection::disconnectFromBus("hung");
+            session.registerService("org.freedesktop.UPower");
+        });
+        QVERIFY(hung.registerObject("/org/freedesktop/UPower", &silent, QDBusConnection::ExportAllSlots));
+        QVERIFY(hung.registerService("org.freedesktop.UPower"));
+
+        TempConfig settings;
+        Activity activity(settings.config);
+        QElapsedTimer clock;
+        clock.start();
+        DBusPowerSources sources(session, dir_.filePath("none"));
+        QSignalSpy read(&sources, &PowerSources::sourcesChanged);
+        Battery monitor(sources, activity);
+        QVERIFY2(clock.elapsed() < 500, qPrintable(QString("held up %1 ms").arg(clock.elapsed())));
+        QVERIFY(!monitor.hasBattery());
+        QVERIFY(read.wait(5000));
+        QVERIFY(silent.asked);
+        QVERIFY(!sources.sources());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "Platform/GlobalInput.h"
+#include "helpers/XcbPeer.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -53,13 +54,7 @@ public:
     ~SlowSource() { xcb_disconnect(c_); }
 
 private:
-    xcb_atom_t atom(const char* name)
-    {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
-        free(reply);
-        return atom;
-    }
+    xcb_atom_t atom(const char* name) { return internAtom(c_, name); }
     void answer(const xcb_selection_request_event_t& request)
     {
         xcb_atom_t property = request.property;
@@ -72,15 +67,7 @@ private:
         } else {
             property = XCB_ATOM_NONE;
         }
-        xcb_selection_notify_event_t notify {};
-        notify.response_type = XCB_SELECTION_NOTIFY;
-        notify.time = request.time;
-        notify.requestor = request.requestor;
-        notify.selection = request.selection;
-        notify.target = request.target;
-        notify.property = property;
-        xcb_send_event(c_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
-        xcb_flush(c_);
+        notifySelection(c_, request, property);
     }
 
     QByteArray list_;

@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -291,7 +292,61 @@ private Q_SLOTS:
         form.save();
         QCOMPARE(done, 1);
         QCOMPARE(section.calendar.store.added.size(), 1);
-        QCOMPARE(section.calendar.store.added[0], (NewEvent{"Dentist", at(4, 10), at(4, 11), false}));
+        const NewEvent& added = section.calendar.store.added[0];
+        QCOMPARE(added, (NewEvent{added.identifier, "Dentist", at(4, 10), at(4, 11), false}));
+    }
+
+    // The form waits for the store's answer and sends nothing more meanwhile. A refusal keeps it
+    // open with what was typed and says so; the next try can close it. A form closed while it
+    // waits leaves its event to the calendar service, which writes it when the store answers.
+    void formWaitsForTheAnswer()
+    {
+        Section section;
+        FakeCalendarStore& store = section.calendar.store;
+        store.deferred = true;
+        store.accepts = false;
+        int done = 0;
+        auto form = std::make_unique<EventForm>(march(4), [&] { ++done; });
+        form->setTitle("Dentist");
+        form->save();
+        QVERIFY(form->saving());
+        QTest::keyClick(form->titleField(), Qt::Key_Return);
+        QCOMPARE(store.added.size(), 1);
+        store.answer();
+        QVERIFY(!form->saving());
+        QVERIFY(form->failed());
+        QCOMPARE(done, 0);
+        QCOMPARE(form->title(), QString("Dentist"));
+        QVERIFY(form->findChild<QLabel*>("failure")->isVisibleTo(form.get()));
+
+        store.accepts = true;
+        form->save();
+        QVERIFY(!form->failed());
+        store.answer();
+        QCOMPARE(done, 1);
+
+        form = std::make_unique<EventForm>(march(4), [&] { ++done; });
+        form->setTitle("Walk");
+        form->save();
+        form.reset();
+        store.answer();
+        QCOMPARE(done, 1);
+        QVERIFY(std::any_of(store.stored.begin(), store.stored.end(), [](const StoredEvent& e) { return e.title == "Walk"; }));
+    }
+
+    // A form closed while it waits closes nothing when its answer comes, not the form opened since.
+    void formClosedWhileItWaits()
+    {
+        Section section;
+        section.calendar.store.deferred = true;
+        section.view->addButton()->click();
+        section.view->form()->setTitle("Dentist");
+        section.view->form()->save();
+        section.view->addButton()->click();
+        section.view->addButton()->click();
+        section.calendar.store.answer();
+        QCOMPARE(section.view->side(), CalendarView::Side::form);
+        QVERIFY(section.view->form()->title().isEmpty());
     }
 
     // Each appearance starts from the current week with today picked; a step keeps the weekday
@@ -498,6 +553,9 @@ private Q_SLOTS:
             section.picture("calendar-form-" + language);
             section.view->form()->toggleAllDay();
             section.picture("calendar-form-allday-" + language);
+            section.calendar.store.accepts = false;
+            section.view->form()->save();
+            section.picture("calendar-form-refused-" + language);
         }
         {
             Section section(false);

@@ -95,14 +95,15 @@ struct Rig : TempConfig {
     {
         board.put(content);
         time.advance(Clipboard::pollSeconds);
+        QTRY_VERIFY(!clipboard.reading());
     }
-    void copyText(const QString& text) { copy({{"text/plain"}, {}, text, {}}); }
+    void copyText(const QString& text) { copy({{"text/plain"}, {}, text, {}, {}}); }
     // A history of every kind, the newest first.
     void fill()
     {
-        copy({{"text/uri-list"}, {QUrl::fromLocalFile("/home/anna/Documents/Quarterly report 2026.pdf")}, {}, {}});
+        copy({{"text/uri-list"}, {QUrl::fromLocalFile("/home/anna/Documents/Quarterly report 2026.pdf")}, {}, {}, {}});
         time.advance(7200);
-        copy({{"image/png"}, {}, {}, png(640, 400)});
+        copy({{"image/png"}, {}, {}, png(640, 400), "image/png"});
         time.advance(600);
         copyText("  #ff8800  ");
         time.advance(300);

@@ -4,7 +4,10 @@
 #include "Motion/Motion.h"
 #include "Motion/TransitionLayer.h"
 #include "Platform/SoundServer.h"
+#include "Island/NotchRoot.h"
 #include "Island/NotchState.h"
+#include "Kit/Scroll.h"
+#include "Model/HomeLayout.h"
 #include "Sections/Home/HomeRow.h"
 #include "Sections/Home/HomeView.h"
 #include "Sections/Home/WeatherWidget.h"
@@ -17,6 +20,8 @@
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualFrames.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -36,13 +41,11 @@ struct OpeningRig : IslandRig {
     OpeningRig()
     {
         SectionViews::install(SectionMaker::make);
-        SoundServer::install(&sound);
         Motion::setAnimationsOff(false);
     }
     ~OpeningRig()
     {
         Motion::setAnimationsOff(true);
-        SoundServer::install(nullptr);
         SectionViews::install({});
     }
     HomeView* home() const
@@ -53,7 +56,6 @@ struct OpeningRig : IslandRig {
         return nullptr;
     }
 
-    FakeSoundServer sound;
     FakeLocator locator;
     CalendarRig calendar;
 };
@@ -62,11 +64,15 @@ struct OpeningRig : IslandRig {
 
 class TestHomeOpening : public QObject {
     Q_OBJECT
+    // The shared sound services keep the server they start with: this one outlives every test.
+    FakeSoundServer sound_;
+
 private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
         Motion::setAnimationsOff(true);
+        SoundServer::install(&sound_);
     }
 
     // Opening on Home builds every slot once and shows each widget whole, whatever stands
@@ -104,12 +110,62 @@ private Q_SLOTS:
         QCOMPARE(rig.controller->panel().findChildren<WidgetSlot*>().size(), row.size());
         for (int i = 0; i < row.size(); ++i) {
             QCOMPARE(slots[i]->widget(), row[i]);
-            QVERIFY(slots[i]->body()->isVisible());
+            QVERIFY(slots[i]->body()->isVisible() && !slots[i]->body()->aside());
         }
         const QList<WeatherWidget*> weathers = rig.controller->panel().findChildren<WeatherWidget*>();
         QCOMPARE(weathers.size(), 1);
         QVERIFY(weathers[0]->face()->isVisible());
         QCOMPARE(weathers[0]->findChildren<TransitionLayer*>().size(), 0);
+    }
+
+    // The open island and the Home row's visible part lie wholly inside the island's window on
+    // every screen; a row wider than the island may grow scrolls.
+    void wideRowsFitTheWindow_data()
+    {
+        QTest::addColumn<QSizeF>("screen");
+        QTest::addColumn<Row>("row");
+        QTest::addColumn<bool>("scrolls");
+        const std::vector<Widget> cases = allCases<Widget>();
+        const Row every(cases.begin(), cases.end());
+        const Row three{Widget::player, Widget::pulse, Widget::week};
+        const Row five{Widget::player, Widget::pulse, Widget::week, Widget::timer, Widget::tasks};
+        const Row six{Widget::player, Widget::pulse, Widget::week, Widget::timer, Widget::tasks, Widget::volume};
+        for (const QSizeF screen : {QSizeF(1280, 800), QSizeF(1920, 1080), QSizeF(2560, 1440)}) {
+            const QString size = QString::number(screen.width());
+            const double most = screen.width() - 96;
+            QTest::newRow(qPrintable(size + ", nothing")) << screen << Row{} << false;
+            QTest::newRow(qPrintable(size + ", three")) << screen << three << (HomeLayout::width(three) > most);
+            QTest::newRow(qPrintable(size + ", five")) << screen << five << (HomeLayout::width(five) > most);
+            QTest::newRow(qPrintable(size + ", six")) << screen << six << (HomeLayout::width(six) > most);
+            QTest::newRow(qPrintable(size + ", every widget")) << screen << every << true;
+        }
+    }
+    void wideRowsFitTheWindow()
+    {
+        QFETCH(QSizeF, screen);
+        QFETCH(Row, row);
+        QFETCH(bool, scrolls);
+        OpeningRig rig;
+        rig.screens.change({FakeScreens::plain(1, "Main", QRectF(QPointF(0, 0), screen))});
+        rig.controller->layout();
+        rig.config.setWidgets(row);
+        rig.controller->show(Pane::home);
+        rig.frames.advance(2);
+
+        NotchPanel& panel = rig.controller->panel();
+        const QRect window(QPoint(0, 0), panel.size());
+        const NotchRoot* root = panel.findChild<NotchRoot*>();
+        QVERIFY(root);
+        // The window is as wide as the screen: only the widest island's shadow passes its edges.
+        const QRect drawn = root->outline().boundingRect().toAlignedRect().translated(root->mapTo(&panel, QPoint(0, 0)));
+        QVERIFY2(window.contains(drawn), qPrintable(QString("island %1..%2 in a window %3 wide")
+            .arg(drawn.left()).arg(drawn.right()).arg(window.width())));
+        HomeView* home = rig.home();
+        QVERIFY(home);
+        const QRect shown(home->scroll()->mapTo(&panel, QPoint(0, 0)), home->scroll()->size());
+        QVERIFY(window.contains(shown));
+        QCOMPARE(home->scroll()->area()->horizontalScrollBar()->maximum() > 0, scrolls);
+        QCOMPARE(rig.state.contentSize().width(), std::min(HomeLayout::width(row), screen.width() - 96));
     }
 
     // A slot coming in takes a picture of itself; in a hidden window that lays out the whole

@@ -4,7 +4,9 @@
 #include "Sections/Home/EditGallery.h"
 #include "Sections/Home/GalleryCard.h"
 #include "Sections/Home/RowDrag.h"
+#include "fakes/Render.h"
 #include "fakes/TempConfig.h"
+#include "fakes/VirtualFrames.h"
 #include "fakes/VirtualTime.h"
 
 #include <QtTest>
@@ -32,9 +34,10 @@ struct Desk : TempConfig {
         drag.change(row, index, QSizeF(dx, dy), start + QPointF(dx, dy));
         drag.end(index);
     }
-    // What the stored settings file holds now.
-    QJsonArray stored() const
+    // What the stored settings file holds once written.
+    QJsonArray stored()
     {
+        store.waitForSaves();
         QFile file(dir.filePath("defaults.json"));
         if (!file.open(QIODevice::ReadOnly))
             return {};
@@ -320,6 +323,47 @@ private Q_SLOTS:
         QCOMPARE(desk.config.widgets(), after);
         QVERIFY(!desk.state.pending());
         QVERIFY(!desk.state.picked());
+    }
+
+    // A card over the row, where the row shows its widget as a placeholder, fades to 0.3 along
+    // the soft spring, its carried copy with it; it comes back once it leaves the row.
+    void cardOverTheRowFades()
+    {
+        VirtualFrames frames;
+        Motion::setAnimationsOff(false);
+        Desk desk;
+        GalleryCard card(Widget::notes, 0.8, desk.state, desk.config);
+        const QPointF start(500, 400);
+        card.change(QSizeF(0, 0), start);
+        frames.advance(1);
+        QWidget* copy = nullptr;
+        for (QWidget* child : card.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->testAttribute(Qt::WA_TransparentForMouseEvents))
+                copy = child;
+        QVERIFY(copy);
+        // How much the copy covers, all its pixels' alpha together.
+        const auto cover = [&] {
+            const QImage image = Render::toImage(*copy);
+            double sum = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    sum += qAlpha(image.pixel(x, y));
+            return sum;
+        };
+        const double away = cover();
+        const auto at = [&](QPointF point) { card.change(QSizeF(point.x() - start.x(), point.y() - start.y()), point); };
+        at(QPointF(600, 90));
+        frames.advance(0.05);
+        QVERIFY2(card.opacity() > 0.3 && card.opacity() < 1, qPrintable(QString::number(card.opacity())));
+        frames.advance(1);
+        QCOMPARE(card.opacity(), 0.3);
+        const double over = cover() / away;
+        QVERIFY2(over > 0.25 && over < 0.35, qPrintable(QString::number(over)));
+        at(QPointF(600, 300));
+        frames.advance(1);
+        QCOMPARE(card.opacity(), 1.0);
+        card.end(QSizeF(100, -100));
+        Motion::setAnimationsOff(true);
     }
 };
 

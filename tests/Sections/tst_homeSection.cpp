@@ -11,13 +11,17 @@
 #include "Sections/Home/HomeRow.h"
 #include "Sections/Home/HomeView.h"
 #include "Sections/Home/NotesWidget.h"
+#include "Sections/Home/TasksWidget.h"
 #include "Sections/Home/VolumeWidget.h"
 #include "Sections/Home/WidgetBody.h"
 #include "Sections/Home/WidgetSlot.h"
 #include "Services/Activity.h"
 #include "Services/AudioOutput.h"
 #include "Services/Mixer.h"
+#include "Services/Pulse.h"
 #include "fakes/CalendarRig.h"
+#include "fakes/FakeHostLoad.h"
+#include "fakes/FakeLocator.h"
 #include "fakes/FakeRunningApps.h"
 #include "fakes/FakeSoundServer.h"
 #include "fakes/Render.h"
@@ -26,6 +30,7 @@
 #include "fakes/VirtualTime.h"
 
 #include <QGraphicsEffect>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QtTest>
@@ -93,12 +98,19 @@ bool between(double value) { return value > 0.05 && value < 0.95; }
 
 class TestHomeSection : public QObject {
     Q_OBJECT
+    FakeHostLoad host_;
+    FakeSoundServer sound_;
+
 private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
         Motion::setAnimationsOff(true);
+        // The processor graph's service keeps the host it starts with, whichever test starts it
+        // first: on the machine's own, a busy machine drew a graph of its own in each picture.
+        HostLoad::install(&host_);
     }
+    void cleanupTestCase() { HostLoad::install(nullptr); }
     void cleanup() { setAppLanguage("en"); }
 
     void notesKeepTheirTextAcrossReopening()
@@ -128,6 +140,30 @@ private Q_SLOTS:
         desk.config.set(Widget::notes, false);
         QCOMPARE(left.editor()->toPlainText(), QString());
         QCOMPARE(right.editor()->toPlainText(), QString());
+    }
+
+    // The first key does not move the line: typed text starts where the placeholder stood.
+    void typedNoteStartsWhereThePlaceholderStood()
+    {
+        TempConfig desk;
+        NotesWidget notes(desk.config);
+        notes.resize(notes.sizeHint());
+        // The ink of the first line, in points, bright enough to be text over the ground.
+        const auto ink = [&] {
+            const QImage image = Render::onBlack(notes, "notes-line");
+            QRect box;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qGray(image.pixel(x, y)) > 40)
+                        box |= QRect(x, y, 1, 1);
+            return QRectF(box.topLeft() / 2.0, box.size() / 2.0);
+        };
+        const QRectF placeholder = ink();
+        desk.config.setNotes(NotesWidget::placeholder());
+        const QRectF typed = ink();
+        QVERIFY2(std::abs(typed.left() - placeholder.left()) <= 0.5 && std::abs(typed.top() - placeholder.top()) <= 0.5,
+            qPrintable(QString("placeholder at %1,%2, typed text at %3,%4")
+                           .arg(placeholder.left()).arg(placeholder.top()).arg(typed.left()).arg(typed.top())));
     }
 
     void placeholder_data()
@@ -251,13 +287,13 @@ private Q_SLOTS:
             WidgetSlot* volume = home.view->row()->slots().last();
             QCOMPARE(volume->widget(), Widget::volume);
             QCOMPARE(volume->presence(), 0.0);
-            QVERIFY(!volume->body()->isVisible());
+            QVERIFY(volume->body()->aside());
             frames.advance(0.05);
             QVERIFY2(between(volume->presence()), qPrintable(QString::number(volume->presence())));
             home.picture("home-slot-coming");
             frames.advance(1);
             QCOMPARE(volume->presence(), 1.0);
-            QVERIFY(volume->body()->isVisible());
+            QVERIFY(!volume->body()->aside());
 
             QPointer<WidgetSlot> notes = home.view->row()->slots()[1];
             withAnimation(Motion::soft, [&] { home.config.set(Widget::notes, false); });
@@ -342,6 +378,9 @@ private Q_SLOTS:
         time.advance(0.01);
         QCOMPARE(refreshed.count(), 1);
         QVERIFY(preview.picture().cacheKey() != second);
+        // One more look finds the widget holding still: nothing more is taken or waited for.
+        time.advance(BodyPicture::refreshSeconds);
+        QCOMPARE(refreshed.count(), 1);
         QVERIFY(!preview.refreshing());
         // The row's order shows in no widget.
         desk.config.setWidgets({Widget::pulse});
@@ -358,6 +397,77 @@ private Q_SLOTS:
         QVERIFY(card->picture().live());
         back.hide();
         QVERIFY(!card->picture().live());
+    }
+
+    // A card pictures its widget as the row draws it: laid out and showing its services, with
+    // every part the row shows.
+    void cardsPictureTheirWidgetAsTheRowDoes_data()
+    {
+        QTest::addColumn<Widget>("widget");
+        for (Widget widget : allCases<Widget>())
+            QTest::newRow(qPrintable(rawValue(widget))) << widget;
+    }
+    void cardsPictureTheirWidgetAsTheRowDoes()
+    {
+        QFETCH(Widget, widget);
+        FakeLocator locator;
+        // The shared services keep the sound server they start with: these outlive every test.
+        SoundServer::install(&sound_);
+        VirtualFrames frames;
+        Motion::setAnimationsOff(false);
+        // The gallery first: its card is the first to show the widget.
+        Section gallery({});
+        gallery.state.setEditing(true);
+        QWidget back;
+        auto* cards = new EditGallery(gallery.state, gallery.config, &back);
+        back.resize(cards->size());
+        back.show();
+        GalleryCard* card = cardOf(*cards, widget);
+        QVERIFY(card);
+        // Drawn first into a picture, as the demo mode and the settings stage draw the island.
+        Render::toImage(back);
+        for (int step = 0; step < 8; ++step) {
+            frames.advance(0.25);
+            gallery.time.advance(0.25);
+        }
+        const QImage pictured = card->picture().picture().toImage();
+        QImage row;
+        {
+            Section home({widget});
+            frames.advance(2);
+            row = home.view->row()->slots()[0]->body()->grab().toImage();
+        }
+        Motion::setAnimationsOff(true);
+        SoundServer::install(nullptr);
+        Render::savePng(row, "card-" + rawValue(widget) + "-row");
+        Render::savePng(pictured, "card-" + rawValue(widget) + "-card");
+        Render::savePng(card->findChild<WidgetBody*>()->grab().toImage(), "card-" + rawValue(widget) + "-fresh");
+        QCOMPARE(pictured.size(), row.size());
+        const Render::AlphaGap gap = Render::alphaGap(row, pictured);
+        QVERIFY2(gap.mean < 2, qPrintable(QString("mean alpha gap %1, largest %2").arg(gap.mean).arg(gap.largest)));
+    }
+
+    // A card's widget runs as on screen (it follows its services) while its gallery shows,
+    // but takes neither the pointer nor the keyboard.
+    void cardWidgetsRunButAreOutOfReach()
+    {
+        Section home({});
+        home.state.setEditing(true);
+        QWidget back;
+        auto* gallery = new EditGallery(home.state, home.config, &back);
+        back.resize(gallery->size());
+        const int watchers = Pulse::shared().watchers();
+        back.show();
+        QCOMPARE(Pulse::shared().watchers(), watchers + 1);
+        GalleryCard* tasks = cardOf(*gallery, Widget::tasks);
+        QCOMPARE(tasks->childAt(tasks->tileRect().center().toPoint()), nullptr);
+        QLineEdit* field = tasks->findChild<TasksWidget*>()->field();
+        back.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&back));
+        field->setFocus();
+        QVERIFY(!field->hasFocus());
+        back.hide();
+        QCOMPARE(Pulse::shared().watchers(), watchers);
     }
 
     // Cards come and go faded and shrunk; the others move to their new places along the change.

@@ -109,6 +109,7 @@ private Q_SLOTS:
     void refusedCameraKeepsMirrorOff_data();
     void refusedCameraKeepsMirrorOff();
     void lateAccessAnswerTurnsOnOnce();
+    void mirrorHoverSpringKeepsColoursValid();
     void mirrorPictures_data();
     void mirrorPictures();
 };
@@ -436,6 +437,25 @@ void TestHomeWeatherMirror::lateAccessAnswerTurnsOnOnce()
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QCOMPARE(later.users(), 0);
+}
+
+// The hover springs past its end; every frame of it draws with valid colours.
+void TestHomeWeatherMirror::mirrorHoverSpringKeepsColoursValid()
+{
+    QTest::failOnWarning(QRegularExpression("out of range"));
+    VirtualTime time;
+    VirtualFrames frames;
+    FakeCameraSource source;
+    Camera camera(source);
+    MirrorWidget widget(camera);
+    widget.show();
+    Motion::setAnimationsOff(false);
+    QEnterEvent enter(QPointF(75, 56), QPointF(75, 56), QPointF(75, 56));
+    QCoreApplication::sendEvent(&widget, &enter);
+    for (int frame = 0; frame < 40; ++frame) {
+        frames.advance(1.0 / 60);
+        Render::toImage(widget);
+    }
 }
 
 void TestHomeWeatherMirror::mirrorPictures_data()

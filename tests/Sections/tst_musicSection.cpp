@@ -50,7 +50,7 @@ struct Section : TempConfig {
     }
     void fit()
     {
-        const QSize size = state.musicSize().toSize();
+        const QSize size = state.musicSize().toSize().grownBy(view->contentsMargins());
         backdrop.resize(size + QSize(24, 24));
         view->setGeometry(QRect(QPoint(12, 12), size));
     }
@@ -180,7 +180,7 @@ private Q_SLOTS:
         QVERIFY(s.view->soundButton()->active());
         s.fit();
         QVERIFY(s.view->panelArea()->isVisible());
-        QCOMPARE(s.view->panelArea()->geometry(), QRect(0, 138, 440, 176));
+        QCOMPARE(s.view->panelArea()->geometry(), QRect(0, 138, 440, 176).translated(s.view->contentsRect().topLeft()));
         s.time.advance(0.5);
         QTest::mouseClick(s.view->soundButton(), Qt::LeftButton);
         QVERIFY(!s.state.soundPanel());
@@ -194,6 +194,22 @@ private Q_SLOTS:
     }
 
     // Shuffle, previous, play/pause and next go to the adapter; a drag on the bar seeks.
+    // The cover's glow fades out round the cover on every side, the view's edge does not cut it.
+    void coverGlowFadesOutOnEverySide()
+    {
+        Section s(true);
+        const QImage image = s.picture("music-glow");
+        const QRect cover(s.view->coverButton()->mapTo(&s.backdrop, QPoint(0, 0)), s.view->coverButton()->size());
+        const QRect view = s.view->geometry();
+        const auto red = [&](int x, int y) { return qRed(image.pixel(2 * x, 2 * y)); };
+        const QPoint middle = cover.center();
+        for (const QPoint& beside : {QPoint(cover.left() - 6, middle.y()), QPoint(middle.x(), cover.top() - 6),
+                 QPoint(cover.right() + 6, middle.y() - 20), QPoint(middle.x(), cover.bottom() + 6)})
+            QVERIFY2(red(beside.x(), beside.y()) > 12, qPrintable(QString("no glow at %1,%2").arg(beside.x()).arg(beside.y())));
+        for (const QPoint& edge : {QPoint(view.left(), middle.y()), QPoint(middle.x(), view.top())})
+            QVERIFY2(red(edge.x(), edge.y()) < 3, qPrintable(QString("glow cut at %1,%2").arg(edge.x()).arg(edge.y())));
+    }
+
     void transportReachesThePlayer()
     {
         Section s(true);

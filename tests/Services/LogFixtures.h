@@ -44,6 +44,13 @@ inline QByteArray claudeLog(const QString& stamp, int input, int output, const Q
     return line.toUtf8() + '\n';
 }
 
+// A Claude Code line (its line feed after) made `length` bytes long by padding its text.
+inline QByteArray padded(QByteArray line, qint64 length)
+{
+    line.insert(line.indexOf("line\""), QByteArray(length - (line.size() - 1), 'x'));
+    return line;
+}
+
 inline QByteArray codexLog(const QString& stamp, int input, int output)
 {
     return QString(R"({"timestamp":"%1","type":"event_msg","payload":{"type":"token_count","info":{"total_token_usage":{"input_tokens":%2,"cached_input_tokens":5,"output_tokens":%3},"last_token_usage":{"input_tokens":1,"output_tokens":1}}}})")
@@ -92,6 +99,14 @@ inline QList<qint64> range(qint64 from, qint64 to)
         slots.append(slot);
     return slots;
 }
+
+// A Claude Code line of 3 tokens whose first member is the string `text` (written as in JSON).
+inline QByteArray longTextLine(const QByteArray& text)
+{
+    return R"({"t":")" + text + R"(","message":{"usage":{"input_tokens":3}}})";
+}
+// Each escape JSON has.
+inline constexpr const char* escapes = R"(\"q\" \\ \/ \b\f\n\r\t \u00e9)";
 
 // A line with an escape JSON does not have.
 inline constexpr const char* badEscapeLine = R"({"a":"\q","message":{"usage":{}}})";

@@ -186,19 +186,91 @@ private Q_SLOTS:
         QCOMPARE(titles(rig.agenda.events()), QStringList{"now visible"});
     }
 
+    // A refusal is answered and not tried again.
     void add()
     {
         VirtualTime time(at(9, 0));
         CalendarRig rig;
         rig.begin();
-        QVERIFY(rig.agenda.add("Call", at(10, 0), at(10, 0), false));
+        QList<bool> answers;
+        const auto answer = [&](bool saved) { answers.append(saved); };
+        QVERIFY(rig.agenda.add("Call", at(10, 0), at(10, 0), false, answer));
         QCOMPARE(rig.store.added.size(), 1);
         QCOMPARE(rig.store.added[0].end, at(10, 1));
         QCOMPARE(titles(rig.agenda.events()), QStringList{"Call"});
         rig.store.accepts = false;
         const qsizetype queries = rig.store.ranges.size();
-        rig.agenda.add("Refused", at(12, 0), at(13, 0), false);
+        rig.agenda.add("Refused", at(12, 0), at(13, 0), false, answer);
         QCOMPARE(rig.store.ranges.size(), queries);
+        QCOMPARE(answers, (QList<bool>{true, false}));
+        rig.store.goAway();
+        rig.store.comeBack();
+        time.advance(120);
+        QCOMPARE(rig.store.added.size(), 2);
+    }
+
+    // While the store is away the lists stay and nothing but attempts to reach it goes to it:
+    // a second after it went, then after pauses doubling up to a minute, and at once when its
+    // service shows on the bus again. Then the lists reload, the waiting query is answered and
+    // the held event is written and answered once.
+    void storeComesBack()
+    {
+        VirtualTime time(at(9, 0));
+        CalendarRig rig;
+        rig.store.stored = {stored("standup", at(9, 10), at(9, 25))};
+        rig.begin();
+        rig.store.goAway();
+        const qsizetype queries = rig.store.ranges.size();
+        rig.agenda.reload();
+        bool loaded = false;
+        rig.agenda.load(at(0, 0), at(0, 0, 0, 9), [&](QList<Agenda::Event> list) { loaded = titles(list) == QStringList{"standup", "lunch"}; });
+        QList<bool> answers;
+        QVERIFY(rig.agenda.add("lunch", at(12, 0), at(13, 0), false, [&](bool saved) { answers.append(saved); }));
+        QCOMPARE(rig.store.ranges.size(), queries);
+        QVERIFY(rig.store.added.isEmpty());
+        QCOMPARE(titles(rig.agenda.events()), QStringList{"standup"});
+
+        const int opens = rig.store.opens;
+        double elapsed = 0;
+        const QList<double> attempts{1, 3, 7, 15, 31, 63, 123, 183};
+        for (qsizetype i = 0; i < attempts.size(); ++i) {
+            time.advance(attempts[i] - 0.5 - elapsed);
+            QCOMPARE(rig.store.opens, opens + i);
+            time.advance(0.5);
+            QCOMPARE(rig.store.opens, opens + i + 1);
+            elapsed = attempts[i];
+        }
+        QVERIFY(!loaded);
+        QVERIFY(answers.isEmpty());
+
+        time.advance(20);
+        rig.store.comeBack();
+        QCOMPARE(rig.store.opens, opens + attempts.size() + 1);
+        QVERIFY(loaded);
+        QCOMPARE(answers, QList<bool>{true});
+        QCOMPARE(titles(rig.agenda.events()), (QStringList{"standup", "lunch"}));
+        time.advance(600);
+        QCOMPARE(rig.store.opens, opens + attempts.size() + 1);
+        QCOMPARE(rig.store.added.size(), 1);
+    }
+
+    // The store wrote an event and went away before it answered: the event is sent again once
+    // the store is back, under the same identifier, and the store keeps it once.
+    void answerLostWithTheStore()
+    {
+        VirtualTime time(at(9, 0));
+        CalendarRig rig;
+        rig.begin();
+        rig.store.losesAnswers = true;
+        QList<bool> answers;
+        rig.agenda.add("lunch", at(12, 0), at(13, 0), false, [&](bool saved) { answers.append(saved); });
+        QVERIFY(answers.isEmpty());
+        rig.store.losesAnswers = false;
+        time.advance(1);
+        QCOMPARE(answers, QList<bool>{true});
+        QCOMPARE(rig.store.added.size(), 2);
+        QCOMPARE(rig.store.added[0].identifier, rig.store.added[1].identifier);
+        QCOMPARE(titles(rig.agenda.events()), QStringList{"lunch"});
     }
 
     // Occurrences of a repeating event share the identifier and differ in their dated ids.

@@ -84,65 +84,56 @@ private Q_SLOTS:
         QCOMPARE(session.span(), russian);
     }
 
-    void listing_data()
+    void elapsed_data()
     {
-        QTest::addColumn<QString>("line");
-        QTest::addColumn<int>("pid");
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<double>("cpu");
-        // Whether the quick look keeps the line for matching.
-        QTest::addColumn<bool>("looked");
-        QTest::newRow("right-aligned, decimal comma")
-            << "  812 04:07:20  3,2 /opt/tools/bin/claude" << 812 << "claude" << 3.2 << true;
-        QTest::newRow("codex, upper case") << "9 00:01 0.0 CODEX" << 9 << "codex" << 0.0 << true;
-        QTest::newRow("signed pid") << "+77 00:01 0.0 claude" << 77 << "claude" << 0.0 << true;
-        QTest::newRow("desktop application") << "4 06:30:00 0.1 /Applications/Claude.app/Contents/MacOS/Claude" << 4
-                                             << "desk" << 0.1 << true;
-        QTest::newRow("unreadable cpu") << "5 00:01 n/a claude" << 5 << "claude" << 0.0 << true;
-        QTest::newRow("trailing slashes") << "14 00:01 0 /opt/claude//" << 14 << "claude" << 0.0 << true;
-        QTest::newRow("bundle framework") << "6 00:01 0 /Applications/Claude.app/Contents/Frameworks/x.app/Contents/MacOS/claude"
-                                          << 6 << "" << 0.0 << true;
-        QTest::newRow("tool inside the bundle") << "7 00:01 0 /Applications/Claude.app/Contents/MacOS/tools/claude" << 7
-                                                << "" << 0.0 << true;
-        QTest::newRow("helper") << "8 00:01 0 /A/Claude Helper.app/Contents/MacOS/Claude Helper" << 8 << "" << 0.0 << false;
-        QTest::newRow("codex in a bundle") << "10 00:01 0 /A/Codex.app/Contents/MacOS/codex" << 10 << "" << 0.0 << true;
-        QTest::newRow("other program") << "11 00:01 0 bash" << 11 << "" << 0.0 << false;
-        QTest::newRow("name that only starts alike") << "15 00:01 0 /usr/bin/claude-helper" << 15 << "" << 0.0 << false;
-        QTest::newRow("letters beyond ASCII") << "16 00:01 0 /opt/Сlaude" << 16 << "" << 0.0 << true;
-        QTest::newRow("three fields") << "12 00:01 0" << -1 << "" << 0.0 << false;
-        QTest::newRow("pid not a number") << "x1 00:01 0 claude" << -1 << "" << 0.0 << true;
-        QTest::newRow("pid beyond 32 bits") << "99999999999 00:01 0 claude" << -1 << "" << 0.0 << true;
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("elapsed");
+        QTest::newRow("start") << qint64(0) << "00:00";
+        QTest::newRow("seconds") << qint64(59) << "00:59";
+        QTest::newRow("minutes") << qint64(38 * 60 + 12) << "38:12";
+        QTest::newRow("an hour") << qint64(3600) << "01:00:00";
+        QTest::newRow("hours") << qint64(4 * 3600 + 7 * 60 + 20) << "04:07:20";
+        QTest::newRow("a day") << qint64(86405) << "1-00:00:05";
+        QTest::newRow("days") << qint64(123 * 86400 + 3 * 3600 + 4 * 60 + 5) << "123-03:04:05";
     }
-    void listing()
+    void elapsed()
     {
-        QFETCH(QString, line);
-        QFETCH(int, pid);
-        QFETCH(QString, kind);
-        QFETCH(double, cpu);
-        QFETCH(bool, looked);
-        const QByteArray text = "\n" + line.toUtf8() + "\n\n";
-        const QList<Agents::Row> rows = Agents::parseListing(text);
-        // The quick look keeps every line that matches, and turns down what cannot.
-        const QList<Agents::Row> kept = Agents::parseListing(text, &Agents::mayMatch);
-        if (pid < 0) {
-            QVERIFY(rows.isEmpty());
-            QVERIFY(kept.isEmpty());
-            return;
-        }
-        QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows[0].pid, pid);
-        QCOMPARE(rows[0].cpu, cpu);
-        const Agents::Kind* matched = Agents::match(rows[0].command);
-        QCOMPARE(matched ? matched->id : QString(), kind);
-        QCOMPARE(kept.size(), looked ? 1 : 0);
+        QFETCH(qint64, seconds);
+        QFETCH(QString, elapsed);
+        QCOMPARE(Agents::elapsedOf(seconds), elapsed);
+        QCOMPARE(Agents::secondsOf(elapsed), seconds);
     }
 
-    void commandKeepsSpaces()
+    void match_data()
     {
-        const QList<Agents::Row> rows = Agents::parseListing("3 01:00 0.0 /opt/my tools/claude  x\n");
-        QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows[0].elapsed, QString("01:00"));
-        QCOMPARE(rows[0].command, QString("/opt/my tools/claude  x"));
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("kind");
+        // Whether the quick look keeps the command for matching.
+        QTest::addColumn<bool>("looked");
+        QTest::newRow("name") << "claude" << "claude" << true;
+        QTest::newRow("upper case") << "CODEX" << "codex" << true;
+        QTest::newRow("path") << "/opt/tools/bin/claude" << "claude" << true;
+        QTest::newRow("trailing slashes") << "/opt/claude//" << "claude" << true;
+        QTest::newRow("spaces") << "/opt/my tools/claude" << "claude" << true;
+        QTest::newRow("desktop application") << "/Applications/Claude.app/Contents/MacOS/Claude" << "desk" << true;
+        QTest::newRow("bundle framework") << "/Applications/Claude.app/Contents/Frameworks/x.app/Contents/MacOS/claude" << "" << true;
+        QTest::newRow("tool inside the bundle") << "/Applications/Claude.app/Contents/MacOS/tools/claude" << "" << true;
+        QTest::newRow("helper") << "/A/Claude Helper.app/Contents/MacOS/Claude Helper" << "" << false;
+        QTest::newRow("codex in a bundle") << "/A/Codex.app/Contents/MacOS/codex" << "" << true;
+        QTest::newRow("other program") << "bash" << "" << false;
+        QTest::newRow("name that only starts alike") << "claude-helper" << "" << false;
+        QTest::newRow("letters beyond ASCII") << "Сlaude" << "" << true;
+        QTest::newRow("empty") << "" << "" << false;
+    }
+    void match()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, kind);
+        QFETCH(bool, looked);
+        const Agents::Kind* matched = Agents::match(command);
+        QCOMPARE(matched ? matched->id : QString(), kind);
+        const QByteArray bytes = command.toUtf8();
+        QCOMPARE(Agents::mayMatch(std::string_view(bytes.constData(), size_t(bytes.size()))), looked);
     }
 
     void place_data()
@@ -180,15 +171,63 @@ private Q_SLOTS:
         QCOMPARE(Agents::lastComponent(path), last);
     }
 
+    void statLine_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<qint64>("used"); // -1: the line gives nothing
+        QTest::addColumn<qint64>("start");
+        const QByteArray fields = " S 1 42 42 0 -1 4194560 100 0 0 0 7 5 0 0 20 0 1 0 9876 1000 200\n";
+        QTest::newRow("plain") << "42 (claude)" + fields << qint64(12) << qint64(9876);
+        QTest::newRow("spaces and brackets") << "42 (we (i) rd)" + fields << qint64(12) << qint64(9876);
+        QTest::newRow("bracket and space last") << "42 (x) S 1)" + fields << qint64(12) << qint64(9876);
+        QTest::newRow("line feed in the name") << "42 (a\nb)" + fields << qint64(12) << qint64(9876);
+        QTest::newRow("empty name") << "42 ()" + fields << qint64(12) << qint64(9876);
+        QTest::newRow("too few fields") << QByteArray("42 (x) S 1 2") << qint64(-1) << qint64(0);
+        QTest::newRow("no bracket") << QByteArray("42 x S 1 42 42 0 -1 4194560 100 0 0 0 7 5 0 0 20 0 1 0 9876") << qint64(-1) << qint64(0);
+        QTest::newRow("not a number") << "42 (x)" + QByteArray(fields).replace(" 7 ", " y ") << qint64(-1) << qint64(0);
+        QTest::newRow("past 64 bits") << "42 (x)" + QByteArray(fields).replace(" 9876 ", " 99999999999999999999 ") << qint64(-1) << qint64(0);
+        QTest::newRow("nothing after the bracket") << QByteArray("42 (x)") << qint64(-1) << qint64(0);
+        QTest::newRow("empty") << QByteArray() << qint64(-1) << qint64(0);
+    }
     void statLine()
     {
-        // A name with spaces and brackets of its own does not shift the fields.
-        const QByteArray line = "42 (we (i) rd) S 1 42 42 0 -1 4194560 100 0 0 0 7 5 0 0 20 0 1 0 9876 1000 200\n";
+        QFETCH(QByteArray, line);
+        QFETCH(qint64, used);
+        QFETCH(qint64, start);
         const auto times = ProcessTable::parseStat(line);
-        QVERIFY(times);
-        QCOMPARE(times->used, qint64(12));
-        QCOMPARE(times->start, qint64(9876));
-        QVERIFY(!ProcessTable::parseStat("42 (x) S 1 2"));
+        QCOMPARE(times ? times->used : -1, used);
+        if (times)
+            QCOMPARE(times->start, start);
+    }
+
+    void commText_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("name") << QByteArray("claude\n") << QByteArray("claude");
+        QTest::newRow("odd name") << QByteArray("a (b)\nc\n") << QByteArray("a (b)\nc");
+        QTest::newRow("no line feed") << QByteArray("codex") << QByteArray("codex");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+    }
+    void commText()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, name);
+        const std::string_view read = ProcessTable::parseComm(std::string_view(text.constData(), size_t(text.size())));
+        QCOMPARE(QByteArray(read.data(), qsizetype(read.size())), name);
+    }
+
+    // Every process is listed with its name as it is, spaces, brackets and line feeds included.
+    void listsOddNames()
+    {
+        QTemporaryDir scratch;
+        const QString odd = "x) (y\nz";
+        FakeAgent process(scratch.path(), "/bin/sleep", odd, "folder", {"60"});
+        QVERIFY(process.process.waitForStarted());
+        const std::vector<ProcessTable::Named> all = ProcessTable::named([](std::string_view) { return true; });
+        const auto found = std::find_if(all.begin(), all.end(), [&](const ProcessTable::Named& named) { return named.pid == process.pid(); });
+        QVERIFY(found != all.end());
+        QCOMPARE(found->name, odd.toUtf8());
     }
 
     // A stat file kept open reads its own process only: once that one has gone it reads
@@ -252,6 +291,32 @@ private Q_SLOTS:
         scanNow(agents);
         QVERIFY(sessionOf(agents, idle.pid()));
         QVERIFY(!sessionOf(agents, working.pid()));
+    }
+
+    // An agent whose folder was removed under it still shows the folder's name, without the
+    // kernel's mark for a removed folder; a folder that has that mark in its own name keeps it.
+    void removedFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("removed") << "gone-project" << true;
+        QTest::newRow("named like the mark") << "site (deleted)" << false;
+        QTest::newRow("named like the mark, removed") << "site (deleted)" << true;
+    }
+    void removedFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, removed);
+        QTemporaryDir scratch;
+        FakeAgent agent(scratch.path(), "/bin/sleep", "claude", folder, {"60"});
+        QVERIFY(agent.process.waitForStarted());
+        if (removed)
+            QVERIFY(QDir(scratch.path()).rmdir(folder));
+        Agents agents;
+        scanNow(agents);
+        const Agents::Session* session = sessionOf(agents, agent.pid());
+        QVERIFY(session);
+        QCOMPARE(session->project, folder);
     }
 
     void publishesOnlyChanges()

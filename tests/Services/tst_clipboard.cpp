@@ -2,6 +2,7 @@
 #include "Services/Clipboard.h"
 #include "fakes/FakeFrontApp.h"
 #include "fakes/FakePasteboard.h"
+#include "fakes/Png.h"
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualTime.h"
 
@@ -30,17 +31,6 @@ Clipboard::Item fileItem(const QStringList& paths)
     return item;
 }
 
-QByteArray png(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 Clipboard::Item imageItem()
 {
     Clipboard::Item item;
@@ -61,7 +51,18 @@ struct Rig {
     void copy(const QString& text, const QString& app = {})
     {
         board.putText(text, app);
+        beat();
+    }
+    void put(const FakePasteboard::Content& content, const QString& app = {})
+    {
+        board.put(content, app);
+        beat();
+    }
+    // The poll's next beat, and the reading it starts.
+    void beat()
+    {
         time.advance(Clipboard::pollSeconds);
+        QTRY_VERIFY(!clipboard.reading());
     }
     QStringList texts() const
     {
@@ -153,6 +154,9 @@ private Q_SLOTS:
         QCOMPARE(big.preview().size(), Clipboard::previewChars);
         const QString underCap = QString(Clipboard::longText, QLatin1Char('y'));
         QCOMPARE(textItem(underCap).preview().size(), Clipboard::longText);
+        // One line of it is as much as a line can show.
+        QCOMPARE(textItem(" two\nlines ").line(), "two lines");
+        QCOMPARE(big.line().size(), Clipboard::lineChars);
     }
 
     void matches_data()
@@ -213,6 +217,56 @@ private Q_SLOTS:
         QCOMPARE(*items.last().text, "0");
     }
 
+    // Within the budget the newest items stay; one that no longer fits makes way while smaller,
+    // older ones stay, and a copy larger than the whole budget changes nothing.
+    void mergedKeepsToTheBudget()
+    {
+        const qsizetype third = Clipboard::byteBudget / 3 / qsizetype(sizeof(QChar));
+        QList<Clipboard::Item> items{textItem("small")};
+        for (QChar fill : {u'a', u'b', u'c'})
+            items = Clipboard::merged(items, textItem(QString(third + 1, fill)));
+        items = Clipboard::merged(items, textItem("newest"));
+        QCOMPARE(items.size(), 4);
+        QCOMPARE(*items[0].text, "newest");
+        QCOMPARE(items[1].text->front(), u'c');
+        QCOMPARE(items[2].text->front(), u'b');
+        QCOMPARE(*items[3].text, "small");
+        const QList<Clipboard::Item> after = Clipboard::merged(items, textItem(QString(Clipboard::byteBudget / qsizetype(sizeof(QChar)) + 1, u'd')));
+        QCOMPARE(after, items);
+    }
+
+    // A picture is decoded only within the pixel limit, told from its header.
+    void picturesWithinThePixelLimit_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("at the limit") << 8192 << true;
+        QTest::newRow("over it") << 8193 << false;
+    }
+    void picturesWithinThePixelLimit()
+    {
+        QFETCH(int, side);
+        QFETCH(bool, kept);
+        const auto picture = Clipboard::picture(blackPng(side));
+        QCOMPARE(bool(picture), kept);
+        if (picture)
+            QCOMPARE(picture->size, QSize(side, side));
+    }
+
+    // A change is read on a worker; one the clipboard has moved past meanwhile is let go, as
+    // its reading may have found the next copy (pictures are never merged: it would be twice).
+    void aChangeOvertakenWhileReadIsLetGo()
+    {
+        Rig rig;
+        rig.board.put({{"image/png"}, {}, {}, png(4, 3), "image/png"});
+        rig.time.advance(Clipboard::pollSeconds);
+        QVERIFY(rig.clipboard.reading());
+        rig.put({{"image/png"}, {}, {}, png(5, 5), "image/png"});
+        QCOMPARE(rig.clipboard.items().size(), 1);
+        QCOMPARE(rig.clipboard.items().first().image->size, QSize(5, 5));
+        QCOMPARE(rig.board.readings, 2);
+    }
+
     // Nothing is scheduled at rest; a change the clipboard tells of is taken on the next beat
     // of the half-second grid that began with `start`, never at once, and then the poll rests.
     void changeTakenOnTheNextBeat_data()
@@ -234,9 +288,10 @@ private Q_SLOTS:
         rig.board.putText("b");
         QCOMPARE(rig.time.pendingCount(), 1);
         rig.time.advance((takenMs - copyMs - 1) / 1000.0);
-        QVERIFY(rig.clipboard.items().isEmpty());
+        QVERIFY(!rig.clipboard.reading());
         rig.time.advance(0.001);
-        QCOMPARE(rig.texts(), QStringList{"b"});
+        QVERIFY(rig.clipboard.reading());
+        QTRY_COMPARE(rig.texts(), QStringList{"b"});
         QCOMPARE(rig.time.pendingCount(), 0);
     }
 
@@ -250,16 +305,14 @@ private Q_SLOTS:
         QCOMPARE(rig.clipboard.items().first().date, Clock::now());
         // Blank text and nothing readable are not recorded.
         rig.copy(" \n\t");
-        rig.board.put({{"application/x-unknown"}, {}, {}, {}});
-        rig.time.advance(Clipboard::pollSeconds);
+        rig.put({{"application/x-unknown"}, {}, {}, {}, {}});
         QCOMPARE(rig.clipboard.items().size(), 2);
     }
 
     void filesWinOverText()
     {
         Rig rig;
-        rig.board.put({{"text/uri-list", "text/plain"}, {QUrl::fromLocalFile("/tmp/a.txt")}, "/tmp/a.txt", {}});
-        rig.time.advance(Clipboard::pollSeconds);
+        rig.put({{"text/uri-list", "text/plain"}, {QUrl::fromLocalFile("/tmp/a.txt")}, "/tmp/a.txt", {}, {}});
         QCOMPARE(rig.clipboard.items().size(), 1);
         QCOMPARE(rig.clipboard.items().first().kind(), Clipboard::Kind::file);
     }
@@ -268,10 +321,8 @@ private Q_SLOTS:
     {
         Rig rig;
         const QByteArray big = png(2000, 1000);
-        rig.board.put({{"image/png"}, {}, {}, big});
-        rig.time.advance(Clipboard::pollSeconds);
-        rig.board.put({{"image/png"}, {}, {}, "not a picture"});
-        rig.time.advance(Clipboard::pollSeconds);
+        rig.put({{"image/png"}, {}, {}, big, "image/png"});
+        rig.put({{"image/png"}, {}, {}, "not a picture", "image/png"});
         QCOMPARE(rig.clipboard.items().size(), 1);
         const auto& image = rig.clipboard.items().first().image;
         QVERIFY(image);
@@ -297,9 +348,10 @@ private Q_SLOTS:
         QFETCH(QStringList, types);
         QFETCH(QString, app);
         Rig rig;
-        rig.board.put({types, {}, "hunter2", {}}, app);
-        rig.time.advance(Clipboard::pollSeconds);
+        rig.put({types, {}, "hunter2", {}, {}}, app);
         QVERIFY(rig.clipboard.items().isEmpty());
+        // A password manager's copy is not even read.
+        QCOMPARE(rig.board.readings, app.isEmpty() ? 1 : 0);
         // The change is not looked at again.
         rig.time.advance(Clipboard::pollSeconds * 4);
         QVERIFY(rig.clipboard.items().isEmpty());
@@ -341,10 +393,10 @@ private Q_SLOTS:
         time.advance(Clipboard::pollSeconds);
         settings.config.setShowClipboard(true);
         time.advance(Clipboard::pollSeconds);
-        QVERIFY(clipboard.items().isEmpty());
+        QCOMPARE(board.readings, 0);
         board.putText("after");
         time.advance(Clipboard::pollSeconds);
-        QCOMPARE(clipboard.items().size(), 1);
+        QTRY_COMPARE(clipboard.items().size(), 1);
     }
 
     void copyBack()

@@ -327,8 +327,14 @@ private Q_SLOTS:
         QVERIFY(r.inbox.allowed());
         QVERIFY(!r.activity.notice());
 
+        // Nothing is read on a timer: a record the log has not announced waits for the next change.
+        QCOMPARE(r.time.pendingCount(), 0);
         fixture.message("org.telegram.desktop", "Anna", "Hi");
-        r.time.advance(2);
+        r.time.advance(60);
+        r.inbox.waitForReads();
+        QCoreApplication::processEvents();
+        QVERIFY(!r.activity.notice());
+        Q_EMIT r.log.changed();
         QTRY_COMPARE(r.title(), QString("Anna"));
         QCOMPARE(r.activity.notice()->detail, QString("Hi"));
         QCOMPARE(r.activity.notice()->app, QString("org.telegram.desktop"));
@@ -346,13 +352,13 @@ private Q_SLOTS:
         fixture.message("org.telegram.desktop", "wanted, oldest");
         fixture.message("org.example.One", "muted");
         fixture.message("org.example.Two", "muted");
-        r.time.advance(2);
+        Q_EMIT r.log.changed();
         QTRY_COMPARE(r.title(), QString("wanted, oldest"));
         QCOMPARE(r.inbox.last(), 3);
 
         fixture.message("com.apple.mail", "older");
         fixture.message("org.telegram.desktop", "newest");
-        r.time.advance(2);
+        Q_EMIT r.log.changed();
         QTRY_COMPARE(r.title(), QString("newest"));
     }
 
@@ -364,12 +370,12 @@ private Q_SLOTS:
         QTRY_COMPARE(r.inbox.last(), 0);
         r.front.id = "org.telegram.desktop";
         fixture.message("org.telegram.desktop", "while reading it");
-        r.time.advance(2);
+        Q_EMIT r.log.changed();
         QTRY_COMPARE(r.inbox.last(), 1);
         QVERIFY(!r.activity.notice());
         r.config.setMutedApps({});
         fixture.message("org.example.App", "others switched on");
-        r.time.advance(2);
+        Q_EMIT r.log.changed();
         QTRY_COMPARE(r.title(), QString("others switched on"));
     }
 
@@ -387,10 +393,10 @@ private Q_SLOTS:
         Fixture fresh(r.path);
         fresh.message("org.telegram.desktop", "one");
         fresh.message("org.telegram.desktop", "two");
-        r.time.advance(2);
+        Q_EMIT r.log.changed();
         QTRY_COMPARE(r.inbox.last(), 2);
         fresh.message("org.telegram.desktop", "three");
-        r.time.advance(2);
+        Q_EMIT r.log.changed();
         QTRY_COMPARE(r.title(), QString("three"));
     }
 
@@ -399,12 +405,12 @@ private Q_SLOTS:
         Reader r;
         r.inbox.probe();
         r.inbox.apply();
-        r.time.advance(2);
+        Q_EMIT r.log.changed();
         QVERIFY(!r.inbox.allowed());
         Fixture fixture(r.path);
         fixture.message("org.telegram.desktop", "before access");
         QSignalSpy allowed(&r.inbox, &Inbox::allowedChanged);
-        r.time.advance(2);
+        Q_EMIT r.log.changed();
         QTRY_VERIFY(r.inbox.allowed());
         // The first readable step is the baseline: what was there before is not shown.
         QTRY_COMPARE(r.inbox.last(), 1);
@@ -427,8 +433,9 @@ private Q_SLOTS:
         r.inbox.apply();
         QVERIFY(!r.log.recording);
         fixture.message("org.telegram.desktop", "while off");
+        Q_EMIT r.log.changed();
         r.time.advance(10);
-        // A poll left running would have read the new record by now.
+        // A reader left following the log would have read the new record by now.
         r.inbox.waitForReads();
         QCoreApplication::processEvents();
         QCOMPARE(r.inbox.last(), 0);

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 class FakeAudioWatch final : public AudioWatch {
@@ -64,6 +66,23 @@ struct Rig {
     }
     // Waits (in real time) for the running snapshot child to end.
     bool snapshotEnds() { return QTest::qWaitFor([this] { return !media.snapshotRunning(); }, 5000); }
+    // The seconds, of the next `seconds`, in which a snapshot ran; `each` runs at the end of
+    // each second.
+    QList<int> snapshotSeconds(int seconds, const std::function<void(int)>& each = {})
+    {
+        QList<int> seen;
+        for (int second = 1; second <= seconds; ++second) {
+            time.advance(1);
+            if (media.snapshotRunning()) {
+                seen.append(second);
+                if (!snapshotEnds())
+                    return {};
+            }
+            if (each)
+                each(second);
+        }
+        return seen;
+    }
 };
 
 const QByteArray playingA
@@ -266,15 +285,34 @@ private Q_SLOTS:
         Rig rig;
         rig.audio.playing = otherSound;
         rig.media.start();
-        QList<int> seen;
-        for (int second = 1; second <= 23; ++second) {
-            rig.time.advance(1);
-            if (rig.media.snapshotRunning()) {
-                seen.append(second);
-                QVERIFY(rig.snapshotEnds());
-            }
-        }
-        QCOMPARE(seen, polls);
+        QCOMPARE(rig.snapshotSeconds(23), polls);
+    }
+
+    // Other sound that a snapshot shows to be a player the program ignores (a video) is asked
+    // about once: polling again would find it again. The next change of the sound asks anew; a
+    // paused one explains nothing, and the polls go on.
+    void ignoredPlayerSoundingRestsTheIdlePoll_data()
+    {
+        QTest::addColumn<QByteArray>("snapshot");
+        QTest::addColumn<QList<int>>("polls");
+        QTest::newRow("video playing") << QByteArray(R"({"title":"Film","bundleIdentifier":"io.mpv","playing":true})")
+                                       << QList<int>{2, 33, 35};
+        QTest::newRow("video paused") << QByteArray(R"({"title":"Film","bundleIdentifier":"io.mpv","playing":false})")
+                                      << QList<int>{2, 6, 10, 16, 22, 28, 33, 34, 35};
+    }
+    void ignoredPlayerSoundingRestsTheIdlePoll()
+    {
+        QFETCH(QByteArray, snapshot);
+        QFETCH(QList<int>, polls);
+        Rig rig;
+        rig.script("get", {snapshot});
+        rig.audio.playing = true;
+        rig.media.start();
+        QCOMPARE(rig.snapshotSeconds(36, [&](int second) {
+            if (second == 32)
+                rig.audio.onChange();
+        }), polls);
+        QVERIFY(!rig.media.track());
     }
 
     // Nothing is scheduled while nothing plays anywhere. Other sound resumes the idle poll on the

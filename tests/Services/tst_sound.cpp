@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <pulse/volume.h>
+
 using Properties = QHash<QString, QString>;
 
 namespace {
@@ -113,6 +115,26 @@ private Q_SLOTS:
         SoundSink s = sink(0, "x", "X", properties);
         s.portName = port;
         QCOMPARE(transportOf(s), expected);
+    }
+
+    // A tap's volumes are the server's own products: the program scales them exactly as the
+    // server's library would, to the unit, though it no longer loads that library to do it.
+    void scaledAsTheServer_data()
+    {
+        QTest::addColumn<quint32>("volume");
+        QTest::addColumn<double>("gain");
+        const QList<quint32> volumes{0, 1, 3, 32768, SoundServer::normal, 65537, 100000, 1u << 30, 0x7fffffffu,
+                                     0x80000000u, 0xffffffffu};
+        for (quint32 volume : volumes)
+            for (double gain : {-1.0, 0.0, 1e-9, 0.001, 0.3, 0.5, 0.9999, 1.0, 2.0})
+                QTest::addRow("%u at %g", volume, gain) << volume << gain;
+    }
+    void scaledAsTheServer()
+    {
+        QFETCH(quint32, volume);
+        QFETCH(double, gain);
+        const pa_volume_t factor = pa_sw_volume_from_linear(std::clamp(gain, 0.0, 1.0));
+        QCOMPARE(SoundServer::scaled({volume}, gain), ChannelVolumes{pa_sw_volume_multiply(volume, factor)});
     }
 
     void symbol_data()

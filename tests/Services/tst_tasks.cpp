@@ -196,6 +196,7 @@ void TasksTest::unreadableListIsKept()
     QCOMPARE(settings.store.data(QStringLiteral("tasks")), QByteArray("[]"));
 
     // The file holds the same after a reload.
+    settings.store.waitForSaves();
     Defaults reread(settings.store.path());
     QCOMPARE(reread.data(QStringLiteral("tasks.unreadable")), first);
 }

@@ -1,3 +1,4 @@
+#include "Platform/LogFiles.h"
 #include "Services/InternetTime.h"
 #include "Services/LogLine.h"
 #include "Services/Usage.h"
@@ -74,6 +75,9 @@ private Q_SLOTS:
         QTest::newRow("escapes and nesting") << QByteArray(escapedLine)
                                              << qint64(10);
         QTest::newRow("deep nesting") << QByteArray(2000, '[') << qint64(-1);
+        QTest::newRow("long text with escapes") << longTextLine(QByteArray(40, 'x') + escapes + QByteArray(30, 'y')) << qint64(3);
+        QTest::newRow("control character deep in a long text") << longTextLine(QByteArray(40, 'x') + '\t' + QByteArray(20, 'x')) << qint64(-1);
+        QTest::newRow("long text never closed") << longTextLine(QByteArray(60, 'x')).left(50) << qint64(-1);
     }
     void claudeLine()
     {
@@ -111,12 +115,46 @@ private Q_SLOTS:
         QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false;
         QTest::newRow("past the range") << QByteArray("\xF4\x90\x80\x80") << false;
         QTest::newRow("stray continuation") << QByteArray("abcdefgh\x80") << false;
+        QTest::newRow("three bytes") << QByteArray("a \xE2\x80\x94 b") << true;
+        QTest::newRow("three bytes, overlong") << QByteArray("\xE0\x80\xAF") << false;
+        QTest::newRow("three bytes, cut") << QByteArray("ab\xE2\x80") << false;
+        QTest::newRow("four bytes, overlong") << QByteArray("\xF0\x8F\xBF\xBF") << false;
+        QTest::newRow("last code point") << QByteArray("\xF4\x8F\xBF\xBF") << true;
+        QTest::newRow("no such lead byte") << QByteArray("\xF5\x80\x80\x80") << false;
+        QTest::newRow("long mixed text") << QString("ёжик — ok, ").repeated(20).toUtf8() << true;
+        QTest::newRow("bad byte after a long run") << QByteArray(70, 'a') + "\xFF" + QByteArray(30, 'a') << false;
+        QTest::newRow("cut sequence after a long run") << QByteArray(100, 'a') + "\xD0" << false;
     }
     void utf8()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, valid);
         QCOMPARE(LogLine::validUtf8(std::string_view(bytes.constData(), size_t(bytes.size()))), valid);
+    }
+
+    void find_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("word");
+        const QByteArray key = "\"timestamp\":\"";
+        const QByteArray usage = "\"usage\"";
+        QTest::newRow("short line") << QByteArray(R"({"a":1,"timestamp":"x"})") << key;
+        for (const int at : {0, 15, 63, 64, 65, 150})
+            QTest::newRow(qPrintable(QString("at %1").arg(at))) << QByteArray(at, 'x') + key + QByteArray(80, 'y') << key;
+        QTest::newRow("at the end") << QByteArray(200, 'x') + key << key;
+        QTest::newRow("absent") << QByteArray(200, 'x') << key;
+        QTest::newRow("twice") << QByteArray(70, 'x') + key + QByteArray(70, 'x') + key << key;
+        QTest::newRow("look-alikes first") << QByteArray("\"tiXestamp\":\"").repeated(12) + usage + key + QByteArray(70, 'y') << key;
+        QTest::newRow("quotes everywhere") << QByteArray("\"a\":\"b\",").repeated(30) + usage << usage;
+        QTest::newRow("cut at the end") << QByteArray(100, 'x') + key.left(12) << key;
+    }
+    void find()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, word);
+        const std::string_view text(line.constData(), size_t(line.size()));
+        const std::string_view wanted(word.constData(), size_t(word.size()));
+        QCOMPARE(LogLine::find(text, wanted), text.find(wanted));
     }
 
     void claudeHome()
@@ -227,23 +265,23 @@ private Q_SLOTS:
         home.write(home.claude() + "/p/b.new", second, at(8));
         QVERIFY(QFile::remove(b) && QFile::rename(home.claude() + "/p/b.new", b));
         Home::touch(b, at(8));
-        QCOMPARE(check("rotated").tokens, qint64(20));
+        QCOMPARE(check("rotated").tokens, qint64(10));
         // The folder tree changes under the counter, which looks again only where it was told.
         const QString deep = home.claude() + "/q/deep/c.jsonl";
         home.write(deep, first, at(8));
-        QCOMPARE(check("new folders").tokens, qint64(130));
+        QCOMPARE(check("new folders").tokens, qint64(120));
         QVERIFY(QFile::rename(deep, home.claude() + "/p/c.jsonl"));
-        QCOMPARE(check("moved between folders").tokens, qint64(130));
+        QCOMPARE(check("moved between folders").tokens, qint64(120));
         QVERIFY(QDir(home.claude() + "/q").removeRecursively());
         check("folder removed");
         const QString outside = home.dir.path() + "/elsewhere.jsonl";
         home.write(outside, second, at(8));
         QVERIFY(QFile::link(outside, home.claude() + "/p/l.jsonl"));
-        QCOMPARE(check("linked file").tokens, qint64(140));
+        QCOMPARE(check("linked file").tokens, qint64(120));
         home.write(outside, claudeLog("2026-03-02T09:21:00.000Z", 5, 5, "m4", "r4"), at(9), QIODevice::Append);
-        QCOMPARE(check("linked file's target grew").tokens, qint64(150));
+        QCOMPARE(check("linked file's target grew").tokens, qint64(130));
         QVERIFY(QFile::remove(home.claude() + "/p/l.jsonl") && QFile::remove(home.claude() + "/p/c.jsonl"));
-        QCOMPARE(check("files removed").tokens, qint64(20));
+        QCOMPARE(check("files removed").tokens, qint64(10));
         // Moving the folder above the root tells the watched folders nothing.
         QVERIFY(QDir().rename(home.dir.path() + "/.claude", home.dir.path() + "/.claude-old"));
         home.write(a, first, at(9));
@@ -251,7 +289,7 @@ private Q_SLOTS:
         QVERIFY(QDir(home.dir.path() + "/.claude-old").removeRecursively());
         home.write(b, second, at(9));
         home.write(a, second, at(9));
-        QCOMPARE(check("root rebuilt").tokens, qint64(20));
+        QCOMPARE(check("root rebuilt").tokens, qint64(10));
         home.write(a, "\xFF\n", at(9), QIODevice::Append);
         QCOMPARE(check("broken UTF-8 appended").tokens, qint64(10));
         home.write(a, second, at(10));
@@ -261,9 +299,96 @@ private Q_SLOTS:
         home.write(a, tomorrow, since.addSecs(1800), QIODevice::Append);
         home.write(b, tomorrow, since.addSecs(1800), QIODevice::Append);
         const UsageCount next = check("next day");
-        QCOMPARE(next.tokens, qint64(4));
+        QCOMPARE(next.tokens, qint64(2));
         QCOMPARE(next.slots, (QList<qint64>{3}));
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join("; ")));
+    }
+
+    // A resumed session copies the replies before it into a new log: each reply adds its tokens
+    // once across the day's files, whichever file sorts first, read whole or as it grows; both
+    // files are sessions.
+    void copiedReplies_data()
+    {
+        QTest::addColumn<QString>("resumed");
+        QTest::newRow("copy sorts first") << "0-resumed.jsonl";
+        QTest::newRow("copy sorts last") << "z-resumed.jsonl";
+    }
+    void copiedReplies()
+    {
+        QFETCH(QString, resumed);
+        Home home;
+        const QString original = home.claude() + "/p/original.jsonl";
+        const QString copy = home.claude() + "/q/" + resumed;
+        const QByteArray earlier = claudeLog("2026-03-02T09:00:00.000Z", 100, 10, "m1", "r1")
+            + claudeLog("2026-03-02T09:05:00.000Z", 7, 3, "m2", "r2");
+        const QByteArray later = claudeLog("2026-03-02T10:00:00.000Z", 1, 1, "m3", "r3");
+        const QDateTime today = local(2026, 3, 2, 12);
+
+        UsageLedger ledger(UsageLedger::Format::claude);
+        auto count = [&] { return ledger.count(QFile::encodeName(home.claude()), midnight()); };
+        home.write(original, earlier, today);
+        QCOMPARE(count().tokens, qint64(120));
+        home.write(copy, earlier + later.left(later.size() - 1), today.addSecs(1));
+        QCOMPARE(count(), (UsageCount{122, 2, {54, 60}}));
+        home.write(copy, "\n" + claudeLog("2026-03-02T10:01:00.000Z", 1, 1, "m1", "r1"), today.addSecs(2), QIODevice::Append);
+        QCOMPARE(count(), (UsageCount{122, 2, {54, 60}}));
+        QCOMPARE(countOf(UsageLedger::Format::claude, home.claude()), (UsageCount{122, 2, {54, 60}}));
+    }
+
+    // Lines that cross the reader's slices are read once each, whole or as the file grows.
+    void acrossSlices()
+    {
+        Home home;
+        const QString a = home.claude() + "/p/a.jsonl";
+        QByteArray text;
+        qint64 expected = 0;
+        for (int i = 0; text.size() < 3 * LogFiles::Lines::slice; ++i) {
+            text += claudeLog("2026-03-02T09:00:00.000Z", i % 7 + 1, 0, "m" + QString::number(i), "r");
+            expected += i % 7 + 1;
+        }
+        home.write(a, text, local(2026, 3, 2, 12));
+        QCOMPARE(countOf(UsageLedger::Format::claude, home.claude()).tokens, expected);
+        UsageLedger ledger(UsageLedger::Format::claude);
+        const qsizetype cut = LogFiles::Lines::slice + 7;
+        home.write(a, text.left(cut), local(2026, 3, 2, 12));
+        QVERIFY(ledger.count(QFile::encodeName(home.claude()), midnight()).tokens < expected);
+        home.write(a, text.mid(cut), local(2026, 3, 2, 13), QIODevice::Append);
+        QCOMPARE(ledger.count(QFile::encodeName(home.claude()), midnight()).tokens, expected);
+    }
+
+    // A line longer than the reader keeps is passed over, and the lines after it count, whether
+    // it is read whole or grows over several scans.
+    void overlongLine_data()
+    {
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<qint64>("firstPart");
+        QTest::addColumn<bool>("counted");
+        const qint64 cap = LogFiles::Lines::maxLine;
+        QTest::newRow("at the cap") << cap << cap / 2 << true;
+        QTest::newRow("past the cap") << cap + 1 << cap / 2 << false;
+        QTest::newRow("past the cap before its end") << cap + 100 << cap + 50 << false;
+    }
+    void overlongLine()
+    {
+        QFETCH(qint64, length);
+        QFETCH(qint64, firstPart);
+        QFETCH(bool, counted);
+        Home home;
+        const QString a = home.claude() + "/p/a.jsonl";
+        const QDateTime today = local(2026, 3, 2, 12);
+        const QByteArray before = claudeLog("2026-03-02T09:00:00.000Z", 1, 1, "m1", "r1");
+        const QByteArray longLine = padded(claudeLog("2026-03-02T09:10:00.000Z", 1000, 0, "m2", "r2"), length);
+        const QByteArray after = claudeLog("2026-03-02T09:20:00.000Z", 7, 3, "m3", "r3");
+        const qint64 expected = 2 + 10 + (counted ? 1000 : 0);
+
+        home.write(a, before + longLine + after, today);
+        QCOMPARE(countOf(UsageLedger::Format::claude, home.claude()).tokens, expected);
+
+        UsageLedger ledger(UsageLedger::Format::claude);
+        home.write(a, before + longLine.left(firstPart), today.addSecs(1));
+        QCOMPARE(ledger.count(QFile::encodeName(home.claude()), midnight()).tokens, qint64(2));
+        home.write(a, longLine.mid(firstPart) + after, today.addSecs(2), QIODevice::Append);
+        QCOMPARE(ledger.count(QFile::encodeName(home.claude()), midnight()).tokens, expected);
     }
 
     // Slots follow each line's own local time, also on the day the clocks go forward.

@@ -415,7 +415,7 @@ private Q_SLOTS:
         QVERIFY(!history->control()->isEnabled());
         rig.board.putText("hello");
         rig.time.advance(Clipboard::pollSeconds);
-        QCOMPARE(history->titleLabel()->text(), QString("In the history: 1"));
+        QTRY_COMPARE(history->titleLabel()->text(), QString("In the history: 1"));
         qobject_cast<PlateButton*>(history->control())->click();
         QCOMPARE(rig.clipboard.items().size(), 0);
         auto* look = qobject_cast<SegmentedPicker*>(rowTitled(*view, "Look")->control());

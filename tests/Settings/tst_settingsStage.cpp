@@ -381,6 +381,9 @@ private Q_SLOTS:
             row.paint(painter, box, widgets);
         };
         draw();
+        // A picture that has just gone live is looked at once more, in case its widget was
+        // still settling; after that only changes take new ones.
+        time.advance(1);
         // Grabs of each view, counted by the paints its own view gets.
         PaintCount count;
         for (Widget widget : widgets) {

@@ -2,56 +2,66 @@
 
 #include "Platform/Pasteboard.h"
 
+#include <atomic>
+#include <mutex>
+
 // A clipboard the test fills: `put` stands for a copy in another program (the counter moves and
 // the change is told), the write calls record what the program wrote back (neither happens).
+// A reading, on the service's worker, gets what was put last.
 class FakePasteboard final : public Pasteboard {
 public:
     FakePasteboard() { install(this); }
     ~FakePasteboard() override { install(nullptr); }
 
-    struct Content {
-        QStringList types;
-        QList<QUrl> files;
-        std::optional<QString> text;
-        QByteArray image;
-    };
+    using Content = Pasteboard::Content;
 
     void put(const Content& content, const QString& app = {})
     {
-        current = content;
+        set(content);
         from = app;
         ++count;
         if (onChange)
             onChange();
     }
-    void putText(const QString& text, const QString& app = {}) { put({{"text/plain"}, {}, text, {}}, app); }
+    void putText(const QString& text, const QString& app = {}) { put({{"text/plain"}, {}, text, {}, {}}, app); }
 
     quint64 changeCount() const override { return count; }
     QString owner() const override { return from; }
-    QStringList types() const override { return current.types; }
-    QList<QUrl> files() const override { return current.files; }
-    std::optional<QString> text() const override { return current.text; }
-    QByteArray image() const override { return current.image; }
+    Content read(const Reading&) override
+    {
+        const std::lock_guard lock(mutex_);
+        ++readings;
+        return current;
+    }
 
     void writeText(const QString& text) override
     {
-        current = {{"text/plain"}, {}, text, {}};
+        set({{"text/plain"}, {}, text, {}, {}});
         ++writes;
     }
     void writeFiles(const QList<QUrl>& files) override
     {
-        current = {{"text/uri-list"}, files, {}, {}};
+        set({{"text/uri-list"}, files, {}, {}, {}});
         ++writes;
     }
-    void writeImage(const QByteArray& encoded) override
+    void writeImage(const QByteArray& encoded, const QString& type) override
     {
-        current = {{"image/png"}, {}, {}, encoded};
+        set({{type}, {}, {}, encoded, type});
         ++writes;
     }
-    void clear() override { current = {}; }
+    void clear() override { set({}); }
 
     Content current;
     QString from;
     quint64 count = 0;
     int writes = 0;
+    std::atomic<int> readings = 0;
+
+private:
+    void set(const Content& content)
+    {
+        const std::lock_guard lock(mutex_);
+        current = content;
+    }
+    std::mutex mutex_;
 };

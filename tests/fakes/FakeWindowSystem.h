@@ -27,6 +27,8 @@ public:
         return pixelsTaken;
     }
 
+    void flush() override { ++flushes; }
+
     void change(bool compositorRuns, std::optional<QRect> full)
     {
         compositor = compositorRuns;
@@ -44,6 +46,7 @@ public:
         QImage image;
         QPoint at;
     };
+    int flushes = 0;
     bool pixelsTaken = false;
     QList<Put> puts;
 };

@@ -1,7 +1,6 @@
 // The program's kinds of children at work, each started the program's own way, for a test to
 // kill this process under them: `childrenAtWork ADAPTER FILM` runs the now-playing stream, a
-// shell on a terminal, a conversion of FILM and a spawned child, then prints "ready".
-#include "Platform/ChildTie.h"
+// shell on a terminal and a conversion of FILM, then prints "ready".
 #include "Platform/TerminalProcess.h"
 #include "Services/Converter.h"
 #include "Services/Media.h"
@@ -12,7 +11,6 @@
 #include <QUrl>
 
 #include <cstdio>
-#include <fcntl.h>
 
 int main(int argc, char** argv)
 {
@@ -26,11 +24,6 @@ int main(int argc, char** argv)
         QDir::homePath()});
     Shelf::shared().convert(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[2])),
         {QStringLiteral("HEVC"), QString(), true, &Converter::shrinkVideo}, [](std::optional<QUrl>) {});
-    char program[] = "/bin/sleep";
-    char seconds[] = "600";
-    char* arguments[] = {program, seconds, nullptr};
-    char* environment[] = {nullptr};
-    ChildTie::spawn(arguments, environment, ::open("/dev/null", O_WRONLY | O_CLOEXEC));
     std::puts("ready");
     std::fflush(stdout);
     return app.exec();

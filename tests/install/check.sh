@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a desktop needs of it: both
-# programs (the adapter in its two parts), a desktop entry the freedesktop validator accepts,
-# and the icon in the hicolor theme.
+# programs (the adapter in its two parts), the modules the program loads on first use, a desktop
+# entry the freedesktop validator accepts, and the icon in the hicolor theme.
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
@@ -9,6 +9,9 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for program in quillmere quillmere-nowplaying quillmere-nowplaying-qt; do
   [[ -x "$prefix/bin/$program" ]] || { echo "missing bin/$program"; exit 1; }
+done
+for module in calendar camera cutout heif location pdf sound sounds; do
+  [[ -n "$(find "$prefix/lib"* -path "*/quillmere/quillmere-$module.so")" ]] || { echo "missing module $module"; exit 1; }
 done
 entry="$prefix/share/applications/quillmere.desktop"
 desktop-file-validate "$entry"

@@ -1,4 +1,5 @@
-#include "Platform/SystemSounds.h"
+// The module quillmere-sounds (Module.h): event sounds through libcanberra.
+#include <QByteArray>
 
 #include <canberra.h>
 
@@ -6,19 +7,18 @@ namespace {
 
 // Event sounds of the desktop's sound theme, played by libcanberra on the sound server. The
 // context opens on the first sound; without a server or a theme every sound stays silent.
-class CanberraSounds final : public SystemSounds {
+class CanberraSounds final {
 public:
-    ~CanberraSounds() override
+    ~CanberraSounds()
     {
         if (context_)
             ca_context_destroy(context_);
     }
 
-    void play(const QString& name) override
+    void play(const QByteArray& id)
     {
         if (!context_ && !open())
             return;
-        const QByteArray id = eventId(name).toUtf8();
         // Each chime is its own short stream; one still playing is not cut off.
         ca_context_play(context_, 0, CA_PROP_EVENT_ID, id.constData(), CA_PROP_MEDIA_ROLE, "event", nullptr);
     }
@@ -44,8 +44,8 @@ private:
 
 } // namespace
 
-SystemSounds& SystemSounds::system()
+extern "C" Q_DECL_EXPORT void quillmerePlaySound(const QByteArray& eventId)
 {
     static CanberraSounds sounds;
-    return sounds;
+    sounds.play(eventId);
 }

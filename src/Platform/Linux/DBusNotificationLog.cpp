@@ -7,6 +7,10 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVirtualObject>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -42,6 +46,8 @@ DBusNotificationLog::DBusNotificationLog(QString path, QObject* parent) : Notifi
     intake_.setObjectName("quillmere.notifications");
     queue_.setMaxThreadCount(1);
     queue_.setObjectName("quillmere.notifications.write");
+    connect(&watch_, &QFileSystemWatcher::fileChanged, this, &DBusNotificationLog::fileChanged);
+    connect(&watch_, &QFileSystemWatcher::directoryChanged, this, &DBusNotificationLog::fileChanged);
 }
 
 DBusNotificationLog::~DBusNotificationLog()
@@ -75,6 +81,9 @@ void DBusNotificationLog::setRecording(bool on)
         connectionName_.clear();
         // Deleted on its own thread, after any message already handed to it.
         watcher_.release()->deleteLater();
+        const QStringList watched = watch_.files() + watch_.directories();
+        if (!watched.isEmpty())
+            watch_.removePaths(watched);
         return;
     }
     static int serial = 0;
@@ -98,7 +107,55 @@ void DBusNotificationLog::setRecording(bool on)
     watcher_ = std::move(watcher);
     // An empty database from the start gives the reader its baseline before the first
     // notification, so that one is shown too.
-    queue_.start([path = path_] { NotificationDatabase::create(path); });
+    queue_.start([this] {
+        if (!NotificationDatabase::create(path_))
+            return;
+        {
+            const QMutexLocker locker(&stampLock_);
+            ownStamp_ = stampOf(path_);
+        }
+        QMetaObject::invokeMethod(this, &DBusNotificationLog::wrote, Qt::QueuedConnection);
+    });
+}
+
+DBusNotificationLog::Stamp DBusNotificationLog::stampOf(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return {qint64(status.st_dev), qint64(status.st_ino), qint64(status.st_size),
+            qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
+void DBusNotificationLog::wrote()
+{
+    if (recording())
+        watchFile();
+    Q_EMIT changed();
+}
+
+void DBusNotificationLog::watchFile()
+{
+    // The folder tells of a file that was removed and made again, which the file's own watch,
+    // ended with the old file, does not.
+    const QString folder = QFileInfo(path_).absolutePath();
+    if (!watch_.directories().contains(folder))
+        watch_.addPath(folder);
+    if (!watch_.files().contains(path_) && QFileInfo::exists(path_))
+        watch_.addPath(path_);
+}
+
+void DBusNotificationLog::fileChanged()
+{
+    Stamp own;
+    {
+        const QMutexLocker locker(&stampLock_);
+        own = ownStamp_;
+    }
+    if (stampOf(path_) != own)
+        Q_EMIT changed();
+    if (recording())
+        watchFile();
 }
 
 void DBusNotificationLog::waitForWrites() { queue_.waitForDone(); }
@@ -125,8 +182,16 @@ void DBusNotificationLog::writeWaiting()
         batch.swap(waiting_);
         writeQueued_ = false;
     }
-    if (NotificationDatabase::append(path_, batch))
-        QMetaObject::invokeMethod(this, [this, count = int(batch.size())] { Q_EMIT recorded(count); }, Qt::QueuedConnection);
+    if (!NotificationDatabase::append(path_, batch))
+        return;
+    {
+        const QMutexLocker locker(&stampLock_);
+        ownStamp_ = stampOf(path_);
+    }
+    QMetaObject::invokeMethod(this, [this, count = int(batch.size())] {
+        Q_EMIT recorded(count);
+        wrote();
+    }, Qt::QueuedConnection);
 }
 
 NotificationLog& NotificationLog::system()

@@ -3,6 +3,7 @@
 #include "Platform/NotificationDatabase.h"
 #include "Platform/NotificationLog.h"
 
+#include <QFileSystemWatcher>
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -18,7 +19,9 @@ class QDBusVirtualObject;
 // org.freedesktop.Notifications, watched from a monitoring connection of its own, so no
 // notification server is disturbed) into the database at `path`. Neither watching nor writing
 // happens on the main thread: notifications are taken in on a thread of their own, and what came
-// while the database was being written goes in together, in one transaction, on another.
+// while the database was being written goes in together, in one transaction, on another. Each
+// write is announced as a change, and so is a change another program makes to the file while
+// the recording runs.
 class DBusNotificationLog final : public NotificationLog {
     Q_OBJECT
 public:
@@ -46,10 +49,23 @@ Q_SIGNALS:
     void recorded(int count);
 
 private:
+    // A file's identity, size and time of change; all zero when there is no file.
+    struct Stamp {
+        qint64 device = 0, inode = 0, size = 0, changedNs = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stampOf(const QString& path);
+
     // On the intake thread, for each notification seen.
     void take(const NotificationDatabase::Notification& notification);
     // On the writing thread.
     void writeWaiting();
+    // On the main thread, once the database was made or written.
+    void wrote();
+    // Watches the file and its folder for changes another program makes.
+    void watchFile();
+    // The file or its folder changed: announced unless the file is as this recording last left it.
+    void fileChanged();
 
     const QString path_;
     QString connectionName_;
@@ -61,4 +77,8 @@ private:
     // Taken in and not yet written: only the newest `keep` would be kept, so no more wait.
     QList<NotificationDatabase::Notification> waiting_;
     bool writeQueued_ = false;
+    QFileSystemWatcher watch_;
+    QMutex stampLock_;
+    // The file as this recording last left it.
+    Stamp ownStamp_;
 };

@@ -3,11 +3,14 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -23,40 +26,19 @@ const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Propert
 constexpr uint batteryType = 2;
 constexpr uint chargingState = 1;
 
-// A blocked main thread is worse than a missing reading.
+// A reading that takes longer is given up; the kernel's folder stands in when the device list
+// does not come.
 constexpr int callTimeoutMs = 1000;
-
-std::optional<QDBusMessage> call(const QDBusConnection& bus, const QString& service, const QString& path,
-                                 const QString& interface, const QString& method, const QVariantList& arguments = {})
-{
-    auto message = QDBusMessage::createMethodCall(service, path, interface, method);
-    message.setArguments(arguments);
-    const QDBusMessage reply = bus.call(message, QDBus::Block, callTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return std::nullopt;
-    return reply;
-}
 
 QVariant unwrap(const QVariant& value)
 {
     return value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
 }
 
-std::optional<QVariant> readProperty(const QDBusConnection& bus, const QString& service, const QString& path,
-                                 const QString& interface, const QString& name)
+// The answer to GetAll, with its values unwrapped.
+QVariantMap propertiesOf(const QDBusMessage& reply)
 {
-    const auto reply = call(bus, service, path, propertiesInterface, "Get", {interface, name});
-    if (!reply)
-        return std::nullopt;
-    return unwrap(reply->arguments().first());
-}
-
-QVariantMap allProperties(const QDBusConnection& bus, const QString& path)
-{
-    const auto reply = call(bus, upowerService, path, propertiesInterface, "GetAll", {deviceInterface});
-    if (!reply)
-        return {};
-    const QVariant answer = reply->arguments().first();
+    const QVariant answer = reply.arguments().first();
     QVariantMap properties = answer.canConvert<QDBusArgument>() ? qdbus_cast<QVariantMap>(answer) : answer.toMap();
     for (auto it = properties.begin(); it != properties.end(); ++it)
         it.value() = unwrap(it.value());
@@ -100,53 +82,108 @@ int minutesLeft(const QString& supply)
 
 } // namespace
 
+// One reading of UPower's devices: the properties of each, in the daemon's order, and whether the
+// machine runs on battery, gathered as their answers come.
+struct DBusPowerSources::Gathering {
+    QList<QVariantMap> devices;
+    bool onBattery = false;
+    int waiting = 0;
+};
+
 DBusPowerSources::DBusPowerSources(const QDBusConnection& bus, QString powerSupplyFolder, QObject* parent)
     : PowerSources(parent), bus_(bus), powerSupplyFolder_(std::move(powerSupplyFolder))
 {
-    if (!bus_.isConnected())
+    if (!bus_.isConnected()) {
+        sources_ = readPowerSupplyFolder(powerSupplyFolder_);
         return;
+    }
     // An empty path matches every device UPower publishes as well as the daemon itself.
     bus_.connect(upowerService, QString(), propertiesInterface, "PropertiesChanged", this, SLOT(upowerChanged()));
     bus_.connect(upowerService, upowerPath, upowerInterface, "DeviceAdded", this, SLOT(upowerChanged()));
     bus_.connect(upowerService, upowerPath, upowerInterface, "DeviceRemoved", this, SLOT(upowerChanged()));
     bus_.connect(profilesService, profilesPath, propertiesInterface, "PropertiesChanged", this,
                  SLOT(profilesChanged()));
+    readSources();
+    readProfile();
 }
 
-void DBusPowerSources::upowerChanged() { Q_EMIT sourcesChanged(); }
+void DBusPowerSources::upowerChanged() { readSources(); }
 
-void DBusPowerSources::profilesChanged() { Q_EMIT lowPowerModeChanged(); }
+void DBusPowerSources::profilesChanged() { readProfile(); }
 
-std::optional<QList<PowerSource>> DBusPowerSources::sources() const
+void DBusPowerSources::ask(const QString& service, const QString& path, const QString& interface, const QString& method,
+                           const QVariantList& arguments, const std::function<void(const QDBusMessage*)>& answered)
 {
-    if (const auto list = upowerSources())
-        return list;
-    return readPowerSupplyFolder(powerSupplyFolder_);
+    auto message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(arguments);
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, callTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher, answered] {
+        watcher->deleteLater();
+        const QDBusMessage reply = watcher->reply();
+        const bool good = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
+        answered(good ? &reply : nullptr);
+    });
 }
 
-std::optional<QList<PowerSource>> DBusPowerSources::upowerSources() const
+void DBusPowerSources::readSources()
 {
-    if (!bus_.isConnected())
-        return std::nullopt;
-    const auto devices = call(bus_, upowerService, upowerPath, upowerInterface, "EnumerateDevices");
-    if (!devices)
-        return std::nullopt;
-    const bool onBattery = readProperty(bus_, upowerService, upowerPath, upowerInterface, "OnBattery")
-                               .value_or(QVariant(false))
-                               .toBool();
-    QList<PowerSource> list;
-    for (const auto& path : objectPaths(devices->arguments().first()))
-        if (const auto source = fromUPowerDevice(allProperties(bus_, path.path()), onBattery))
-            list.append(*source);
-    return list;
+    if (reading_) {
+        readAgain_ = true;
+        return;
+    }
+    reading_ = true;
+    ask(upowerService, upowerPath, upowerInterface, "EnumerateDevices", {}, [this](const QDBusMessage* devices) {
+        if (!devices) {
+            finishReading(readPowerSupplyFolder(powerSupplyFolder_));
+            return;
+        }
+        const QList<QDBusObjectPath> paths = objectPaths(devices->arguments().first());
+        auto gathering = std::make_shared<Gathering>();
+        gathering->devices.resize(paths.size());
+        gathering->waiting = int(paths.size()) + 1;
+        const auto one = [this, gathering] {
+            if (--gathering->waiting > 0)
+                return;
+            QList<PowerSource> list;
+            for (const QVariantMap& device : gathering->devices)
+                if (const auto source = fromUPowerDevice(device, gathering->onBattery))
+                    list.append(*source);
+            finishReading(list);
+        };
+        ask(upowerService, upowerPath, propertiesInterface, "Get", {upowerInterface, QStringLiteral("OnBattery")},
+            [gathering, one](const QDBusMessage* reply) {
+                gathering->onBattery = reply && unwrap(reply->arguments().first()).toBool();
+                one();
+            });
+        for (qsizetype i = 0; i < paths.size(); ++i)
+            ask(upowerService, paths[i].path(), propertiesInterface, "GetAll", {deviceInterface},
+                [gathering, one, i](const QDBusMessage* reply) {
+                    if (reply)
+                        gathering->devices[i] = propertiesOf(*reply);
+                    one();
+                });
+    });
 }
 
-bool DBusPowerSources::lowPowerMode() const
+void DBusPowerSources::finishReading(std::optional<QList<PowerSource>> list)
 {
-    if (!bus_.isConnected())
-        return false;
-    const auto profile = readProperty(bus_, profilesService, profilesPath, profilesService, "ActiveProfile");
-    return profile && profile->toString() == QStringLiteral("power-saver");
+    sources_ = std::move(list);
+    reading_ = false;
+    Q_EMIT sourcesChanged();
+    if (std::exchange(readAgain_, false))
+        readSources();
+}
+
+void DBusPowerSources::readProfile()
+{
+    ask(profilesService, profilesPath, propertiesInterface, "Get", {profilesService, QStringLiteral("ActiveProfile")},
+        [this](const QDBusMessage* reply) {
+            const bool saving = reply && unwrap(reply->arguments().first()).toString() == QStringLiteral("power-saver");
+            if (saving == lowPower_)
+                return;
+            lowPower_ = saving;
+            Q_EMIT lowPowerModeChanged();
+        });
 }
 
 std::optional<PowerSource> DBusPowerSources::fromUPowerDevice(const QVariantMap& properties, bool onBattery)

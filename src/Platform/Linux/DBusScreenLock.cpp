@@ -1,7 +1,8 @@
 #include "Platform/Linux/DBusScreenLock.h"
 
 #include <QDBusObjectPath>
-#include <QDBusReply>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 
 #include <unistd.h>
 
@@ -10,16 +11,23 @@ DBusScreenLock::DBusScreenLock(const QDBusConnection& session, const QDBusConnec
 {
     QDBusConnection(session).connect(QString(), "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
                                      "ActiveChanged", this, SLOT(activeChanged(bool)));
+    // Our session is asked for without waiting: logind may be slow to answer, or never answer.
     QDBusConnection bus(system);
-    QDBusReply<QDBusObjectPath> ours = bus.call(QDBusMessage::createMethodCall(
-                                                    "org.freedesktop.login1", "/org/freedesktop/login1",
-                                                    "org.freedesktop.login1.Manager", "GetSessionByPID")
-                                                << quint32(::getpid()));
-    if (!ours.isValid())
-        return;
-    const QString path = ours.value().path();
-    bus.connect("org.freedesktop.login1", path, "org.freedesktop.login1.Session", "Lock", this, SLOT(sessionLocked()));
-    bus.connect("org.freedesktop.login1", path, "org.freedesktop.login1.Session", "Unlock", this, SLOT(sessionUnlocked()));
+    const QDBusPendingReply<QDBusObjectPath> ours = bus.asyncCall(
+        QDBusMessage::createMethodCall("org.freedesktop.login1", "/org/freedesktop/login1",
+                                       "org.freedesktop.login1.Manager", "GetSessionByPID")
+        << quint32(::getpid()));
+    auto* watcher = new QDBusPendingCallWatcher(ours, this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, bus]() mutable {
+        watcher->deleteLater();
+        const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
+        if (reply.isError())
+            return;
+        const QString path = reply.value().path();
+        bus.connect("org.freedesktop.login1", path, "org.freedesktop.login1.Session", "Lock", this, SLOT(sessionLocked()));
+        bus.connect("org.freedesktop.login1", path, "org.freedesktop.login1.Session", "Unlock", this,
+                    SLOT(sessionUnlocked()));
+    });
 }
 
 void DBusScreenLock::activeChanged(bool active)

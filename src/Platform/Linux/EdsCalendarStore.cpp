@@ -1,12 +1,15 @@
 #include "Platform/Linux/EdsCalendarStore.h"
 
 #include <QHash>
-#include <QPointer>
+#include <QMutex>
+#include <QSet>
 #include <QTimeZone>
 
 #include <libecal/libecal.h>
 
 namespace {
+
+constexpr const char* factoryName = "org.gnome.evolution.dataserver.Calendar8";
 
 struct Connected {
     ECalClient* client = nullptr;
@@ -19,6 +22,26 @@ ICalTimezone* localZone()
     const QByteArray id = QTimeZone::systemTimeZoneId();
     ICalTimezone* zone = id.isEmpty() ? nullptr : i_cal_timezone_get_builtin_timezone(id.constData());
     return zone ? zone : i_cal_timezone_get_utc_timezone();
+}
+
+// Whether an error is the store's answer about what was asked (the calendar refused it, the
+// query or the object was bad), rather than the store being away: a bus error, a closed
+// connection, a call cancelled at its time limit.
+bool answered(const GError* error)
+{
+    if (error->domain == E_CAL_CLIENT_ERROR)
+        return true;
+    if (error->domain != E_CLIENT_ERROR)
+        return false;
+    switch (error->code) {
+    case E_CLIENT_ERROR_DBUS_ERROR:
+    case E_CLIENT_ERROR_BUSY:
+    case E_CLIENT_ERROR_NOT_OPENED:
+    case E_CLIENT_ERROR_CANCELLED:
+        return false;
+    default:
+        return true;
+    }
 }
 
 // A time of the store as a moment: a date is that day's local midnight, a floating time the
@@ -36,15 +59,34 @@ QDateTime momentOf(ICalTime* time)
     return QDateTime::fromSecsSinceEpoch(qint64(i_cal_time_as_timet_with_zone(time, zone)));
 }
 
-struct Gathering {
-    QColor color;
-    QList<StoredEvent>* list;
+// A time in seconds, as the calendar places it: in its own zone, else the one `tzid` names,
+// else the calendar's default zone. Occurrences and the recurrence ids of detached instances
+// are compared this way.
+qint64 secondsOf(ICalTime* time, const char* tzid, ECalClient* client, GCancellable* cancellable)
+{
+    ICalTimezone* zone = i_cal_time_is_utc(time) ? i_cal_timezone_get_utc_timezone() : i_cal_time_get_timezone(time);
+    if (!zone && tzid && !i_cal_time_is_date(time))
+        zone = e_cal_client_tzlookup_cb(tzid, client, cancellable, nullptr);
+    return qint64(i_cal_time_as_timet_with_zone(time, zone ? zone : e_cal_client_get_default_timezone(client)));
+}
+
+// One occurrence, with the identifier and start by which a detached instance replaces it.
+struct Occurrence {
+    qint64 at = 0;
+    StoredEvent event;
 };
 
-gboolean gather(ICalComponent* component, ICalTime* start, ICalTime* end, gpointer data, GCancellable*, GError**)
+struct Gathering {
+    ECalClient* client;
+    QColor color;
+    QList<Occurrence>* list;
+};
+
+gboolean gather(ICalComponent* component, ICalTime* start, ICalTime* end, gpointer data, GCancellable* cancellable, GError**)
 {
     auto* gathering = static_cast<Gathering*>(data);
-    StoredEvent event;
+    Occurrence occurrence;
+    StoredEvent& event = occurrence.event;
     if (const char* uid = i_cal_component_get_uid(component))
         event.identifier = QString::fromUtf8(uid);
     if (const char* summary = i_cal_component_get_summary(component))
@@ -55,8 +97,24 @@ gboolean gather(ICalComponent* component, ICalTime* start, ICalTime* end, gpoint
     if (QDateTime moment = momentOf(end); moment.isValid())
         event.end = moment;
     event.color = gathering->color;
-    gathering->list->append(event);
+    if (start)
+        occurrence.at = secondsOf(start, i_cal_time_get_tzid(start), gathering->client, cancellable);
+    gathering->list->append(occurrence);
     return TRUE;
+}
+
+// The recurrence id of a detached instance in seconds.
+std::optional<qint64> recurrenceOf(ECalComponent* instance, ECalClient* client, GCancellable* cancellable)
+{
+    ECalComponentRange* range = e_cal_component_get_recurid(instance);
+    ECalComponentDateTime* when = range ? e_cal_component_range_get_datetime(range) : nullptr;
+    ICalTime* value = when ? e_cal_component_datetime_get_value(when) : nullptr;
+    std::optional<qint64> seconds;
+    if (value)
+        seconds = secondsOf(value, e_cal_component_datetime_get_tzid(when), client, cancellable);
+    if (range)
+        e_cal_component_range_free(range);
+    return seconds;
 }
 
 ICalTime* storeTime(const QDateTime& moment, bool date)
@@ -76,10 +134,12 @@ ICalTime* storeTime(const QDateTime& moment, bool date)
 // only, so their notices arrive on that thread's main context, which its event loop runs.
 class EdsCalendarStore::Worker : public QObject {
 public:
-    explicit Worker(EdsCalendarStore* store) : store_(store) {}
+    Worker(EdsCalendarStore* store, int limitMs) : store_(store), limitMs_(limitMs) {}
 
     ~Worker() override
     {
+        if (watch_)
+            g_bus_unwatch_name(watch_);
         for (Connected& one : clients_)
             drop(one);
         if (registry_) {
@@ -88,49 +148,56 @@ public:
         }
     }
 
-    bool open()
+    // From any thread: the store is ending, so the running call and every later one stop at once.
+    void close()
     {
-        if (!registry_) {
-            GError* error = nullptr;
-            registry_ = e_source_registry_new_sync(nullptr, &error);
-            g_clear_error(&error);
-            if (!registry_)
-                return false;
-            for (const char* name : {"source-added", "source-removed", "source-enabled", "source-disabled", "source-changed"})
-                g_signal_connect_swapped(registry_, name, G_CALLBACK(+[](Worker* worker) { worker->sourcesMoved(); }), this);
-        }
-        connectSources();
-        return true;
+        QMutexLocker lock(&mutex_);
+        closing_ = true;
+        if (running_)
+            g_cancellable_cancel(running_);
     }
 
-    QList<StoredEvent> events(const QDateTime& from, const QDateTime& to)
+    bool open()
     {
+        Call call(*this);
+        return reach(call.cancellable);
+    }
+
+    std::optional<QList<StoredEvent>> events(const QDateTime& from, const QDateTime& to)
+    {
+        Call call(*this);
+        if (!reach(call.cancellable))
+            return std::nullopt;
         QList<StoredEvent> list;
         for (const Connected& one : std::as_const(clients_)) {
-            Gathering gathering{one.color, &list};
-            e_cal_client_generate_instances_sync(
-                one.client, time_t(from.toSecsSinceEpoch()), time_t(to.toSecsSinceEpoch()), nullptr, gather, &gathering);
+            const std::optional<QList<Occurrence>> found = occurrences(one, from, to, call.cancellable);
+            if (!found) {
+                lose();
+                return std::nullopt;
+            }
+            for (const Occurrence& occurrence : *found)
+                list.append(occurrence.event);
         }
         return list;
     }
 
-    bool add(const NewEvent& event)
+    Outcome add(const NewEvent& event)
     {
-        if (!registry_ && !open())
-            return false;
+        Call call(*this);
+        if (!reach(call.cancellable))
+            return Outcome::unreachable;
         ESource* source = e_source_registry_ref_default_calendar(registry_);
         if (!source)
-            return false;
+            return Outcome::refused;
         const QString uid = QString::fromUtf8(e_source_get_uid(source));
+        bool reached = true;
         if (!clients_.contains(uid))
-            connectSource(source);
+            reached = connectSource(source, call.cancellable);
         g_object_unref(source);
         if (!clients_.contains(uid))
-            return false;
+            return reached ? Outcome::refused : Outcome::unreachable;
         ICalComponent* component = i_cal_component_new_vevent();
-        gchar* newUid = e_util_generate_uid();
-        i_cal_component_set_uid(component, newUid);
-        g_free(newUid);
+        i_cal_component_set_uid(component, event.identifier.toUtf8().constData());
         i_cal_component_set_summary(component, event.title.toUtf8().constData());
         QDateTime start = event.start;
         QDateTime end = event.end;
@@ -148,23 +215,115 @@ public:
         g_object_unref(dtend);
         GError* error = nullptr;
         const bool saved = e_cal_client_create_object_sync(
-            clients_[uid].client, component, E_CAL_OPERATION_FLAG_NONE, nullptr, nullptr, &error);
-        g_clear_error(&error);
+            clients_[uid].client, component, E_CAL_OPERATION_FLAG_NONE, nullptr, call.cancellable, &error);
         g_object_unref(component);
-        return saved;
+        Outcome outcome = Outcome::taken;
+        // The store already holding the event is a write that went through before the store
+        // went away and the caller saw the answer.
+        if (!saved && !g_error_matches(error, E_CAL_CLIENT_ERROR, E_CAL_CLIENT_ERROR_OBJECT_ID_ALREADY_EXISTS))
+            outcome = answered(error) ? Outcome::refused : Outcome::unreachable;
+        g_clear_error(&error);
+        if (outcome == Outcome::unreachable)
+            lose();
+        return outcome;
     }
 
 private:
-    void connectSources()
+    // One call into the store: a fresh cancellable that a timeout on GLib's default context
+    // cancels once the limit has passed. That context is the main thread's loop, which runs
+    // while this thread waits; closing cancels the call as well.
+    struct Call {
+        explicit Call(Worker& worker) : worker(worker), cancellable(g_cancellable_new()), timeout(g_timeout_source_new(guint(worker.limitMs_)))
+        {
+            g_source_set_callback(
+                timeout,
+                +[](gpointer data) -> gboolean {
+                    g_cancellable_cancel(G_CANCELLABLE(data));
+                    return G_SOURCE_REMOVE;
+                },
+                g_object_ref(cancellable), g_object_unref);
+            g_source_attach(timeout, nullptr);
+            QMutexLocker lock(&worker.mutex_);
+            worker.running_ = cancellable;
+            if (worker.closing_)
+                g_cancellable_cancel(cancellable);
+        }
+        ~Call()
+        {
+            {
+                QMutexLocker lock(&worker.mutex_);
+                worker.running_ = nullptr;
+            }
+            g_source_destroy(timeout);
+            g_source_unref(timeout);
+            g_object_unref(cancellable);
+        }
+        Worker& worker;
+        GCancellable* cancellable;
+        GSource* timeout;
+    };
+
+    // Connects to the store unless connected: the registry once, then every enabled calendar,
+    // which starts the calendar service through the bus when it is not running.
+    bool reach(GCancellable* cancellable)
+    {
+        if (connected_)
+            return true;
+        watchFactory();
+        if (!registry_) {
+            GError* error = nullptr;
+            registry_ = e_source_registry_new_sync(cancellable, &error);
+            g_clear_error(&error);
+            if (!registry_)
+                return false;
+            for (const char* name : {"source-added", "source-removed", "source-enabled", "source-disabled", "source-changed"})
+                g_signal_connect_swapped(registry_, name, G_CALLBACK(+[](Worker* worker) { worker->sourcesMoved(); }), this);
+        }
+        connected_ = connectSources(cancellable);
+        return connected_;
+    }
+
+    // The calendar service's name on the bus: it vanishing means the store went away even while
+    // nothing is asked; it coming back, started by another program, is said at once.
+    void watchFactory()
+    {
+        if (watch_)
+            return;
+        watch_ = g_bus_watch_name(
+            G_BUS_TYPE_SESSION, factoryName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+            +[](GDBusConnection*, const gchar*, const gchar*, gpointer data) { static_cast<Worker*>(data)->factoryAppeared(); },
+            +[](GDBusConnection*, const gchar*, gpointer data) { static_cast<Worker*>(data)->factoryVanished(); }, this, nullptr);
+    }
+
+    void factoryAppeared()
+    {
+        seenFactory_ = true;
+        if (!connected_)
+            tell([](EdsCalendarStore* store) { Q_EMIT store->appeared(); });
+    }
+
+    void factoryVanished()
+    {
+        // The first answer of a new watch may say the name is free before this worker's own
+        // connection starts the service: only a service that was seen can go away.
+        if (std::exchange(seenFactory_, false))
+            lose();
+    }
+
+    // Connects the enabled calendars not yet connected and lets go of the others; false when the
+    // store was away for all of them.
+    bool connectSources(GCancellable* cancellable)
     {
         GList* sources = e_source_registry_list_enabled(registry_, E_SOURCE_EXTENSION_CALENDAR);
         QSet<QString> enabled;
+        bool reached = sources == nullptr;
         for (GList* item = sources; item; item = item->next) {
             auto* source = E_SOURCE(item->data);
             const QString uid = QString::fromUtf8(e_source_get_uid(source));
             enabled.insert(uid);
             if (!clients_.contains(uid))
-                connectSource(source);
+                connectSource(source, cancellable);
+            reached = reached || clients_.contains(uid);
         }
         g_list_free_full(sources, g_object_unref);
         for (auto it = clients_.begin(); it != clients_.end();) {
@@ -175,24 +334,32 @@ private:
             drop(*it);
             it = clients_.erase(it);
         }
+        return reached;
     }
 
-    void connectSource(ESource* source)
+    // Connects one calendar; false when the store was away, true when connected or refused.
+    bool connectSource(ESource* source, GCancellable* cancellable)
     {
         GError* error = nullptr;
-        EClient* client = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 5, nullptr, &error);
-        g_clear_error(&error);
-        if (!client)
-            return;
+        // Without waiting for the calendar to be online: the wait costs its whole length even
+        // for the local calendar, and a remote one answers from its cache meanwhile and sends
+        // change notices once it has caught up.
+        EClient* client = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), cancellable, &error);
+        if (!client) {
+            const bool reached = answered(error);
+            g_clear_error(&error);
+            return reached;
+        }
         Connected one;
         one.client = E_CAL_CLIENT(client);
         e_cal_client_set_default_timezone(one.client, localZone());
+        g_signal_connect_swapped(client, "backend-died", G_CALLBACK(+[](Worker* worker) { worker->lose(); }), this);
         if (e_source_has_extension(source, E_SOURCE_EXTENSION_CALENDAR)) {
             auto* calendar = static_cast<ESourceSelectable*>(e_source_get_extension(source, E_SOURCE_EXTENSION_CALENDAR));
             if (const gchar* color = e_source_selectable_get_color(calendar))
                 one.color = QColor(QString::fromUtf8(color));
         }
-        if (e_cal_client_get_view_sync(one.client, "#t", &one.view, nullptr, &error)) {
+        if (e_cal_client_get_view_sync(one.client, "#t", &one.view, cancellable, &error)) {
             // Only changes matter; the events there already are read by queries.
             e_cal_client_view_set_flags(one.view, E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
             for (const char* name : {"objects-added", "objects-modified", "objects-removed"})
@@ -201,13 +368,72 @@ private:
         }
         g_clear_error(&error);
         clients_.insert(QString::fromUtf8(e_source_get_uid(source)), one);
+        return true;
     }
 
+    // The occurrences of one calendar in [from, to): each event expanded by its rule, an
+    // occurrence that a detached instance replaces (the same identifier, and a recurrence id at
+    // its start) giving way to that instance. None when the store was away; a calendar that
+    // answers with an error gives no events.
+    std::optional<QList<Occurrence>> occurrences(const Connected& one, const QDateTime& from, const QDateTime& to, GCancellable* cancellable)
+    {
+        gchar* fromText = isodate_from_time_t(time_t(from.toSecsSinceEpoch()));
+        gchar* toText = isodate_from_time_t(time_t(to.toSecsSinceEpoch()));
+        gchar* query = g_strdup_printf("(occur-in-time-range? (make-time \"%s\") (make-time \"%s\"))", fromText, toText);
+        g_free(fromText);
+        g_free(toText);
+        GSList* components = nullptr;
+        GError* error = nullptr;
+        const bool read = e_cal_client_get_object_list_as_comps_sync(one.client, query, &components, cancellable, &error);
+        g_free(query);
+        if (!read) {
+            const bool reached = answered(error);
+            g_clear_error(&error);
+            return reached ? std::optional(QList<Occurrence>()) : std::nullopt;
+        }
+        ICalTime* start = i_cal_time_new_from_timet_with_zone(time_t(from.toSecsSinceEpoch()), FALSE, nullptr);
+        ICalTime* end = i_cal_time_new_from_timet_with_zone(time_t(to.toSecsSinceEpoch()), FALSE, nullptr);
+        ICalTimezone* zone = e_cal_client_get_default_timezone(one.client);
+        QList<Occurrence> masters;
+        QList<Occurrence> detached;
+        QSet<std::pair<QString, qint64>> replaced;
+        for (GSList* item = components; item; item = item->next) {
+            auto* component = E_CAL_COMPONENT(item->data);
+            Gathering gathering{one.client, one.color, e_cal_component_is_instance(component) ? &detached : &masters};
+            e_cal_recur_generate_instances_sync(e_cal_component_get_icalcomponent(component), start, end, gather, &gathering,
+                e_cal_client_tzlookup_cb, one.client, zone, cancellable, nullptr);
+            if (gathering.list == &detached)
+                if (const std::optional<qint64> at = recurrenceOf(component, one.client, cancellable))
+                    replaced.insert({QString::fromUtf8(e_cal_component_get_uid(component)), *at});
+        }
+        g_slist_free_full(components, g_object_unref);
+        g_object_unref(start);
+        g_object_unref(end);
+        if (g_cancellable_is_cancelled(cancellable))
+            return std::nullopt;
+        masters.removeIf([&](const Occurrence& o) { return replaced.contains({o.event.identifier, o.at}); });
+        return masters + detached;
+    }
+
+    // The store went away: its clients are dead, and the next call connects anew.
+    void lose()
+    {
+        if (!connected_)
+            return;
+        for (Connected& one : clients_)
+            drop(one);
+        clients_.clear();
+        connected_ = false;
+        tell([](EdsCalendarStore* store) { Q_EMIT store->lost(); });
+    }
+
+    // Lets go of a calendar without calling it: its client and view close on their own, and a
+    // store that went away is never waited on.
     void drop(Connected& one)
     {
+        g_signal_handlers_disconnect_by_data(one.client, this);
         if (one.view) {
             g_signal_handlers_disconnect_by_data(one.view, this);
-            e_cal_client_view_stop(one.view, nullptr);
             g_object_unref(one.view);
         }
         g_object_unref(one.client);
@@ -215,21 +441,36 @@ private:
 
     void sourcesMoved()
     {
-        connectSources();
+        if (connected_) {
+            Call call(*this);
+            connectSources(call.cancellable);
+        }
         announce();
     }
 
     void announce()
     {
-        QMetaObject::invokeMethod(store_, [store = store_] { Q_EMIT store->changed(); }, Qt::QueuedConnection);
+        tell([](EdsCalendarStore* store) { Q_EMIT store->changed(); });
+    }
+
+    void tell(void (*say)(EdsCalendarStore*))
+    {
+        QMetaObject::invokeMethod(store_, [store = store_, say] { say(store); }, Qt::QueuedConnection);
     }
 
     EdsCalendarStore* store_;
+    const int limitMs_;
     ESourceRegistry* registry_ = nullptr;
     QHash<QString, Connected> clients_;
+    bool connected_ = false;
+    guint watch_ = 0;
+    bool seenFactory_ = false;
+    QMutex mutex_;
+    GCancellable* running_ = nullptr;
+    bool closing_ = false;
 };
 
-EdsCalendarStore::EdsCalendarStore(QObject* parent) : CalendarStore(parent), worker_(new Worker(this))
+EdsCalendarStore::EdsCalendarStore(int limitMs, QObject* parent) : CalendarStore(parent), worker_(new Worker(this, limitMs))
 {
     thread_.setObjectName(QStringLiteral("calendar store"));
     worker_->moveToThread(&thread_);
@@ -239,6 +480,7 @@ EdsCalendarStore::EdsCalendarStore(QObject* parent) : CalendarStore(parent), wor
 EdsCalendarStore::~EdsCalendarStore()
 {
     if (thread_.isRunning()) {
+        worker_->close();
         thread_.quit();
         thread_.wait();
     } else {
@@ -262,24 +504,22 @@ void EdsCalendarStore::open(std::function<void(bool)> answer)
     });
 }
 
-void EdsCalendarStore::events(const QDateTime& from, const QDateTime& to, std::function<void(QList<StoredEvent>)> done)
+void EdsCalendarStore::events(const QDateTime& from, const QDateTime& to,
+    std::function<void(std::optional<QList<StoredEvent>>)> done)
 {
     post([this, from, to, done = std::move(done)](Worker& worker) {
-        QList<StoredEvent> list = worker.events(from, to);
+        std::optional<QList<StoredEvent>> list = worker.events(from, to);
         QMetaObject::invokeMethod(this, [done, list = std::move(list)] { done(list); }, Qt::QueuedConnection);
     });
 }
 
-void EdsCalendarStore::add(const NewEvent& event, std::function<void(bool)> done)
+void EdsCalendarStore::add(const NewEvent& event, std::function<void(Outcome)> done)
 {
     post([this, event, done = std::move(done)](Worker& worker) {
-        const bool saved = worker.add(event);
-        QMetaObject::invokeMethod(this, [done, saved] { done(saved); }, Qt::QueuedConnection);
+        const Outcome outcome = worker.add(event);
+        QMetaObject::invokeMethod(this, [done, outcome] { done(outcome); }, Qt::QueuedConnection);
     });
 }
 
-CalendarStore& CalendarStore::system()
-{
-    static auto* store = new EdsCalendarStore();
-    return *store;
-}
+// The entry of the module quillmere-calendar (Module.h).
+extern "C" Q_DECL_EXPORT QObject* quillmereCalendarStore() { return new EdsCalendarStore(); }

@@ -5,17 +5,23 @@
 #include <QThread>
 
 // The calendar store of Evolution Data Server, which the desktop's calendars share. Every call
-// into it runs on one worker thread of its own, in order; answers and change notices are handed
-// back to the main thread.
+// into it runs on one worker thread of its own, in order, within a time limit; answers and
+// notices are handed back to the main thread. The store is away from the moment its calendar
+// service ends (a crash, an update) or a call runs out of time until a call reaches it again,
+// which starts the service anew through the bus.
 class EdsCalendarStore final : public CalendarStore {
     Q_OBJECT
 public:
-    explicit EdsCalendarStore(QObject* parent = nullptr);
+    // `limitMs`: how long one call may wait on the store.
+    explicit EdsCalendarStore(int limitMs = defaultLimitMs, QObject* parent = nullptr);
     ~EdsCalendarStore() override;
 
     void open(std::function<void(bool)> answer) override;
-    void events(const QDateTime& from, const QDateTime& to, std::function<void(QList<StoredEvent>)> done) override;
-    void add(const NewEvent& event, std::function<void(bool)> done) override;
+    void events(const QDateTime& from, const QDateTime& to,
+        std::function<void(std::optional<QList<StoredEvent>>)> done) override;
+    void add(const NewEvent& event, std::function<void(Outcome)> done) override;
+
+    static constexpr int defaultLimitMs = 10000;
 
     class Worker;
 

@@ -1,4 +1,6 @@
-#include "Platform/HeifImage.h"
+// The module quillmere-heif (Module.h): HEIC, HEIF and AVIF files through libheif.
+#include <QImage>
+#include <QString>
 
 #include <libheif/heif.h>
 
@@ -66,13 +68,7 @@ Handle thumbnailFor(heif_image_handle* primary, int fit)
 
 } // namespace
 
-bool HeifImage::handles(const QString& extension)
-{
-    return extension == QLatin1String("heic") || extension == QLatin1String("heif")
-        || extension == QLatin1String("avif");
-}
-
-QImage HeifImage::read(const QString& path, int fit)
+extern "C" Q_DECL_EXPORT QImage quillmereHeifRead(const QString& path, int fit)
 {
     const Context context(heif_context_alloc());
     if (!context || heif_context_read_from_file(context.get(), path.toLocal8Bit().constData(), nullptr).code
@@ -94,7 +90,7 @@ QImage HeifImage::read(const QString& path, int fit)
     return image;
 }
 
-bool HeifImage::write(const QImage& source, const QString& path, int quality)
+extern "C" Q_DECL_EXPORT bool quillmereHeifWrite(const QImage& source, const QString& path, int quality)
 {
     if (source.isNull())
         return false;

@@ -1,4 +1,5 @@
-#include "Platform/ForegroundMask.h"
+// The module quillmere-cutout (Module.h): the foreground mask through OpenCV's graph cut.
+#include <QImage>
 
 #include <opencv2/imgproc.hpp>
 
@@ -33,7 +34,7 @@ bool flat(const QImage& rgb)
 
 } // namespace
 
-QImage ForegroundMask::of(const QImage& image)
+extern "C" Q_DECL_EXPORT QImage quillmereForegroundMask(const QImage& image)
 {
     if (image.isNull())
         return {};

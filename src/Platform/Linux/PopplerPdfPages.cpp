@@ -1,10 +1,12 @@
-#include "Platform/PdfPages.h"
+// The module quillmere-pdf (Module.h): the first page of a PDF document through Poppler.
+#include <QImage>
+#include <QString>
 
 #include <poppler-qt6.h>
 
 #include <algorithm>
 
-QImage PdfPages::firstPage(const QString& path, int fit)
+extern "C" Q_DECL_EXPORT QImage quillmerePdfFirstPage(const QString& path, int fit)
 {
     const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
     if (!document || document->isLocked() || document->numPages() < 1 || fit <= 0)

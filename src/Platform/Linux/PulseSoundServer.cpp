@@ -448,17 +448,5 @@ bool PulseSoundServer::writeVolumesNow(const VolumeWrites& writes, double second
     return confirmed;
 }
 
-ChannelVolumes SoundServer::scaled(const ChannelVolumes& volume, double gain)
-{
-    const pa_volume_t factor = pa_sw_volume_from_linear(std::clamp(gain, 0.0, 1.0));
-    ChannelVolumes result;
-    for (quint32 channel : volume)
-        result.append(pa_sw_volume_multiply(channel, factor));
-    return result;
-}
-
-SoundServer& SoundServer::system()
-{
-    static auto* system = new PulseSoundServer;
-    return *system;
-}
+// The entry of the module quillmere-sound (Module.h).
+extern "C" Q_DECL_EXPORT QObject* quillmereSoundServer() { return new PulseSoundServer; }

@@ -4,11 +4,8 @@
 #include <QMediaDevices>
 #include <QVideoFrame>
 
-CameraSource& CameraSource::system()
-{
-    static auto* system = new QtCameraSource;
-    return *system;
-}
+// The entry of the module quillmere-camera (Module.h).
+extern "C" Q_DECL_EXPORT CameraSource* quillmereCameraSource() { return new QtCameraSource; }
 
 CameraSource::Permission QtCameraSource::permission() const { return probe(QStringLiteral("/dev")); }
 

@@ -10,10 +10,10 @@ constexpr int requestLimit = 15000;
 
 } // namespace
 
-Locator& Locator::system()
+extern "C" Q_DECL_EXPORT void quillmereFindPosition(const Locator::Completion& done)
 {
-    static auto* system = new QtLocator;
-    return *system;
+    static auto* locator = new QtLocator;
+    locator->find(done);
 }
 
 QtLocator::QtLocator() : source_(QGeoPositionInfoSource::createDefaultSource(this))
@@ -22,12 +22,12 @@ QtLocator::QtLocator() : source_(QGeoPositionInfoSource::createDefaultSource(thi
         return;
     connect(source_, &QGeoPositionInfoSource::positionUpdated, this, [this](const QGeoPositionInfo& info) {
         const QGeoCoordinate where = info.coordinate();
-        finish(where.isValid() ? std::optional(Position{where.latitude(), where.longitude()}) : std::nullopt);
+        finish(where.isValid() ? std::optional(Locator::Position{where.latitude(), where.longitude()}) : std::nullopt);
     });
     connect(source_, &QGeoPositionInfoSource::errorOccurred, this, [this] { finish(std::nullopt); });
 }
 
-void QtLocator::find(Completion done)
+void QtLocator::find(Locator::Completion done)
 {
     waiting_.append(std::move(done));
     if (source_)
@@ -36,12 +36,12 @@ void QtLocator::find(Completion done)
         finish(std::nullopt);
 }
 
-void QtLocator::finish(std::optional<Position> position)
+void QtLocator::finish(std::optional<Locator::Position> position)
 {
-    const QList<Completion> taken = std::exchange(waiting_, {});
+    const QList<Locator::Completion> taken = std::exchange(waiting_, {});
     // Answers always come later, never inside find().
     QTimer::singleShot(0, this, [taken, position] {
-        for (const Completion& done : taken)
+        for (const Locator::Completion& done : taken)
             done(position);
     });
 }

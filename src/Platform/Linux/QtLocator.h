@@ -7,18 +7,19 @@
 
 class QGeoPositionInfoSource;
 
-// The position through Qt Positioning (GeoClue2 where the desktop runs it). Callers wait in
-// order for the next answer; a desktop without a source answers none at once.
-class QtLocator final : public QObject, public Locator {
+// The position through Qt Positioning (GeoClue2 where the desktop runs it), in the module
+// quillmere-location (Module.h). Callers wait in order for the next answer; a desktop without a
+// source answers none at once.
+class QtLocator final : public QObject {
     Q_OBJECT
 public:
     QtLocator();
 
-    void find(Completion done) override;
+    void find(Locator::Completion done);
 
 private:
-    void finish(std::optional<Position> position);
+    void finish(std::optional<Locator::Position> position);
 
     QGeoPositionInfoSource* source_ = nullptr;
-    QList<Completion> waiting_;
+    QList<Locator::Completion> waiting_;
 };

@@ -83,13 +83,18 @@ void ScreenStore::putAscii(const char* bytes, int count, VTermPos position, cons
     const int skipped = std::max(0, -position.col);
     const int first = position.col + skipped;
     const int last = std::min(columns_, position.col + count);
-    VTermScreenCell cell = penCell(pen, info);
-    cell.width = 1;
+    if (first >= last)
+        return;
     VTermScreenCell* cells = row(position.row);
     bytes += skipped;
-    for (int column = first; column < last; ++column) {
-        cell.chars[0] = uint32_t(uint8_t(*bytes++));
-        cells[column] = cell;
+    cells[first] = penCell(pen, info);
+    cells[first].width = 1;
+    cells[first].chars[0] = uint32_t(uint8_t(*bytes++));
+    // The others are copies of the first with their own character. Copied from a cell made on
+    // the stack, each copy waited for that cell's attribute bits to be written again.
+    for (int column = first + 1; column < last; ++column) {
+        cells[column] = cells[first];
+        cells[column].chars[0] = uint32_t(uint8_t(*bytes++));
     }
 }
 
@@ -98,21 +103,25 @@ void ScreenStore::putChars(const uint32_t* chars, const int* widths, int count, 
 {
     if (position.row < 0 || position.row >= rows_)
         return;
-    VTermScreenCell cell = penCell(pen, info);
+    // Cells are copies of these with their own character (changing one cell on the stack for
+    // each character made every copy wait for the change to be written).
+    VTermScreenCell narrow = penCell(pen, info);
+    narrow.width = 1;
+    VTermScreenCell wide = narrow;
+    wide.width = 2;
+    VTermScreenCell half = narrow;
+    half.chars[0] = continuation;
     VTermScreenCell* const cells = row(position.row);
     int column = position.col;
     for (int index = 0; index < count; column += widths[index], ++index) {
         if (column < 0 || column >= columns_)
             continue;
-        cell.chars[0] = chars[index];
-        cell.width = char(std::clamp(widths[index], 1, 2));
-        cells[column] = cell;
-        if (widths[index] > 1 && column + 1 < columns_) {
-            VTermScreenCell& half = cells[column + 1];
-            half = cell;
-            half.chars[0] = continuation;
-            half.width = 1;
-        }
+        const bool isWide = widths[index] > 1;
+        cells[column] = isWide ? wide : narrow;
+        cells[column].chars[0] = chars[index];
+        // The right half of a wide character that fits on the line.
+        if (isWide && column + 1 < columns_)
+            cells[column + 1] = half;
     }
 }
 

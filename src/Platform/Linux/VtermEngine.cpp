@@ -387,9 +387,9 @@ VTermScreenCell VtermEngine::rawCell(int line, int column) const
         cell.attrs.reverse ^= unsigned(reverseScreen_);
         return cell;
     }
-    const std::vector<VTermScreenCell>& kept = scrollback_.line(scrollback_.size() + line);
-    if (size_t(column) < kept.size())
-        return kept[size_t(column)];
+    const int index = scrollback_.size() + line;
+    if (column >= 0 && column < scrollback_.width(index))
+        return scrollback_.cell(index, column);
     return defaultBlank();
 }
 

@@ -4,12 +4,11 @@
 #include "Platform/Linux/X11Connection.h"
 #include "Platform/Linux/X11FrontApp.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-#include <QImage>
 #include <QMimeData>
+#include <QThread>
 
 #include <xcb/res.h>
 #include <xcb/xfixes.h>
@@ -19,8 +18,6 @@
 namespace {
 
 constexpr qint64 maxEnvironmentBytes = 256 * 1024;
-
-const QMimeData* content() { return QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard); }
 
 // GNOME's file managers paste files from this format; "copy" keeps the source where it is.
 QByteArray gnomeCopiedFiles(const QList<QUrl>& files)
@@ -35,17 +32,6 @@ QByteArray gnomeCopiedFiles(const QList<QUrl>& files)
 
 X11Pasteboard::X11Pasteboard() : x_(X11Connection::shared())
 {
-    // Counted when Qt's clipboard has taken in the change, so that reads after a count never
-    // see the previous owner's formats.
-    QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
-        if (mode != QClipboard::Clipboard || QGuiApplication::clipboard()->ownsClipboard())
-            return;
-        if (!fixesEvent_)
-            owner_ = FrontApp::shared().desktopId();
-        ++count_;
-        if (onChange)
-            onChange();
-    });
     if (x_)
         fixesEvent_ = x_->fixesEvent();
     if (!fixesEvent_)
@@ -61,7 +47,7 @@ void X11Pasteboard::handle(const xcb_generic_event_t* event)
     if ((event->response_type & 0x7f) != fixesEvent_ + XCB_XFIXES_SELECTION_NOTIFY)
         return;
     const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
-    if (notify->selection == x_->atom(QStringLiteral("CLIPBOARD")) && notify->owner != XCB_NONE)
+    if (notify->selection == x_->atom(QStringLiteral("CLIPBOARD")) && notify->owner != XCB_NONE && notify->owner != ours_)
         ownerChanged(notify->owner);
 }
 
@@ -73,6 +59,11 @@ void X11Pasteboard::ownerChanged(xcb_window_t window)
         return;
     const QString id = pid > 0 ? desktopIdOfProcess(pid) : QString();
     owner_ = id.isEmpty() ? FrontApp::shared().desktopId() : id;
+    ++count_;
+    // A reading of the previous change gives up now.
+    reader_.wake();
+    if (onChange)
+        onChange();
 }
 
 qint64 X11Pasteboard::processOf(xcb_window_t window)
@@ -108,51 +99,18 @@ QString X11Pasteboard::desktopIdOfProcess(qint64 pid)
     return X11FrontApp::desktopIdOf({{}, {}, name, name}, entries);
 }
 
-QStringList X11Pasteboard::types() const
+Pasteboard::Content X11Pasteboard::read(const Reading& reading)
 {
-    const QMimeData* data = content();
-    return data ? data->formats() : QStringList();
+    Q_ASSERT(QThread::currentThread() != QCoreApplication::instance()->thread());
+    const std::lock_guard lock(reading_);
+    return reader_.read(reading, [&] { return reading.change && count_ != *reading.change; });
 }
 
-QList<QUrl> X11Pasteboard::files() const
+void X11Pasteboard::writeText(const QString& text)
 {
-    const QMimeData* data = content();
-    if (!data || !data->hasUrls())
-        return {};
-    QList<QUrl> files;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile())
-            files.append(url);
-    return files;
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    wrote();
 }
-
-std::optional<QString> X11Pasteboard::text() const
-{
-    const QMimeData* data = content();
-    if (!data || !data->hasText())
-        return std::nullopt;
-    return data->text();
-}
-
-QByteArray X11Pasteboard::image() const
-{
-    const QMimeData* data = content();
-    if (!data)
-        return {};
-    if (data->hasFormat(QStringLiteral("image/png")))
-        return data->data(QStringLiteral("image/png"));
-    if (!data->hasImage())
-        return {};
-    const QImage picture = qvariant_cast<QImage>(data->imageData());
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    if (picture.isNull() || !picture.save(&buffer, "PNG"))
-        return {};
-    return encoded;
-}
-
-void X11Pasteboard::writeText(const QString& text) { QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard); }
 
 void X11Pasteboard::writeFiles(const QList<QUrl>& files)
 {
@@ -160,13 +118,28 @@ void X11Pasteboard::writeFiles(const QList<QUrl>& files)
     data->setUrls(files);
     data->setData(QStringLiteral("x-special/gnome-copied-files"), gnomeCopiedFiles(files));
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    wrote();
 }
 
-void X11Pasteboard::writeImage(const QByteArray& encoded)
+void X11Pasteboard::writeImage(const QByteArray& encoded, const QString& type)
 {
     auto* data = new QMimeData;
-    data->setData(QStringLiteral("image/png"), encoded);
+    data->setData(type, encoded);
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    wrote();
+}
+
+void X11Pasteboard::wrote()
+{
+    // Qt owns the selection from one window of its own; its owner events are ours.
+    if (!fixesEvent_)
+        return;
+    xcb_connection_t* c = x_->get();
+    X11Reply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
+        c, xcb_get_selection_owner(c, x_->atom(QStringLiteral("CLIPBOARD"))), nullptr));
+    if (reply && reply->owner != XCB_NONE)
+        ours_ = reply->owner;
+    x_->settle();
 }
 
 void X11Pasteboard::clear() { QGuiApplication::clipboard()->clear(QClipboard::Clipboard); }

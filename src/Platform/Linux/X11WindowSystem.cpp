@@ -112,6 +112,12 @@ void X11WindowSystem::setInputArea(QWidget* window, const std::optional<QRect>& 
     xcb_flush(c);
 }
 
+void X11WindowSystem::flush()
+{
+    if (xcb_connection_t* c = qtConnection())
+        xcb_flush(c);
+}
+
 bool X11WindowSystem::takesPixels(QWidget* window) { return target(window).second.fits; }
 
 bool X11WindowSystem::putPixels(QWidget* window, const QImage& image, QPoint at)

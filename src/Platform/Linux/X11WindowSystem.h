@@ -25,6 +25,7 @@ public:
     quint64 keyboardWindow() const override;
     void giveKeyboard(quint64 window) override;
     void setInputArea(QWidget* window, const std::optional<QRect>& area) override;
+    void flush() override;
     bool takesPixels(QWidget* window) override;
     bool putPixels(QWidget* window, const QImage& image, QPoint at) override;
 

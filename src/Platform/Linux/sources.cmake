@@ -1,20 +1,21 @@
 quill_sources(quillmere_platform
-  CanberraSounds.cpp
   DBusNotificationLog.cpp DBusNotificationLog.h
   DBusPowerSources.cpp DBusPowerSources.h
   DBusScreenLock.cpp DBusScreenLock.h
+  ForegroundMask.cpp
+  HeifImage.cpp
   LogindSleepWatch.cpp LogindSleepWatch.h
+  Module.cpp Module.h
+  ModuleCalendarStore.cpp ModuleCalendarStore.h
+  ModuleCameraSource.cpp
+  ModuleLocator.cpp
+  ModuleObject.cpp ModuleObject.h
+  ModuleSoundServer.cpp ModuleSoundServer.h
+  ModuleSystemSounds.cpp
   MprisPlayers.cpp MprisPlayers.h
-  LibheifImage.cpp
-  OpencvForegroundMask.cpp
-  PopplerPdfPages.cpp
-  PulseJob.cpp PulseJob.h
-  PulseSoundServer.cpp PulseSoundServer.h
-  EdsCalendarStore.cpp EdsCalendarStore.h
+  PdfPages.cpp
   IcuDateTexts.cpp
   KdeConnectShare.cpp KdeConnectShare.h
-  QtCameraSource.cpp QtCameraSource.h
-  QtLocator.cpp QtLocator.h
   QtScreenInfo.cpp QtScreenInfo.h
   ScreenStore.cpp ScreenStore.h
   Sqlite.cpp Sqlite.h
@@ -28,6 +29,7 @@ quill_sources(quillmere_platform
   X11GlobalInput.cpp X11GlobalInput.h
   X11GlobalKeys.cpp X11GlobalKeys.h
   X11Pasteboard.cpp X11Pasteboard.h
+  X11SelectionReader.cpp X11SelectionReader.h
   X11Reply.h
   X11WindowSystem.cpp X11WindowSystem.h
   XdgWorkspace.cpp XdgWorkspace.h

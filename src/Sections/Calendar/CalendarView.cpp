@@ -378,7 +378,12 @@ void CalendarView::rebuildSide()
         break;
     }
     case Side::form:
-        widget = new EventForm(selected_, [this] { formDone(); }, this);
+        // A form taken out while it waited for the store may still hear its answer: only the
+        // form that shows closes.
+        widget = new EventForm(selected_, [this, made = ++forms_] {
+            if (made == forms_ && side_ == Side::form)
+                formDone();
+        }, this);
         break;
     case Side::note: {
         widget = new QWidget(this);

@@ -59,6 +59,8 @@ private:
     int offset_ = 0;
     // Only the newest load fills the list: an older week's answer never lands in a newer one.
     quint64 loads_ = 0;
+    // How many forms were made: the last one is the one that shows.
+    quint64 forms_ = 0;
     Side side_ = Side::note;
     QAbstractButton* header_;
     GlyphButton* before_;

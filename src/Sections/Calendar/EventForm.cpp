@@ -9,8 +9,10 @@
 #include "Services/Agenda.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -90,6 +92,14 @@ EventForm::EventForm(QDate day, std::function<void()> done, QWidget* parent)
     const QFont buttonFont = Font::inter(11.5, QFont::DemiBold);
     allDayButton_ = new TextButton(L("All day", "Весь день"), buttonFont, 11, 26, [this] { toggleAllDay(); }, this);
     addButton_ = new TextButton(L("Add event", "Добавить"), buttonFont, 14, 26, [this] { save(); }, this);
+    failure_ = new QLabel(L("Not saved", "Не сохранено"), this);
+    failure_->setObjectName(QStringLiteral("failure"));
+    failure_->setTextFormat(Qt::PlainText);
+    failure_->setFont(Font::inter(11.5, QFont::DemiBold));
+    failure_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette failureInk = failure_->palette();
+    failureInk.setColor(QPalette::WindowText, QColor(255, 105, 97));
+    failure_->setPalette(failureInk);
     refresh();
 }
 
@@ -117,11 +127,30 @@ void EventForm::toggleAllDay()
 
 void EventForm::save()
 {
-    if (!ready())
+    if (!ready() || saving_)
         return;
     const auto [begin, end] = range(day_, start_, length_, allDay_);
-    Agenda::shared().add(title().trimmed(), begin, end, allDay_);
-    done_();
+    saving_ = true;
+    failed_ = false;
+    refresh();
+    QPointer<EventForm> self(this);
+    const bool handed = Agenda::shared().add(title().trimmed(), begin, end, allDay_, [self](bool saved) {
+        if (self)
+            self->answered(saved);
+    });
+    if (!handed)
+        answered(false);
+}
+
+void EventForm::answered(bool saved)
+{
+    saving_ = false;
+    if (saved) {
+        done_();
+        return;
+    }
+    failed_ = true;
+    refresh();
 }
 
 void EventForm::refresh()
@@ -132,8 +161,10 @@ void EventForm::refresh()
     for (TimeStepper* stepper : {from_, to_})
         stepper->setOpacity(allDay_ ? 0.35 : 1);
     allDayButton_->setLook(allDay_ ? Qt::black : Qt::white, allDay_ ? Qt::white : QColor::fromRgbF(1, 1, 1, 0.12f));
-    addButton_->setLabelOpacity(ready() ? 1 : 0.4);
-    addButton_->setEnabled(ready());
+    const bool addable = ready() && !saving_;
+    addButton_->setLabelOpacity(addable ? 1 : 0.4);
+    addButton_->setEnabled(addable);
+    failure_->setVisible(failed_);
 }
 
 void EventForm::showEvent(QShowEvent* event)
@@ -166,4 +197,6 @@ void EventForm::resizeEvent(QResizeEvent*)
     allDayButton_->setGeometry(0, 80, allDaySize.width(), 26);
     const QSize addSize = addButton_->sizeHint();
     addButton_->setGeometry(w - addSize.width(), 80, addSize.width(), 26);
+    const int gapLeft = allDaySize.width() + 6;
+    failure_->setGeometry(gapLeft, 80, std::max(0, w - addSize.width() - 8 - gapLeft), 26);
 }

@@ -8,12 +8,16 @@
 #include <functional>
 #include <utility>
 
+class QLabel;
 class QLineEdit;
 class TextButton;
 class TimeStepper;
 
 // The inline form that adds an event to a day: a title, a start and an end a quarter hour at a
-// time, and the all-day switch. It calls `done` after every save attempt, saved or not.
+// time, and the all-day switch. A save hands the event to the calendar service and waits for
+// the store's answer: `done` is called once the store took it; a refusal keeps the form, says
+// the event was not saved and keeps what was typed. Closed while it waits, the form leaves the
+// event with the service, which writes it once the store answers.
 class EventForm final : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +35,10 @@ public:
     void changeLength(int delta);
     void toggleAllDay();
     void save();
+    // The event is with the service, waiting for the store's answer.
+    bool saving() const { return saving_; }
+    // The store refused the last save.
+    bool failed() const { return failed_; }
     QLineEdit* titleField() const { return field_; }
 
     // The first full or half hour after `now`, at most 23:00, in minutes after midnight.
@@ -50,6 +58,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void answered(bool saved);
     void refresh();
 
     QDate day_;
@@ -57,7 +66,10 @@ private:
     int start_;
     int length_ = 60;
     bool allDay_ = false;
+    bool saving_ = false;
+    bool failed_ = false;
     QLineEdit* field_;
+    QLabel* failure_;
     TimeStepper* from_;
     TimeStepper* to_;
     TextButton* allDayButton_;

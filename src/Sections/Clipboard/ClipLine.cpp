@@ -67,7 +67,7 @@ QString ClipLine::label() const
         return L("Copied", "Скопировано");
     if (item_.kind() == Clipboard::Kind::image)
         return item_.detail();
-    return item_.preview().replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return item_.line();
 }
 
 void ClipLine::resizeEvent(QResizeEvent* event)

@@ -21,7 +21,14 @@ void BodyPicture::setLive(bool live)
     if (live == live_)
         return;
     live_ = live;
-    if (!live_ && refresh_.pending()) {
+    if (live_) {
+        // Taken now rather than when first drawn: a widget drawn into a picture while its
+        // window is being drawn misses some of its parts. It may still be settling: looked at
+        // again shortly.
+        if (picture_.isNull())
+            picture_ = take();
+        follow();
+    } else if (refresh_.pending()) {
         refresh_.cancel();
         picture_ = QPixmap();
     }
@@ -33,11 +40,21 @@ void BodyPicture::stale()
         picture_ = QPixmap();
         return;
     }
-    if (refresh_.pending())
-        return;
+    if (!refresh_.pending())
+        follow();
+}
+
+void BodyPicture::follow()
+{
     refresh_ = Scheduler::shared().after(refreshSeconds, [this] {
-        picture_ = take();
+        // A change may set the widget moving (a number rolls, a part fades in): new pictures
+        // follow until it holds still.
+        QPixmap next = take();
+        if (next.toImage() == picture_.toImage())
+            return;
+        picture_ = std::move(next);
         Q_EMIT refreshed();
+        follow();
     });
 }
 

@@ -19,7 +19,7 @@ ClipRow::ClipRow(const Clipboard::Item& item, bool copied, std::function<void()>
 QString ClipRow::words(const Clipboard::Item& item)
 {
     if (item.text && !item.preview().isEmpty())
-        return item.preview();
+        return item.line();
     if (!item.files.isEmpty())
         return item.files.first().fileName();
     return L("Image", "Изображение");

@@ -35,6 +35,27 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
+        const double opacity = std::clamp(card_.opacity(), 0.0, 1.0);
+        if (opacity >= 1) {
+            draw(painter);
+            return;
+        }
+        // Faded as a whole, as one picture: the shadow does not show through the tile.
+        const double ratio = painter.device()->devicePixelRatioF();
+        QImage layer((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(ratio);
+        layer.fill(Qt::transparent);
+        {
+            QPainter inner(&layer);
+            draw(inner);
+        }
+        painter.setOpacity(opacity);
+        painter.drawImage(QPointF(), layer);
+    }
+
+private:
+    void draw(QPainter& painter)
+    {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRectF tile(spare, spare, card_.tileRect().width(), card_.tileRect().height());
@@ -46,7 +67,6 @@ protected:
         card_.paintTile(painter, tile, 1, 0);
     }
 
-private:
     GalleryCard& card_;
     Shadow shadow_;
 };
@@ -59,7 +79,7 @@ GalleryCard::GalleryCard(Widget widget, double scale, NotchState& state, Config&
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_Hover);
     body_ = new WidgetBody(widget, state, config, this);
-    body_->hide();
+    body_->setAside(true);
     picture_ = new BodyPicture(*body_, this);
     connect(picture_, &BodyPicture::refreshed, this, [this] {
         update();
@@ -77,6 +97,12 @@ GalleryCard::GalleryCard(Widget widget, double scale, NotchState& state, Config&
             deleteLater();
         }
     });
+    opacity_.onChange([this] {
+        update();
+        if (ghost_)
+            ghost_->update();
+    });
+    connect(&state_, &NotchState::changed, this, [this] { opacity_.set(pending() ? 0.3 : 1.0, Motion::soft); });
 }
 
 GalleryCard::~GalleryCard() { delete ghost_; }
@@ -298,7 +324,7 @@ void GalleryCard::paintEvent(QPaintEvent*)
     const QRectF tile = tileRect();
     const double hover = std::clamp(hover_.value(), 0.0, 1.0);
     const double presence = presence_.value();
-    painter.setOpacity((pending() ? 0.3 : 1.0) * std::clamp(presence, 0.0, 1.0));
+    painter.setOpacity(std::clamp(opacity_.value(), 0.0, 1.0) * std::clamp(presence, 0.0, 1.0));
     // Coming and going: faded and shrunk about the tile's centre.
     const double shrink = entryScale + (1 - entryScale) * presence;
     painter.translate(tile.center());

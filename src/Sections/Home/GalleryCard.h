@@ -54,6 +54,9 @@ public:
     void leave();
     bool leaving() const { return leaving_; }
     double presence() const { return presence_.value(); }
+    // The card's opacity, carried or not: 0.3 while it is over the row, where its widget shows
+    // as a placeholder, else 1; it follows along Motion::soft.
+    double opacity() const { return opacity_.value(); }
 
     static constexpr double entryScale = 0.8;
 
@@ -88,4 +91,5 @@ private:
     Animated<double> hover_{this, 0.0};
     Animated<QPointF> place_{this};
     Animated<double> presence_{this, 1.0};
+    Animated<double> opacity_{this, 1.0};
 };

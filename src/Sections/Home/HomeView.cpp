@@ -71,6 +71,8 @@ void HomeView::sync()
     } else if (!solo && solo_) {
         delete solo_;
     }
+    // The large player asks for its own room round its content, the row for its tiles'.
+    setContentsMargins(solo_ ? solo_->contentsMargins() : QMargins(margin, margin, margin, margin));
     scroll_->setVisible(!solo);
     row_->sync();
     layOut();
@@ -78,9 +80,8 @@ void HomeView::sync()
 
 void HomeView::layOut()
 {
-    const QRect box = contentsRect();
     if (solo_)
-        solo_->setGeometry(box);
+        solo_->setGeometry(rect());
     scroll_->setGeometry(rect());
     row_->setMinimumWidth(width());
     // The row never asks its scroll view for a new size itself.

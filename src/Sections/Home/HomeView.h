@@ -14,7 +14,8 @@ class Scroll;
 // is the only widget and the large player is on. A row wider than the island may grow scrolls
 // sideways with faded edges. It keeps the row's frame, in the island's root coordinates, in
 // the island's state for the drags to measure against, and gives the island its edit gallery.
-// Its contents margins are the row's room for the tiles and their buttons in edit mode.
+// Its contents margins are the row's room for the tiles and their buttons in edit mode, or the
+// large player's own room.
 class HomeView final : public QWidget {
     Q_OBJECT
 public:

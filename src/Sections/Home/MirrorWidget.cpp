@@ -13,12 +13,14 @@
 #include <QPainterPath>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace {
 
-QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, float(opacity)); }
+// The hover spring overshoots, and an opacity past 1 is no colour.
+QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, float(std::clamp(opacity, 0.0, 1.0))); }
 
 } // namespace
 

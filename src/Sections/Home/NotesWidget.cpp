@@ -66,7 +66,10 @@ void NotesWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const QRect box = rect().adjusted(0, int(padding), 0, -int(padding));
-    editor_->setGeometry(box.adjusted(7, 9, -7, -9));
+    // The editor's area reaches 7 in and 9 down, and its text 5 and 1 further, where the
+    // placeholder stands, so the first key does not move the line; Qt's editor draws its text at
+    // its very edge, so its frame is the text's.
+    editor_->setGeometry(box.adjusted(12, 10, -12, -9));
 }
 
 void NotesWidget::paintEvent(QPaintEvent*)

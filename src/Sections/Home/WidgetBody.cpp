@@ -31,6 +31,7 @@
 #include "Services/Usage.h"
 #include "Services/Weather.h"
 
+#include <QApplication>
 #include <QPainter>
 
 WidgetBody::WidgetBody(Widget widget, NotchState& state, Config& config, QWidget* parent) : QWidget(parent), widget_(widget)
@@ -98,6 +99,22 @@ WidgetBody::WidgetBody(Widget widget, NotchState& state, Config& config, QWidget
             Q_EMIT changed();
     });
     resize(sizeHint());
+    // A widget set aside is not typed into, even by moving the keyboard's focus along.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (aside_ && now && isAncestorOf(now))
+            now->clearFocus();
+    });
+}
+
+void WidgetBody::setAside(bool aside, QPoint place)
+{
+    aside_ = aside;
+    // Far past any parent's edge: a child is drawn and reached only within its parent.
+    move(aside ? QPoint(-32000, -32000) : place);
+    if (aside) {
+        if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+            focused->clearFocus();
+    }
 }
 
 QSize WidgetBody::sizeHint() const

@@ -17,6 +17,12 @@ public:
     WidgetBody(Widget widget, NotchState& state, Config& config, QWidget* parent = nullptr);
 
     Widget widget() const { return widget_; }
+    // For a view that draws the widget's picture instead (an edit-mode tile, a gallery card): the
+    // widget stays shown, so it is laid out and follows its services as on screen, but stands
+    // beyond its parent's edge, out of sight and out of the pointer's and the keyboard's reach.
+    // Otherwise it stands at `place` in its parent.
+    void setAside(bool aside, QPoint place = {});
+    bool aside() const { return aside_; }
     // The widget's own view; nothing for a placeholder.
     QWidget* view() const { return view_; }
     QSize sizeHint() const override;
@@ -40,4 +46,5 @@ private:
 
     Widget widget_;
     QPointer<QWidget> view_;
+    bool aside_ = false;
 };

@@ -126,7 +126,7 @@ void WidgetSlot::sync()
     update();
 }
 
-void WidgetSlot::showBody() { body_->setVisible(!editing_ && still_.isNull()); }
+void WidgetSlot::showBody() { body_->setAside(editing_ || !still_.isNull(), bodyRect().topLeft().toPoint()); }
 
 void WidgetSlot::enter()
 {

@@ -29,6 +29,8 @@
 namespace {
 
 constexpr double coverSide = 60;
+// The cover's glow reaches this far past the cover's top and leading edges.
+constexpr int glowRoom = int(CoverNeon::spill);
 constexpr double coverRadius = 16;
 constexpr double rowHeight = 60;
 constexpr double panelHeight = 176;
@@ -128,6 +130,9 @@ MusicView::MusicView(NotchState& state, Config& config, Media& media, Sound soun
     : QWidget(parent), state_(state), config_(config), media_(media), sound_(std::move(sound))
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // Room before the content for the cover's glow, which reaches past the cover's top and
+    // leading edges; the view's own edge would cut it off there.
+    setContentsMargins(glowRoom, glowRoom, 0, 0);
     player_ = new Player(this);
     empty_ = new Empty(this);
     panelArea_ = new PanelArea(this);
@@ -235,27 +240,32 @@ MusicView::Layout MusicView::layout(double width, bool extended, bool soundPanel
 
 void MusicView::layOut()
 {
-    const double w = width();
+    const QRect box = contentsRect();
+    const double w = box.width();
     const Layout l = layout(w, extended_, panelOpen_);
-    const QRect block(0, 0, int(w), int(l.playerHeight));
-    player_->setGeometry(block);
+    const QRect block(box.topLeft(), QSize(int(w), int(l.playerHeight)));
+    // The player's block takes in the room before the content, where its cover's glow and
+    // shadow and the shuffle button's disc reach; its pieces stand at the content's origin.
+    player_->setGeometry(QRect(QPoint(0, 0), block.bottomRight()));
+    const QPointF o = box.topLeft();
     empty_->setGeometry(block);
-    panelArea_->setGeometry(QRectF(0, l.playerHeight, w, panelHeight).toRect());
+    panelArea_->setGeometry(QRectF(o.x(), o.y() + l.playerHeight, w, panelHeight).toRect());
 
-    neon_->setCoverGeometry(l.cover.toRect());
-    player_->coverBox = l.cover;
-    title_->setGeometry(l.title.toRect());
-    player_->subtitleBox = l.subtitle;
-    place(bars_, l.bars.center());
+    neon_->setCoverGeometry(l.cover.translated(o).toRect());
+    player_->coverBox = l.cover.translated(o);
+    title_->setGeometry(l.title.translated(o).toRect());
+    player_->subtitleBox = l.subtitle.translated(o);
+    place(bars_, l.bars.center() + o);
     if (extended_)
-        seek_->setGeometry(l.seek.toRect());
-    const double middle = l.transport.center().y();
-    shuffle_->move(-7, int(std::round(middle - shuffle_->height() / 2.0)));
-    place(play_, {l.stackCentre, middle});
+        seek_->setGeometry(l.seek.translated(o).toRect());
+    const double middle = o.y() + l.transport.center().y();
+    const double stackCentre = o.x() + l.stackCentre;
+    shuffle_->move(int(o.x()) - 7, int(std::round(middle - shuffle_->height() / 2.0)));
+    place(play_, {stackCentre, middle});
     const double outer = 20 + 22 + (21 + 14) / 2.0;
-    place(previous_, {l.stackCentre - outer, middle});
-    place(next_, {l.stackCentre + outer, middle});
-    playerSound_->move(int(w) - playerSound_->width(), int(std::round(middle - playerSound_->height() / 2.0)));
+    place(previous_, {stackCentre - outer, middle});
+    place(next_, {stackCentre + outer, middle});
+    playerSound_->move(int(o.x() + w) - playerSound_->width(), int(std::round(middle - playerSound_->height() / 2.0)));
 
     // The empty state: 4 points top and bottom, two equal flexible gaps around the note.
     const double row = std::max<double>(launchers_->height(), emptySound_->height());

@@ -25,7 +25,8 @@ class SoundButton;
 // artist and album, the seek bar while the extended player is on, and the transport row with
 // the sound-panel button; with nothing playing, a note and the launch pills. The sound panel
 // opens under the player, inside the section. It only reads `Media` and the island state and
-// calls their operations.
+// calls their operations. Its contents margins are room above and before the content for the
+// cover's glow.
 class MusicView final : public QWidget {
     Q_OBJECT
 public:

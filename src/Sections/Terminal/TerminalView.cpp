@@ -282,6 +282,11 @@ void TerminalView::copySelection()
         QGuiApplication::clipboard()->setText(text);
 }
 
+void TerminalView::pasteFrom(Pasteboard::Selection selection)
+{
+    Pasteboard::shared().readText(selection, pasteBytes, this, [this](const QString& text) { paste(text); });
+}
+
 void TerminalView::paste(const QString& text)
 {
     // Control characters in pasted text would act as typed keys (or end a bracketed paste
@@ -328,7 +333,7 @@ void TerminalView::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (plain == (Qt::ControlModifier | Qt::ShiftModifier) && event->key() == Qt::Key_V) {
-        paste(QGuiApplication::clipboard()->text());
+        pasteFrom(Pasteboard::Selection::clipboard);
         return;
     }
     if (plain == Qt::ShiftModifier && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
@@ -433,7 +438,7 @@ void TerminalView::mousePressEvent(QMouseEvent* event)
         selecting_ = true;
         update();
     } else if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
-        paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        pasteFrom(Pasteboard::Selection::primary);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Pasteboard.h"
 #include "Platform/TerminalEngine.h"
 #include "Platform/TerminalProcess.h"
 
@@ -18,8 +19,10 @@
 // The screen follows the view's size (the child is told through the terminal's window size),
 // keeps a fixed number of lines that scrolled off in a scroll-back shown with the wheel, and
 // repaints at most once per display frame however fast the child writes. Ctrl+Shift+C copies
-// the selection, Ctrl+Shift+V pastes; with Shift held the mouse selects even while the program
-// asks for mouse reports.
+// the selection, Ctrl+Shift+V pastes the clipboard and the middle button the primary selection;
+// a paste is read away from the main thread, and one the owner does not give within its time
+// limits pastes nothing. With Shift held the mouse selects even while the program asks for mouse
+// reports.
 class TerminalView : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +30,8 @@ public:
     using Cell = TerminalEngine::Cell;
 
     static constexpr int scrollbackCapacity = TerminalEngine::scrollbackCapacity;
+    // The largest paste taken, in bytes.
+    static constexpr qint64 pasteBytes = 16 * 1024 * 1024;
 
     explicit TerminalView(QWidget* parent = nullptr);
     ~TerminalView() override;
@@ -110,6 +115,7 @@ private:
     void applyDefaultColors();
     void layoutGrid();
     void scheduleFrame();
+    void pasteFrom(Pasteboard::Selection selection);
     void paste(const QString& text);
     void copySelection();
     QStringList showProblems(const std::vector<TerminalProcess::Problem>& problems, const QString& executable,

@@ -1,0 +1,125 @@
+#include "Island/Live.h"
+#include "Island/NotchState.h"
+#include "Platform/Linux/EdsCalendarStore.h"
+#include "Sections/Calendar/CalendarView.h"
+#include "Sections/Calendar/EventForm.h"
+#include "Services/Agenda.h"
+#include "fakes/TempConfig.h"
+#include "helpers/ScratchCalendarStore.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QtTest>
+
+// Evolution Data Server's services end and come back while the program runs, as after an
+// update or a crash: the bus starts them again on the next call.
+class TestEdsRestart : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(scratch_.error().isEmpty(), qPrintable(scratch_.error()));
+        const QDateTime now = QDateTime::currentDateTime();
+        if (now.addSecs(3600).date() != now.date())
+            QSKIP("too close to midnight for events of today");
+    }
+
+    // What another program and the island's form add after the store ended reaches the store,
+    // the lists, the section and the closed island; what was there before stays shown.
+    void storeRestarts_data()
+    {
+        QTest::addColumn<QList<const char*>>("ended");
+        // Each row's event from the other program starts sooner than the rows before it left.
+        QTest::addColumn<int>("minutes");
+        QTest::newRow("the calendar factory") << QList<const char*>{ScratchCalendarStore::factory} << 7;
+        QTest::newRow("the registry and the factory")
+            << QList<const char*>{ScratchCalendarStore::registry, ScratchCalendarStore::factory} << 4;
+    }
+    void storeRestarts()
+    {
+        QFETCH(QList<const char*>, ended);
+        QFETCH(int, minutes);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).left(12);
+        EdsCalendarStore store;
+        Agenda agenda(store);
+        Agenda::install(&agenda);
+        agenda.start();
+        QTRY_VERIFY_WITH_TIMEOUT(agenda.granted(), 30000);
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString before = "Before " + tag;
+        QVERIFY(agenda.add(before, now.addSecs(40 * 60), now.addSecs(50 * 60), false));
+        QTRY_VERIFY_WITH_TIMEOUT(has(agenda.week(), before), 10000);
+        TempConfig settings;
+        NotchState state(settings.config, settings.store);
+        CalendarView view(state);
+        view.resize(int(state.paneWidth()), 118);
+        QTRY_VERIFY_WITH_TIMEOUT(has(view.events(), before), 10000);
+
+        for (const char* name : ended)
+            QVERIFY2(ScratchCalendarStore::signalOwner(name, SIGKILL) != 0, name);
+        const QString other = "Standup " + tag;
+        const QString formTitle = "Form " + tag;
+        view.addButton()->click();
+        view.form()->setTitle(formTitle);
+        view.form()->changeStart(120);
+        view.form()->save();
+        QCOMPARE(ScratchCalendarStore::otherClient({"add", other, QString::number(now.addSecs(minutes * 60).toSecsSinceEpoch()), "15"}), QStringList{"added"});
+
+        QTRY_VERIFY_WITH_TIMEOUT(has(agenda.week(), other) && has(agenda.week(), formTitle), 20000);
+        QVERIFY(has(agenda.week(), before));
+        QTRY_VERIFY_WITH_TIMEOUT(agenda.soon() && agenda.soon()->event.title == other, 5000);
+        QCOMPARE(state.live(), Live::event);
+        QTRY_VERIFY_WITH_TIMEOUT(has(view.events(), other) && has(view.events(), formTitle) && has(view.events(), before), 10000);
+        const QStringList stored = ScratchCalendarStore::otherClient({"list", QString::number(now.toSecsSinceEpoch()),
+            QString::number(now.addSecs(4 * 3600).toSecsSinceEpoch())});
+        QVERIFY2(stored.count(other) == 1 && stored.count(formTitle) == 1 && stored.count(before) == 1, qPrintable(stored.join(", ")));
+        Agenda::install(nullptr);
+    }
+
+    // A store that stops answering (stopped, not ended) holds no call for longer than the time
+    // limit: the program stops waiting, lets go of the store at once when it ends, and gets the
+    // events once the store answers again. The limit is two seconds here rather than the
+    // program's ten, which the test would wait out.
+    void storeStalls()
+    {
+        constexpr int limit = 2000;
+        EdsCalendarStore store(limit);
+        Agenda agenda(store);
+        agenda.start();
+        QTRY_VERIFY_WITH_TIMEOUT(agenda.granted(), 30000);
+        const uint pid = ScratchCalendarStore::signalOwner(ScratchCalendarStore::factory, SIGSTOP);
+        QVERIFY(pid != 0);
+        const auto resume = qScopeGuard([pid] { ::kill(pid_t(pid), SIGCONT); });
+
+        QSignalSpy lost(&store, &CalendarStore::lost);
+        QElapsedTimer waited;
+        waited.start();
+        const QDateTime start = QDateTime::currentDateTime().addSecs(20 * 60);
+        QVERIFY(agenda.add("While stopped", start, start.addSecs(600), false));
+        QTRY_VERIFY_WITH_TIMEOUT(!lost.isEmpty(), limit + 10000);
+        QVERIFY2(waited.elapsed() < limit + 5000, qPrintable(QString::number(waited.elapsed())));
+
+        // Ending while a call waits on the stopped store does not wait for it.
+        {
+            EdsCalendarStore stalled;
+            stalled.open([](bool) {});
+            QTest::qWait(300);
+            waited.restart();
+        }
+        QVERIFY2(waited.elapsed() < 2000, qPrintable(QString::number(waited.elapsed())));
+
+        ::kill(pid_t(pid), SIGCONT);
+        QTRY_VERIFY_WITH_TIMEOUT(has(agenda.week(), "While stopped"), 30000);
+    }
+
+private:
+    static bool has(const QList<Agenda::Event>& list, const QString& title)
+    {
+        return std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.title == title; });
+    }
+
+    ScratchCalendarStore scratch_;
+};
+
+QTEST_MAIN(TestEdsRestart)
+#include "tst_edsRestart.moc"
