@@ -1,18 +1,25 @@
 #include "Island/DragKinds.h"
 
 #include "Platform/DataFolder.h"
+#include "Platform/GlobalInput.h"
+#include "Platform/Pasteboard.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
+#include <iterator>
+#include <memory>
 
 namespace DragKinds {
 
@@ -29,10 +36,14 @@ QThreadPool& work()
     return *pool;
 }
 
-// The name the drag suggests for its data: the last part of the first URL it carries.
-QString suggestedName(const QMimeData& data)
+// The most bytes a dragged picture may bring, and the most readings of one drag's picture.
+constexpr qint64 maxPictureBytes = 64 * 1024 * 1024;
+constexpr int maxPictureReadings = 20;
+
+// The name the drag suggests for its data: the last part of the first of its URLs that has one.
+QString suggestedName(const QList<QUrl>& urls)
 {
-    for (const QUrl& url : data.urls()) {
+    for (const QUrl& url : urls) {
         const QString name = url.fileName();
         if (!name.isEmpty())
             return name;
@@ -40,30 +51,122 @@ QString suggestedName(const QMimeData& data)
     return {};
 }
 
+// A drag begun in this program carries its data here; any other is another program's.
+bool ours(const QDropEvent& event) { return event.source() != nullptr; }
+
+bool isPicture(const QString& type) { return type.startsWith(QLatin1String("image/")); }
+
+bool offersPicture(const QStringList& types) { return std::any_of(types.begin(), types.end(), isPicture); }
+
+// The picture of another program's drag, filled on the queue by the reading that `readAhead`
+// starts and taken there, after it, by the writing that `receive` queues.
+struct Picture {
+    Pasteboard::Content content;
+    // Set on the queue once `content` is final.
+    std::atomic<bool> read = false;
+};
+
+// Reads the picture of the drag under way, which offers `types`, stamped with `time` (0: the
+// present).
+Pasteboard::Content readPicture(const QStringList& types, quint32 time)
+{
+    Pasteboard::Reading reading;
+    reading.maxBytes = maxPictureBytes;
+    std::copy_if(types.begin(), types.end(), std::back_inserter(reading.offered), isPicture);
+    reading.selection = Pasteboard::Selection::drag;
+    reading.fetch = Pasteboard::Fetch::picture;
+    reading.time = time;
+    return Pasteboard::shared().read(reading);
+}
+
+// The latest reading of the picture of the drag asked for last, by the drag watch's count.
+struct Ahead {
+    int drag = -1;
+    std::shared_ptr<Picture> picture;
+    int readings = 0;
+};
+Ahead& ahead()
+{
+    static Ahead latest;
+    return latest;
+}
+
+// The reading of the drag's picture, started unless one is under way or has found it. One that
+// found none is made again as the drag moves, stamped in turn with the time of its latest move
+// and with the present: sources built on Qt serve a drag's data only to requests stamped with
+// their latest move, which may have moved on meanwhile, others to any.
+std::shared_ptr<Picture> pictureOf(int drag, const QStringList& types)
+{
+    Ahead& latest = ahead();
+    const bool again = latest.picture && latest.drag == drag;
+    if (again && (!latest.picture->read || !latest.picture->content.image.isEmpty() || latest.readings >= maxPictureReadings))
+        return latest.picture;
+    latest = {drag, std::make_shared<Picture>(), again ? latest.readings + 1 : 1};
+    const quint32 time = latest.readings % 2 ? GlobalInput::shared().dragTime() : 0;
+    work().start([picture = latest.picture, types, time] {
+        picture->content = readPicture(types, time);
+        picture->read = true;
+    });
+    return latest.picture;
+}
+
+// Hands `path`, once written, to `each` on the main thread while the program runs.
+void handOn(const std::optional<QString>& path, const QPointer<QObject>& main, const std::function<void(const QUrl&)>& each)
+{
+    if (path && main)
+        QMetaObject::invokeMethod(main, [each, url = QUrl::fromLocalFile(*path)] { each(url); }, Qt::QueuedConnection);
+}
+
 } // namespace
 
 bool carriesFiles(const QStringList& types, const QList<QUrl>& urls)
 {
-    for (const QString& type : types)
-        if (type.startsWith(QLatin1String("image/")))
-            return true;
-    if (!types.contains(fileList))
-        return false;
-    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+    if (offersPicture(types))
+        return true;
+    return types.contains(fileList) && !files(urls).isEmpty();
 }
 
-bool carriesFiles(const QMimeData& data) { return !files(data).isEmpty() || receivable(data); }
+bool carriesFiles(const QDropEvent& event) { return !files(event).isEmpty() || receivable(event); }
 
-QList<QUrl> files(const QMimeData& data)
+bool mayBringFiles(const QDropEvent& event)
+{
+    if (!files(event).isEmpty())
+        return true;
+    return !ours(event) && event.mimeData()->formats().contains(fileList) && GlobalInput::shared().dragUrls().isEmpty();
+}
+
+QList<QUrl> files(const QList<QUrl>& urls)
 {
     QList<QUrl> local;
-    for (const QUrl& url : data.urls())
+    for (const QUrl& url : urls)
         if (url.isLocalFile() && !url.toLocalFile().isEmpty())
             local.append(url);
     return local;
 }
 
+QList<QUrl> files(const QDropEvent& event)
+{
+    if (ours(event))
+        return files(event.mimeData()->urls());
+    if (!event.mimeData()->formats().contains(fileList))
+        return {};
+    return files(GlobalInput::shared().dragUrls());
+}
+
 bool receivable(const QMimeData& data) { return data.hasImage(); }
+
+bool receivable(const QDropEvent& event)
+{
+    return ours(event) ? receivable(*event.mimeData()) : offersPicture(event.mimeData()->formats());
+}
+
+void readAhead(const QDropEvent& event)
+{
+    if (!ours(event) && receivable(event) && files(event).isEmpty())
+        pictureOf(GlobalInput::shared().dragCount(), event.mimeData()->formats());
+}
+
+void forgetAhead() { ahead() = {}; }
 
 bool receive(const QMimeData& data, std::function<void(const QUrl&)> each)
 {
@@ -75,19 +178,41 @@ bool receive(const QMimeData& data, std::function<void(const QUrl&)> each)
     const QImage image = qvariant_cast<QImage>(data.imageData());
     if (image.isNull())
         return false;
-    QString name = safeName(suggestedName(data), QStringLiteral("Dropped image.png"));
+    QString name = safeName(suggestedName(data.urls()), QStringLiteral("Dropped image.png"));
     name = QFileInfo(name).completeBaseName() + QStringLiteral(".png");
     QPointer<QObject> main(qApp);
     work().start([image, name, folder = *folder, each = std::move(each), main] {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "PNG"))
+        if (image.save(&buffer, "PNG"))
+            handOn(writeNew(folder, name, bytes), main, each);
+    });
+    return true;
+}
+
+bool receive(const QDropEvent& event, std::function<void(const QUrl&)> each)
+{
+    if (ours(event))
+        return receive(*event.mimeData(), std::move(each));
+    if (!receivable(event))
+        return false;
+    const std::optional<QString> folder = inbox();
+    if (!folder)
+        return false;
+    const std::shared_ptr<Picture> picture = pictureOf(GlobalInput::shared().dragCount(), event.mimeData()->formats());
+    forgetAhead();
+    const QString name = safeName(suggestedName(GlobalInput::shared().dragUrls()), QStringLiteral("Dropped image"));
+    QPointer<QObject> main(qApp);
+    // Queued after the reading, the writing finds it done.
+    work().start([picture, name, folder = *folder, each = std::move(each), main] {
+        const Pasteboard::Content& content = picture->content;
+        if (content.image.isEmpty())
             return;
-        const std::optional<QString> path = writeNew(folder, name, bytes);
-        if (!path || !main)
-            return;
-        QMetaObject::invokeMethod(main, [each, url = QUrl::fromLocalFile(*path)] { each(url); }, Qt::QueuedConnection);
+        const QString suffix = QMimeDatabase().mimeTypeForName(content.imageType).preferredSuffix();
+        const QString file = suffix.isEmpty() ? QFileInfo(name).completeBaseName()
+                                              : QFileInfo(name).completeBaseName() + QLatin1Char('.') + suffix;
+        handOn(writeNew(folder, file, content.image), main, each);
     });
     return true;
 }

@@ -8,11 +8,18 @@
 #include <functional>
 #include <optional>
 
+class QDropEvent;
 class QMimeData;
 
 // The data types of file drags, reading dropped files, and the inbox for drags that carry data
 // but no file (an image dragged out of a browser), which is written there and handed on as a
 // file.
+//
+// Another program's drag is never asked for its data on the main thread: its source may answer
+// late or never, and Qt would wait for it there. What reaches our windows is judged by the types
+// it announced, which need no asking, and the URLs the drag watch read on its own connection as
+// the drag began (none until its source has answered); its picture is read on a worker. A drag of
+// this program's own is read from its data, which is at hand.
 namespace DragKinds {
 
 // The type a drag of files offers.
@@ -22,17 +29,34 @@ inline const QString fileList = QStringLiteral("text/uri-list");
 // `urls` with a local file among them (web links alone do not count).
 bool carriesFiles(const QStringList& types, const QList<QUrl>& urls);
 // Whether a drag reaching our window brings local files or an image that becomes one.
-bool carriesFiles(const QMimeData& data);
+bool carriesFiles(const QDropEvent& event);
+// Whether a drag reaching our window brings local files or may still turn out to: it offers a
+// URL list the drag watch has not read yet. A window takes such a drag in and looks again as it
+// moves.
+bool mayBringFiles(const QDropEvent& event);
 
-// The local files among the drag's URLs, in order; remote URLs are left out.
-QList<QUrl> files(const QMimeData& data);
+// The local files among the URLs, in order; remote URLs are left out.
+QList<QUrl> files(const QList<QUrl>& urls);
+// The local files a drag reaching our window brings.
+QList<QUrl> files(const QDropEvent& event);
 
 // Whether the drag carries data that `receive` can write into the inbox.
 bool receivable(const QMimeData& data);
+bool receivable(const QDropEvent& event);
+
+// Starts reading the picture of another program's drag that `receive` will want, on a worker
+// and once for each drag, so that it is there at the drop: the drop tells its source the drag
+// is over, after which many sources answer no more.
+void readAhead(const QDropEvent& event);
+// Lets go of what was read ahead, as the drag leaves our windows; one that comes back is read
+// again.
+void forgetAhead();
 
 // Writes the drag's data into the inbox on a worker thread and hands each file written to
-// `each` on the main thread. Returns false at once when there is nothing to write or no inbox.
+// `each` on the main thread. Returns false at once when there is nothing to write or no inbox;
+// a source that does not hand its picture over within the time limits gets nothing written.
 bool receive(const QMimeData& data, std::function<void(const QUrl&)> each);
+bool receive(const QDropEvent& event, std::function<void(const QUrl&)> each);
 
 // The folder for received files: Quillmere/Dropped in the user's data folder, made on every
 // read; nullopt when it cannot be made. Nothing here deletes what lands in it.

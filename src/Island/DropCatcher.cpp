@@ -4,7 +4,6 @@
 #include "Services/Shelf.h"
 
 #include <QDropEvent>
-#include <QMimeData>
 #include <QPointer>
 
 DropCatcher::DropCatcher() : IslandWindow(catcherLevel)
@@ -17,24 +16,28 @@ DropCatcher::DropCatcher() : IslandWindow(catcherLevel)
 
 void DropCatcher::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (Shelf::draggingOut || !DragKinds::carriesFiles(*event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    if (onDrag)
-        onDrag();
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    noticed_ = false;
+    dragMoveEvent(event);
 }
 
 void DropCatcher::dragMoveEvent(QDragMoveEvent* event)
 {
+    // A drag taken in before its files were known is noticed once they are.
+    if (Shelf::draggingOut || !DragKinds::carriesFiles(*event)) {
+        event->setAccepted(!Shelf::draggingOut && DragKinds::mayBringFiles(*event));
+        return;
+    }
+    DragKinds::readAhead(*event);
+    if (!noticed_ && onDrag)
+        onDrag();
+    noticed_ = true;
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }
 
 void DropCatcher::dragLeaveEvent(QDragLeaveEvent*)
 {
+    DragKinds::forgetAhead();
     if (onExit)
         onExit();
 }
@@ -45,13 +48,13 @@ void DropCatcher::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    const QList<QUrl> files = DragKinds::files(*event->mimeData());
+    const QList<QUrl> files = DragKinds::files(*event);
     bool taken = false;
     if (!files.isEmpty()) {
         taken = onDrop && onDrop(files);
     } else {
         QPointer<DropCatcher> self(this);
-        taken = DragKinds::receive(*event->mimeData(), [self](const QUrl& file) {
+        taken = DragKinds::receive(*event, [self](const QUrl& file) {
             if (self && self->onDrop)
                 self->onDrop({file});
         });

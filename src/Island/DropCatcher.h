@@ -25,4 +25,8 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+
+private:
+    // Whether the drag under way was told of through `onDrag`.
+    bool noticed_ = false;
 };

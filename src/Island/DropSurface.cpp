@@ -4,7 +4,6 @@
 #include "Services/Shelf.h"
 
 #include <QDropEvent>
-#include <QMimeData>
 #include <QPainter>
 
 DropSurface::DropSurface() : IslandWindow(surfaceLevel) { setAcceptDrops(true); }
@@ -17,46 +16,46 @@ void DropSurface::paintEvent(QPaintEvent*)
 
 void DropSurface::moved(QDropEvent* event)
 {
+    // A drag taken in before its files were known is followed once they are.
+    if (Shelf::draggingOut || !DragKinds::carriesFiles(*event)) {
+        event->setAccepted(!Shelf::draggingOut && DragKinds::mayBringFiles(*event));
+        return;
+    }
+    DragKinds::readAhead(*event);
     if (onMove)
         onMove(mapToGlobal(event->position()));
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }
 
-void DropSurface::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (Shelf::draggingOut || !DragKinds::carriesFiles(*event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    moved(event);
-}
+void DropSurface::dragEnterEvent(QDragEnterEvent* event) { moved(event); }
 
 void DropSurface::dragMoveEvent(QDragMoveEvent* event) { moved(event); }
 
 void DropSurface::dragLeaveEvent(QDragLeaveEvent*)
 {
+    DragKinds::forgetAhead();
     if (onExit)
         onExit();
 }
 
 void DropSurface::dropEvent(QDropEvent* event)
 {
-    const bool taken = take(*event->mimeData(), mapToGlobal(event->position()));
+    const bool taken = take(*event, mapToGlobal(event->position()));
     event->setDropAction(Qt::CopyAction);
     event->setAccepted(taken);
 }
 
-bool DropSurface::take(const QMimeData& data, QPointF point)
+bool DropSurface::take(const QDropEvent& event, QPointF point)
 {
     if (Shelf::draggingOut)
         return false;
-    const QList<QUrl> files = DragKinds::files(data);
+    const QList<QUrl> files = DragKinds::files(event);
     if (!files.isEmpty())
         return onDrop && onDrop(files, point);
-    if (DragKinds::receivable(data) && onPromise) {
+    if (DragKinds::receivable(event) && onPromise) {
         if (auto each = onPromise(point))
-            return DragKinds::receive(data, std::move(each));
+            return DragKinds::receive(event, std::move(each));
     }
     return onDrop && onDrop({}, point);
 }

@@ -8,8 +8,6 @@
 
 #include <functional>
 
-class QMimeData;
-
 // A practically invisible window laid over the open island while a drag is under way: it
 // follows the drag and takes the drop. Points are global.
 class DropSurface final : public IslandWindow {
@@ -34,5 +32,5 @@ protected:
 
 private:
     void moved(QDropEvent* event);
-    bool take(const QMimeData& data, QPointF point);
+    bool take(const QDropEvent& event, QPointF point);
 };

@@ -23,7 +23,9 @@
 #include "Services/Pomodoro.h"
 #include "Services/Shelf.h"
 
+#include <QAbstractScrollArea>
 #include <QPointer>
+#include <QScrollBar>
 
 #include <cmath>
 
@@ -475,7 +477,7 @@ void NotchController::scroll(const ScrollEvent& event)
         if (!state_->isOpen() && h > 0 && !showsCard(state_->live())) {
             swiped_ = true;
             open();
-        } else if (state_->isOpen() && closingPane && h < 0) {
+        } else if (state_->isOpen() && closingPane && h < 0 && !(event.wheel && wheelScrollsAt(pointer()))) {
             swiped_ = true;
             close();
         }
@@ -487,8 +489,7 @@ void NotchController::scroll(const ScrollEvent& event)
         if (state_->isOpen() && state_->activePane() != Pane::music && state_->activePane() != Pane::home)
             return;
         // A Home row wider than its room scrolls sideways instead.
-        if (state_->isOpen() && state_->activePane() == Pane::home
-            && HomeLayout::width(state_->homeWidgets()) > state_->maxContent())
+        if (homeRowScrolls())
             return;
         swiped_ = true;
         if (w < 0)
@@ -498,6 +499,24 @@ void NotchController::scroll(const ScrollEvent& event)
         if (config_.haptics())
             Haptics::shared().perform(HapticPattern::levelChange);
     }
+}
+
+bool NotchController::homeRowScrolls() const
+{
+    return state_->isOpen() && state_->activePane() == Pane::home
+        && HomeLayout::width(state_->homeWidgets()) > state_->maxContent();
+}
+
+bool NotchController::wheelScrollsAt(QPointF point) const
+{
+    if (homeRowScrolls())
+        return true;
+    const QPoint local = (point - QPointF(panel_->pos())).toPoint();
+    for (QWidget* widget = panel_->childAt(local); widget; widget = widget->parentWidget())
+        if (const auto* area = qobject_cast<QAbstractScrollArea*>(widget))
+            if (area->horizontalScrollBar()->maximum() > 0 || area->verticalScrollBar()->maximum() > 0)
+                return true;
+    return false;
 }
 
 void NotchController::beginDrop()

@@ -87,6 +87,12 @@ private:
     // Every condition of leaving but the hold time.
     bool mayLeaveAfterHold() const;
     bool typingInTerminal() const;
+    // The island is open on a Home row wider than its room, which scrolls sideways: a wheel over
+    // it scrolls the row instead of swiping.
+    bool homeRowScrolls() const;
+    // Content under `point` that a wheel scrolls (the Home row above, a tray strip longer than
+    // its room): its notches scroll it rather than add up to a swipe.
+    bool wheelScrollsAt(QPointF point) const;
     void beginEditing();
     void endEditing();
     void passThrough(QPointF point);

@@ -91,7 +91,7 @@ void NoticeRow::rebuild()
     }
     if (!notice_.file.isEmpty()) {
         reveal_ = new SymbolButton({QStringLiteral("folder.fill"), 11.5, QFont::DemiBold, 1, 0.26}, buttonSide,
-            L("Show in Finder", "Показать в Finder"), [file = notice_.file] {
+            L("Show in file manager", "Показать в файловом менеджере"), [file = notice_.file] {
                 Workspace::shared().reveal(file);
                 Activity::shared().dismissNotice();
             }, this);

@@ -14,7 +14,7 @@
 // source application's icon, the notice's symbol on a faint disc, or a green check / orange
 // warning), the title and detail on
 // one line each, and at the end the loading bar of a notice still loading, "Open the app" for a
-// notice from an application, or "Show in Finder" for a notice about a file. Either button
+// notice from an application, or "Show in file manager" for a notice about a file. Either button
 // dismisses the notice after its action. The whole card can be dragged, carrying the file when
 // there is one.
 class NoticeRow final : public QWidget {

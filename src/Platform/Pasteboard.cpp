@@ -15,7 +15,7 @@ void Pasteboard::readText(Selection selection, qint64 maxBytes, QObject* context
         pool->setObjectName(QStringLiteral("quillmere.paste"));
         return pool;
     }();
-    const Reading reading{std::nullopt, {}, maxBytes, selection, true};
+    const Reading reading{std::nullopt, {}, maxBytes, {}, selection, Fetch::text};
     queue->start([this, reading, context = QPointer(context), done = std::move(done)] {
         const QString text = read(reading).text.value_or(QString());
         QMetaObject::invokeMethod(QCoreApplication::instance(), [context, done, text] {

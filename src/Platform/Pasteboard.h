@@ -16,7 +16,8 @@ class QObject;
 // The desktop's clipboard (on X11 the CLIPBOARD selection). A counter goes up with every change
 // made by another program, and `onChange` tells of each one; our own writes do neither. What
 // another program offers is read with `read`, away from the main thread, as the program may
-// answer late or never; so is the primary selection, which only pastes read.
+// answer late or never; so are the primary selection, which only pastes read, and what a
+// drag-and-drop carries.
 class Pasteboard : public Installable<Pasteboard> {
 public:
     enum class Selection {
@@ -24,6 +25,18 @@ public:
         // The text last selected, which X11 desktops paste with the middle button. No counter
         // follows it.
         primary,
+        // What a drag-and-drop under way carries. No counter follows it.
+        drag,
+    };
+
+    // What a reading fetches past the list of formats.
+    enum class Fetch {
+        // The first of files, text and picture the owner offers, as a copy keeps.
+        first,
+        // Nothing but a text, as a paste takes.
+        text,
+        // Nothing but a picture, as a drop of one without files takes.
+        picture,
     };
 
     // What one reading asks for.
@@ -36,9 +49,14 @@ public:
         QStringList refused;
         // The most bytes one format may bring; a larger one is not read.
         qint64 maxBytes = 0;
+        // The formats on offer where they are known without asking, as a drag announces them
+        // (sources built on Qt answer no request for the list during a drag); empty: asked.
+        QStringList offered{};
         Selection selection = Selection::clipboard;
-        // Nothing but a text is fetched, as a paste takes: no files, no picture.
-        bool textOnly = false;
+        Fetch fetch = Fetch::first;
+        // The window system's time the requests carry (GlobalInput::dragTime for a drag's
+        // source that wants it); 0 for the present.
+        quint32 time = 0;
     };
 
     // What a reading found: the formats on offer by name (MIME types, and on X11 also its own

@@ -115,7 +115,8 @@ std::optional<ProcessTable::Times> ProcessTable::parseStat(const QByteArray& lin
     }
     if (found < 3)
         return std::nullopt;
-    return Times{wanted[2], wanted[0] + wanted[1]};
+    const char state = line.at(close + 2);
+    return Times{wanted[2], wanted[0] + wanted[1], state == 'Z' || state == 'X'};
 }
 
 std::optional<ProcessTable::Times> ProcessTable::times(int pid) { return StatFile(pid).read(); }

@@ -38,6 +38,8 @@ struct Times {
     qint64 start = 0;
     // User plus system time used so far, in clock ticks.
     qint64 used = 0;
+    // The process has exited and waits for its parent to collect it (a zombie).
+    bool exited = false;
 };
 std::optional<Times> times(int pid);
 

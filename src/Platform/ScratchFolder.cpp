@@ -58,7 +58,8 @@ bool stale(const QString& record)
     if (!match.hasMatch())
         return false;
     const std::optional<ProcessTable::Times> times = ProcessTable::times(match.captured(1).toInt());
-    return !times || QString::number(times->start) != match.captured(2);
+    // A program killed a moment ago stays a zombie until its parent collects it.
+    return !times || times->exited || QString::number(times->start) != match.captured(2);
 }
 
 // The folder a record names, when it is one this program makes: a real folder of this user (no

@@ -1,6 +1,10 @@
 #include "Island/DragKinds.h"
+#include "fakes/FakeInput.h"
+#include "fakes/FakePasteboard.h"
+#include "fakes/ForeignDrag.h"
 
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
@@ -42,11 +46,95 @@ private Q_SLOTS:
 
     void onlyLocalFilesAreDropped()
     {
+        const QList<QUrl> urls{QUrl("https://example.org/a.png"), QUrl::fromLocalFile("/tmp/b.txt"), QUrl("file:"),
+                               QUrl::fromLocalFile("/tmp/c d.txt")};
+        QCOMPARE(DragKinds::files(urls), (QList<QUrl>{QUrl::fromLocalFile("/tmp/b.txt"), QUrl::fromLocalFile("/tmp/c d.txt")}));
         QMimeData data;
-        data.setUrls({QUrl("https://example.org/a.png"), QUrl::fromLocalFile("/tmp/b.txt"), QUrl("file:"),
-                      QUrl::fromLocalFile("/tmp/c d.txt")});
-        QCOMPARE(DragKinds::files(data), (QList<QUrl>{QUrl::fromLocalFile("/tmp/b.txt"), QUrl::fromLocalFile("/tmp/c d.txt")}));
+        data.setUrls(urls);
         QVERIFY(!DragKinds::receivable(data));
+    }
+
+    // Another program's drag reaching our window is judged by the types it announced and the
+    // URLs the drag watch read, never by asking its source, which may not answer.
+    void anotherProgramsDragIsNeverAsked_data()
+    {
+        QTest::addColumn<QStringList>("types");
+        QTest::addColumn<QList<QUrl>>("watched");
+        QTest::addColumn<QList<QUrl>>("files");
+        QTest::addColumn<bool>("carries");
+        QTest::addColumn<bool>("may");
+        const QStringList list{"text/uri-list"};
+        const QUrl local = QUrl::fromLocalFile("/tmp/b.txt");
+        const QUrl web("https://example.org/a.png");
+        QTest::newRow("files the watch read") << list << QList<QUrl>{web, local} << QList<QUrl>{local} << true << true;
+        QTest::newRow("a list not read yet") << list << QList<QUrl>() << QList<QUrl>() << false << true;
+        QTest::newRow("web links only") << list << QList<QUrl>{web} << QList<QUrl>() << false << false;
+        QTest::newRow("a picture") << QStringList{"text/uri-list", "image/png"} << QList<QUrl>{web} << QList<QUrl>() << true
+                                   << false;
+        QTest::newRow("text") << QStringList{"text/plain"} << QList<QUrl>() << QList<QUrl>() << false << false;
+        QTest::newRow("a list the drag does not offer") << QStringList{"text/plain"} << QList<QUrl>{local} << QList<QUrl>()
+                                                        << false << false;
+    }
+    void anotherProgramsDragIsNeverAsked()
+    {
+        QFETCH(QStringList, types);
+        QFETCH(QList<QUrl>, watched);
+        QFETCH(QList<QUrl>, files);
+        QFETCH(bool, carries);
+        QFETCH(bool, may);
+        FakeInput input;
+        FakePasteboard board;
+        input.urls = watched;
+        ForeignDrag data(types);
+        const QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCOMPARE(DragKinds::files(event), files);
+        QCOMPARE(DragKinds::carriesFiles(event), carries);
+        QCOMPARE(DragKinds::mayBringFiles(event), may);
+        QCOMPARE(data.asked, 0);
+    }
+
+    // The picture of another program's drag is read on a worker from the drag's entry, stamped
+    // with the time of its latest move, again as it moves while none was found, and written into
+    // the inbox at the drop under the name its URL suggests, with its type's suffix; a source
+    // that never hands it over gets nothing written.
+    void anotherProgramsPictureIsReadAhead()
+    {
+        FakeInput input;
+        FakePasteboard board;
+        const std::optional<QString> inbox = DragKinds::inbox();
+        QVERIFY(inbox);
+        ForeignDrag data({"text/uri-list", "image/png"});
+        const QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QList<QUrl> received;
+        const auto each = [&](const QUrl& file) { received.append(file); };
+
+        input.count = 1;
+        input.time = 77;
+        DragKinds::readAhead(event);
+        QTRY_COMPARE(board.readings, 1);
+        QCOMPARE(board.lastTime, 77u);
+        QVERIFY(DragKinds::receive(event, each));
+        QTRY_COMPARE(board.readings, 2);
+        QCOMPARE(board.lastTime, 0u);
+
+        input.count = 2;
+        input.urls = {QUrl("https://example.org/pics/kitten.jpg?size=2")};
+        board.put({{"image/png"}, {}, {}, QByteArray("picture bytes"), "image/png"});
+        DragKinds::readAhead(event);
+        DragKinds::readAhead(event);
+        QVERIFY(DragKinds::receive(event, each));
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(board.readings, 3);
+        QCOMPARE(board.lastTime, 77u);
+        QCOMPARE(board.lastSelection, Pasteboard::Selection::drag);
+        QCOMPARE(board.lastFetch, Pasteboard::Fetch::picture);
+        const QString path = received.first().toLocalFile();
+        QCOMPARE(QFileInfo(path).absoluteFilePath(), QDir(*inbox).absoluteFilePath("kitten.png"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("picture bytes"));
+        QFile::remove(path);
+        QCOMPARE(data.asked, 0);
     }
 
     void safeName_data()

@@ -70,8 +70,32 @@ class TestIslandProcess : public QObject {
 private:
     QTemporaryDir home_;
     std::unique_ptr<QProcess> below_;
-    std::unique_ptr<QProcess> dropSource_;
     QProcess island_;
+
+    // Another program starts a drag of `item` (as dragSource takes it) and the pointer carries it
+    // to the notch a step at a time, as a hand moves: the drag watch follows the pointer between
+    // steps. The source, once the island has opened for the drop; null, the button released,
+    // when the drag never began or the island stayed closed.
+    std::unique_ptr<QProcess> dragToTheNotch(const QString& item)
+    {
+        auto source = startHelper("dragSource", {item, "100", "600"});
+        if (!source)
+            return nullptr;
+        pointTo(150, 640);
+        xdotool({"mousedown", "1"});
+        pointTo(200, 600);
+        bool open = nextLine(*source) == QLatin1String("dragging");
+        for (const QPoint& step : {QPoint(500, 300), QPoint(850, 40), QPoint(900, 30)}) {
+            QTest::qWait(150);
+            pointTo(step.x(), step.y());
+        }
+        open = open && QTest::qWaitFor(islandOpen, 10000);
+        if (!open) {
+            xdotool({"mouseup", "1"});
+            return nullptr;
+        }
+        return source;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -103,8 +127,6 @@ private Q_SLOTS:
     {
         island_.terminate();
         const bool ended = island_.waitForFinished(1500);
-        if (dropSource_)
-            dropSource_->kill();
         QVERIFY2(ended, "the program did not end promptly on SIGTERM");
         below_->kill();
         below_->waitForFinished();
@@ -285,32 +307,42 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
     }
 
+    // A picture dragged out of another program without a file is read from it as it moves over
+    // the island, and lands in the inbox under the name of its link.
+    void aPictureDraggedOntoTheIslandLandsAsAFile()
+    {
+        pointTo(300, 900);
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
+        auto source = dragToTheNotch("picture:kitten.jpg");
+        QVERIFY(source);
+        pointTo(900, 60);
+        QTest::qWait(300);
+        xdotool({"mouseup", "1"});
+        QCOMPARE(nextLine(*source), QString("dropped 1"));
+        const QString landed = home_.filePath("data/Quillmere/Dropped/kitten.png");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(landed), 10000);
+        QCOMPARE(QImage(landed).size(), QSize(40, 30));
+        source->kill();
+        source->waitForFinished();
+        pointTo(300, 900);
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
+    }
+
     void aFileDraggedToTheNotchOpensItForTheDrop()
     {
         QFile file(home_.filePath("report.txt"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("numbers");
         file.close();
-        auto source = startHelper("dragSource", {file.fileName(), "100", "600"});
+        auto source = dragToTheNotch(file.fileName());
         QVERIFY(source);
-        pointTo(150, 640);
-        xdotool({"mousedown", "1"});
-        pointTo(200, 600);
-        QCOMPARE(nextLine(*source), QString("dragging"));
-        // A step at a time, as a hand moves: the drag watch follows the pointer between steps.
-        for (const QPoint& step : {QPoint(500, 300), QPoint(850, 40), QPoint(900, 30)}) {
-            QTest::qWait(150);
-            pointTo(step.x(), step.y());
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 10000);
         pointTo(900, 60);
         shoot("island-drop");
         xdotool({"mouseup", "1"});
         QCOMPARE(nextLine(*source), QString("dropped 1"));
         QVERIFY(islandOpen());
-        // The source says "dropped" before the island has read the files from it; gone too
-        // early, it would leave the island waiting for them, so it stays until the program ends.
-        dropSource_ = std::move(source);
+        source->kill();
+        source->waitForFinished();
     }
 
 };

@@ -572,7 +572,7 @@ private Q_SLOTS:
             "org.telegram.desktop", false};
         NoticeRow fileCard(both);
         QVERIFY(fileCard.revealButton() && !fileCard.openButton());
-        QCOMPARE(fileCard.revealButton()->toolTip(), QString("Show in Finder"));
+        QCOMPARE(fileCard.revealButton()->toolTip(), QString("Show in file manager"));
         fileCard.revealButton()->click();
         QCOMPARE(workspace.revealed, QList<QUrl>{both.file});
 

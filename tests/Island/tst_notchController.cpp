@@ -1,21 +1,27 @@
+#include "App/SectionMaker.h"
 #include "Island/AlarmRow.h"
 #include "Island/DropCatcher.h"
 #include "Island/DropSurface.h"
 #include "Island/EditBackdrop.h"
 #include "Island/NotchPanel.h"
+#include "Island/SectionViews.h"
 #include "Services/Activity.h"
 #include "Services/Media.h"
+#include "Sections/Tray/TrayView.h"
+#include "Services/Shelf.h"
 #include "Kit/PillButton.h"
 #include "Kit/SymbolButton.h"
+#include "Model/HomeLayout.h"
 #include "fakes/FocusTimerRig.h"
+#include "fakes/ForeignDrag.h"
 #include "fakes/IslandRig.h"
 #include "fakes/RecordingSounds.h"
 #include "fakes/Tracks.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
-#include <QImage>
-#include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -44,6 +50,14 @@ private:
     void wheel(IslandRig& rig, int notches, double since)
     {
         rig.controller->scroll(ScrollEvent::from(QPoint(0, 120 * notches), QPoint(), Qt::NoScrollPhase, since));
+    }
+
+    // The open tray's strip of files, once it shows.
+    static QScrollArea* trayStrip(QWidget& panel)
+    {
+        auto* tray = panel.findChild<TrayView*>();
+        auto* strip = tray ? tray->findChild<QScrollArea*>() : nullptr;
+        return strip && strip->isVisible() && strip->width() > 0 ? strip : nullptr;
     }
 
 private Q_SLOTS:
@@ -514,6 +528,65 @@ private Q_SLOTS:
         QCOMPARE(rig.state.isOpen(), openAfter);
     }
 
+    // Over a Home row wider than its room the wheel scrolls the row sideways: notches towards the
+    // user must not add up to a swipe that closes the island under the pointer. A trackpad's
+    // swipe up still closes it.
+    void wheelOverAWideHomeRowScrollsIt()
+    {
+        IslandRig rig;
+        rig.config.setWidgets({Widget::player, Widget::pulse, Widget::week, Widget::timer, Widget::tasks,
+                               Widget::notes, Widget::volume, Widget::shortcuts, Widget::clips, Widget::tray});
+        QVERIFY(HomeLayout::width(rig.state.homeWidgets()) > rig.state.maxContent());
+        rig.controller->show(Pane::home);
+        rig.input.at = QPointF(960, 50);
+        for (double gap : {5.0, 0.05, 0.05, 0.05, 0.05})
+            wheel(rig, -1, gap);
+        QVERIFY(rig.state.isOpen());
+        scroll(rig, 0, -20, ScrollPhase::began);
+        scroll(rig, 0, -20, ScrollPhase::changed);
+        QVERIFY(!rig.state.isOpen());
+    }
+
+    // The same over a tray strip holding more files than it shows; over a strip that holds them
+    // all, notches towards the user close the tray as a swipe does.
+    void wheelOverALongTrayStripScrollsIt_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<bool>("openAfter");
+        QTest::newRow("more than fit") << 14 << true;
+        QTest::newRow("all fit") << 2 << false;
+    }
+    void wheelOverALongTrayStripScrollsIt()
+    {
+        QFETCH(int, files);
+        QFETCH(bool, openAfter);
+        QTemporaryDir dir;
+        QList<QUrl> urls;
+        for (int i = 0; i < files; ++i) {
+            QFile file(dir.filePath(QString("file %1.txt").arg(i)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            urls.append(QUrl::fromLocalFile(file.fileName()));
+        }
+        SectionViews::install(SectionMaker::make);
+        Shelf::shared().clear();
+        Shelf::shared().add(urls);
+        {
+            IslandRig rig;
+            rig.controller->show(Pane::tray);
+            rig.controller->panel().show();
+            rig.frames.advance(2);
+            QScrollArea* strip = trayStrip(rig.controller->panel());
+            QVERIFY(strip);
+            QCOMPARE(strip->horizontalScrollBar()->maximum() > 0, openAfter);
+            rig.input.at = QPointF(strip->mapToGlobal(strip->rect().center()));
+            for (double gap : {5.0, 0.05, 0.05, 0.05, 0.05})
+                wheel(rig, -1, gap);
+            QCOMPARE(rig.state.isOpen(), openAfter);
+        }
+        Shelf::shared().clear();
+        SectionViews::install({});
+    }
+
     // What a gesture gathered off the island does not carry into the next one.
     void aNewGestureStartsFromNothing()
     {
@@ -576,42 +649,61 @@ private Q_SLOTS:
     }
 
     // The catcher and the surface look at what a drag carries before they take it: local files
-    // or an image they can save, never text or web links alone.
+    // or an image they can save, never text or web links alone. They judge another program's
+    // drag by the types it announced and the URLs the drag watch read, never asking its source:
+    // a drag whose list is not read yet is taken in, and told of once the list shows files.
     void dragWindowsTakeOnlyFiles_data()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("taken");
-        QTest::newRow("a local file") << "file" << true;
-        QTest::newRow("an image") << "image" << true;
-        QTest::newRow("a web link") << "link" << false;
-        QTest::newRow("text") << "text" << false;
+        QTest::addColumn<QStringList>("types");
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::addColumn<bool>("takenIn");
+        QTest::addColumn<bool>("files");
+        const QStringList list{"text/uri-list"};
+        const QUrl local = QUrl::fromLocalFile("/tmp/b.txt");
+        QTest::newRow("a local file") << list << QList<QUrl>{local} << true << true;
+        QTest::newRow("an image") << QStringList{"image/png"} << QList<QUrl>() << true << true;
+        QTest::newRow("a web link") << list << QList<QUrl>{QUrl("https://example.org/a.png")} << false << false;
+        QTest::newRow("text") << QStringList{"text/plain"} << QList<QUrl>() << false << false;
+        QTest::newRow("a list not read yet") << list << QList<QUrl>() << true << false;
     }
     void dragWindowsTakeOnlyFiles()
     {
-        QFETCH(QString, kind);
-        QFETCH(bool, taken);
-        QMimeData data;
-        if (kind == "file")
-            data.setUrls({QUrl::fromLocalFile("/tmp/b.txt")});
-        else if (kind == "image")
-            data.setImageData(QImage(4, 4, QImage::Format_ARGB32));
-        else if (kind == "link")
-            data.setUrls({QUrl("https://example.org/a.png")});
-        else
-            data.setText("/tmp/b.txt");
-
+        QFETCH(QStringList, types);
+        QFETCH(QList<QUrl>, urls);
+        QFETCH(bool, takenIn);
+        QFETCH(bool, files);
+        ForeignDrag data(types);
         IslandRig rig;
         rig.input.pressed = Qt::LeftButton;
+        rig.input.urls = urls;
         QDragEnterEvent overCatcher(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&rig.controller->catcher(), &overCatcher);
-        QCOMPARE(overCatcher.isAccepted(), taken);
-        QCOMPARE(rig.state.dropping(), taken);
+        QCOMPARE(overCatcher.isAccepted(), takenIn);
+        QCOMPARE(rig.state.dropping(), files);
 
         rig.controller->beginDrop();
         QDragEnterEvent overSurface(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&rig.controller->surface(), &overSurface);
-        QCOMPARE(overSurface.isAccepted(), taken);
-        QCOMPARE(rig.state.dropHover, taken);
+        QCOMPARE(overSurface.isAccepted(), takenIn);
+        QCOMPARE(rig.state.dropHover, files);
+        QCOMPARE(data.asked, 0);
+    }
+
+    void aDragIsToldOfOnceTheWatchHasReadItsFiles()
+    {
+        ForeignDrag data({"text/uri-list"});
+        IslandRig rig;
+        rig.input.pressed = Qt::LeftButton;
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&rig.controller->catcher(), &enter);
+        QVERIFY(enter.isAccepted());
+        QVERIFY(!rig.state.dropping());
+        rig.input.urls = {QUrl::fromLocalFile("/tmp/b.txt")};
+        QDragMoveEvent move(QPoint(6, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&rig.controller->catcher(), &move);
+        QVERIFY(move.isAccepted());
+        QVERIFY(rig.state.dropping());
+        QCOMPARE(data.asked, 0);
     }
 
     void aDropEndedWithThePointerAwayClosesAfterItsHold()

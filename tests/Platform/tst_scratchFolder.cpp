@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +33,26 @@ qint64 endedPid()
     child.waitForFinished();
     return child.processId() > 0 ? child.processId() : 0;
 }
+
+// A child that has exited and that this process has not collected yet, as a program killed a
+// moment ago stays until its parent collects it; collected when this ends.
+class Zombie {
+public:
+    Zombie() : pid_(::fork())
+    {
+        if (pid_ == 0)
+            ::_exit(0);
+        siginfo_t info {};
+        ::waitid(P_PID, id_t(pid_), &info, WEXITED | WNOWAIT);
+    }
+    ~Zombie() { ::waitpid(pid_, nullptr, 0); }
+    Zombie(const Zombie&) = delete;
+    Zombie& operator=(const Zombie&) = delete;
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_;
+};
 
 } // namespace
 
@@ -80,12 +101,15 @@ private Q_SLOTS:
     // is not such a folder of ours stays as it is, and only its record goes.
     void leftovers_data()
     {
-        QTest::addColumn<QString>("owner");  // "ended", "reused" (the pid runs another process) or "alive"
+        // "ended", "uncollected" (ended, not yet collected by its parent), "reused" (the pid runs
+        // another process) or "alive"
+        QTest::addColumn<QString>("owner");
         QTest::addColumn<QString>("made");   // what the record names: "folder", "link", "file", "other name", "none"
         QTest::addColumn<bool>("removed");
         QTest::addColumn<bool>("recordKept");
 
         QTest::newRow("ended") << "ended" << "folder" << true << false;
+        QTest::newRow("ended, not yet collected") << "uncollected" << "folder" << true << false;
         QTest::newRow("pid now another process's") << "reused" << "folder" << true << false;
         QTest::newRow("still running") << "alive" << "folder" << false << true;
         QTest::newRow("a link by our name") << "ended" << "link" << false << false;
@@ -109,7 +133,10 @@ private Q_SLOTS:
         write(films + "/Trip.mov", "film");
 
         const qint64 start = ProcessTable::times(int(::getpid()))->start;
+        const Zombie zombie;
         const QString ownerName = owner == "ended" ? QStringLiteral("%1-%2").arg(endedPid()).arg(start)
+            : owner == "uncollected"
+            ? QStringLiteral("%1-%2").arg(zombie.pid()).arg(ProcessTable::times(zombie.pid())->start)
             : owner == "reused"                    ? QStringLiteral("%1-%2").arg(::getpid()).arg(start + 1)
                                                    : QStringLiteral("%1-%2").arg(::getpid()).arg(start);
         const QString record = ownerName + "-aB3dE9";

@@ -12,6 +12,7 @@
 #include "Sections/Tray/TrayView.h"
 #include "Services/Shelf.h"
 #include "fakes/FakeShare.h"
+#include "fakes/ForeignDrag.h"
 #include "fakes/IslandRig.h"
 #include "fakes/Render.h"
 
@@ -22,6 +23,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -55,24 +58,37 @@ struct DropRig : IslandRig {
     DropSurface& surface() { return controller->surface(); }
     QPoint local(QPointF global) const { return (global - QPointF(controller->surface().geometry().topLeft())).toPoint(); }
 
+    // Another program's drag of `data`, which the drag watch has read; `asked` counts the times
+    // anything asked its source again.
+    std::unique_ptr<ForeignDrag> foreign(const QMimeData& data)
+    {
+        input.types = data.formats();
+        input.urls = data.urls();
+        return std::make_unique<ForeignDrag>(data.formats());
+    }
     // Sends a drag of `data` into the surface at `global`, then over each of `path`; returns
     // whether the surface took it on entering.
-    bool drag(QMimeData& data, QPointF global, const QList<QPointF>& path = {})
+    bool drag(const QMimeData& data, QPointF global, const QList<QPointF>& path = {})
     {
-        QDragEnterEvent enter(local(global), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        const auto dragged = foreign(data);
+        QDragEnterEvent enter(local(global), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&surface(), &enter);
         for (QPointF at : path) {
-            QDragMoveEvent move(local(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QDragMoveEvent move(local(at), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(&surface(), &move);
         }
+        asked += dragged->asked;
         return enter.isAccepted();
     }
-    bool drop(QMimeData& data, QPointF global)
+    bool drop(const QMimeData& data, QPointF global)
     {
-        QDropEvent drop(local(global), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        const auto dragged = foreign(data);
+        QDropEvent drop(local(global), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&surface(), &drop);
+        asked += dragged->asked;
         return drop.isAccepted();
     }
+    int asked = 0;
     template <typename View>
     View* shown() const
     {
@@ -230,6 +246,7 @@ private Q_SLOTS:
         QVERIFY(tray);
         QCOMPARE(tray->tiles().size(), 1);
         QCOMPARE(tray->tiles().first()->url(), photo);
+        QCOMPARE(rig.asked, 0);
     }
 
     // Over the Tray section's file list a drag lights the section's own well and the drop goes

@@ -381,9 +381,10 @@ void TestHomeWeatherMirror::mirrorShowsCameraAndStopsWhenGone()
 void TestHomeWeatherMirror::refusedCameraKeepsMirrorOff_data()
 {
     QTest::addColumn<Camera::Permission>("permission");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<double>("size");
-    QTest::newRow("denied") << Camera::Permission::denied << 9.5;
-    QTest::newRow("restricted") << Camera::Permission::restricted << 12.5;
+    QTest::newRow("denied") << Camera::Permission::denied << "No access to the camera" << 9.5;
+    QTest::newRow("restricted") << Camera::Permission::restricted << "No camera" << 12.5;
 }
 
 void TestHomeWeatherMirror::refusedCameraKeepsMirrorOff()
@@ -395,7 +396,8 @@ void TestHomeWeatherMirror::refusedCameraKeepsMirrorOff()
     Camera camera(source);
     MirrorWidget widget(camera);
     widget.show();
-    QCOMPARE(widget.buttonText(), "Allow the camera in System Settings");
+    QFETCH(QString, text);
+    QCOMPARE(widget.buttonText(), text);
     QFETCH(double, size);
     QCOMPARE(widget.buttonTextSize(), size);
     QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(75, 56));

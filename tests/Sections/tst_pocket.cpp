@@ -13,6 +13,7 @@
 #include "fakes/FakeInput.h"
 #include "fakes/FakeScreens.h"
 #include "fakes/FakeWindowSystem.h"
+#include "fakes/ForeignDrag.h"
 #include "fakes/Render.h"
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualFrames.h"
@@ -20,7 +21,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QMimeData>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -195,8 +195,9 @@ private Q_SLOTS:
         }
         Shelf::shared().add({files[1]});
         PocketView view(Shelf::shared());
-        QMimeData data;
-        data.setUrls(files);
+        // Another program's drag, whose files the drag watch has read: its source is not asked.
+        ForeignDrag data({"text/uri-list"});
+        rig.input.urls = files;
         QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&view, &enter);
         QVERIFY(enter.isAccepted());
@@ -207,12 +208,40 @@ private Q_SLOTS:
         QVERIFY(!view.over());
         QCOMPARE(Shelf::shared().items(), QList<QUrl>({files[1], files[0]}));
         QCOMPARE(view.tiles().size(), 2);
+        QCOMPARE(data.asked, 0);
 
-        QMimeData text;
-        text.setText("hello");
+        ForeignDrag text({"text/plain"});
         QDragEnterEvent refused(QPoint(100, 100), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&view, &refused);
         QVERIFY(!refused.isAccepted());
+    }
+
+    // A drag whose list of files the drag watch has not read yet is taken in, but lights the
+    // pocket only once it shows files; dropped before, it is refused and the tray unchanged.
+    void aDragWhoseFilesAreNotKnownYet()
+    {
+        PocketRig rig;
+        PocketView view(Shelf::shared());
+        ForeignDrag data({"text/uri-list"});
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &enter);
+        QVERIFY(enter.isAccepted());
+        QVERIFY(!view.over());
+        QDropEvent early(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &early);
+        QVERIFY(!early.isAccepted());
+        QVERIFY(Shelf::shared().items().isEmpty());
+
+        QTemporaryDir dir;
+        const QUrl file = QUrl::fromLocalFile(dir.filePath("a.txt"));
+        QFile(file.toLocalFile()).open(QIODevice::WriteOnly);
+        QApplication::sendEvent(&view, &enter);
+        rig.input.urls = {file};
+        QDragMoveEvent move(QPoint(101, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &move);
+        QVERIFY(move.isAccepted());
+        QVERIFY(view.over());
+        QCOMPARE(data.asked, 0);
     }
 
     // On screen, a tile comes in and goes out as a picture that fades and scales about its

@@ -14,6 +14,7 @@ public:
     int dragCount() const override { return count; }
     QStringList dragTypes() const override { return types; }
     QList<QUrl> dragUrls() const override { return urls; }
+    quint32 dragTime() const override { return time; }
 
     void send(PointerEvent event, QPointF point)
     {
@@ -40,4 +41,5 @@ public:
     int count = 0;
     QStringList types;
     QList<QUrl> urls;
+    quint32 time = 0;
 };

@@ -27,10 +27,13 @@ public:
 
     quint64 changeCount() const override { return count; }
     QString owner() const override { return from; }
-    Content read(const Reading&) override
+    Content read(const Reading& reading) override
     {
         const std::lock_guard lock(mutex_);
         ++readings;
+        lastSelection = reading.selection;
+        lastFetch = reading.fetch;
+        lastTime = reading.time;
         return current;
     }
 
@@ -56,6 +59,10 @@ public:
     quint64 count = 0;
     int writes = 0;
     std::atomic<int> readings = 0;
+    // What the latest reading asked for.
+    std::atomic<Selection> lastSelection = Selection::clipboard;
+    std::atomic<Fetch> lastFetch = Fetch::first;
+    std::atomic<quint32> lastTime = 0;
 
 private:
     void set(const Content& content)

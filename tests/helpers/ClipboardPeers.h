@@ -1,17 +1,15 @@
 #pragma once
 
 #include "helpers/HelperProcess.h"
+#include "helpers/LongestTurn.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -59,19 +57,6 @@ public:
 private:
     QTemporaryDir folder_;
     std::vector<std::unique_ptr<QProcess>> serving_;
-};
-
-// The longest the main thread went without running a 10 ms timer, from its making.
-struct LongestTurn {
-    LongestTurn()
-    {
-        since.start();
-        QObject::connect(&timer, &QTimer::timeout, [this] { longest = std::max(longest, since.restart()); });
-        timer.start(10);
-    }
-    QTimer timer;
-    QElapsedTimer since;
-    qint64 longest = 0;
 };
 
 // A clipOwner (tests/helpers) and the formats it has been asked for so far.

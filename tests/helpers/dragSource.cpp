@@ -1,9 +1,11 @@
 // A small window that starts a drag when pressed and moved: `dragSource ITEM X Y`, where ITEM is
-// a file, a web link, or "text:" and the words to drag.
+// a file, a web link, "text:" and the words to drag, or "picture:" and the name of a picture
+// dragged as a browser does, with a web link to it.
 // Prints "ready" once its first picture is on the screen, "dragging" when the drag has begun
 // and "dropped N" when it ends (N: the action taken).
 #include <QApplication>
 #include <QDrag>
+#include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
@@ -35,10 +37,16 @@ protected:
         pressed_ = false;
         auto* drag = new QDrag(this);
         auto* data = new QMimeData;
-        if (file_.startsWith("text:"))
+        if (file_.startsWith("text:")) {
             data->setText(file_.mid(5));
-        else
+        } else if (file_.startsWith("picture:")) {
+            QImage picture(40, 30, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            data->setImageData(picture);
+            data->setUrls({QUrl("https://example.org/pictures/" + file_.mid(8))});
+        } else {
             data->setUrls({QUrl::fromUserInput(file_)});
+        }
         drag->setMimeData(data);
         // Runs inside the drag's own loop, once the drag has taken the pointer.
         QTimer::singleShot(0, [] { say("dragging"); });

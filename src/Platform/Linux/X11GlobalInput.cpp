@@ -2,6 +2,7 @@
 
 #include "Platform/Linux/X11Connection.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QMimeData>
 
@@ -89,9 +90,30 @@ X11GlobalInput::X11GlobalInput(QObject* parent) : GlobalInput(parent), x_(X11Con
         if (mask & XCB_BUTTON_MASK_3)
             buttons_ |= Qt::RightButton;
     }
+    position_ = x_->atom(QStringLiteral("XdndPosition"));
+    QCoreApplication::instance()->installNativeEventFilter(this);
     x_->listen([this](const xcb_generic_event_t* event) { handle(event); });
     x_->afterBatch([this] { deliverMotion(); });
     x_->settle();
+}
+
+X11GlobalInput::~X11GlobalInput()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool X11GlobalInput::nativeEventFilter(const QByteArray& type, void* message, qintptr*)
+{
+    if (type != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+        return false;
+    const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+    if (client->type == position_ && client->format == 32)
+        positionTime_ = client->data.data32[3];
+    return false;
 }
 
 QPointF X11GlobalInput::pointer() const

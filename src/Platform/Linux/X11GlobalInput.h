@@ -3,6 +3,8 @@
 #include "Platform/GlobalInput.h"
 #include "Platform/Scheduler.h"
 
+#include <QAbstractNativeEventFilter>
+
 #include <xcb/xcb.h>
 
 class X11Connection;
@@ -10,19 +12,24 @@ class X11Connection;
 // Desktop-wide input on X11: XInput2 raw motion and button events from the root window, and
 // XFixes notices when a drag-and-drop takes the XdndSelection. Moves are handed on once per batch
 // of events read together, so a fast pointer costs one position read per batch. A drag's types
-// and URL list are asked of its source without waiting for the answers.
-class X11GlobalInput final : public GlobalInput {
+// and URL list are asked of its source without waiting for the answers; the time of its moves
+// over our windows is read from what Qt's connection brings them.
+class X11GlobalInput final : public GlobalInput, private QAbstractNativeEventFilter {
     Q_OBJECT
 public:
     explicit X11GlobalInput(QObject* parent = nullptr);
+    ~X11GlobalInput() override;
 
     QPointF pointer() const override;
     Qt::MouseButtons buttons() const override { return buttons_; }
     int dragCount() const override { return dragCount_; }
     QStringList dragTypes() const override { return dragTypes_; }
     QList<QUrl> dragUrls() const override { return dragUrls_; }
+    quint32 dragTime() const override { return positionTime_; }
 
 private:
+    // Reads the time of each drag position Qt's connection brings our windows, and lets it pass.
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
     void handle(const xcb_generic_event_t* event);
     void rawButton(quint32 button, bool down);
     void deliverMotion();
@@ -48,4 +55,6 @@ private:
     int retries_ = 0;
     xcb_timestamp_t askTime_ = 0;
     xcb_timestamp_t lastEventTime_ = 0;
+    xcb_atom_t position_ = XCB_NONE;
+    xcb_timestamp_t positionTime_ = 0;
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace {
@@ -87,6 +88,7 @@ bool X11SelectionReader::connect()
         xcb_screen_next(&screens);
     root_ = screens.data->root;
     clipboard_ = atom("CLIPBOARD");
+    drag_ = atom("XdndSelection");
     targets_ = atom("TARGETS");
     property_ = atom("QUILLMERE_CLIPBOARD");
     incr_ = atom("INCR");
@@ -125,7 +127,8 @@ Pasteboard::Content X11SelectionReader::read(const Pasteboard::Reading& reading,
     Pasteboard::Content content;
     if (stale() || !connect())
         return content;
-    const xcb_atom_t selection = reading.selection == Pasteboard::Selection::primary ? xcb_atom_t(XCB_ATOM_PRIMARY) : clipboard_;
+    const xcb_atom_t selections[] = {clipboard_, XCB_ATOM_PRIMARY, drag_};
+    const xcb_atom_t selection = selections[int(reading.selection)];
     Asking asking{xcb_generate_id(connection_), selection, reading, stale};
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, asking.window, root_, -1, -1, 1, 1, 0,
@@ -135,11 +138,17 @@ Pasteboard::Content X11SelectionReader::read(const Pasteboard::Reading& reading,
         xcb_flush(connection_);
     });
 
-    const std::optional<QByteArray> list = fetch(asking, targets_);
-    if (!list)
-        return content;
-    std::vector<xcb_atom_t> atoms(size_t(std::min<qsizetype>(list->size() / 4, maxFormats)));
-    std::memcpy(atoms.data(), list->constData(), atoms.size() * 4);
+    std::vector<xcb_atom_t> atoms;
+    if (reading.offered.isEmpty()) {
+        const std::optional<QByteArray> list = fetch(asking, targets_);
+        if (!list)
+            return content;
+        atoms.resize(size_t(std::min<qsizetype>(list->size() / 4, maxFormats)));
+        std::memcpy(atoms.data(), list->constData(), atoms.size() * 4);
+    } else {
+        for (const QString& type : reading.offered.first(std::min<qsizetype>(reading.offered.size(), maxFormats)))
+            atoms.push_back(atom(type.toLatin1().constData()));
+    }
     learnNames(atoms);
     QHash<QString, xcb_atom_t> offered;
     for (xcb_atom_t atom : atoms) {
@@ -153,13 +162,14 @@ Pasteboard::Content X11SelectionReader::read(const Pasteboard::Reading& reading,
         if (reading.refused.contains(type))
             return content;
 
-    if (const xcb_atom_t uris = reading.textOnly ? 0 : offered.value(QStringLiteral("text/uri-list"))) {
+    using Fetch = Pasteboard::Fetch;
+    if (const xcb_atom_t uris = reading.fetch == Fetch::first ? offered.value(QStringLiteral("text/uri-list")) : 0) {
         if (const std::optional<QByteArray> bytes = fetch(asking, uris))
             content.files = filesOf(*bytes);
         if (!content.files.isEmpty())
             return content;
     }
-    for (const TextFormat& format : textFormats) {
+    for (const TextFormat& format : reading.fetch == Fetch::picture ? std::span<const TextFormat>() : textFormats) {
         const xcb_atom_t target = offered.value(format.name);
         if (!target)
             continue;
@@ -174,7 +184,7 @@ Pasteboard::Content X11SelectionReader::read(const Pasteboard::Reading& reading,
         }
         break;
     }
-    if (reading.textOnly)
+    if (reading.fetch == Fetch::text)
         return content;
     const auto image = std::find_if(content.types.cbegin(), content.types.cend(),
                                     [](const QString& type) { return type.startsWith(QLatin1String("image/")); });
@@ -192,7 +202,8 @@ std::optional<QByteArray> X11SelectionReader::fetch(Asking& asking, xcb_atom_t t
 {
     if (asking.unanswered)
         return std::nullopt;
-    xcb_convert_selection(connection_, asking.window, asking.selection, target, property_, XCB_CURRENT_TIME);
+    xcb_convert_selection(connection_, asking.window, asking.selection, target, property_,
+                          asking.reading.time ? asking.reading.time : XCB_CURRENT_TIME);
     xcb_flush(connection_);
     const auto answer = waitFor(asking, Clock::now() + answerLimit, [&](const xcb_generic_event_t* event) {
         const auto* notify = selectionNotify(event);

@@ -13,11 +13,12 @@
 #include <optional>
 #include <vector>
 
-// Reads the CLIPBOARD or the PRIMARY selection on an X connection of its own, for one thread at
-// a time: asks the owner for its list of formats, then for each format wanted, and waits for
-// every answer within a time limit. Each reading asks from a window of its own, so that a late
-// answer to an abandoned one lands nowhere. A large answer comes in pieces (INCR) and is taken
-// up to the reading's byte cap and within a time limit for the whole.
+// Reads the CLIPBOARD, the PRIMARY or the drag-and-drop selection on an X connection of its
+// own, for one thread at a time: asks the owner for its list of formats (unless the reading
+// brings it), then for each format wanted, and waits for every answer within a time limit. Each
+// reading asks from a window of its own, so that a late answer to an abandoned one lands
+// nowhere. A large answer comes in pieces (INCR) and is taken up to the reading's byte cap and
+// within a time limit for the whole.
 class X11SelectionReader {
 public:
     X11SelectionReader();
@@ -59,6 +60,7 @@ private:
     xcb_window_t root_ = 0;
     int wake_ = -1;
     xcb_atom_t clipboard_ = 0;
+    xcb_atom_t drag_ = 0;
     xcb_atom_t targets_ = 0;
     xcb_atom_t property_ = 0;
     xcb_atom_t incr_ = 0;

@@ -42,8 +42,10 @@ QSize MirrorWidget::sizeHint() const
 QString MirrorWidget::buttonText() const
 {
     switch (camera_.status()) {
-    case Camera::Permission::denied:
-    case Camera::Permission::restricted: return L("Allow the camera in System Settings", "Разрешите камеру в Системных настройках");
+    // A camera that cannot be opened, or none at all: there is no settings page to send the
+    // user to.
+    case Camera::Permission::denied: return L("No access to the camera", "Нет доступа к камере");
+    case Camera::Permission::restricted: return L("No camera", "Нет камеры");
     default: return L("Mirror", "Зеркало");
     }
 }

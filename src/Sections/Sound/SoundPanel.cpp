@@ -265,8 +265,8 @@ void SoundPanel::rebuildApps()
         layout->setContentsMargins(0, 8, 0, 6);
         layout->setSpacing(4);
         if (mixer_.refused()) {
-            QString text = L("Allow Quillmere to record system audio in System Settings, Privacy & Security.",
-                             "Разрешите Quillmere запись системного звука в Системных настройках, «Конфиденциальность и безопасность».");
+            QString text = L("The sound server did not let Quillmere change this app's volume.",
+                             "Звуковой сервер не дал Quillmere изменить громкость приложения.");
             if (!mixer_.problem().isEmpty())
                 text += " (" + mixer_.problem() + ")";
             auto* label = wrapped(text, Font::inter(10, QFont::Medium), QColor(255, 149, 0, 230), column);

@@ -164,15 +164,15 @@ void PocketView::paintEvent(QPaintEvent*)
     painter.drawText(QRectF(area.left(), top + arrow + 6, area.width(), 14), Qt::AlignCenter, L("Drop files here", "Бросьте файлы сюда"));
 }
 
-void PocketView::dragEnterEvent(QDragEnterEvent* event)
+void PocketView::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void PocketView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (DragKinds::files(*event->mimeData()).isEmpty()) {
-        event->ignore();
-        return;
-    }
-    setOver(true);
+    // A drag taken in before its files were known lights the pocket once they are.
+    const bool files = !DragKinds::files(*event).isEmpty();
+    setOver(files);
     event->setDropAction(Qt::CopyAction);
-    event->accept();
+    event->setAccepted(files || DragKinds::mayBringFiles(*event));
 }
 
 void PocketView::dragLeaveEvent(QDragLeaveEvent*) { setOver(false); }
@@ -180,11 +180,12 @@ void PocketView::dragLeaveEvent(QDragLeaveEvent*) { setOver(false); }
 void PocketView::dropEvent(QDropEvent* event)
 {
     setOver(false);
+    const QList<QUrl> files = DragKinds::files(*event);
     // Each file joins on its own; the tray skips the ones it holds.
-    for (const QUrl& file : DragKinds::files(*event->mimeData()))
+    for (const QUrl& file : files)
         withAnimation(Motion::soft, [&] { shelf_.add({file}); });
     event->setDropAction(Qt::CopyAction);
-    event->accept();
+    event->setAccepted(!files.isEmpty());
 }
 
 void PocketView::mousePressEvent(QMouseEvent* event)

@@ -2,8 +2,8 @@
 // drag does: it offers a list of files (text/uri-list, naming FILE) to the window at X, Y of the
 // screen through XDND messages, drops it there after a second and a half, answers the first
 // ANSWERED requests for its data and leaves the rest unanswered. Prints "ready" once it has
-// dropped, then "asked TARGET" for every request and "finished" if the
-// window ends the drop, until it is ended. Usage: silent_drag X Y FILE ANSWERED
+// dropped, then "asked TARGET" for every request and "finished 1" (taken) or "finished 0"
+// (refused) when the window ends the drop, until it is ended. Usage: silentDrag X Y FILE ANSWERED
 #include "helpers/XcbPeer.h"
 
 #include <xcb/xcb.h>
@@ -114,7 +114,7 @@ int main(int argc, char** argv)
                 std::puts("ready");
                 tell(target, atom("XdndDrop"), source, 0, XCB_CURRENT_TIME, 0, 0);
             } else if (message->type == finished) {
-                std::puts("finished");
+                std::printf("finished %u\n", message->data.data32[1] & 1);
             }
         } else if (type == XCB_SELECTION_REQUEST) {
             const auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
