@@ -10,31 +10,19 @@
 #include "Island/NotchState.h"
 #include "Motion/Motion.h"
 #include "Services/Media.h"
+#include "Repaints.h"
 #include "fakes/FakePowerSources.h"
 #include "fakes/TempConfig.h"
 #include "fakes/Tracks.h"
 #include "fakes/VirtualFrames.h"
 
 #include <QCoreApplication>
-#include <QPaintEvent>
 #include <QStandardPaths>
 #include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// Adds up what the panel is asked to repaint.
-struct Repaints : QObject {
-    qint64 area = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            for (const QRect& rect : static_cast<QPaintEvent*>(event)->region())
-                area += qint64(rect.width()) * rect.height();
-        return false;
-    }
-};
 
 struct Panel : TempConfig {
     explicit Panel(MenuStyle style)

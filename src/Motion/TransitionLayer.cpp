@@ -32,9 +32,14 @@ void TransitionLayer::play(QWidget* target, const Transition::Move& move, bool i
         return;
     }
     dropLayers(target);
-    auto* layer = new TransitionLayer(target, picture(target), move.look, inserting);
+    // A widget that comes in late from transparent shows nothing until then: its picture is
+    // taken when it starts to move, in a later turn than the change that brought it, and
+    // nothing is repainted before.
+    const bool late = inserting && move.curve.delay() > 0 && move.look.opacity <= 0;
+    auto* layer = new TransitionLayer(target, late ? QImage() : picture(target), move.look, inserting);
     target->hide();
-    layer->show();
+    if (!late)
+        layer->appear();
     layer->progress_.set(1.0, move.curve);
 }
 
@@ -68,12 +73,13 @@ TransitionLayer::TransitionLayer(QWidget* target, QImage picture, BlurFade look,
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(target->geometry());
-    stackUnder(target);
     // The picture gives way to the widget once what is left of the move does not show.
     progress_.setTolerance(look_.unseenShare(size(), target->devicePixelRatioF()));
     progress_.onChange([this] {
         if (!progress_.moving())
             ended();
+        else if (picture_.picture.isNull() && progress_.value() > 0)
+            begin();
     });
 }
 
@@ -85,6 +91,23 @@ void TransitionLayer::paintEvent(QPaintEvent*)
     look.anchor = look_.anchor;
     QPainter painter(this);
     look.draw(painter, rect(), picture_);
+}
+
+void TransitionLayer::begin()
+{
+    if (!target_)
+        return;
+    setGeometry(target_->geometry());
+    picture_ = {picture(target_), {}, {}};
+    appear();
+}
+
+void TransitionLayer::appear()
+{
+    // Stacking repaints the place in the parent, shown or not: a layer still waiting is not
+    // stacked yet.
+    stackUnder(target_);
+    show();
 }
 
 void TransitionLayer::ended()

@@ -36,6 +36,10 @@ protected:
 private:
     TransitionLayer(QWidget* target, QImage picture, BlurFade look, bool inserting);
     static void dropLayers(QWidget* target);
+    // Takes the picture and shows the layer, once a late insertion starts to move.
+    void begin();
+    // Shows the layer just under its target.
+    void appear();
     void ended();
 
     QPointer<QWidget> target_;

@@ -644,9 +644,11 @@ private Q_SLOTS:
             gallery->resize(300, 120);
             return gallery;
         });
+        // A layer that has played its part is hidden and goes with the deferred deletions.
         const auto layerOver = [&](QWidget* target) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             for (auto* layer : root.findChildren<TransitionLayer*>())
-                if (layer->target() == target && layer->isVisible())
+                if (layer->target() == target)
                     return true;
             return false;
         };

@@ -54,6 +54,16 @@ struct Stage {
     Card card;
 };
 
+// Counts the paint events of what it watches.
+struct Painted : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 int alphaAt(const QImage& image, QPoint point) { return qAlpha(image.pixel(point * 2)); }
 
 void dropDeleted() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -73,9 +83,12 @@ private Q_SLOTS:
         Motion::focus().insert(&stage.card);
         QVERIFY(!stage.card.isVisible());
         QVERIFY(stage.layer());
+        // Nothing shows while it waits, so nothing is drawn: the layer shows once it moves.
         frames.advance(0.06);
+        QVERIFY(!stage.layer()->isVisible());
         QCOMPARE(alphaAt(stage.shot(), QPoint(150, 100)), 0);
         frames.advance(0.12);
+        QVERIFY(stage.layer()->isVisible());
         const QImage during = stage.shot();
         QVERIFY(alphaAt(during, QPoint(150, 100)) > 0);
         QVERIFY(alphaAt(during, QPoint(150, 100)) < 255);
@@ -85,6 +98,57 @@ private Q_SLOTS:
         QVERIFY(stage.card.isVisible());
         QVERIFY(!stage.layer());
         QCOMPARE(alphaAt(stage.shot(), QPoint(150, 100)), 255);
+    }
+
+    // The picture of a widget that comes in late is taken when it starts to move, so what
+    // changed while it waited comes in too.
+    void lateInsertionPicturesTheWidgetWhenItMoves()
+    {
+        VirtualFrames frames;
+        Stage stage;
+        stage.card.hide();
+        Motion::focus().insert(&stage.card);
+        stage.card.setGeometry(20, 20, 130, 160);
+        frames.advance(0.06);
+        QVERIFY(!stage.layer()->isVisible());
+        frames.advance(0.3);
+        const QImage during = stage.shot();
+        QVERIFY(alphaAt(during, QPoint(80, 100)) > 0);
+        QCOMPARE(alphaAt(during, QPoint(240, 100)), 0);
+    }
+
+    // A widget that comes in late but not from transparent shows its first look while it waits.
+    void lateInsertionFromAVisibleLookShowsWhileItWaits()
+    {
+        VirtualFrames frames;
+        Stage stage;
+        stage.card.hide();
+        const Transition half{{{0, 0.5, 1}, Curve::easeOut(0.2).delayed(0.1)}, {{}, Curve::easeIn(0.1)}};
+        half.insert(&stage.card);
+        frames.advance(0.05);
+        QVERIFY(stage.layer()->isVisible());
+        const int waiting = alphaAt(stage.shot(), QPoint(150, 100));
+        QVERIFY(waiting > 100);
+        QVERIFY(waiting < 155);
+    }
+
+    // Nothing of a widget that waits to come in shows, so its place is not drawn again.
+    void aWaitingInsertionRepaintsNothing()
+    {
+        VirtualFrames frames;
+        Stage stage;
+        stage.card.hide();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        Painted painted;
+        stage.window.installEventFilter(&painted);
+        Motion::focus().insert(&stage.card);
+        frames.advance(0.06);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(painted.count, 0);
+        frames.advance(0.03);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(painted.count > 0);
     }
 
     void removalIsGoneAfterItsDuration()

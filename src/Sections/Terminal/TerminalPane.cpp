@@ -5,6 +5,7 @@
 #include "Kit/GlyphButton.h"
 #include "Model/AppLanguage.h"
 #include "Motion/Motion.h"
+#include "Motion/Slices.h"
 #include "Motion/TransitionLayer.h"
 #include "Sections/Terminal/ShellHost.h"
 #include "Services/Shell.h"
@@ -185,12 +186,14 @@ void TerminalPane::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = cardRect(width(), state_.paneWidth());
     const TermTheme& theme = TermTheme::current();
+    // The card is as tall as the island's content: drawn in slices, on this thread.
     painter.setPen(Qt::NoPen);
     painter.setBrush(theme.background);
-    painter.drawRoundedRect(card, 16, 16);
+    Slices::paint(painter, card, Slices::roundRows, [&] { painter.drawRoundedRect(card, 16, 16); });
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.05f), 1));
-    painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 15.5, 15.5);
+    const QRectF edge = card.adjusted(0.5, 0.5, -0.5, -0.5);
+    Slices::paint(painter, card, Slices::lineRows, [&] { painter.drawRoundedRect(edge, 15.5, 15.5); });
 
     const QRectF content = contentRect(card);
     if (demo_) {
