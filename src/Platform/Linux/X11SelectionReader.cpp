@@ -1,5 +1,6 @@
 #include "Platform/Linux/X11SelectionReader.h"
 
+#include <QMimeData>
 #include <QScopeGuard>
 #include <QString>
 #include <QUrl>
@@ -316,14 +317,9 @@ X11Reply<xcb_generic_event_t> X11SelectionReader::waitFor(Asking& asking, Deadli
 
 QList<QUrl> X11SelectionReader::filesOf(const QByteArray& uriList)
 {
-    QList<QUrl> files;
-    for (const QByteArray& line : uriList.split('\n')) {
-        const QByteArray entry = line.trimmed();
-        if (entry.isEmpty() || entry.startsWith('#'))
-            continue;
-        const QUrl url(QString::fromUtf8(entry));
-        if (url.isLocalFile())
-            files.append(url);
-    }
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), uriList);
+    QList<QUrl> files = data.urls();
+    files.removeIf([](const QUrl& url) { return !url.isLocalFile(); });
     return files;
 }
