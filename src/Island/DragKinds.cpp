@@ -58,6 +58,13 @@ bool isPicture(const QString& type) { return type.startsWith(QLatin1String("imag
 
 bool offersPicture(const QStringList& types) { return std::any_of(types.begin(), types.end(), isPicture); }
 
+// The files of another program's drag with `types`: the ones the drag watch read. Qt asks the X
+// server for the name of each type at every look at them, so a handler looks once.
+QList<QUrl> foreignFiles(const QStringList& types)
+{
+    return types.contains(fileList) ? files(GlobalInput::shared().dragUrls()) : QList<QUrl>{};
+}
+
 // The picture of another program's drag, filled on the queue by the reading that `readAhead`
 // starts and taken there, after it, by the writing that `receive` queues.
 struct Picture {
@@ -126,13 +133,20 @@ bool carriesFiles(const QStringList& types, const QList<QUrl>& urls)
     return types.contains(fileList) && !files(urls).isEmpty();
 }
 
-bool carriesFiles(const QDropEvent& event) { return !files(event).isEmpty() || receivable(event); }
+bool carriesFiles(const QDropEvent& event)
+{
+    if (ours(event))
+        return !files(event).isEmpty() || receivable(*event.mimeData());
+    const QStringList types = event.mimeData()->formats();
+    return !foreignFiles(types).isEmpty() || offersPicture(types);
+}
 
 bool mayBringFiles(const QDropEvent& event)
 {
-    if (!files(event).isEmpty())
-        return true;
-    return !ours(event) && event.mimeData()->formats().contains(fileList) && GlobalInput::shared().dragUrls().isEmpty();
+    if (ours(event))
+        return !files(event).isEmpty();
+    const QStringList types = event.mimeData()->formats();
+    return !foreignFiles(types).isEmpty() || (types.contains(fileList) && GlobalInput::shared().dragUrls().isEmpty());
 }
 
 QList<QUrl> files(const QList<QUrl>& urls)
@@ -146,11 +160,7 @@ QList<QUrl> files(const QList<QUrl>& urls)
 
 QList<QUrl> files(const QDropEvent& event)
 {
-    if (ours(event))
-        return files(event.mimeData()->urls());
-    if (!event.mimeData()->formats().contains(fileList))
-        return {};
-    return files(GlobalInput::shared().dragUrls());
+    return ours(event) ? files(event.mimeData()->urls()) : foreignFiles(event.mimeData()->formats());
 }
 
 bool receivable(const QMimeData& data) { return data.hasImage(); }
@@ -162,8 +172,11 @@ bool receivable(const QDropEvent& event)
 
 void readAhead(const QDropEvent& event)
 {
-    if (!ours(event) && receivable(event) && files(event).isEmpty())
-        pictureOf(GlobalInput::shared().dragCount(), event.mimeData()->formats());
+    if (ours(event))
+        return;
+    const QStringList types = event.mimeData()->formats();
+    if (offersPicture(types) && foreignFiles(types).isEmpty())
+        pictureOf(GlobalInput::shared().dragCount(), types);
 }
 
 void forgetAhead() { ahead() = {}; }
@@ -195,12 +208,13 @@ bool receive(const QDropEvent& event, std::function<void(const QUrl&)> each)
 {
     if (ours(event))
         return receive(*event.mimeData(), std::move(each));
-    if (!receivable(event))
+    const QStringList types = event.mimeData()->formats();
+    if (!offersPicture(types))
         return false;
     const std::optional<QString> folder = inbox();
     if (!folder)
         return false;
-    const std::shared_ptr<Picture> picture = pictureOf(GlobalInput::shared().dragCount(), event.mimeData()->formats());
+    const std::shared_ptr<Picture> picture = pictureOf(GlobalInput::shared().dragCount(), types);
     forgetAhead();
     const QString name = safeName(suggestedName(GlobalInput::shared().dragUrls()), QStringLiteral("Dropped image"));
     QPointer<QObject> main(qApp);
