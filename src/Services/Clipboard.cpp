@@ -18,9 +18,9 @@
 
 namespace {
 
-QString headOf(const QString& text)
+QStringView headOf(const QString& text)
 {
-    return text.size() > Clipboard::longText ? text.left(Clipboard::previewChars) : text;
+    return text.size() > Clipboard::longText ? QStringView(text).first(Clipboard::previewChars) : QStringView(text);
 }
 
 qsizetype graphemes(const QString& text)
@@ -95,18 +95,18 @@ QString Clipboard::Item::host() const
 {
     if (!text || image || !files.isEmpty())
         return {};
-    const QString trimmed = headOf(*text).trimmed();
+    const QStringView trimmed = headOf(*text).trimmed();
     // The scheme is read as written: QUrl would lower-case "HTTPS".
     if (!trimmed.startsWith(QLatin1String("http://")) && !trimmed.startsWith(QLatin1String("https://")))
         return {};
-    const QUrl url(trimmed, QUrl::StrictMode);
+    const QUrl url(trimmed.toString(), QUrl::StrictMode);
     return url.isValid() ? url.host() : QString();
 }
 
 QString Clipboard::Item::preview() const
 {
     if (text)
-        return headOf(*text).trimmed();
+        return headOf(*text).trimmed().toString();
     QStringList names;
     for (const QUrl& file : files)
         names.append(file.fileName());
@@ -115,19 +115,21 @@ QString Clipboard::Item::preview() const
 
 QString Clipboard::Item::line() const
 {
-    return preview().left(lineChars).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    // Painted often: a text's line is cut from the text itself, not from a copy of its preview.
+    QString start = text ? headOf(*text).trimmed().left(lineChars).toString() : preview().left(lineChars);
+    return start.replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
 std::optional<QColor> Clipboard::Item::color() const
 {
     if (!text)
         return std::nullopt;
-    const QString trimmed = headOf(*text).trimmed();
+    const QStringView trimmed = headOf(*text).trimmed();
     if (trimmed.size() != 7 || !trimmed.startsWith(QLatin1Char('#')))
         return std::nullopt;
     // Hexadecimal digits only: a sign in place of a digit is no colour.
     uint value = 0;
-    for (QChar digit : QStringView(trimmed).mid(1)) {
+    for (QChar digit : trimmed.mid(1)) {
         const int nibble = QStringLiteral("0123456789abcdef").indexOf(digit.toLower());
         if (nibble < 0 || digit.unicode() > 127)
             return std::nullopt;

@@ -18,8 +18,10 @@ ClipRow::ClipRow(const Clipboard::Item& item, bool copied, std::function<void()>
 
 QString ClipRow::words(const Clipboard::Item& item)
 {
-    if (item.text && !item.preview().isEmpty())
-        return item.line();
+    if (item.text) {
+        if (QString line = item.line(); !line.isEmpty())
+            return line;
+    }
     if (!item.files.isEmpty())
         return item.files.first().fileName();
     return L("Image", "Изображение");
