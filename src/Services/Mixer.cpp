@@ -333,6 +333,7 @@ void Mixer::resetNow()
         for (const auto& [id, tap] : taps_)
             record_.forget(id);
     taps_.clear();
+    record_.wait();
     withAnimation(Motion::soft, [&] { levels_.clear(); });
     rest();
     Q_EMIT changed();

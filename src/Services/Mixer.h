@@ -39,6 +39,8 @@ public:
     const QHash<QString, double>& levels() const { return levels_; }
     bool refused() const { return refused_; }
     const QString& problem() const { return problem_; }
+    // The volumes kept for the next start; for tests.
+    const TapRecord& record() const { return record_; }
 
     void watch();
     void unwatch();
@@ -50,7 +52,8 @@ public:
     void reset();
     // The same, writing the volumes back before it returns (at most a second): the program's
     // end, when no event loop runs any more, as the server would otherwise keep the turned-down
-    // volumes for the applications' next streams.
+    // volumes for the applications' next streams; the record on disk is up to date once it
+    // returns.
     void resetNow();
     void outputChanged();
     // Writes back what taps left behind when the program last ended without restoring.

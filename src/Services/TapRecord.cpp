@@ -2,6 +2,7 @@
 
 #include "Platform/DataFolder.h"
 #include "Platform/RegularFile.h"
+#include "Platform/WriteBehind.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +21,8 @@ constexpr int mostChannels = 32;
 
 TapRecord::TapRecord() : TapRecord(DataFolder::path() + "/sound-levels.json") {}
 
-TapRecord::TapRecord(QString path) : path_(std::move(path))
+TapRecord::TapRecord(QString path)
+    : path_(std::move(path)), writes_(std::make_shared<WriteBehind>(QStringLiteral("quillmere.levels")))
 {
     // Read at start-up: a pipe or a device put in its place must not hold the program up.
     const RegularFile::Contents file = RegularFile::read(path_, 1024 * 1024);
@@ -61,10 +63,12 @@ void TapRecord::forget(const QString& app)
         save();
 }
 
+void TapRecord::wait() const { writes_->wait(); }
+
 void TapRecord::save() const
 {
     if (entries_.isEmpty()) {
-        QFile::remove(path_);
+        writes_->write([path = path_] { return QFile::remove(path) || !QFile::exists(path); });
         return;
     }
     QJsonObject object;
@@ -74,10 +78,9 @@ void TapRecord::save() const
             list.append(double(channel));
         object.insert(it.key(), list);
     }
-    DataFolder::makePrivate(QFileInfo(path_).path());
-    QSaveFile file(path_);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
-        file.commit();
-    }
+    writes_->write([path = path_, text = QJsonDocument(object).toJson(QJsonDocument::Compact)] {
+        DataFolder::makePrivate(QFileInfo(path).path());
+        QSaveFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+    });
 }

@@ -5,10 +5,15 @@
 #include <QMap>
 #include <QString>
 
+#include <memory>
+
+class WriteBehind;
+
 // The volumes applications had before the mixer turned them down, by application, kept in a
 // file while any is turned down. The sound server remembers an application's stream volume for
 // its next stream, so a program that ends without restoring (a crash) would leave it turned
-// down for good; the next start reads this record and writes the volumes back.
+// down for good; the next start reads this record and writes the volumes back. The file is
+// written on a worker: the first turn of a slider must not wait on the disk.
 class TapRecord {
 public:
     // The default file: Quillmere/sound-levels.json in the user's data folder.
@@ -18,6 +23,8 @@ public:
     const QMap<QString, ChannelVolumes>& entries() const { return entries_; }
     void remember(const QString& app, const ChannelVolumes& volume);
     void forget(const QString& app);
+    // Waits until the file holds what was last remembered.
+    void wait() const;
 
     // The entries of a file's text; entries that are not lists of volumes are left out.
     static QMap<QString, ChannelVolumes> parse(const QByteArray& text);
@@ -27,4 +34,5 @@ private:
 
     QString path_;
     QMap<QString, ChannelVolumes> entries_;
+    std::shared_ptr<WriteBehind> writes_;
 };

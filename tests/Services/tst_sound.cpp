@@ -67,6 +67,13 @@ struct MixerRig : Machine {
     QString recordPath = folder.filePath("sound-levels.json");
     Mixer mixer{server, running, TapRecord(recordPath)};
 
+    // Whether the record is on disk, once the writes asked for are done.
+    bool recorded() const
+    {
+        mixer.record().wait();
+        return QFile::exists(recordPath);
+    }
+
     const Mixer::App* app(const QString& id) const
     {
         for (const Mixer::App& each : mixer.apps())
@@ -407,10 +414,10 @@ private Q_SLOTS:
         r.server.changeStreams({r.server.streamList[0], next, other});
         QCOMPARE(r.volumeOf(2), full);
         QCOMPARE(r.volumeOf(3), down);
-        QVERIFY(QFile::exists(r.recordPath));
+        QVERIFY(r.recorded());
         r.server.releaseWrites();
         QCOMPARE(r.volumeOf(1), full);
-        QVERIFY(!QFile::exists(r.recordPath));
+        QVERIFY(!r.recorded());
     }
 
     // While an application is turned down its original volume outlives its streams: the next
@@ -450,7 +457,7 @@ private Q_SLOTS:
         QCOMPARE(r.app("paplay") != nullptr, window);
         if (window) {
             QCOMPARE(r.mixer.levels().value("paplay"), 0.3);
-            QVERIFY(QFile::exists(r.recordPath));
+            QVERIFY(r.recorded());
             r.server.changeStreams({starting(2)});
             QCOMPARE(r.volumeOf(2), down);
             r.server.changeStreams({});
@@ -466,7 +473,7 @@ private Q_SLOTS:
         }
         QVERIFY(r.mixer.levels().isEmpty());
         QCOMPARE(r.server.remembered.value(group), full);
-        QVERIFY(!QFile::exists(r.recordPath));
+        QVERIFY(!r.recorded());
         r.server.changeStreams({starting(4)});
         QCOMPARE(r.volumeOf(4), full);
     }
@@ -481,17 +488,18 @@ private Q_SLOTS:
         r.mixer.setLevel(0.3, r.mixer.apps().value(0));
         r.server.reachable = false;
         r.mixer.resetNow();
-        QVERIFY(QFile::exists(r.recordPath));
+        QVERIFY(r.recorded());
 
         FakeSoundServer after;
         Mixer restarted(after, r.running, TapRecord(r.recordPath));
         restarted.recover();
-        QVERIFY(QFile::exists(r.recordPath));
+        QVERIFY(r.recorded());
         SoundStream left = stream(7, "paplay");
         left.volume = SoundServer::scaled(full, 0.3);
         after.changeStreams({left});
         QCOMPARE(after.streamList[0].volume, full);
         QCOMPARE(after.remembered.value(left.group), full);
+        restarted.record().wait();
         QVERIFY(!QFile::exists(r.recordPath));
     }
 
@@ -525,6 +533,30 @@ private Q_SLOTS:
         QFETCH(QByteArray, text);
         QFETCH(int, entries);
         QCOMPARE(TapRecord::parse(text).size(), entries);
+    }
+
+    // Writes go behind the caller in the order asked: the file ends up holding the last state,
+    // and is gone once nothing is turned down.
+    void tapRecordWritesLastState()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("data/levels.json");
+        const ChannelVolumes down{30000, 30000};
+        {
+            TapRecord record(path);
+            for (int i = 0; i < 50; ++i) {
+                record.remember(QString("app%1").arg(i), down);
+                if (i > 0)
+                    record.forget(QString("app%1").arg(i - 1));
+            }
+            record.wait();
+            QCOMPARE(TapRecord(path).entries(), (QMap<QString, ChannelVolumes>{{"app49", down}}));
+            record.forget("app49");
+            record.wait();
+            QVERIFY(!QFile::exists(path));
+            record.remember("last", down);
+        }
+        QCOMPARE(TapRecord(path).entries().keys(), QStringList{"last"});
     }
 
     // Another process starting, appearing or vanishing while it plays is a change; our own
