@@ -118,8 +118,8 @@ void BlurFade::draw(QPainter& painter, const QRectF& rect, BoxBlur::Shrunk& pict
     QList<QRect> areas{target.toAlignedRect()};
     const std::optional<double> whole = DevicePixels::scale(painter);
     if (whole && *whole == std::floor(*whole)) {
-        const double across = target.width() / blurred.image.width();
-        const double down = target.height() / blurred.image.height();
+        const double across = target.width() / blurred.covered.width();
+        const double down = target.height() / blurred.covered.height();
         // Past the pixels that show, a smooth scaling reads the pixel beside the one it samples,
         // and rounding to whole points takes up to half a point off an edge.
         const int grown = blurred.spread + 1 + int(std::ceil(0.5 / std::min(across, down)));
@@ -148,7 +148,7 @@ void BlurFade::draw(QPainter& painter, const QRectF& rect, BoxBlur::Shrunk& pict
             painter.setClipRect(slice, Qt::IntersectClip);
             painter.setOpacity(painter.opacity() * alpha);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(target, blurred.image, QRectF(blurred.image.rect()));
+            painter.drawImage(target, blurred.image, blurred.covered);
             painter.restore();
         }
     }

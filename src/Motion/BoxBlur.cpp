@@ -163,6 +163,29 @@ int BoxBlur::reach(double sigma)
     return radii[0] + radii[1] + radii[2];
 }
 
+QImage BoxBlur::shrink(const QImage& image, int factor)
+{
+    // Qt's smooth scaling would do the same, but hands a picture of a transition's size to its
+    // thread pool and waits for it, in each frame that needs a new copy.
+    const int width = (image.width() + factor - 1) / factor;
+    const int height = (image.height() + factor - 1) / factor;
+    QImage small(width, height, QImage::Format_ARGB32_Premultiplied);
+    std::vector<Sums> sums(size_t(std::max(width, 0)));
+    for (int y = 0; y < height; ++y) {
+        std::fill(sums.begin(), sums.end(), widen(0));
+        const int top = y * factor;
+        for (int row = top; row < std::min(top + factor, image.height()); ++row) {
+            const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(row));
+            for (int x = 0; x < image.width(); ++x)
+                sums[size_t(x / factor)] = plus(sums[size_t(x / factor)], widen(line[x]));
+        }
+        auto* out = reinterpret_cast<quint32*>(small.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            out[x] = average(sums[size_t(x)], 1.0f / float(factor * factor));
+    }
+    return small;
+}
+
 BoxBlur::Reduced BoxBlur::reduced(const QImage& image, double sigma)
 {
     Shrunk shrunk{image, {}, {}};
@@ -173,19 +196,19 @@ BoxBlur::Reduced BoxBlur::reduced(Shrunk& shrunk, double sigma)
 {
     const QImage& image = shrunk.picture;
     if (sigma < 0.5 || image.isNull())
-        return {premultiplied(image), 1, 0};
+        return {premultiplied(image), QRectF(image.rect()), 1, 0};
     // Shrinking averages boxes of `factor` pixels and drawing back at full size spreads each
     // pixel over a tent twice as wide: together a blur of about factor / 2 already. The blur
     // in the small copy adds only what is still missing, so it is done on few pixels.
     const int factor = std::clamp(int(1.5 * sigma), 2, 8);
     auto [copy, made] = shrunk.copies.try_emplace(factor);
     if (made)
-        copy->second = premultiplied(image).scaled((image.width() + factor - 1) / factor,
-            (image.height() + factor - 1) / factor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        copy->second = shrink(premultiplied(image), factor);
     const QImage& small = copy->second;
+    const QRectF covered(0, 0, double(image.width()) / factor, double(image.height()) / factor);
     // Below about three quarters of a pixel what is missing does not show.
     const double rest = std::sqrt(std::max(0.0, sigma * sigma - factor * factor / 4.0)) / factor;
     if (rest < 0.75)
-        return {small, factor, 0};
-    return {blurred(small, rest), factor, reach(rest)};
+        return {small, covered, factor, 0};
+    return {blurred(small, rest), covered, factor, reach(rest)};
 }

@@ -15,11 +15,17 @@ QImage blurred(const QImage& image, double sigma);
 // How many pixels past a pixel blurred() carries any of it.
 int reach(double sigma);
 
+// `image` (premultiplied) `factor` times smaller, rounded up: each pixel the rounded mean of a
+// box of factor × factor pixels, those past the right and bottom edges transparent.
+QImage shrink(const QImage& image, int factor);
+
 // A large blur looks the same computed on a smaller copy: the whole picture about `factor`
 // times smaller than `image`, blurred so that drawn back over the same place it matches
 // blurred(image, sigma).
 struct Reduced {
     QImage image;
+    // The part of the image that stands for the whole picture: its size divided by the factor.
+    QRectF covered;
     int factor = 1;
     // How many of the image's pixels past a pixel of the small copy its blur carries it.
     int spread = 0;

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <array>
+
 namespace {
 
 QImage filled(QSize size, QColor colour)
@@ -102,6 +104,47 @@ private Q_SLOTS:
         QCOMPARE(BoxBlur::reduced(image, 0.2).factor, 1);
     }
 
+    // Each pixel of the small copy is the rounded mean of its box, what a box at the right or
+    // bottom edge holds past the picture counting as transparent.
+    void shrinkAveragesBoxes_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("factor");
+        QTest::newRow("whole boxes") << QSize(16, 8) << 4;
+        QTest::newRow("partial edges") << QSize(19, 11) << 3;
+        QTest::newRow("larger than the picture") << QSize(5, 3) << 8;
+    }
+    void shrinkAveragesBoxes()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, factor);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const int alpha = (x * 37 + y * 91) % 256;
+                image.setPixel(x, y, qRgba(alpha * x / size.width(), alpha / 2, alpha * y / size.height(), alpha));
+            }
+        const QImage small = BoxBlur::shrink(image, factor);
+        QCOMPARE(small.size(), QSize((size.width() + factor - 1) / factor, (size.height() + factor - 1) / factor));
+        for (int y = 0; y < small.height(); ++y)
+            for (int x = 0; x < small.width(); ++x) {
+                std::array<int, 4> sums{};
+                const int count = factor * factor;
+                for (int v = y * factor; v < std::min((y + 1) * factor, size.height()); ++v)
+                    for (int u = x * factor; u < std::min((x + 1) * factor, size.width()); ++u) {
+                        const QRgb pixel = image.pixel(u, v);
+                        sums[0] += qRed(pixel);
+                        sums[1] += qGreen(pixel);
+                        sums[2] += qBlue(pixel);
+                        sums[3] += qAlpha(pixel);
+                    }
+                const QRgb mean = small.pixel(x, y);
+                const std::array<int, 4> got{qRed(mean), qGreen(mean), qBlue(mean), qAlpha(mean)};
+                for (int c = 0; c < 4; ++c)
+                    QVERIFY2(std::abs(got[c] - (sums[c] + count / 2) / count) <= 1, qPrintable(QString("%1,%2").arg(x).arg(y)));
+            }
+    }
+
     void reducedMatchesTheFullBlur_data()
     {
         QTest::addColumn<double>("sigma");
@@ -125,7 +168,7 @@ private Q_SLOTS:
         {
             QPainter painter(&drawn);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRectF(0, 0, 240, 160), reduced.image, QRectF(reduced.image.rect()));
+            painter.drawImage(QRectF(0, 0, 240, 160), reduced.image, reduced.covered);
         }
         double error = 0;
         for (int y = 0; y < 160; ++y)

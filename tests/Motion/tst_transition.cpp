@@ -275,7 +275,7 @@ private Q_SLOTS:
             begin(painter);
             painter.setOpacity(look.opacity);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(look.scaledRect(rect), blurred.image, QRectF(blurred.image.rect()));
+            painter.drawImage(look.scaledRect(rect), blurred.image, blurred.covered);
         }
         QImage drawn = canvas();
         QPainter painter(&drawn);
