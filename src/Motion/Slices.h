@@ -16,7 +16,8 @@ class QRectF;
 namespace Slices {
 
 // Rows a slice holds: a plain fill or an unscaled picture makes a span a row, an antialiased round
-// fill up to about six, a line of one point up to three.
+// fill up to about six, a line of one point up to three (the outline of a shape crosses a row
+// twice, as many as a round fill).
 constexpr int plainRows = 95;
 constexpr int roundRows = 16;
 constexpr int lineRows = 31;

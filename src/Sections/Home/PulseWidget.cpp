@@ -144,7 +144,7 @@ void PulseWidget::paintCard(QPainter& painter, const QRegion& exposed, const QRe
     QPainterPath inner;
     inner.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
     // Slices beyond the exposed rows would draw nothing.
-    Slices::paint(painter, card.intersected(exposed.boundingRect()), Slices::lineRows,
+    Slices::paint(painter, card.intersected(exposed.boundingRect()), Slices::roundRows,
         [&] { painter.strokePath(inner, QPen(white(0.07), 1)); });
 
     const QRectF header = headerRect(card);

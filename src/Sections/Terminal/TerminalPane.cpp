@@ -193,7 +193,7 @@ void TerminalPane::paintEvent(QPaintEvent*)
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.05f), 1));
     const QRectF edge = card.adjusted(0.5, 0.5, -0.5, -0.5);
-    Slices::paint(painter, card, Slices::lineRows, [&] { painter.drawRoundedRect(edge, 15.5, 15.5); });
+    Slices::paint(painter, card, Slices::roundRows, [&] { painter.drawRoundedRect(edge, 15.5, 15.5); });
 
     const QRectF content = contentRect(card);
     if (demo_) {
