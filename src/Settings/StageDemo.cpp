@@ -1,11 +1,16 @@
 #include "Settings/StageDemo.h"
 
+#include "Motion/Ticker.h"
+
 #include <QPainter>
 
-StageDemo::StageDemo(QWidget* canvas) : canvas_(canvas), motion_(std::make_unique<QWidget>(canvas))
+StageDemo::StageDemo(QWidget* canvas)
+    : canvas_(canvas), motion_(std::make_unique<QWidget>(canvas, Qt::Window))
 {
     motion_->hide();
 }
+
+Ticker& StageDemo::ticker() const { return Ticker::of(motion_.get()); }
 
 void StageDemo::setTick(int tick)
 {
