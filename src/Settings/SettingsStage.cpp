@@ -174,10 +174,15 @@ bool SettingsStage::step(double now)
 {
     // Frames come at the pace of the demonstration's motion while it moves; the wallpaper keeps
     // its own.
-    if (now >= nextDrift_)
+    const bool drifted = now >= nextDrift_;
+    if (drifted)
         driftTo(now);
     if (demo_ && (demo_->moving() || !demoArea_.isEmpty()) && now >= nextMotion_) {
-        repaintDemo(now);
+        // A frame of the wallpaper shows the demonstration as it is now anyway.
+        if (drifted || !demo_->moving() || demo_->moved(motionShown_, now) >= 1 / devicePixelRatioF()) {
+            repaintDemo(now);
+            motionShown_ = now;
+        }
         nextMotion_ = now + motionInterval - 0.25 / 60;
     }
     return isVisible();

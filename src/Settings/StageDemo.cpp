@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <limits>
+
 StageDemo::StageDemo(QWidget* canvas)
     : canvas_(canvas), motion_(std::make_unique<QWidget>(canvas, Qt::Window))
 {
@@ -11,6 +13,8 @@ StageDemo::StageDemo(QWidget* canvas)
 }
 
 Ticker& StageDemo::ticker() const { return Ticker::of(motion_.get()); }
+
+double StageDemo::moved(double, double) const { return std::numeric_limits<double>::infinity(); }
 
 void StageDemo::setTick(int tick)
 {

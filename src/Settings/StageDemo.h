@@ -43,6 +43,14 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) final;
     // Whether anything it draws is on its way somewhere.
     virtual bool moving() const = 0;
+    // The farthest anything it draws goes from `from` to `to` (FrameClock seconds), in points;
+    // a share (an opacity, a press, a transition's progress) counts as `shareSpan` points for
+    // the whole of it, so that a pixel's worth is a step of four levels of opacity. The stage
+    // leaves out a frame of motion that would move nothing by a device pixel: the tail of a
+    // spring creeps for as many frames again as its motion that shows. By default a frame
+    // always shows.
+    virtual double moved(double from, double to) const;
+    static constexpr double shareSpan = 64;
     // Where it draws at `time` (FrameClock seconds), in the stage's coordinates: at least all
     // that moves; a content at rest in a transition may be left out, as it is already shown.
     virtual QRegion area(double time) const = 0;

@@ -205,6 +205,58 @@ private Q_SLOTS:
         QCOMPARE(frames.runningCount(), 0);
     }
 
+    void motionThatMovesNoPixelIsNotRepainted()
+    {
+        Motion::setAnimationsOff(false);
+        VirtualTime time;
+        VirtualFrames frames;
+        QWidget window;
+        window.setWindowFlag(Qt::FramelessWindowHint);
+        auto* stage = new SettingsStage(SettingsPage::general, &window);
+        stage->setGeometry(0, 0, 640, SettingsStage::height);
+        window.resize(640, SettingsStage::height);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        StagePaints count;
+        stage->viewport()->installEventFilter(&count);
+        const double pixel = 1 / stage->devicePixelRatioF();
+        const StageDemo* demo = stage->demo();
+        const auto advance = [&] {
+            time.advance(1.0 / 60);
+            frames.advance(1.0 / 60);
+            QCoreApplication::processEvents();
+        };
+        // The first beat's motion: the pointer's glide onto the island as it opens, and the long
+        // creep of the springs' tails.
+        while (!demo->moving())
+            advance();
+        double shown = FrameClock::now();
+        int repaints = 0;
+        int leftOut = 0;
+        while (demo->moving()) {
+            const int paints = count.paints;
+            const int whole = count.whole;
+            advance();
+            const double now = FrameClock::now();
+            if (count.paints == paints || !demo->moving())
+                continue;
+            // A frame of the wallpaper shows the demonstration wherever it is.
+            if (count.whole == whole) {
+                QVERIFY2(demo->moved(shown, now) >= pixel, qPrintable(QString::number(demo->moved(shown, now))));
+                ++repaints;
+            }
+            // The frames between moved it less than a pixel.
+            for (double skipped = now - SettingsStage::motionInterval; skipped > shown + 1e-6;
+                 skipped -= SettingsStage::motionInterval) {
+                QVERIFY(demo->moved(shown, skipped) < pixel);
+                ++leftOut;
+            }
+            shown = now;
+        }
+        QVERIFY2(repaints >= 5, qPrintable(QString::number(repaints)));
+        QVERIFY2(leftOut >= 3, qPrintable(QString::number(leftOut)));
+    }
+
     void behaviorPhases_data()
     {
         QTest::addColumn<bool>("hover");
