@@ -45,6 +45,18 @@ struct StagePaints : QObject {
     }
 };
 
+// A window that shows the stage of `page` alone, 640 wide.
+struct StageWindow : QWidget {
+    SettingsStage* stage;
+    explicit StageWindow(SettingsPage page) : stage(new SettingsStage(page, this))
+    {
+        setWindowFlag(Qt::FramelessWindowHint);
+        stage->setGeometry(0, 0, 640, SettingsStage::height);
+        resize(640, SettingsStage::height);
+        show();
+    }
+};
+
 // Two pixels differ by more than rounding: a paint into part of the stage draws an edge or a
 // picture a level away from a paint of the whole.
 bool apart(QRgb a, QRgb b)
@@ -151,13 +163,9 @@ private Q_SLOTS:
         Motion::setAnimationsOff(false);
         VirtualTime time;
         VirtualFrames frames;
-        QWidget window;
-        window.setWindowFlag(Qt::FramelessWindowHint);
-        auto* stage = new SettingsStage(page, &window);
-        stage->setGeometry(0, 0, 640, SettingsStage::height);
-        window.resize(640, SettingsStage::height);
-        window.show();
+        StageWindow window(page);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SettingsStage* stage = window.stage;
         StagePaints count;
         stage->viewport()->installEventFilter(&count);
         int checked = 0;
@@ -210,13 +218,9 @@ private Q_SLOTS:
         Motion::setAnimationsOff(false);
         VirtualTime time;
         VirtualFrames frames;
-        QWidget window;
-        window.setWindowFlag(Qt::FramelessWindowHint);
-        auto* stage = new SettingsStage(SettingsPage::general, &window);
-        stage->setGeometry(0, 0, 640, SettingsStage::height);
-        window.resize(640, SettingsStage::height);
-        window.show();
+        StageWindow window(SettingsPage::general);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SettingsStage* stage = window.stage;
         StagePaints count;
         stage->viewport()->installEventFilter(&count);
         const double pixel = 1 / stage->devicePixelRatioF();
