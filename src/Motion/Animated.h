@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 // A value a widget draws, which travels to each new target along a curve. Paint code reads
 // value(): while it moves that is the running value, at rest exactly the target. Every frame of
@@ -82,6 +83,21 @@ public:
     }
     T target() const { return Animatable<T>::join(target_); }
     bool moving() const { return moving_; }
+    // The farthest any part of the value goes from `from` to `to` (FrameClock seconds, `from`
+    // first) on its present move: infinite when `from` comes before that move began, as the
+    // value shown then is not on it; 0 at rest.
+    double moved(double from, double to) const
+    {
+        if (!moving_)
+            return 0;
+        if (from < startTime_)
+            return std::numeric_limits<double>::infinity();
+        double farthest = 0;
+        for (size_t i = 0; i < Count; ++i)
+            farthest = std::max(farthest,
+                std::abs(curve_.sample(start_[i], to - startTime_).offset - curve_.sample(start_[i], from - startTime_).offset));
+        return farthest;
+    }
 
     void onChange(std::function<void()> callback) { onChange_ = std::move(callback); }
 

@@ -112,6 +112,12 @@ bool BehaviorDemo::moving() const
         || click_.moving() || home_.moving() || caption_.moving();
 }
 
+double BehaviorDemo::moved(double from, double to) const
+{
+    return std::max({size_.moved(from, to), radius_.moved(from, to), pointer_.moved(from, to),
+        shareSpan * std::max({click_.moved(from, to), home_.moved(from, to), caption_.moved(from, to)})});
+}
+
 QRegion BehaviorDemo::area(double time) const
 {
     const QPointF top(boundingRect().center().x(), 0);

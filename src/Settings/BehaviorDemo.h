@@ -29,6 +29,7 @@ public:
     bool open() const;
 
     bool moving() const override;
+    double moved(double from, double to) const override;
     QRegion area(double time) const override;
 
 protected:

@@ -45,8 +45,12 @@ SettingsStage::SettingsStage(SettingsPage page, QWidget* parent)
     // The stage covers all of itself, so nothing under it is drawn again with each of its frames.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     demo_ = makeDemo(page, viewport());
-    if (demo_)
+    if (demo_) {
         scene_.addItem(demo_);
+        // Its motion shows no more often than that, so it need not step more often either; the
+        // stage steps with it, so that each step of it is shown in the same frame.
+        demo_->ticker().setLeastInterval(motionInterval);
+    }
 }
 
 SettingsStage::~SettingsStage()
@@ -113,7 +117,7 @@ void SettingsStage::showEvent(QShowEvent* event)
     beat_ = Scheduler::shared().every(beat, [this] { advance(); });
     shownAt_ = FrameClock::now();
     driftTo(shownAt_);
-    ticker_ = &Ticker::of(this);
+    ticker_ = demo_ ? &demo_->ticker() : &Ticker::of(this);
     ticker_->add(this);
 }
 
@@ -168,11 +172,17 @@ void SettingsStage::driftTo(double now)
 
 bool SettingsStage::step(double now)
 {
-    // Frames come at the display's rate while a demonstration moves; the wallpaper keeps its own.
-    if (now >= nextDrift_)
+    // Frames come at the pace of the demonstration's motion while it moves; the wallpaper keeps
+    // its own.
+    const bool drifted = now >= nextDrift_;
+    if (drifted)
         driftTo(now);
     if (demo_ && (demo_->moving() || !demoArea_.isEmpty()) && now >= nextMotion_) {
-        repaintDemo(now);
+        // A frame of the wallpaper shows the demonstration as it is now anyway.
+        if (drifted || !demo_->moving() || demo_->moved(motionShown_, now) >= 1 / devicePixelRatioF()) {
+            repaintDemo(now);
+            motionShown_ = now;
+        }
         nextMotion_ = now + motionInterval - 0.25 / 60;
     }
     return isVisible();

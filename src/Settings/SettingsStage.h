@@ -82,4 +82,6 @@ private:
     double pace_ = 0;
     double nextDrift_ = 0;
     double nextMotion_ = 0;
+    // When a frame of the demonstration's motion was last shown.
+    double motionShown_ = 0;
 };

@@ -1,11 +1,20 @@
 #include "Settings/StageDemo.h"
 
+#include "Motion/Ticker.h"
+
 #include <QPainter>
 
-StageDemo::StageDemo(QWidget* canvas) : canvas_(canvas), motion_(std::make_unique<QWidget>(canvas))
+#include <limits>
+
+StageDemo::StageDemo(QWidget* canvas)
+    : canvas_(canvas), motion_(std::make_unique<QWidget>(canvas, Qt::Window))
 {
     motion_->hide();
 }
+
+Ticker& StageDemo::ticker() const { return Ticker::of(motion_.get()); }
+
+double StageDemo::moved(double, double) const { return std::numeric_limits<double>::infinity(); }
 
 void StageDemo::setTick(int tick)
 {

@@ -2,16 +2,20 @@
 
 #include "Settings/KeptPicture.h"
 
+class Ticker;
+
 #include <QGraphicsObject>
 #include <QRegion>
 #include <QWidget>
 
 #include <memory>
 
+class Ticker;
+
 // One demonstration on the stage: a scene item as large as the stage that draws from the beat
-// (`tick`) and the settings. Its animated values belong to a hidden widget of its own, so a frame
-// of their motion repaints nothing by itself: while anything in it moves, the stage repaints
-// where it draws. While nothing in it moves it is shown from a kept picture, so the wallpaper's
+// (`tick`) and the settings. Its animated values belong to a hidden window of its own, so a frame
+// of their motion repaints nothing by itself, and they step on that window's ticker, at the pace
+// the stage shows them: while anything in it moves, the stage repaints where it draws. While nothing in it moves it is shown from a kept picture, so the wallpaper's
 // drift behind it does not draw it again.
 class StageDemo : public QGraphicsObject {
     Q_OBJECT
@@ -25,6 +29,8 @@ public:
     QSizeF stageSize() const { return size_; }
     // How many times it drew itself rather than its picture; for tests.
     int draws() const { return draws_; }
+    // The ticker its motion steps on.
+    Ticker& ticker() const;
 
     // How far short of their targets a demonstration's values may come to rest: in points, a
     // fifth of a pixel on a screen of twice the density; as a share (an opacity, a press), half a
@@ -37,6 +43,14 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) final;
     // Whether anything it draws is on its way somewhere.
     virtual bool moving() const = 0;
+    // The farthest anything it draws goes from `from` to `to` (FrameClock seconds), in points;
+    // a share (an opacity, a press, a transition's progress) counts as `shareSpan` points for
+    // the whole of it, so that a pixel's worth is a step of four levels of opacity. The stage
+    // leaves out a frame of motion that would move nothing by a device pixel: the tail of a
+    // spring creeps for as many frames again as its motion that shows. By default a frame
+    // always shows.
+    virtual double moved(double from, double to) const;
+    static constexpr double shareSpan = 64;
     // Where it draws at `time` (FrameClock seconds), in the stage's coordinates: at least all
     // that moves; a content at rest in a transition may be left out, as it is already shown.
     virtual QRegion area(double time) const = 0;

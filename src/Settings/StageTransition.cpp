@@ -96,6 +96,14 @@ bool StageTransition::moving() const
     return std::any_of(entries_.begin(), entries_.end(), [](const Entry& entry) { return entry.progress.moving(); });
 }
 
+double StageTransition::moved(double from, double to) const
+{
+    double most = 0;
+    for (const Entry& entry : entries_)
+        most = std::max(most, entry.progress.moved(from, to));
+    return most;
+}
+
 void StageTransition::paint(QPainter& painter) const
 {
     for (const Entry& entry : entries_) {

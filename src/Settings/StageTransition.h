@@ -39,6 +39,9 @@ public:
     bool settled() const;
     // True while any content comes in or goes out.
     bool moving() const;
+    // The most any content's move goes on from `from` to `to` (FrameClock seconds), as a share
+    // of the whole move.
+    double moved(double from, double to) const;
     // Called on every frame of a move and when a move ends.
     void onChange(std::function<void()> callback) { onChange_ = std::move(callback); }
 

@@ -126,6 +126,26 @@ private Q_SLOTS:
         QVERIFY(!fine.moving());
     }
 
+    void movedMeasuresThePresentMoveOnly()
+    {
+        VirtualFrames frames;
+        QWidget window;
+        Animated<QPointF> point(&window, QPointF(0, 0));
+        QCOMPARE(point.moved(FrameClock::now() - 1, FrameClock::now()), 0.0);
+        const double start = FrameClock::now();
+        withAnimation(Motion::soft, [&] { point.set(QPointF(10, -100)); });
+        frames.advance(0.1);
+        const double now = FrameClock::now();
+        // The farthest of its parts, not their sum or the straight line.
+        QCOMPARE(point.moved(start, now), std::abs(point.valueAt(now).y() - point.valueAt(start).y()));
+        QVERIFY(point.moved(start, now) > 10);
+        QCOMPARE(point.moved(now, now), 0.0);
+        // What was shown before the move is not on it: a new target always shows.
+        frames.advance(0.1);
+        withAnimation(Motion::soft, [&] { point.set(QPointF(0, 0)); });
+        QVERIFY(std::isinf(point.moved(now, FrameClock::now())));
+    }
+
     void tickerRunsOnlyWhileSomethingMoves()
     {
         VirtualFrames frames;

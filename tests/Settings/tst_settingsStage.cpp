@@ -45,6 +45,18 @@ struct StagePaints : QObject {
     }
 };
 
+// A window that shows the stage of `page` alone, 640 wide.
+struct StageWindow : QWidget {
+    SettingsStage* stage;
+    explicit StageWindow(SettingsPage page) : stage(new SettingsStage(page, this))
+    {
+        setWindowFlag(Qt::FramelessWindowHint);
+        stage->setGeometry(0, 0, 640, SettingsStage::height);
+        resize(640, SettingsStage::height);
+        show();
+    }
+};
+
 // Two pixels differ by more than rounding: a paint into part of the stage draws an edge or a
 // picture a level away from a paint of the whole.
 bool apart(QRgb a, QRgb b)
@@ -151,13 +163,9 @@ private Q_SLOTS:
         Motion::setAnimationsOff(false);
         VirtualTime time;
         VirtualFrames frames;
-        QWidget window;
-        window.setWindowFlag(Qt::FramelessWindowHint);
-        auto* stage = new SettingsStage(page, &window);
-        stage->setGeometry(0, 0, 640, SettingsStage::height);
-        window.resize(640, SettingsStage::height);
-        window.show();
+        StageWindow window(page);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SettingsStage* stage = window.stage;
         StagePaints count;
         stage->viewport()->installEventFilter(&count);
         int checked = 0;
@@ -203,6 +211,54 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(count.paints, shown);
         QCOMPARE(frames.runningCount(), 0);
+    }
+
+    void motionThatMovesNoPixelIsNotRepainted()
+    {
+        Motion::setAnimationsOff(false);
+        VirtualTime time;
+        VirtualFrames frames;
+        StageWindow window(SettingsPage::general);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SettingsStage* stage = window.stage;
+        StagePaints count;
+        stage->viewport()->installEventFilter(&count);
+        const double pixel = 1 / stage->devicePixelRatioF();
+        const StageDemo* demo = stage->demo();
+        const auto advance = [&] {
+            time.advance(1.0 / 60);
+            frames.advance(1.0 / 60);
+            QCoreApplication::processEvents();
+        };
+        // The first beat's motion: the pointer's glide onto the island as it opens, and the long
+        // creep of the springs' tails.
+        while (!demo->moving())
+            advance();
+        double shown = FrameClock::now();
+        int repaints = 0;
+        int leftOut = 0;
+        while (demo->moving()) {
+            const int paints = count.paints;
+            const int whole = count.whole;
+            advance();
+            const double now = FrameClock::now();
+            if (count.paints == paints || !demo->moving())
+                continue;
+            // A frame of the wallpaper shows the demonstration wherever it is.
+            if (count.whole == whole) {
+                QVERIFY2(demo->moved(shown, now) >= pixel, qPrintable(QString::number(demo->moved(shown, now))));
+                ++repaints;
+            }
+            // The frames between moved it less than a pixel.
+            for (double skipped = now - SettingsStage::motionInterval; skipped > shown + 1e-6;
+                 skipped -= SettingsStage::motionInterval) {
+                QVERIFY(demo->moved(shown, skipped) < pixel);
+                ++leftOut;
+            }
+            shown = now;
+        }
+        QVERIFY2(repaints >= 5, qPrintable(QString::number(repaints)));
+        QVERIFY2(leftOut >= 3, qPrintable(QString::number(leftOut)));
     }
 
     void behaviorPhases_data()
