@@ -1,4 +1,5 @@
 quill_sources(quillmere_platform
+  CoverFetch.cpp
   DBusNotificationLog.cpp DBusNotificationLog.h
   DBusPowerSources.cpp DBusPowerSources.h
   DBusScreenLock.cpp DBusScreenLock.h
@@ -12,6 +13,7 @@ quill_sources(quillmere_platform
   ModuleObject.cpp ModuleObject.h
   ModuleSoundServer.cpp ModuleSoundServer.h
   ModuleSystemSounds.cpp
+  ModuleWebClient.cpp ModuleWebClient.h
   MprisPlayers.cpp MprisPlayers.h
   PdfPages.cpp
   IcuDateTexts.cpp
