@@ -10,6 +10,7 @@ quill_sources(quillmere_platform
   ModuleCalendarStore.cpp ModuleCalendarStore.h
   ModuleCameraSource.cpp
   ModuleLocator.cpp
+  ModuleNotificationDatabase.cpp
   ModuleObject.cpp ModuleObject.h
   ModuleSoundServer.cpp ModuleSoundServer.h
   ModuleSystemSounds.cpp
@@ -20,8 +21,6 @@ quill_sources(quillmere_platform
   KdeConnectShare.cpp KdeConnectShare.h
   QtScreenInfo.cpp QtScreenInfo.h
   ScreenStore.cpp ScreenStore.h
-  Sqlite.cpp Sqlite.h
-  SqliteNotificationDatabase.cpp
   VtermEngine.cpp VtermEngine.h
   VtermKeys.cpp VtermKeys.h
   VtermScrollback.cpp VtermScrollback.h
