@@ -33,7 +33,16 @@
 #include "Settings/PageActions.h"
 #include "Settings/SettingsWindow.h"
 
+#include <QCoreApplication>
+
 namespace {
+
+// Work of a step that the first island does without: it runs when the event loop comes round,
+// after the islands have gone to the X server, in the order the steps gave it.
+void afterIslands(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+}
 
 void startIslands()
 {
@@ -67,8 +76,10 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
             {"showcase", [] { ShowcaseRun::shared().start(); }}};
     return {
         {"battery", [] { Battery::shared(); }},
-        {"media", [] { Media::shared().start(); }},
-        {"clipboard", [] { Clipboard::shared().start(); }},
+        // The now-playing adapter's tracks and the pasteboard's copies come in later anyway: the
+        // first closed island shows neither.
+        {"media", [] { afterIslands([] { Media::shared().start(); }); }},
+        {"clipboard", [] { afterIslands([] { Clipboard::shared().start(); }); }},
         {"notchManager", startIslands},
         {"audioOutput",
          [] {

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <cstdio>
 #include <optional>
@@ -132,6 +131,8 @@ int main(int argc, char** argv)
     UnixSignals signalWatch;
     QObject::connect(&signalWatch, &UnixSignals::terminationRequested, &app, &QCoreApplication::quit);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
-    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+    // Launching is over: the islands are made now, before the event loop, whose first act is to
+    // connect Qt's accessibility bridge to the session bus, which the first island does not need.
+    delegate.applicationDidFinishLaunching();
     return app.exec();
 }

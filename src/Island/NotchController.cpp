@@ -105,8 +105,10 @@ NotchController::NotchController(quint32 displayID, Config& config, Defaults& de
     surface_->onPromise = [this](QPointF point) { return promised(point); };
 
     layout();
-    catcher_->present();
+    // The island first: the catcher over the notch is invisible, and showing the first window
+    // sets up what every window needs, so the second comes cheaper.
     panel_->present();
+    catcher_->present();
     LockScreen::adopt(panel_.get());
 
     // The island view follows the state by itself; whether the panel takes the pointer is

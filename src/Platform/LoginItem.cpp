@@ -10,16 +10,18 @@
 
 LoginItem& LoginItem::system()
 {
-    static AutostartEntry entry = [] {
+    // The program is looked for only when the entry is written: finding the installed entry reads
+    // every application folder, and the settings, which ask whether the entry is there, are read
+    // before the first island shows.
+    static AutostartEntry entry(AutostartEntry::standardFolder(), [] {
         const auto installed = DesktopEntry::find(QStringLiteral("quillmere"), DesktopEntry::applicationFolders());
-        const QString program = AutostartEntry::program(qEnvironmentVariable("APPIMAGE"),
-            installed ? installed->exec : QString(), QCoreApplication::applicationFilePath());
-        return AutostartEntry(AutostartEntry::standardFolder(), program);
-    }();
+        return AutostartEntry::program(qEnvironmentVariable("APPIMAGE"), installed ? installed->exec : QString(),
+                                       QCoreApplication::applicationFilePath());
+    });
     return entry;
 }
 
-AutostartEntry::AutostartEntry(QString folder, QString executable)
+AutostartEntry::AutostartEntry(QString folder, std::function<QString()> executable)
     : folder_(std::move(folder)), executable_(std::move(executable))
 {
 }
@@ -67,7 +69,7 @@ bool AutostartEntry::setEnabled(bool on)
 {
     if (!on)
         return !QFile::exists(path()) || QFile::remove(path());
-    const auto exec = quoteExecArgument(executable_);
+    const auto exec = quoteExecArgument(executable_());
     if (!exec || !QDir().mkpath(folder_))
         return false;
     const QString text = "[Desktop Entry]\n"

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Whether the program starts when the user logs in. On Linux this is an XDG autostart entry.
@@ -19,10 +20,11 @@ private:
     static LoginItem& system();
 };
 
-// The autostart entry `folder`/quillmere.desktop that starts `executable`.
+// The autostart entry `folder`/quillmere.desktop that starts the program `executable` gives,
+// asked each time the entry is written.
 class AutostartEntry final : public LoginItem {
 public:
-    AutostartEntry(QString folder, QString executable);
+    AutostartEntry(QString folder, std::function<QString()> executable);
     static QString standardFolder();
     // What starts at login: the AppImage file when the program runs from one, else the program
     // of the installed desktop entry's Exec line (`installedExec`, empty when none is
@@ -39,5 +41,5 @@ public:
 
 private:
     QString folder_;
-    QString executable_;
+    std::function<QString()> executable_;
 };

@@ -3,14 +3,17 @@
 #include <QObject>
 
 #include <chrono>
+#include <memory>
+#include <vector>
 
 class QDeadlineTimer;
-class QLocalServer;
+class QSocketNotifier;
 
 // One running copy per user. The running copy holds a lock file for its whole life and listens on
 // a socket beside it, in a folder only the user can enter; a later launch asks it to reopen and
 // then exits. Only the holder of the lock ever listens, so two launches at once, or a launch
-// beside a copy that is busy or stopped, never make a second copy.
+// beside a copy that is busy or stopped, never make a second copy. The socket is a plain local
+// one: Qt's local server would bring Qt Network and the libraries it loads into every start.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -36,12 +39,18 @@ Q_SIGNALS:
     void reopenRequested();
 
 private:
+    struct Caller;
+
     bool askRunningToReopen(const QDeadlineTimer& deadline);
     bool listen();
     void accept();
+    void read(Caller& caller);
+    void hangUp(Caller& caller);
     QString socketPath() const;
 
     QString folder_;
-    QLocalServer* server_ = nullptr;
     int lock_ = -1;
+    int listener_ = -1;
+    QSocketNotifier* listening_ = nullptr;
+    std::vector<std::unique_ptr<Caller>> callers_;
 };

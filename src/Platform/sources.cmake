@@ -8,7 +8,7 @@ quill_sources(quillmere_platform
   ChildExitWatch.cpp ChildExitWatch.h
   ChildTie.cpp ChildTie.h
   Clock.cpp Clock.h
-  CoverFetch.cpp CoverFetch.h
+  CoverFetch.h
   CurrentFolderUrl.cpp CurrentFolderUrl.h
   DataFolder.cpp DataFolder.h
   DateTexts.h
@@ -58,6 +58,7 @@ quill_sources(quillmere_platform
   ToolWatch.cpp ToolWatch.h
   UnixSignals.cpp UnixSignals.h
   WindowList.cpp WindowList.h
+  WebClient.h
   WindowSystem.h
   Workspace.h
   WriteBehind.cpp WriteBehind.h

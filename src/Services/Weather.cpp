@@ -5,17 +5,16 @@
 #include "Motion/Motion.h"
 #include "Motion/Transaction.h"
 #include "Platform/Clock.h"
+#include "Platform/WebClient.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -64,13 +63,13 @@ Weather& Weather::shared()
 }
 
 Weather::Weather(Config& config, QObject* parent)
-    : QObject(parent), config_(config), network_(new QNetworkAccessManager(this)),
+    : QObject(parent), config_(config),
       geocodingHost_(QStringLiteral("https://geocoding-api.open-meteo.com")),
       forecastHost_(QStringLiteral("https://api.open-meteo.com"))
 {
 }
 
-Weather::~Weather() = default;
+Weather::~Weather() { abortReply(); }
 
 void Weather::setHosts(const QUrl& geocoding, const QUrl& forecast)
 {
@@ -99,8 +98,7 @@ void Weather::refresh(bool force)
     if (loading_) {
         ++request_;
         limit_.cancel();
-        if (reply_)
-            reply_->abort();
+        abortReply();
         loading_ = false;
     }
     now_.reset();
@@ -129,15 +127,13 @@ void Weather::start(const QString& key)
     loadedCity_ = key;
     // A newer request replaces the one under way: its answer could only be out of date.
     ++request_;
-    if (reply_)
-        reply_->abort();
+    abortReply();
     const quint64 request = request_;
     limit_ = Scheduler::shared().after(limitSeconds, [this, request] {
         if (request != request_)
             return;
         ++request_;
-        if (reply_)
-            reply_->abort();
+        abortReply();
         apply(std::nullopt);
     });
     if (!loading_) {
@@ -148,18 +144,20 @@ void Weather::start(const QString& key)
 
 void Weather::get(const QUrl& url, std::function<void(const QByteArray&)> answer)
 {
-    QNetworkReply* reply = network_->get(QNetworkRequest(url));
-    reply_ = reply;
     const quint64 request = request_;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, request, answer = std::move(answer)] {
-        reply->deleteLater();
+    reply_ = WebClient::shared().get(url, [this, request, answer = std::move(answer)](std::optional<QByteArray> body) {
         if (request != request_)
             return;
-        // The status is not looked at: an error page simply lacks the fields.
-        if (reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied)
+        if (!body)
             return apply(std::nullopt);
-        answer(reply->readAll());
+        answer(*body);
     });
+}
+
+void Weather::abortReply()
+{
+    if (reply_)
+        WebClient::shared().abort(std::exchange(reply_, 0));
 }
 
 void Weather::forecast(double latitude, double longitude, const QString& city)

@@ -6,15 +6,12 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <optional>
 
 class Config;
-class QNetworkAccessManager;
-class QNetworkReply;
 
 // The current weather of one place from the Open-Meteo service: the city the user typed, or,
 // with no city and automatic location on, the machine's position (a place without a name, as
@@ -78,11 +75,11 @@ private:
     void locate(bool force);
     void start(const QString& key);
     void get(const QUrl& url, std::function<void(const QByteArray&)> answer);
+    void abortReply();
     void forecast(double latitude, double longitude, const QString& city);
     void apply(std::optional<Now> result);
 
     Config& config_;
-    QNetworkAccessManager* network_;
     QUrl geocodingHost_;
     QUrl forecastHost_;
     std::optional<Now> now_;
@@ -90,9 +87,9 @@ private:
     bool failed_ = false;
     QDateTime loadedAt_;
     QString loadedCity_;
-    // The latest request: its number, its reply in flight and its time limit. Answers that
-    // carry an older number are dropped.
+    // The latest request: its number, the web client's number of its download in flight (0 for
+    // none) and its time limit. Answers that carry an older number are dropped.
     quint64 request_ = 0;
-    QPointer<QNetworkReply> reply_;
+    quint64 reply_ = 0;
     Scheduler::Handle limit_;
 };

@@ -48,7 +48,7 @@ private Q_SLOTS:
     {
         QCOMPARE(AutostartEntry::quoteExecArgument("/x/a\nExec=evil"), std::nullopt);
         QTemporaryDir dir;
-        AutostartEntry entry(dir.filePath("autostart"), "/x/a\nb");
+        AutostartEntry entry(dir.filePath("autostart"), [] { return QStringLiteral("/x/a\nb"); });
         QVERIFY(!entry.setEnabled(true));
         QVERIFY(!entry.enabled());
     }
@@ -56,9 +56,16 @@ private Q_SLOTS:
     void enableWritesEntryAndDisableRemovesIt()
     {
         QTemporaryDir dir;
-        AutostartEntry entry(dir.filePath("autostart"), "/opt/My Apps/quillmere");
+        // Looking for the program reads the application folders: only writing the entry asks.
+        int asked = 0;
+        AutostartEntry entry(dir.filePath("autostart"), [&asked] {
+            ++asked;
+            return QStringLiteral("/opt/My Apps/quillmere");
+        });
         QVERIFY(!entry.enabled());
+        QCOMPARE(asked, 0);
         QVERIFY(entry.setEnabled(true));
+        QCOMPARE(asked, 1);
         QVERIFY(entry.enabled());
         QFile file(entry.path());
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -1,9 +1,9 @@
+// The notification database on SQLite, in the module quillmere-notifications (Module.h).
 #include "Platform/NotificationDatabase.h"
 
 #include "Platform/BinaryPropertyList.h"
 #include "Platform/DataFolder.h"
 #include "Platform/Linux/Sqlite.h"
-#include "Platform/NoticeText.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -33,19 +33,10 @@ bool bindText(sqlite3_stmt* statement, int index, const QString& text)
 // name while the records stay at `keep`.
 constexpr const char* pruneApps = "DELETE FROM app WHERE app_id NOT IN (SELECT app_id FROM record)";
 
-// Desktop-file ids are file names: a longer identifier is no application's, and kept whole it
-// would make the kept records unbounded in size.
-QString appIdentifier(const QString& app)
-{
-    qsizetype length = std::min(app.size(), qsizetype(NotificationDatabase::maxAppLength));
-    if (length < app.size() && app.at(length - 1).isHighSurrogate())
-        --length;
-    return app.left(length);
-}
-
+// `notification` comes as it is stored.
 bool insert(sqlite3* database, const NotificationDatabase::Notification& notification)
 {
-    const auto& [app, title, body] = NotificationDatabase::stored(notification);
+    const auto& [app, title, body] = notification;
     SqliteStatement addApp = prepareSqlite(database, "INSERT OR IGNORE INTO app (identifier) VALUES (?)");
     if (!addApp || !bindText(addApp.get(), 1, app) || sqlite3_step(addApp.get()) != SQLITE_DONE)
         return false;
@@ -103,7 +94,7 @@ SqliteDatabase openWritable(const QString& path)
 
 } // namespace
 
-NotificationDatabase::Read NotificationDatabase::read(const QStringList& paths, qint64 after)
+extern "C" Q_DECL_EXPORT NotificationDatabase::Read quillmereReadNotifications(const QStringList& paths, qint64 after)
 {
     SqliteDatabase database;
     for (const QString& path : paths) {
@@ -116,7 +107,7 @@ NotificationDatabase::Read NotificationDatabase::read(const QStringList& paths, 
     if (!database)
         return {};
 
-    Read result;
+    NotificationDatabase::Read result;
     {
         SqliteStatement newest = prepareSqlite(database.get(), "SELECT MAX(rec_id) FROM record");
         if (!newest)
@@ -124,7 +115,7 @@ NotificationDatabase::Read NotificationDatabase::read(const QStringList& paths, 
         if (sqlite3_step(newest.get()) == SQLITE_ROW)
             result.top = sqlite3_column_int64(newest.get(), 0);
     }
-    result.records = QList<Record>();
+    result.records = QList<NotificationDatabase::Record>();
     if (after < 0 || after >= result.top)
         return result;
 
@@ -144,7 +135,7 @@ NotificationDatabase::Read NotificationDatabase::read(const QStringList& paths, 
     return result;
 }
 
-bool NotificationDatabase::create(const QString& path)
+extern "C" Q_DECL_EXPORT bool quillmereCreateNotifications(const QString& path)
 {
     SqliteDatabase database = openWritable(path);
     if (!database)
@@ -156,25 +147,22 @@ bool NotificationDatabase::create(const QString& path)
     return true;
 }
 
-NotificationDatabase::Notification NotificationDatabase::stored(const Notification& notification)
-{
-    return {appIdentifier(notification.app), NoticeText::cut(notification.title), NoticeText::cut(notification.body)};
-}
-
-bool NotificationDatabase::append(const QString& path, const QList<Notification>& notifications)
+// `notifications` come as they are stored.
+extern "C" Q_DECL_EXPORT bool quillmereAppendNotifications(const QString& path,
+                                                          const QList<NotificationDatabase::Notification>& notifications)
 {
     SqliteDatabase database = openWritable(path);
     if (!database || !run(database.get(), "BEGIN IMMEDIATE"))
         return false;
     const bool inserted = std::all_of(notifications.begin(), notifications.end(),
-                                      [&](const Notification& notification) { return insert(database.get(), notification); });
+                                      [&](const NotificationDatabase::Notification& notification) { return insert(database.get(), notification); });
     if (!inserted || !prune(database.get())) {
         run(database.get(), "ROLLBACK");
         return false;
     }
     if (!run(database.get(), "COMMIT"))
         return false;
-    if (QFileInfo(path).size() > vacuumAbove)
+    if (QFileInfo(path).size() > NotificationDatabase::vacuumAbove)
         vacuum(database.get());
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -134,12 +135,19 @@ QList<X11FrontApp::Entry> X11FrontApp::installedEntries()
 
 namespace {
 
+// Its display connection is opened at the first look: the mixer that holds the list is made
+// with the first island, which never looks.
 class X11RunningApps final : public RunningApps {
 public:
-    QList<RunningApp> list() const override { return display_.runningApps(); }
+    QList<RunningApp> list() const override
+    {
+        if (!display_)
+            display_ = std::make_unique<X11FrontApp>();
+        return display_->runningApps();
+    }
 
 private:
-    X11FrontApp display_;
+    mutable std::unique_ptr<X11FrontApp> display_;
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 quill_sources(quillmere_platform
+  CoverFetch.cpp
   DBusNotificationLog.cpp DBusNotificationLog.h
   DBusPowerSources.cpp DBusPowerSources.h
   DBusScreenLock.cpp DBusScreenLock.h
@@ -9,17 +10,17 @@ quill_sources(quillmere_platform
   ModuleCalendarStore.cpp ModuleCalendarStore.h
   ModuleCameraSource.cpp
   ModuleLocator.cpp
+  ModuleNotificationDatabase.cpp
   ModuleObject.cpp ModuleObject.h
   ModuleSoundServer.cpp ModuleSoundServer.h
   ModuleSystemSounds.cpp
+  ModuleWebClient.cpp ModuleWebClient.h
   MprisPlayers.cpp MprisPlayers.h
   PdfPages.cpp
   IcuDateTexts.cpp
   KdeConnectShare.cpp KdeConnectShare.h
   QtScreenInfo.cpp QtScreenInfo.h
   ScreenStore.cpp ScreenStore.h
-  Sqlite.cpp Sqlite.h
-  SqliteNotificationDatabase.cpp
   VtermEngine.cpp VtermEngine.h
   VtermKeys.cpp VtermKeys.h
   VtermScrollback.cpp VtermScrollback.h

@@ -8,7 +8,7 @@
 #include <QGlyphRun>
 #include <QTextLayout>
 #include <QGuiApplication>
-#include <QHostInfo>
+#include <QSysInfo>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QProcessEnvironment>
@@ -52,7 +52,7 @@ TerminalView::TerminalView(QWidget* parent)
     };
     handlers.titleChanged = [this](const QString& title) { Q_EMIT titleChanged(title); };
     handlers.currentFolderReported = [this](const QByteArray& payload) {
-        Q_EMIT currentFolderChanged(currentFolderFromOsc7(payload, QHostInfo::localHostName()).value_or(QString()));
+        Q_EMIT currentFolderChanged(currentFolderFromOsc7(payload, QSysInfo::machineHostName()).value_or(QString()));
     };
     handlers.scrollbackMoved = [this](int change) { scrollbackMoved(change); };
     engine_->setHandlers(std::move(handlers));

@@ -1,31 +1,37 @@
-#include "Platform/CoverFetch.h"
+#include "Platform/Linux/QtWebClient.h"
 
 #include <QEventLoop>
-#include <QFile>
-#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
-#include <QUrl>
 
-namespace {
+QtWebClient::QtWebClient() : network_(new QNetworkAccessManager(this)) {}
 
-std::optional<QByteArray> readFile(const QUrl& url, qint64 cap)
+quint64 QtWebClient::get(const QUrl& url, Answered answered)
 {
-    const QFileInfo info(url.toLocalFile());
-    // A device or a pipe would never end; only a regular file of a cover's size is read.
-    if (!info.isFile() || info.size() > cap)
-        return std::nullopt;
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.read(cap + 1);
-    if (bytes.size() > cap || !CoverFetch::isImage(bytes.left(16)))
-        return std::nullopt;
-    return bytes;
+    const quint64 number = ++last_;
+    QNetworkReply* reply = network_->get(QNetworkRequest(url));
+    replies_.insert(number, reply);
+    connect(reply, &QNetworkReply::finished, this, [this, number, reply, answered = std::move(answered)] {
+        reply->deleteLater();
+        if (!replies_.remove(number))
+            return;
+        // An error status is an answer too (its page simply lacks what was asked for); only the
+        // errors below the content ones mean that no server answered.
+        if (reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied)
+            return answered(std::nullopt);
+        answered(reply->readAll());
+    });
+    return number;
 }
 
-std::optional<QByteArray> download(const QUrl& url, qint64 cap, double timeout)
+void QtWebClient::abort(quint64 number)
+{
+    if (QNetworkReply* reply = replies_.take(number))
+        reply->abort();
+}
+
+std::optional<QByteArray> QtWebClient::download(const QUrl& url, qint64 cap, double timeout)
 {
     QNetworkAccessManager network;
     QNetworkRequest request(url);
@@ -69,24 +75,9 @@ std::optional<QByteArray> download(const QUrl& url, qint64 cap, double timeout)
     return bytes;
 }
 
-} // namespace
+extern "C" Q_DECL_EXPORT QObject* quillmereWebClient() { return new QtWebClient; }
 
-bool CoverFetch::isImage(const QByteArray& head)
+extern "C" Q_DECL_EXPORT std::optional<QByteArray> quillmereDownload(const QUrl& url, qint64 cap, double timeout)
 {
-    return head.startsWith("\x89PNG\r\n\x1a\n") || head.startsWith("\xff\xd8\xff") || head.startsWith("GIF8")
-        || (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP") || head.startsWith("BM")
-        || head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4));
-}
-
-std::optional<QByteArray> CoverFetch::load(const QString& address, qint64 cap, double timeout)
-{
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
-    if (!url.isValid())
-        return std::nullopt;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("file"))
-        return readFile(url, cap);
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        return download(url, cap, timeout);
-    return std::nullopt;
+    return QtWebClient::download(url, cap, timeout);
 }
