@@ -2,8 +2,6 @@
 
 #include "Settings/KeptPicture.h"
 
-class Ticker;
-
 #include <QGraphicsObject>
 #include <QRegion>
 #include <QWidget>
@@ -15,8 +13,9 @@ class Ticker;
 // One demonstration on the stage: a scene item as large as the stage that draws from the beat
 // (`tick`) and the settings. Its animated values belong to a hidden window of its own, so a frame
 // of their motion repaints nothing by itself, and they step on that window's ticker, at the pace
-// the stage shows them: while anything in it moves, the stage repaints where it draws. While nothing in it moves it is shown from a kept picture, so the wallpaper's
-// drift behind it does not draw it again.
+// the stage shows them: while anything in it moves, the stage repaints where it draws. While
+// nothing in it moves it is shown from a kept picture, so the wallpaper's drift behind it does
+// not draw it again.
 class StageDemo : public QGraphicsObject {
     Q_OBJECT
 public:
