@@ -21,11 +21,12 @@ QStringList folders()
 
 QFunctionPointer Module::function(const char* name, const char* symbol)
 {
-    static QMutex lock;
+    // Never destroyed: a worker may still be loading a module while the program exits.
+    static auto* lock = new QMutex;
     // Never unloaded: what a module made lives on in the program.
-    static std::map<QByteArray, std::unique_ptr<QLibrary>> loaded;
-    const QMutexLocker locker(&lock);
-    const auto [entry, first] = loaded.try_emplace(name);
+    static auto* loaded = new std::map<QByteArray, std::unique_ptr<QLibrary>>;
+    const QMutexLocker locker(lock);
+    const auto [entry, first] = loaded->try_emplace(name);
     if (first) {
         for (const QString& folder : folders()) {
             auto library = std::make_unique<QLibrary>(folder + QStringLiteral("/quillmere-") + QLatin1String(name)
