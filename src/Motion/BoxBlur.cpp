@@ -176,8 +176,11 @@ QImage BoxBlur::shrink(const QImage& image, int factor)
         const int top = y * factor;
         for (int row = top; row < std::min(top + factor, image.height()); ++row) {
             const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(row));
-            for (int x = 0; x < image.width(); ++x)
-                sums[size_t(x / factor)] = plus(sums[size_t(x / factor)], widen(line[x]));
+            for (int box = 0; box < width; ++box) {
+                const int left = box * factor;
+                for (int x = left; x < std::min(left + factor, image.width()); ++x)
+                    sums[size_t(box)] = plus(sums[size_t(box)], widen(line[x]));
+            }
         }
         auto* out = reinterpret_cast<quint32*>(small.scanLine(y));
         for (int x = 0; x < width; ++x)
