@@ -5,24 +5,11 @@
 #include <cstdint>
 #include <cstring>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
-TerminalReader::TerminalReader()
-    : ready_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
-    , wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
-    , buffer_(std::make_unique_for_overwrite<char[]>(capacity))
-{
-}
+TerminalReader::TerminalReader() : buffer_(std::make_unique_for_overwrite<char[]>(capacity)) {}
 
-TerminalReader::~TerminalReader()
-{
-    stop();
-    for (const int fd : {ready_, wake_}) {
-        if (fd >= 0)
-            ::close(fd);
-    }
-}
+TerminalReader::~TerminalReader() { stop(); }
 
 void TerminalReader::start(int master)
 {
@@ -40,7 +27,7 @@ void TerminalReader::stop()
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    signal(wake_);
+    wake_.signal();
     thread_->wait();
     thread_.reset();
 }
@@ -51,7 +38,7 @@ void TerminalReader::drain()
     draining_ = true;
     // A reader waiting for room reads on once there is some.
     if (!waitingForRoom_)
-        signal(wake_);
+        wake_.signal();
 }
 
 size_t TerminalReader::take(char* into, size_t size)
@@ -83,10 +70,10 @@ size_t TerminalReader::take(char* into, size_t size)
         }
         // Under the lock: bytes the thread adds after this are signalled after it.
         if (count_ == 0 && !ended_)
-            clear(ready_);
+            ready_.clear();
     }
     if (wake)
-        signal(wake_);
+        wake_.signal();
     return available;
 }
 
@@ -134,7 +121,7 @@ void TerminalReader::run()
             // Outside the lock, which the main thread may be waiting for; should it take these
             // bytes before the signal, it finds nothing and clears the signal.
             if (wasEmpty)
-                signal(ready_);
+                ready_.signal();
             continue;
         }
         if (got < 0 && errno == EINTR)
@@ -148,28 +135,14 @@ void TerminalReader::run()
     }
     std::lock_guard lock(mutex_);
     ended_ = true;
-    signal(ready_);
+    ready_.signal();
 }
 
 void TerminalReader::wait(int fd)
 {
-    pollfd fds[] = {{wake_, POLLIN, 0}, {fd, POLLIN, 0}};
+    pollfd fds[] = {{wake_.fd(), POLLIN, 0}, {fd, POLLIN, 0}};
     while (::poll(fds, fd >= 0 ? 2 : 1, -1) < 0 && errno == EINTR) {
     }
     if (fds[0].revents & POLLIN)
-        clear(wake_);
-}
-
-void TerminalReader::signal(int fd)
-{
-    const uint64_t one = 1;
-    while (::write(fd, &one, sizeof one) < 0 && errno == EINTR) {
-    }
-}
-
-void TerminalReader::clear(int fd)
-{
-    uint64_t count;
-    while (::read(fd, &count, sizeof count) < 0 && errno == EINTR) {
-    }
+        wake_.clear();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/WakeSignal.h"
+
 #include <QThread>
 
 #include <memory>
@@ -20,12 +22,12 @@ public:
     TerminalReader& operator=(const TerminalReader&) = delete;
 
     // False when the descriptors it signals with could not be made (errno tells why).
-    bool valid() const { return ready_ >= 0 && wake_ >= 0; }
+    bool valid() const { return ready_.valid() && wake_.valid(); }
     // Starts reading `master`, which is non-blocking and stays open until stop() has returned.
     void start(int master);
 
     // Readable while there are bytes to take or the end to see, for a notifier on the main thread.
-    int readyFd() const { return ready_; }
+    int readyFd() const { return ready_.fd(); }
     // Moves up to `size` of the oldest bytes read into `into`; returns how many.
     size_t take(char* into, size_t size);
     // True once nothing more will come and every byte read has been taken.
@@ -40,12 +42,10 @@ private:
     void run();
     // Waits until `fd` (when >= 0) or the wake-up descriptor is readable.
     void wait(int fd);
-    void signal(int fd);
-    void clear(int fd);
 
     int master_ = -1;
-    const int ready_; // the main thread's: bytes or the end are there
-    const int wake_;  // the thread's: room, a drain or a stop
+    const WakeSignal ready_; // the main thread's: bytes or the end are there
+    const WakeSignal wake_;  // the thread's: room, a drain or a stop
     // Untouched pages cost no memory: an idle shell's output stays at the front.
     const std::unique_ptr<char[]> buffer_;
     std::unique_ptr<QThread> thread_;

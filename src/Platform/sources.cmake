@@ -57,6 +57,7 @@ quill_sources(quillmere_platform
   ToolChild.cpp ToolChild.h
   ToolWatch.cpp ToolWatch.h
   UnixSignals.cpp UnixSignals.h
+  WakeSignal.cpp WakeSignal.h
   WindowList.cpp WindowList.h
   WebClient.h
   WindowSystem.h

@@ -6,7 +6,6 @@
 #include <QUrl>
 
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,22 +52,15 @@ struct X11SelectionReader::Asking {
     bool unanswered = false;
 };
 
-X11SelectionReader::X11SelectionReader() : wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+X11SelectionReader::X11SelectionReader() = default;
 
 X11SelectionReader::~X11SelectionReader()
 {
     if (connection_)
         xcb_disconnect(connection_);
-    if (wake_ >= 0)
-        ::close(wake_);
 }
 
-void X11SelectionReader::wake()
-{
-    const uint64_t one = 1;
-    if (wake_ >= 0)
-        (void)!::write(wake_, &one, sizeof one);
-}
+void X11SelectionReader::wake() { wake_.signal(); }
 
 bool X11SelectionReader::connect()
 {
@@ -307,11 +299,9 @@ X11Reply<xcb_generic_event_t> X11SelectionReader::waitFor(Asking& asking, Deadli
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return nullptr;
-        pollfd watched[2]{{xcb_get_file_descriptor(connection_), POLLIN, 0}, {wake_, POLLIN, 0}};
-        if (::poll(watched, wake_ >= 0 ? 2 : 1, int(left)) > 0 && (watched[1].revents & POLLIN)) {
-            uint64_t count = 0;
-            (void)!::read(wake_, &count, sizeof count);
-        }
+        pollfd watched[2]{{xcb_get_file_descriptor(connection_), POLLIN, 0}, {wake_.fd(), POLLIN, 0}};
+        if (::poll(watched, wake_.valid() ? 2 : 1, int(left)) > 0 && (watched[1].revents & POLLIN))
+            wake_.clear();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Linux/X11Reply.h"
 #include "Platform/Pasteboard.h"
+#include "Platform/WakeSignal.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -58,7 +59,7 @@ private:
 
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
-    int wake_ = -1;
+    WakeSignal wake_;
     xcb_atom_t clipboard_ = 0;
     xcb_atom_t drag_ = 0;
     xcb_atom_t targets_ = 0;
