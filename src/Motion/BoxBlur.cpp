@@ -23,6 +23,11 @@ inline Sums widen(quint32 pixel)
     return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(pixel)), zero), zero);
 }
 
+inline Sums sums(const std::array<quint32, 4>& channels)
+{
+    return _mm_setr_epi32(int(channels[0]), int(channels[1]), int(channels[2]), int(channels[3]));
+}
+
 inline Sums plus(Sums a, Sums b) { return _mm_add_epi32(a, b); }
 inline Sums minus(Sums a, Sums b) { return _mm_sub_epi32(a, b); }
 
@@ -43,6 +48,11 @@ inline Sums widen(quint32 pixel)
     Channels channels;
     std::memcpy(&channels, &pixel, sizeof pixel);
     return __builtin_convertvector(channels, Sums);
+}
+
+inline Sums sums(const std::array<quint32, 4>& channels)
+{
+    return Sums{qint32(channels[0]), qint32(channels[1]), qint32(channels[2]), qint32(channels[3])};
 }
 
 inline Sums plus(Sums a, Sums b) { return a + b; }
@@ -167,24 +177,45 @@ QImage BoxBlur::shrink(const QImage& image, int factor)
 {
     // Qt's smooth scaling would do the same, but hands a picture of a transition's size to its
     // thread pool and waits for it, in each frame that needs a new copy.
+    Q_ASSERT(factor >= 1 && factor <= 16);
     const int width = (image.width() + factor - 1) / factor;
     const int height = (image.height() + factor - 1) / factor;
     QImage small(width, height, QImage::Format_ARGB32_Premultiplied);
-    std::vector<Sums> sums(size_t(std::max(width, 0)));
+    // The channels of a row of boxes, summed down their rows column by column, sixteen at a
+    // time: a box of up to 16 × 16 channels of 255 fits in 16 bits. Past the picture's right
+    // edge the columns stay clear.
+    typedef quint8 Bytes __attribute__((vector_size(16)));
+    typedef quint16 Words __attribute__((vector_size(32)));
+    const int bytes = image.width() * 4;
+    const int chunks = (bytes + 15) / 16;
+    std::vector<Words> columns(size_t(std::max(chunks, (width * factor * 4 + 15) / 16)));
+    const auto* channels = reinterpret_cast<const quint16*>(columns.data());
     for (int y = 0; y < height; ++y) {
-        std::fill(sums.begin(), sums.end(), widen(0));
+        std::fill(columns.begin(), columns.end(), Words{});
         const int top = y * factor;
         for (int row = top; row < std::min(top + factor, image.height()); ++row) {
-            const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(row));
-            for (int box = 0; box < width; ++box) {
-                const int left = box * factor;
-                for (int x = left; x < std::min(left + factor, image.width()); ++x)
-                    sums[size_t(box)] = plus(sums[size_t(box)], widen(line[x]));
+            const uchar* line = image.constScanLine(row);
+            const int whole = bytes / 16;
+            for (int i = 0; i < whole; ++i) {
+                Bytes chunk;
+                std::memcpy(&chunk, line + size_t(i) * 16, sizeof chunk);
+                columns[size_t(i)] += __builtin_convertvector(chunk, Words);
+            }
+            if (whole < chunks) {
+                Bytes chunk{};
+                std::memcpy(&chunk, line + size_t(whole) * 16, size_t(bytes - whole * 16));
+                columns[size_t(whole)] += __builtin_convertvector(chunk, Words);
             }
         }
         auto* out = reinterpret_cast<quint32*>(small.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            out[x] = average(sums[size_t(x)], 1.0f / float(factor * factor));
+        for (int box = 0; box < width; ++box) {
+            std::array<quint32, 4> sum{};
+            const quint16* column = channels + size_t(box) * size_t(factor) * 4;
+            for (int x = 0; x < factor; ++x)
+                for (int c = 0; c < 4; ++c)
+                    sum[size_t(c)] += column[x * 4 + c];
+            out[box] = average(sums(sum), 1.0f / float(factor * factor));
+        }
     }
     return small;
 }

@@ -15,8 +15,8 @@ QImage blurred(const QImage& image, double sigma);
 // How many pixels past a pixel blurred() carries any of it.
 int reach(double sigma);
 
-// `image` (premultiplied) `factor` times smaller, rounded up: each pixel the rounded mean of a
-// box of factor × factor pixels, those past the right and bottom edges transparent.
+// `image` (premultiplied) `factor` (1 to 16) times smaller, rounded up: each pixel the rounded
+// mean of a box of factor × factor pixels, those past the right and bottom edges transparent.
 QImage shrink(const QImage& image, int factor);
 
 // A large blur looks the same computed on a smaller copy: the whole picture about `factor`
