@@ -1,5 +1,6 @@
 #include "Island/NotchPanel.h"
 
+#include "Motion/Ticker.h"
 #include "Platform/WindowSystem.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ NotchPanel::NotchPanel() : IslandWindow(panelLevel)
     layout->setContentsMargins(0, 0, 0, 0);
     setPassThrough(true);
     windowHandle()->installEventFilter(this);
+    Ticker::of(this).setLeavesOutUnseen(true);
 }
 
 void NotchPanel::setContent(QWidget* view) { layout()->addWidget(view); }

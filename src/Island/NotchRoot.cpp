@@ -100,6 +100,10 @@ NotchRoot::NotchRoot(NotchState& state, Config& config, QWidget* parent)
     // The rim lies over the clipped content, so it stays visible over what the sections draw.
     edgeLook_ = new GlassEdge(QPainterPath(), this);
     edgeLook_->hide();
+    // The strengths rest within half a level of opacity; a frame in which none has changed by a
+    // level (and nothing else has moved by a pixel) is left out.
+    for (auto* value : {&shadow_, &fill_, &glass_, &edge_, &glowOpacity_})
+        value->setTolerance(0.5 / 255);
     for (auto* value : {&shadow_, &fill_, &glass_})
         value->onChange([this] {
             if (layersChanged())

@@ -108,6 +108,16 @@ public:
     void setTolerance(double tolerance) { fixedTolerance_ = tolerance; }
 
 private:
+    // Moves by less than a device pixel's worth (twice the most that cannot be seen) do not show
+    // until they end; without a tolerance given by the owner every move shows.
+    bool shows(double from, double to) const override
+    {
+        if (fixedTolerance_ <= 0 || !moving_ || moved(from, to) >= 2 * fixedTolerance_)
+            return true;
+        return std::all_of(start_.begin(), start_.end(),
+            [&](const Curve::State& start) { return curve_.atRest(start, to - startTime_, tolerance_); });
+    }
+
     bool step(double now) override
     {
         if (!moving_)

@@ -91,6 +91,13 @@ void Ticker::remove(Client* client)
 void Ticker::frame()
 {
     const double now = FrameClock::now();
+    // A frame whose clients have all gone is not left out: it ends the timer.
+    const auto waiting = [](const Client* client) { return client != nullptr; };
+    const auto shows = [&](const Client* client) { return client && client->shows(shown_, now); };
+    if (leavesOutUnseen_ && std::any_of(clients_.begin(), clients_.end(), waiting)
+        && std::none_of(clients_.begin(), clients_.end(), shows))
+        return;
+    shown_ = now;
     // Clients added during this frame are stepped from the next one on.
     const size_t count = clients_.size();
     for (size_t i = 0; i < count && i < clients_.size(); ++i) {

@@ -25,6 +25,14 @@ public:
         // Seconds between the frames this client needs; 0 (or less than a display frame): every
         // display frame.
         virtual double pace() const { return 0; }
+        // Whether its move from `from` to `to` (FrameClock seconds) shows, or ends there: by
+        // default always.
+        virtual bool shows(double from, double to) const
+        {
+            Q_UNUSED(from);
+            Q_UNUSED(to);
+            return true;
+        }
     };
 
     // The ticker of `widget`'s top-level window, made on first use and owned by that window.
@@ -40,6 +48,10 @@ public:
     // Frames come at most every `interval` seconds whatever the clients ask: a window that is
     // only ever shown in miniature needs fewer than the display's.
     void setLeastInterval(double interval) { least_ = interval; }
+    // Leaves out a frame in which no client's move since the last frame shown would show: the
+    // slow tail of a spring then steps in moves that show instead of creeping by fractions of a
+    // pixel every display frame.
+    void setLeavesOutUnseen(bool on) { leavesOutUnseen_ = on; }
     // Seconds between frames while running.
     double interval() const { return interval_; }
 
@@ -59,4 +71,7 @@ private:
     double display_ = 0;
     double interval_ = 0;
     double least_ = 0;
+    bool leavesOutUnseen_ = false;
+    // When the last frame that stepped the clients came.
+    double shown_ = -1;
 };

@@ -209,6 +209,61 @@ private Q_SLOTS:
         QCOMPARE(frames.runningCount(), 0);
     }
 
+    // A window that leaves out unseen frames steps its values only in frames where one has
+    // moved by a device pixel's worth (twice its tolerance) since the last frame shown, or comes
+    // to rest there; it rests exactly when a window that shows every frame does.
+    void tickerLeavesOutFramesThatShowNothing()
+    {
+        VirtualFrames frames;
+        QWidget held, every;
+        Ticker::of(&held).setLeavesOutUnseen(true);
+        const Curve spring = Curve::spring(0.36, 0.74);
+        Animated<double> x(&held, 200), y(&every, 200);
+        std::vector<double> shown;
+        int steps = 0;
+        x.onChange([&] { shown.push_back(x.value()); });
+        y.onChange([&] { ++steps; });
+        for (auto* value : {&x, &y}) {
+            value->setTolerance(0.25);
+            value->set(790, spring);
+        }
+        while (y.moving()) {
+            frames.advance(1.0 / 60);
+            QCOMPARE(x.moving(), y.moving());
+        }
+        QCOMPARE(shown.back(), 790.0);
+        QVERIFY2(int(shown.size()) + 6 <= steps, qPrintable(QString("%1 of %2").arg(shown.size()).arg(steps)));
+        for (size_t i = 1; i + 1 < shown.size(); ++i)
+            QVERIFY2(std::abs(shown[i] - shown[i - 1]) >= 0.5, qPrintable(QString::number(i)));
+    }
+
+    // Any value without a tolerance, or at the start of a move, shows its frame.
+    void tickerShowsEveryFrameOfAValueWithoutTolerance()
+    {
+        VirtualFrames frames;
+        QWidget window;
+        Ticker::of(&window).setLeavesOutUnseen(true);
+        Animated<double> coarse(&window, 0), plain(&window, 0);
+        // A hundredth a frame.
+        coarse.setTolerance(0.5);
+        int steps = 0;
+        coarse.onChange([&] { ++steps; });
+        coarse.set(1, Curve::linear(100.0 / 60));
+        frames.advance(1.0 / 60);
+        QCOMPARE(steps, 1);
+        frames.advance(4.0 / 60);
+        QCOMPARE(steps, 1);
+        plain.set(1, Curve::linear(100.0 / 60));
+        frames.advance(4.0 / 60);
+        QCOMPARE(steps, 5);
+        // Stopped in a held frame, they leave the timer.
+        plain.snap(1);
+        frames.advance(2.0 / 60);
+        coarse.snap(1);
+        frames.advance(2.0 / 60);
+        QCOMPARE(frames.runningCount(), 0);
+    }
+
     void destroyedMidFlightLeavesTheTicker()
     {
         VirtualFrames frames;
