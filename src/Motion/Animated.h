@@ -112,19 +112,21 @@ private:
     // until they end; without a tolerance given by the owner every move shows.
     bool shows(double from, double to) const override
     {
-        if (fixedTolerance_ <= 0 || !moving_ || moved(from, to) >= 2 * fixedTolerance_)
-            return true;
+        return fixedTolerance_ <= 0 || !moving_ || moved(from, to) >= 2 * fixedTolerance_ || restsAt(to);
+    }
+
+    // Whether every part of the present move has come within the tolerance by `time`.
+    bool restsAt(double time) const
+    {
         return std::all_of(start_.begin(), start_.end(),
-            [&](const Curve::State& start) { return curve_.atRest(start, to - startTime_, tolerance_); });
+            [&](const Curve::State& start) { return curve_.atRest(start, time - startTime_, tolerance_); });
     }
 
     bool step(double now) override
     {
         if (!moving_)
             return false;
-        moving_ = !std::all_of(start_.begin(), start_.end(), [&](const Curve::State& start) {
-            return curve_.atRest(start, now - startTime_, tolerance_);
-        });
+        moving_ = !restsAt(now);
         changed();
         return moving_;
     }

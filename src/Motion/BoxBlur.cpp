@@ -187,6 +187,7 @@ QImage BoxBlur::shrink(const QImage& image, int factor)
     typedef quint8 Bytes __attribute__((vector_size(16)));
     typedef quint16 Words __attribute__((vector_size(32)));
     const int bytes = image.width() * 4;
+    const int whole = bytes / 16;
     const int chunks = (bytes + 15) / 16;
     std::vector<Words> columns(size_t(std::max(chunks, (width * factor * 4 + 15) / 16)));
     const auto* channels = reinterpret_cast<const quint16*>(columns.data());
@@ -195,7 +196,6 @@ QImage BoxBlur::shrink(const QImage& image, int factor)
         const int top = y * factor;
         for (int row = top; row < std::min(top + factor, image.height()); ++row) {
             const uchar* line = image.constScanLine(row);
-            const int whole = bytes / 16;
             for (int i = 0; i < whole; ++i) {
                 Bytes chunk;
                 std::memcpy(&chunk, line + size_t(i) * 16, sizeof chunk);
