@@ -1,12 +1,18 @@
 #include "Platform/GlobalInput.h"
 #include "helpers/XcbPeer.h"
 
+#include <QDragMoveEvent>
+#include <QMimeData>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QWidget>
 #include <QtTest>
 
 #include <xcb/xcb.h>
+
+#include <algorithm>
+#include <array>
 
 Q_DECLARE_METATYPE(PointerEvent)
 
@@ -25,6 +31,7 @@ QList<PointerEvent> events(const QSignalSpy& spy)
 
 // A drag source of the test's own, on a connection of its own: it takes the drag selection,
 // names its types at once and gives its URL list only after `delay` ms, as a busy program does.
+// Over a window it keeps each answer the window gives (accepted or not).
 class SlowSource {
 public:
     SlowSource(const QByteArray& list, int delay) : list_(list), delay_(delay), c_(xcb_connect(nullptr, nullptr))
@@ -39,6 +46,9 @@ public:
         xcb_flush(c_);
         QObject::connect(&poll_, &QTimer::timeout, [this] {
             while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+                const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+                if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && message->type == atom("XdndStatus"))
+                    answers.append(message->data.data32[1] & 1);
                 if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
                     const auto request = *reinterpret_cast<xcb_selection_request_event_t*>(event);
                     if (request.target == uriList_)
@@ -53,7 +63,27 @@ public:
     }
     ~SlowSource() { xcb_disconnect(c_); }
 
+    // Brings the drag over `target` at `at` on the screen, offering only a URL list.
+    void moveOver(xcb_window_t target, QPoint at)
+    {
+        tell(target, "XdndEnter", {window_, 5u << 24, uriList_, 0, 0});
+        tell(target, "XdndPosition", {window_, 0, uint32_t(at.x() << 16 | at.y()), XCB_CURRENT_TIME, atom("XdndActionCopy")});
+        xcb_flush(c_);
+    }
+
+    QList<bool> answers;
+
 private:
+    void tell(xcb_window_t target, const char* type, std::array<uint32_t, 5> data)
+    {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = target;
+        message.type = atom(type);
+        std::copy(data.begin(), data.end(), message.data.data32);
+        xcb_send_event(c_, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    }
     xcb_atom_t atom(const char* name) { return internAtom(c_, name); }
     void answer(const xcb_selection_request_event_t& request)
     {
@@ -77,6 +107,21 @@ private:
     xcb_atom_t targets_ = 0;
     xcb_atom_t uriList_ = 0;
     QTimer poll_;
+};
+
+// Takes a drag in while its URL list is not known, as the island's windows do, and then only a
+// drag that brings a file.
+class Catcher : public QWidget {
+public:
+    Catcher() { setAcceptDrops(true); }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override { dragMoveEvent(event); }
+    void dragMoveEvent(QDragMoveEvent* event) override
+    {
+        const QList<QUrl> urls = GlobalInput::shared().dragUrls();
+        event->setAccepted(urls.isEmpty() || urls.first().isLocalFile());
+    }
 };
 
 } // namespace
@@ -135,6 +180,32 @@ private Q_SLOTS:
         QTRY_VERIFY(input.dragCount() > before);
         QTRY_COMPARE_WITH_TIMEOUT(input.dragUrls(), QList<QUrl>{QUrl("file:///tmp/late.txt")}, 3000);
         QVERIFY(input.dragTypes().contains("text/uri-list"));
+    }
+
+    // A window that answered a drag before its list came answers again once it has, with the
+    // pointer still: the source acts at the drop on the latest answer it holds.
+    void aWindowAnswersAgainOnceTheListComes_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("a web link") << QByteArray("https://example.org/page\r\n") << false;
+        QTest::newRow("a file") << QByteArray("file:///tmp/late.txt\r\n") << true;
+    }
+    void aWindowAnswersAgainOnceTheListComes()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(bool, taken);
+        GlobalInput& input = GlobalInput::shared();
+        Catcher catcher;
+        catcher.setGeometry(100, 100, 200, 100);
+        catcher.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&catcher));
+        const int before = input.dragCount();
+        SlowSource source(list, 400);
+        QTRY_VERIFY(input.dragCount() > before);
+        source.moveOver(catcher.winId(), QPoint(150, 150));
+        QTRY_COMPARE(source.answers, QList<bool>{true});
+        QTRY_COMPARE_WITH_TIMEOUT(source.answers, QList<bool>({true, taken}), 3000);
     }
 };
 

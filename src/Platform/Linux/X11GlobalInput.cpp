@@ -91,6 +91,8 @@ X11GlobalInput::X11GlobalInput(QObject* parent) : GlobalInput(parent), x_(X11Con
             buttons_ |= Qt::RightButton;
     }
     position_ = x_->atom(QStringLiteral("XdndPosition"));
+    leave_ = x_->atom(QStringLiteral("XdndLeave"));
+    drop_ = x_->atom(QStringLiteral("XdndDrop"));
     QCoreApplication::instance()->installNativeEventFilter(this);
     x_->listen([this](const xcb_generic_event_t* event) { handle(event); });
     x_->afterBatch([this] { deliverMotion(); });
@@ -111,8 +113,14 @@ bool X11GlobalInput::nativeEventFilter(const QByteArray& type, void* message, qi
     if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
         return false;
     const auto* client = static_cast<const xcb_client_message_event_t*>(message);
-    if (client->type == position_ && client->format == 32)
+    if (client->format != 32)
+        return false;
+    if (client->type == position_) {
         positionTime_ = client->data.data32[3];
+        heldMove_ = *client;
+    } else if ((client->type == leave_ || client->type == drop_) && heldMove_ && heldMove_->window == client->window) {
+        heldMove_.reset();
+    }
     return false;
 }
 
@@ -188,6 +196,7 @@ void X11GlobalInput::dragStarted(xcb_window_t owner, xcb_timestamp_t time)
     ++dragCount_;
     dragTypes_.clear();
     dragUrls_.clear();
+    heldMove_.reset();
     probes_.clear();
     retry_.cancel();
     retries_ = 0;
@@ -262,9 +271,18 @@ void X11GlobalInput::probeAnswered(xcb_atom_t property, xcb_timestamp_t time)
             data.setData(uriList, QByteArray(static_cast<const char*>(xcb_get_property_value(answer.get())),
                                              xcb_get_property_value_length(answer.get())));
             dragUrls_ = data.urls();
+            moveAgain();
         }
     }
     x_->settle();
+}
+
+void X11GlobalInput::moveAgain()
+{
+    if (!heldMove_)
+        return;
+    // Sent through the server like the source's own, it reaches Qt's connection after the list.
+    xcb_send_event(x_->get(), 0, heldMove_->window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&*heldMove_));
 }
 
 GlobalInput& GlobalInput::system()

@@ -7,6 +7,8 @@
 
 #include <xcb/xcb.h>
 
+#include <optional>
+
 class X11Connection;
 
 // Desktop-wide input on X11: XInput2 raw motion and button events from the root window, and
@@ -14,6 +16,10 @@ class X11Connection;
 // of events read together, so a fast pointer costs one position read per batch. A drag's types
 // and URL list are asked of its source without waiting for the answers; the time of its moves
 // over our windows is read from what Qt's connection brings them.
+//
+// A window of ours answers a drag's moves by its URL list, and may have to answer before the
+// list is known; once it is, the latest move over that window is handed to it again, so that
+// the answer the drag's source holds, and acts on at the drop, is the one the list gives.
 class X11GlobalInput final : public GlobalInput, private QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -36,6 +42,7 @@ private:
     void dragStarted(xcb_window_t owner, xcb_timestamp_t time);
     void probeNext();
     void probeAnswered(xcb_atom_t property, xcb_timestamp_t time);
+    void moveAgain();
 
     X11Connection* x_ = nullptr;
     quint8 inputOpcode_ = 0;
@@ -56,5 +63,9 @@ private:
     xcb_timestamp_t askTime_ = 0;
     xcb_timestamp_t lastEventTime_ = 0;
     xcb_atom_t position_ = XCB_NONE;
+    xcb_atom_t leave_ = XCB_NONE;
+    xcb_atom_t drop_ = XCB_NONE;
     xcb_timestamp_t positionTime_ = 0;
+    // The latest move the drag's source told one of our windows of, while the drag is over it.
+    std::optional<xcb_client_message_event_t> heldMove_;
 };
