@@ -705,3 +705,5 @@ void NotchController::applyMasks()
     catcher_->setMask(island.translated(panel_->pos() - catcher_->pos()));
     surface_->setMask(island.translated(panel_->pos() - surface_->pos()));
 }
+
+void NotchController::rehearse() { island_->rehearse(); }

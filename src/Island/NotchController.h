@@ -59,6 +59,8 @@ public:
     void show(Pane pane);
     void beginDrop();
     void hideSurface();
+    // See NotchRoot::rehearse.
+    void rehearse();
     // The drop catcher takes the pointer only while a drag is under way (`on`), so that clicks
     // beside the island reach the windows below; meanwhile it also covers the drag zone.
     void catchDrags(bool on);

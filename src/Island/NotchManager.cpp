@@ -51,6 +51,10 @@ void NotchManager::start()
     });
     connect(&input_, &GlobalInput::pointerEvent, this, &NotchManager::pointerEvent);
     qApp->installEventFilter(this);
+    rehearsal_ = Scheduler::shared().after(rehearseAfter, [this] {
+        for (const auto& controller : controllers_)
+            controller->rehearse();
+    });
 }
 
 void NotchManager::rebuild()

@@ -29,7 +29,8 @@ public:
     NotchManager(Config& config, Defaults& defaults, ScreenInfo& screens, GlobalInput& input, QObject* parent = nullptr);
     ~NotchManager() override;
 
-    // Builds the islands, then follows screens, the setting, the pointer and drags. Once.
+    // Builds the islands, then follows screens, the setting, the pointer and drags, and once
+    // start-up is over rehearses each island's first opening. Once.
     void start();
     void rebuild();
     // The action of the section hot keys: opens the island under the pointer on `pane`, or
@@ -65,6 +66,9 @@ private:
     std::vector<std::unique_ptr<NotchController>> controllers_;
     Scheduler::Handle dragTimer_;
     Scheduler::Handle hiddenWork_;
+    // Seconds after the start: its work is over by then, and a user rarely opens an island sooner.
+    static constexpr double rehearseAfter = 2;
+    Scheduler::Handle rehearsal_;
     int restCount_;
     QDateTime lastScroll_;
 };

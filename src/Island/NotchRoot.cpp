@@ -348,6 +348,14 @@ void NotchRoot::apply()
     }
 }
 
+void NotchRoot::rehearse()
+{
+    // Home is where an island opens unless told otherwise, and the section that draws the most
+    // for the first time; others start work of their own when made (the shell's view, scans).
+    if (!state_.isOpen())
+        OpenView::rehearse(state_, Pane::home, devicePixelRatioF());
+}
+
 void NotchRoot::swapContent(bool open)
 {
     if (open) {

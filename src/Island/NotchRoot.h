@@ -41,6 +41,8 @@ public:
 
     // The live activity the island draws: the state's choice.
     Live live() const;
+    // Rehearses the Home section (see OpenView::rehearse) while the island is closed.
+    void rehearse();
 
     // The island's outline as drawn now (as laid out for the current frame), in this widget's
     // coordinates.

@@ -9,6 +9,7 @@
 #include "Motion/TransitionLayer.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QPainter>
 
 namespace {
@@ -56,6 +57,19 @@ std::optional<OpenView::Hint> OpenView::hint(double openWidth, double notchWidth
 QRectF OpenView::barFrame(double openWidth, double notchHeight, bool hasNotch)
 {
     return {14, 0, openWidth - 28, hasNotch ? notchHeight : 34};
+}
+
+void OpenView::rehearse(NotchState& state, Pane pane, double ratio)
+{
+    QWidget host;
+    QWidget* section = SectionViews::make(pane, state, &host);
+    if (!section)
+        return;
+    section->resize(state.contentSize().toSize().grownBy(section->contentsMargins()));
+    QImage scratch((QSizeF(section->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    scratch.setDevicePixelRatio(ratio);
+    scratch.fill(Qt::transparent);
+    section->render(&scratch, QPoint(), QRegion(), QWidget::DrawChildren);
 }
 
 QWidget* OpenView::makeSection()

@@ -35,6 +35,10 @@ public:
         bool editing, qsizetype widgets);
     // Where the section bar sits in a view `openWidth` wide.
     static QRectF barFrame(double openWidth, double notchHeight, bool hasNotch);
+    // Makes `pane`'s section as a view shows it and draws it once where nothing shows it, at
+    // pixel ratio `ratio`, then lets it go: what it draws for the first time (fonts, symbols,
+    // its own pictures) is at hand when it first shows.
+    static void rehearse(NotchState& state, Pane pane, double ratio);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -45,6 +45,18 @@ namespace {
 
 const QString chatApp = QStringLiteral("quill.views.chat");
 
+// A section that tells its paints and its size then, and whether it still exists.
+class TellingSection : public QWidget {
+public:
+    TellingSection(QWidget* parent, QList<QSize>& paints) : QWidget(parent), paints_(paints) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { paints_.append(size()); }
+
+private:
+    QList<QSize>& paints_;
+};
+
 } // namespace
 
 class TestIslandViews : public QObject {
@@ -329,6 +341,37 @@ private Q_SLOTS:
         state.setDropping(true);
         QCOMPARE(open.section()->objectName(), QString("drop"));
         QCOMPARE(asked, (QList<std::optional<Pane>>{Pane::music, Pane::calendar, std::nullopt}));
+        SectionViews::install({});
+    }
+
+    // A rehearsal makes the Home section whatever pane is chosen, draws it once in its content
+    // box with the room it asks, where nothing shows it, and lets it go; an open island
+    // rehearses nothing.
+    void rehearsalDrawsHomeOnceAndLetsItGo()
+    {
+        TempConfig settings;
+        NotchState state(settings.config, settings.store);
+        QList<std::optional<Pane>> asked;
+        QList<QSize> paints;
+        QPointer<QWidget> made;
+        SectionViews::install([&](std::optional<Pane> pane, NotchState&, QWidget* parent) -> QWidget* {
+            asked << pane;
+            made = new TellingSection(parent, paints);
+            made->setContentsMargins(10, 6, 10, 6);
+            return made;
+        });
+        state.setPane(Pane::music);
+        NotchRoot root(state, settings.config);
+        root.rehearse();
+        QCOMPARE(asked, QList<std::optional<Pane>>{Pane::home});
+        QCOMPARE(paints, QList<QSize>{state.contentSize().toSize() + QSize(20, 12)});
+        QVERIFY(!made);
+        QVERIFY(!root.openView());
+        state.setOpen(true);
+        QVERIFY(root.openView());
+        const qsizetype before = asked.size();
+        root.rehearse();
+        QCOMPARE(asked.size(), before);
         SectionViews::install({});
     }
 
