@@ -1,7 +1,5 @@
 #include "Kit/Stretch.h"
 
-#include <QPainter>
-
 #include <algorithm>
 
 namespace Stretch {
@@ -18,28 +16,26 @@ std::vector<Piece> pieces(int size, int split, int by)
     return out;
 }
 
-namespace {
-
-// The same runs in the picture as made, which holds the middle only once.
-std::vector<Piece> made(int size, int split)
+QImage spread(const QImage& made, QPoint split)
 {
-    if (split < 0)
-        return {{0, size, 0}};
-    return {{0, split, 0}, {split, 1, split, true}, {split + 1, size - split - 1, split + tile}};
-}
-
-} // namespace
-
-QImage spread(const QImage& picture, QPoint split)
-{
-    QImage out(picture.width() + (split.x() < 0 ? 0 : tile - 1), picture.height() + (split.y() < 0 ? 0 : tile - 1),
+    // Copied pixel by pixel: drawn through a painter, the repeated column is a scaled picture,
+    // which Qt's raster engine hands to its thread pool and waits for.
+    const QImage picture = made.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int width = picture.width();
+    QImage out(width + (split.x() < 0 ? 0 : tile - 1), picture.height() + (split.y() < 0 ? 0 : tile - 1),
                QImage::Format_ARGB32_Premultiplied);
-    QPainter spreading(&out);
-    spreading.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const Piece& column : made(picture.width(), split.x()))
-        for (const Piece& row : made(picture.height(), split.y()))
-            spreading.drawImage(QRect(column.to, row.to, column.middle ? tile : column.length, row.middle ? tile : row.length),
-                                picture, QRect(column.from, row.from, column.length, row.length));
+    for (int y = 0; y < out.height(); ++y) {
+        const int from = split.y() < 0 || y < split.y() ? y : std::max(split.y(), y - (tile - 1));
+        const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(from));
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        if (split.x() < 0) {
+            std::copy_n(in, width, line);
+            continue;
+        }
+        std::copy_n(in, split.x(), line);
+        std::fill_n(line + split.x(), tile, in[split.x()]);
+        std::copy_n(in + split.x() + 1, width - split.x() - 1, line + split.x() + tile);
+    }
     return out;
 }
 

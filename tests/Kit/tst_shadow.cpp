@@ -1,5 +1,6 @@
 #include "Island/NotchShape.h"
 #include "Kit/Shadow.h"
+#include "Kit/Stretch.h"
 #include "Motion/BoxBlur.h"
 #include "fakes/Render.h"
 
@@ -41,6 +42,24 @@ QImage blurredWhole(const QPainterPath& shape, double radius, QPointF offset)
     return BoxBlur::blurred(mask, radius * 0.5 * mask.devicePixelRatio());
 }
 
+// A picture of distinct pixels.
+QImage distinct(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgba(x * 9 % 256, y * 7 % 256, (x + y) % 256, 255));
+    return image;
+}
+
+// Where a picture stretched by `by` at `split` takes a pixel `at` from: the split repeated.
+int stretchedFrom(int at, int split, int by)
+{
+    if (split < 0 || at < split)
+        return at;
+    return at <= split + by ? split : at - by;
+}
+
 } // namespace
 
 class TestShadow : public QObject {
@@ -75,6 +94,36 @@ private Q_SLOTS:
         const Shadow::Band found = Shadow::band(shape, axis);
         QCOMPARE(found.from, band.from);
         QCOMPARE(found.to, band.to);
+    }
+
+    // A spread picture, copied run by run as the pieces say, is the picture made with its split
+    // column and row repeated as far as asked, past the tile's length too.
+    void spreadPiecesStretchThePicture_data()
+    {
+        QTest::addColumn<QPoint>("split");
+        QTest::addColumn<QPoint>("by");
+        QTest::newRow("both ways") << QPoint(5, 3) << QPoint(40, 150);
+        QTest::newRow("across only") << QPoint(7, -1) << QPoint(70, 0);
+        QTest::newRow("at the first pixel") << QPoint(0, 0) << QPoint(2, 1);
+        QTest::newRow("not stretched") << QPoint(-1, -1) << QPoint(0, 0);
+        QTest::newRow("split kept, drawn as made") << QPoint(4, 4) << QPoint(0, 0);
+    }
+    void spreadPiecesStretchThePicture()
+    {
+        QFETCH(QPoint, split);
+        QFETCH(QPoint, by);
+        const QImage made = distinct(QSize(12, 9));
+        const QImage spread = Stretch::spread(made, split);
+        QImage drawn(made.width() + by.x(), made.height() + by.y(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        for (const Stretch::Piece& column : Stretch::pieces(made.width(), split.x(), by.x()))
+            for (const Stretch::Piece& row : Stretch::pieces(made.height(), split.y(), by.y()))
+                for (int y = 0; y < row.length; ++y)
+                    for (int x = 0; x < column.length; ++x)
+                        drawn.setPixel(column.to + x, row.to + y, spread.pixel(column.from + x, row.from + y));
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                QCOMPARE(drawn.pixel(x, y), made.pixel(stretchedFrom(x, split.x(), by.x()), stretchedFrom(y, split.y(), by.y())));
     }
 
     void piecesLookLikeOneBlur_data()

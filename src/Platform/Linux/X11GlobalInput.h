@@ -34,7 +34,8 @@ public:
     quint32 dragTime() const override { return positionTime_; }
 
 private:
-    // Reads the time of each drag position Qt's connection brings our windows, and lets it pass.
+    // Reads each drag position Qt's connection brings our windows (its time, and the latest
+    // kept for moveAgain), and lets it pass.
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
     void handle(const xcb_generic_event_t* event);
     void rawButton(quint32 button, bool down);
