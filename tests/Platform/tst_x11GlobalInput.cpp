@@ -183,29 +183,37 @@ private Q_SLOTS:
     }
 
     // A window that answered a drag before its list came answers again once it has, with the
-    // pointer still: the source acts at the drop on the latest answer it holds.
+    // pointer still over it: the source acts at the drop on the latest answer it holds.
     void aWindowAnswersAgainOnceTheListComes_data()
     {
         QTest::addColumn<QByteArray>("list");
-        QTest::addColumn<bool>("taken");
-        QTest::newRow("a web link") << QByteArray("https://example.org/page\r\n") << false;
-        QTest::newRow("a file") << QByteArray("file:///tmp/late.txt\r\n") << true;
+        QTest::addColumn<bool>("over");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::newRow("a web link") << QByteArray("https://example.org/page\r\n") << true << QList<bool>{true, false};
+        QTest::newRow("a file") << QByteArray("file:///tmp/late.txt\r\n") << true << QList<bool>{true, true};
+        // The pointer, and so the drag, has gone on: answering again would take it back.
+        QTest::newRow("gone on") << QByteArray("https://example.org/page\r\n") << false << QList<bool>{true};
     }
     void aWindowAnswersAgainOnceTheListComes()
     {
         QFETCH(QByteArray, list);
-        QFETCH(bool, taken);
+        QFETCH(bool, over);
+        QFETCH(QList<bool>, answers);
         GlobalInput& input = GlobalInput::shared();
         Catcher catcher;
         catcher.setGeometry(100, 100, 200, 100);
         catcher.show();
         QVERIFY(QTest::qWaitForWindowExposed(&catcher));
+        xdotool({"mousemove", over ? "150" : "600", over ? "150" : "400"});
         const int before = input.dragCount();
         SlowSource source(list, 400);
         QTRY_VERIFY(input.dragCount() > before);
         source.moveOver(catcher.winId(), QPoint(150, 150));
         QTRY_COMPARE(source.answers, QList<bool>{true});
-        QTRY_COMPARE_WITH_TIMEOUT(source.answers, QList<bool>({true, taken}), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(input.dragUrls() == QList<QUrl>{QUrl(QString::fromUtf8(list.trimmed()))}, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(source.answers, answers, 1000);
+        QTest::qWait(200);
+        QCOMPARE(source.answers, answers);
     }
 };
 

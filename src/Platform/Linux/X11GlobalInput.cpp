@@ -281,8 +281,15 @@ void X11GlobalInput::moveAgain()
 {
     if (!heldMove_)
         return;
+    // Only while the drag is still over that window: the source may have moved it on to another
+    // already, and a move replayed behind that one would take Qt's drag back to a window the
+    // source has left.
+    xcb_connection_t* c = x_->get();
+    X11Reply<xcb_query_pointer_reply_t> now(xcb_query_pointer_reply(c, xcb_query_pointer(c, x_->root()), nullptr));
+    if (!now || now->child != heldMove_->window)
+        return;
     // Sent through the server like the source's own, it reaches Qt's connection after the list.
-    xcb_send_event(x_->get(), 0, heldMove_->window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&*heldMove_));
+    xcb_send_event(c, 0, heldMove_->window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&*heldMove_));
 }
 
 GlobalInput& GlobalInput::system()
