@@ -78,7 +78,8 @@ public:
     // Writes the volumes; `answered` learns later, on the main thread, whether every one took. A
     // stream that has ended counts as written (nothing is left to restore on it), and so does a
     // group the server remembers nothing for; what the server remembers of a group besides its
-    // volume (output, mute) stays.
+    // volume (output, mute) stays. Every stream the server had when the writes took is in
+    // `streams()` by then.
     virtual void writeVolumes(const VolumeWrites& writes, std::function<void(bool)> answered) = 0;
     // The same, waiting until the server has them or `seconds` have passed, for the moment the
     // program ends and no event loop runs any more. False when not all were confirmed in time.

@@ -149,6 +149,32 @@ private Q_SLOTS:
         QTRY_COMPARE(server.streamVolumes("tonegen"), (QList<quint32>{full, full}));
     }
 
+    // A stream that started just before written volumes took is known by the time their answer
+    // comes, so that whoever wrote them can still put its volume right. Here the stream is
+    // announced while the program's loop stands still, and the writes are sent before the loop
+    // reads the announcement.
+    void writesAreAnsweredAfterTheStreamsBeforeThem()
+    {
+        PrivateSoundServer server;
+        QVERIFY(server.ready());
+        QVERIFY(server.addSink("speakers", R"(device.description="Built-in Audio")"));
+        PulseSoundServer client;
+        client.start();
+        QTRY_VERIFY(!client.sinks().isEmpty());
+        server.play("tonegen");
+        // pactl is waited for without running the loop.
+        const QDeadlineTimer deadline(5000);
+        while (server.streamVolumes("tonegen").isEmpty() && !deadline.hasExpired()) {
+        }
+        QVERIFY(client.streams().isEmpty());
+        std::optional<QList<SoundStream>> known;
+        client.writeVolumes({{}, {{"sink-input-by-application-name:tonegen", {full}}}},
+                            [&](bool written) { known = written ? client.streams() : QList<SoundStream>{}; });
+        QTRY_VERIFY(known.has_value());
+        QCOMPARE(known->size(), 1);
+        QCOMPARE(known->first().binary, QString("tonegen"));
+    }
+
     // While an application is turned down its original volume outlives its streams, with the
     // server handing each new stream the volume last set (stream-restore). Without a window the
     // application leaves the list when its stream ends and gets its volume back at once; with
@@ -185,6 +211,9 @@ private Q_SLOTS:
         QTRY_VERIFY(listed() && listed()->objects.size() == 1);
         mixer.setLevel(0.3, *listed());
         QTRY_COMPARE(server.streamVolumes("tonegen"), QList<quint32>{turnedDown});
+        // The record is written behind: once it is there, its going away tells that the server
+        // took the volume back, and only then may a new stream start.
+        QTRY_VERIFY(QFile::exists(record));
 
         server.stop(stream);
         if (!window) {

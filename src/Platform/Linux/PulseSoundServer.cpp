@@ -407,7 +407,14 @@ void PulseSoundServer::writeVolumes(const VolumeWrites& writes, std::function<vo
         later(std::move(answered))(false);
         return;
     }
-    writeVolumesOn(context_, writes, later(std::move(answered)));
+    // A stream started just before the writes took was given what the server remembered then. It
+    // is announced before their answer but read after it, so one more round trip brings it in
+    // first: the caller can still put its volume right.
+    writeVolumesOn(context_, writes, [this, answered = later(std::move(answered))](bool ok) {
+        auto* fence = new PulseJob(context_, [answered, ok](bool) { answered(ok); });
+        fence->await(pa_context_get_server_info(context_, [](pa_context*, const pa_server_info*, void*) {}, nullptr));
+        fence->sent();
+    });
 }
 
 bool PulseSoundServer::writeVolumesNow(const VolumeWrites& writes, double seconds)
