@@ -98,10 +98,11 @@ Ahead& ahead()
     return latest;
 }
 
-// The reading of the drag's picture, started unless one is under way or has found it. One that
-// found none is made again as the drag moves, stamped in turn with the time of its latest move
-// and with the present: sources built on Qt serve a drag's data only to requests stamped with
-// their latest move, which may have moved on meanwhile, others to any.
+// The reading of the drag's picture, started unless one is under way or has found it. It asks
+// stamped with the time of the drag's latest move, then with the present: sources built on Qt
+// serve a drag's data only to requests stamped with their latest move, others to any. One that
+// found none is made again at the next move, or at once where the drag moved on meanwhile: the
+// pointer may rest after that move, and nothing else would ask again.
 std::shared_ptr<Picture> pictureOf(int drag, const QStringList& types)
 {
     Ahead& latest = ahead();
@@ -109,12 +110,36 @@ std::shared_ptr<Picture> pictureOf(int drag, const QStringList& types)
     if (again && (!latest.picture->read || !latest.picture->content.image.isEmpty() || latest.readings >= maxPictureReadings))
         return latest.picture;
     latest = {drag, std::make_shared<Picture>(), again ? latest.readings + 1 : 1};
-    const quint32 time = latest.readings % 2 ? GlobalInput::shared().dragTime() : 0;
-    work().start([picture = latest.picture, types, time] {
+    const quint32 time = GlobalInput::shared().dragTime();
+    QPointer<QObject> main(qApp);
+    work().start([picture = latest.picture, drag, types, time, main] {
         picture->content = readPicture(types, time);
+        if (picture->content.image.isEmpty() && time != 0)
+            picture->content = readPicture(types, 0);
         picture->read = true;
+        if (picture->content.image.isEmpty() && main)
+            QMetaObject::invokeMethod(main, [picture, drag, types, time] {
+                if (ahead().picture == picture && GlobalInput::shared().dragTime() != time)
+                    pictureOf(drag, types);
+            }, Qt::QueuedConnection);
     });
     return latest.picture;
+}
+
+// The picture at the drop: the one read ahead where it was found, else read now, stamped with
+// the drop's time, which a source serves the dropped data to.
+std::shared_ptr<Picture> droppedPicture(int drag, const QStringList& types)
+{
+    const Ahead latest = ahead();
+    forgetAhead();
+    const std::shared_ptr<Picture> before = latest.drag == drag ? latest.picture : nullptr;
+    auto picture = std::make_shared<Picture>();
+    // Queued after any reading under way, it knows what that one found.
+    work().start([picture, before, types, time = GlobalInput::shared().dragTime()] {
+        picture->content = before && !before->content.image.isEmpty() ? before->content : readPicture(types, time);
+        picture->read = true;
+    });
+    return picture;
 }
 
 // Hands `path`, once written, to `each` on the main thread while the program runs.
@@ -214,8 +239,7 @@ bool receive(const QDropEvent& event, std::function<void(const QUrl&)> each)
     const std::optional<QString> folder = inbox();
     if (!folder)
         return false;
-    const std::shared_ptr<Picture> picture = pictureOf(GlobalInput::shared().dragCount(), types);
-    forgetAhead();
+    const std::shared_ptr<Picture> picture = droppedPicture(GlobalInput::shared().dragCount(), types);
     const QString name = safeName(suggestedName(GlobalInput::shared().dragUrls()), QStringLiteral("Dropped image"));
     QPointer<QObject> main(qApp);
     // Queued after the reading, the writing finds it done.

@@ -29,9 +29,9 @@ public:
     // The URLs of the current drag's text/uri-list, asked of its source once per drag; empty
     // until the source has answered, or when the drag offers none.
     virtual QList<QUrl> dragUrls() const = 0;
-    // The time the drag's source gave with its latest move over one of our windows, which a
-    // request for the drag's data carries (sources built on Qt serve no other); 0 where none is
-    // known.
+    // The time the drag's source gave with its latest move over one of our windows, or with its
+    // drop on one, which a request for the drag's data carries (sources built on Qt serve no
+    // other); 0 where none is known.
     virtual quint32 dragTime() const = 0;
 
 Q_SIGNALS:

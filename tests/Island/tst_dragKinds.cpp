@@ -94,9 +94,11 @@ private Q_SLOTS:
     }
 
     // The picture of another program's drag is read on a worker from the drag's entry, stamped
-    // with the time of its latest move, again as it moves while none was found, and written into
-    // the inbox at the drop under the name its URL suggests, with its type's suffix; a source
-    // that never hands it over gets nothing written.
+    // with the time of its latest move and then with the present, again as it moves (at once
+    // where it moved on during a reading) while none was found, and written into the inbox at
+    // the drop under the name its URL suggests, with its type's suffix; a source that never
+    // hands it over is asked once more at the drop, with the drop's time, and nothing is
+    // written.
     void anotherProgramsPictureIsReadAhead()
     {
         FakeInput input;
@@ -111,11 +113,16 @@ private Q_SLOTS:
         input.count = 1;
         input.time = 77;
         DragKinds::readAhead(event);
-        QTRY_COMPARE(board.readings, 1);
-        QCOMPARE(board.lastTime, 77u);
+        // Moved on while the first reading was under way.
+        input.time = 78;
+        QTRY_COMPARE(board.readings, 4);
+        QCOMPARE(board.times(), (QList<quint32>{77, 0, 78, 0}));
+        DragKinds::readAhead(event);
+        QTRY_COMPARE(board.readings, 6);
+        input.time = 90;
         QVERIFY(DragKinds::receive(event, each));
-        QTRY_COMPARE(board.readings, 2);
-        QCOMPARE(board.lastTime, 0u);
+        QTRY_COMPARE(board.readings, 7);
+        QCOMPARE(board.times().last(), 90u);
 
         input.count = 2;
         input.urls = {QUrl("https://example.org/pics/kitten.jpg?size=2")};
@@ -124,8 +131,8 @@ private Q_SLOTS:
         DragKinds::readAhead(event);
         QVERIFY(DragKinds::receive(event, each));
         QTRY_COMPARE(received.size(), 1);
-        QCOMPARE(board.readings, 3);
-        QCOMPARE(board.lastTime, 77u);
+        QCOMPARE(board.readings, 8);
+        QCOMPARE(board.times().last(), 90u);
         QCOMPARE(board.lastSelection, Pasteboard::Selection::drag);
         QCOMPARE(board.lastFetch, Pasteboard::Fetch::picture);
         const QString path = received.first().toLocalFile();

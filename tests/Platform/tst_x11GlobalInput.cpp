@@ -109,6 +109,42 @@ private:
     QTimer poll_;
 };
 
+// A drag source as Qt builds them: it takes the drag selection first, lists its types on its
+// window only a moment later, and refuses every request stamped with a time it does not expect.
+class ListingSource {
+public:
+    explicit ListingSource(const QList<QByteArray>& types) : c_(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        const xcb_window_t window = xcb_generate_id(c_);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+            XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_set_selection_owner(c_, window, internAtom(c_, "XdndSelection"), XCB_CURRENT_TIME);
+        xcb_flush(c_);
+        QList<xcb_atom_t> atoms;
+        for (const QByteArray& type : types)
+            atoms.append(internAtom(c_, type.constData()));
+        QTimer::singleShot(150, [this, window, atoms] {
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, internAtom(c_, "XdndTypeList"), XCB_ATOM_ATOM, 32,
+                uint32_t(atoms.size()), atoms.constData());
+            xcb_flush(c_);
+        });
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+                if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST)
+                    notifySelection(c_, *reinterpret_cast<xcb_selection_request_event_t*>(event), XCB_ATOM_NONE);
+                free(event);
+            }
+        });
+        poll_.start(5);
+    }
+    ~ListingSource() { xcb_disconnect(c_); }
+
+private:
+    xcb_connection_t* c_;
+    QTimer poll_;
+};
+
 // Takes a drag in while its URL list is not known, as the island's windows do, and then only a
 // drag that brings a file.
 class Catcher : public QWidget {
@@ -180,6 +216,18 @@ private Q_SLOTS:
         QTRY_VERIFY(input.dragCount() > before);
         QTRY_COMPARE_WITH_TIMEOUT(input.dragUrls(), QList<QUrl>{QUrl("file:///tmp/late.txt")}, 3000);
         QVERIFY(input.dragTypes().contains("text/uri-list"));
+    }
+
+    // A source that lists its types a moment after it took the selection, and answers no
+    // request, is known by that list.
+    void typesListedLateAreRead()
+    {
+        GlobalInput& input = GlobalInput::shared();
+        const int before = input.dragCount();
+        ListingSource source({"image/png", "image/jpeg", "image/bmp", "application/x-qt-image"});
+        QTRY_VERIFY(input.dragCount() > before);
+        QTRY_COMPARE_WITH_TIMEOUT(input.dragTypes(),
+            (QStringList{"image/png", "image/jpeg", "image/bmp", "application/x-qt-image"}), 3000);
     }
 
     // A window that answered a drag before its list came answers again once it has, with the

@@ -33,7 +33,7 @@ public:
         ++readings;
         lastSelection = reading.selection;
         lastFetch = reading.fetch;
-        lastTime = reading.time;
+        times_.append(reading.time);
         return current;
     }
 
@@ -62,7 +62,12 @@ public:
     // What the latest reading asked for.
     std::atomic<Selection> lastSelection = Selection::clipboard;
     std::atomic<Fetch> lastFetch = Fetch::first;
-    std::atomic<quint32> lastTime = 0;
+    // The times the readings were stamped with, in order.
+    QList<quint32> times() const
+    {
+        const std::lock_guard lock(mutex_);
+        return times_;
+    }
 
 private:
     void set(const Content& content)
@@ -70,5 +75,6 @@ private:
         const std::lock_guard lock(mutex_);
         current = content;
     }
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
+    QList<quint32> times_;
 };

@@ -118,9 +118,13 @@ bool X11GlobalInput::nativeEventFilter(const QByteArray& type, void* message, qi
     if (client->type == position_) {
         positionTime_ = client->data.data32[3];
         heldMove_ = *client;
-    } else if ((client->type == leave_ || client->type == drop_) && heldMove_ && heldMove_->window == client->window) {
-        heldMove_.reset();
+        return false;
     }
+    // The dropped data is served to requests stamped with the drop's time.
+    if (client->type == drop_)
+        positionTime_ = client->data.data32[2];
+    if ((client->type == leave_ || client->type == drop_) && heldMove_ && heldMove_->window == client->window)
+        heldMove_.reset();
     return false;
 }
 
@@ -202,13 +206,10 @@ void X11GlobalInput::dragStarted(xcb_window_t owner, xcb_timestamp_t time)
     retries_ = 0;
     if (owner == XCB_NONE)
         return;
+    dragOwner_ = owner;
     dragTime_ = time;
     askTime_ = time;
-    xcb_connection_t* c = x_->get();
-    // A source with more than three types lists them on its window.
-    X11Reply<xcb_get_property_reply_t> list(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, owner, x_->atom("XdndTypeList"), XCB_ATOM_ATOM, 0, 1024), nullptr));
-    dragTypes_ = atomNames(*x_, list.get());
+    dragTypes_ = listedTypes();
     if (dragTypes_.isEmpty()) {
         // Otherwise ask the source: for its list of types, else whether it gives the types that
         // matter here (Qt's sources answer only these).
@@ -219,6 +220,15 @@ void X11GlobalInput::dragStarted(xcb_window_t owner, xcb_timestamp_t time)
     }
     probeNext();
     x_->settle();
+}
+
+QStringList X11GlobalInput::listedTypes() const
+{
+    // A source with more than three types lists them on its window.
+    xcb_connection_t* c = x_->get();
+    X11Reply<xcb_get_property_reply_t> list(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, dragOwner_, x_->atom("XdndTypeList"), XCB_ATOM_ATOM, 0, 1024), nullptr));
+    return atomNames(*x_, list.get());
 }
 
 void X11GlobalInput::probeNext()
@@ -242,8 +252,15 @@ void X11GlobalInput::probeAnswered(xcb_atom_t property, xcb_timestamp_t time)
         if (probes_.isEmpty() && unanswered && retries_ < maxRetries) {
             retry_ = Scheduler::shared().after(retryAfter, [this] {
                 ++retries_;
-                const xcb_timestamp_t times[] = {dragTime_, XCB_CURRENT_TIME, lastEventTime_};
-                askTime_ = times[retries_ % 3];
+                // Qt's sources take the selection first and list their types just after.
+                if (dragTypes_.isEmpty())
+                    dragTypes_ = listedTypes();
+                if (!dragTypes_.isEmpty() && !dragTypes_.contains(uriList))
+                    return;
+                QList<xcb_timestamp_t> times{dragTime_, XCB_CURRENT_TIME, lastEventTime_};
+                if (heldMove_)
+                    times.append(heldMove_->data.data32[3]);
+                askTime_ = times[retries_ % times.size()];
                 probes_ = dragTypes_.isEmpty() ? unknownTypes : QStringList{uriList};
                 probeNext();
             });

@@ -34,13 +34,15 @@ public:
     quint32 dragTime() const override { return positionTime_; }
 
 private:
-    // Reads each drag position Qt's connection brings our windows (its time, and the latest
-    // kept for moveAgain), and lets it pass.
+    // Reads each drag position and drop Qt's connection brings our windows (their time, and the
+    // latest move kept for moveAgain), and lets them pass.
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
     void handle(const xcb_generic_event_t* event);
     void rawButton(quint32 button, bool down);
     void deliverMotion();
     void dragStarted(xcb_window_t owner, xcb_timestamp_t time);
+    // The types the drag's owner lists on its window; empty where it lists none.
+    QStringList listedTypes() const;
     void probeNext();
     void probeAnswered(xcb_atom_t property, xcb_timestamp_t time);
     void moveAgain();
@@ -53,12 +55,14 @@ private:
     int dragCount_ = 0;
     QStringList dragTypes_;
     QList<QUrl> dragUrls_;
-    // The types still to ask the drag's owner about, and the time its drag began.
+    // The types still to ask the drag's owner about, its window, and the time its drag began.
     QStringList probes_;
+    xcb_window_t dragOwner_ = XCB_NONE;
     xcb_timestamp_t dragTime_ = 0;
     // Asks again a source that refused every type. Sources serve only requests stamped with
     // the time they expect: the selection's, none at all, or (Qt's) that of the last move they
-    // reported to a target, which is the pointer's latest device event.
+    // reported to a target, which is the pointer's latest device event or, over our windows, the
+    // held move's.
     Scheduler::Handle retry_;
     int retries_ = 0;
     xcb_timestamp_t askTime_ = 0;
