@@ -2,7 +2,6 @@
 #include "helpers/XcbPeer.h"
 
 #include <QDragMoveEvent>
-#include <QMimeData>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTimer>
@@ -42,12 +41,13 @@ public:
             XCB_COPY_FROM_PARENT, 0, nullptr);
         targets_ = atom("TARGETS");
         uriList_ = atom("text/uri-list");
+        status_ = atom("XdndStatus");
         xcb_set_selection_owner(c_, window_, atom("XdndSelection"), XCB_CURRENT_TIME);
         xcb_flush(c_);
         QObject::connect(&poll_, &QTimer::timeout, [this] {
             while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
                 const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
-                if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && message->type == atom("XdndStatus"))
+                if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && message->type == status_)
                     answers.append(message->data.data32[1] & 1);
                 if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
                     const auto request = *reinterpret_cast<xcb_selection_request_event_t*>(event);
@@ -106,6 +106,7 @@ private:
     xcb_window_t window_ = 0;
     xcb_atom_t targets_ = 0;
     xcb_atom_t uriList_ = 0;
+    xcb_atom_t status_ = 0;
     QTimer poll_;
 };
 
