@@ -222,7 +222,10 @@ private Q_SLOTS:
         QVERIFY(open > 2);
         TerminalView view;
         view.resize(600, 300);
-        QCOMPARE(runToEnd(view, QStringLiteral("ls /proc/$$/fd | tr '\\n' ' '")), std::optional<int>(0));
+        // Listed by the shell itself: a pipeline's own ends would show for a moment, and so does
+        // the descriptor the listing reads through, which is gone once it is checked.
+        QCOMPARE(runToEnd(view, QStringLiteral("for f in /proc/$$/fd/*; do [ -e \"$f\" ] && printf '%s ' \"${f##*/}\"; done; true")),
+            std::optional<int>(0));
         ::close(open);
         QCOMPARE(view.lineText(0), QStringLiteral("0 1 2"));
     }
