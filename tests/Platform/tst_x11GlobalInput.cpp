@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 Q_DECLARE_METATYPE(PointerEvent)
 
@@ -28,52 +29,73 @@ QList<PointerEvent> events(const QSignalSpy& spy)
     return list;
 }
 
-// A drag source of the test's own, on a connection of its own: it takes the drag selection,
-// names its types at once and gives its URL list only after `delay` ms, as a busy program does.
-// Over a window it keeps each answer the window gives (accepted or not).
-class SlowSource {
+// A window of the test's own, on a connection of its own, that takes the drag selection as a
+// drag's source does, and hands each event the connection brings to `handle`.
+class DragOwner {
 public:
-    SlowSource(const QByteArray& list, int delay) : list_(list), delay_(delay), c_(xcb_connect(nullptr, nullptr))
+    explicit DragOwner(std::function<void(const xcb_generic_event_t&)> handle)
+        : c(xcb_connect(nullptr, nullptr)), handle_(std::move(handle))
     {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
-        window_ = xcb_generate_id(c_);
-        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        window = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
             XCB_COPY_FROM_PARENT, 0, nullptr);
-        targets_ = atom("TARGETS");
-        uriList_ = atom("text/uri-list");
-        status_ = atom("XdndStatus");
-        xcb_set_selection_owner(c_, window_, atom("XdndSelection"), XCB_CURRENT_TIME);
-        xcb_flush(c_);
+        xcb_set_selection_owner(c, window, internAtom(c, "XdndSelection"), XCB_CURRENT_TIME);
+        xcb_flush(c);
         QObject::connect(&poll_, &QTimer::timeout, [this] {
-            while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
-                const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
-                if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && message->type == status_)
-                    answers.append(message->data.data32[1] & 1);
-                if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
-                    const auto request = *reinterpret_cast<xcb_selection_request_event_t*>(event);
-                    if (request.target == uriList_)
-                        QTimer::singleShot(delay_, [this, request] { answer(request); });
-                    else
-                        answer(request);
-                }
+            while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+                handle_(*event);
                 free(event);
             }
         });
         poll_.start(5);
     }
-    ~SlowSource() { xcb_disconnect(c_); }
+    ~DragOwner() { xcb_disconnect(c); }
+
+    xcb_connection_t* const c;
+    xcb_window_t window = 0;
+
+private:
+    std::function<void(const xcb_generic_event_t&)> handle_;
+    QTimer poll_;
+};
+
+// A drag source that names its types at once and gives its URL list only after `delay` ms, as a
+// busy program does. Over a window it keeps each answer the window gives (accepted or not).
+class SlowSource {
+public:
+    SlowSource(const QByteArray& list, int delay)
+        : list_(list), delay_(delay), owner_([this](const xcb_generic_event_t& event) { handle(event); })
+    {
+        targets_ = atom("TARGETS");
+        uriList_ = atom("text/uri-list");
+        status_ = atom("XdndStatus");
+    }
 
     // Brings the drag over `target` at `at` on the screen, offering only a URL list.
     void moveOver(xcb_window_t target, QPoint at)
     {
-        tell(target, "XdndEnter", {window_, 5u << 24, uriList_, 0, 0});
-        tell(target, "XdndPosition", {window_, 0, uint32_t(at.x() << 16 | at.y()), XCB_CURRENT_TIME, atom("XdndActionCopy")});
-        xcb_flush(c_);
+        tell(target, "XdndEnter", {owner_.window, 5u << 24, uriList_, 0, 0});
+        tell(target, "XdndPosition", {owner_.window, 0, uint32_t(at.x() << 16 | at.y()), XCB_CURRENT_TIME, atom("XdndActionCopy")});
+        xcb_flush(owner_.c);
     }
 
     QList<bool> answers;
 
 private:
+    void handle(const xcb_generic_event_t& event)
+    {
+        const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
+        if ((event.response_type & 0x7f) == XCB_CLIENT_MESSAGE && message.type == status_)
+            answers.append(message.data.data32[1] & 1);
+        if ((event.response_type & 0x7f) == XCB_SELECTION_REQUEST) {
+            const auto request = reinterpret_cast<const xcb_selection_request_event_t&>(event);
+            if (request.target == uriList_)
+                QTimer::singleShot(delay_, [this, request] { answer(request); });
+            else
+                answer(request);
+        }
+    }
     void tell(xcb_window_t target, const char* type, std::array<uint32_t, 5> data)
     {
         xcb_client_message_event_t message{};
@@ -82,68 +104,53 @@ private:
         message.window = target;
         message.type = atom(type);
         std::copy(data.begin(), data.end(), message.data.data32);
-        xcb_send_event(c_, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        xcb_send_event(owner_.c, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
     }
-    xcb_atom_t atom(const char* name) { return internAtom(c_, name); }
+    xcb_atom_t atom(const char* name) { return internAtom(owner_.c, name); }
     void answer(const xcb_selection_request_event_t& request)
     {
         xcb_atom_t property = request.property;
         if (request.target == targets_) {
             const xcb_atom_t offered[] = {targets_, uriList_};
-            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32, 2, offered);
+            xcb_change_property(owner_.c, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32, 2, offered);
         } else if (request.target == uriList_) {
-            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, request.requestor, property, uriList_, 8,
+            xcb_change_property(owner_.c, XCB_PROP_MODE_REPLACE, request.requestor, property, uriList_, 8,
                 uint32_t(list_.size()), list_.constData());
         } else {
             property = XCB_ATOM_NONE;
         }
-        notifySelection(c_, request, property);
+        notifySelection(owner_.c, request, property);
     }
 
     QByteArray list_;
     int delay_;
-    xcb_connection_t* c_;
-    xcb_window_t window_ = 0;
+    DragOwner owner_;
     xcb_atom_t targets_ = 0;
     xcb_atom_t uriList_ = 0;
     xcb_atom_t status_ = 0;
-    QTimer poll_;
 };
 
 // A drag source as Qt builds them: it takes the drag selection first, lists its types on its
 // window only a moment later, and refuses every request stamped with a time it does not expect.
 class ListingSource {
 public:
-    explicit ListingSource(const QList<QByteArray>& types) : c_(xcb_connect(nullptr, nullptr))
+    explicit ListingSource(const QList<QByteArray>& types)
     {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
-        const xcb_window_t window = xcb_generate_id(c_);
-        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-            XCB_COPY_FROM_PARENT, 0, nullptr);
-        xcb_set_selection_owner(c_, window, internAtom(c_, "XdndSelection"), XCB_CURRENT_TIME);
-        xcb_flush(c_);
         QList<xcb_atom_t> atoms;
         for (const QByteArray& type : types)
-            atoms.append(internAtom(c_, type.constData()));
-        QTimer::singleShot(150, [this, window, atoms] {
-            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, internAtom(c_, "XdndTypeList"), XCB_ATOM_ATOM, 32,
-                uint32_t(atoms.size()), atoms.constData());
-            xcb_flush(c_);
+            atoms.append(internAtom(owner_.c, type.constData()));
+        QTimer::singleShot(150, [this, atoms] {
+            xcb_change_property(owner_.c, XCB_PROP_MODE_REPLACE, owner_.window, internAtom(owner_.c, "XdndTypeList"),
+                XCB_ATOM_ATOM, 32, uint32_t(atoms.size()), atoms.constData());
+            xcb_flush(owner_.c);
         });
-        QObject::connect(&poll_, &QTimer::timeout, [this] {
-            while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
-                if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST)
-                    notifySelection(c_, *reinterpret_cast<xcb_selection_request_event_t*>(event), XCB_ATOM_NONE);
-                free(event);
-            }
-        });
-        poll_.start(5);
     }
-    ~ListingSource() { xcb_disconnect(c_); }
 
 private:
-    xcb_connection_t* c_;
-    QTimer poll_;
+    DragOwner owner_{[this](const xcb_generic_event_t& event) {
+        if ((event.response_type & 0x7f) == XCB_SELECTION_REQUEST)
+            notifySelection(owner_.c, reinterpret_cast<const xcb_selection_request_event_t&>(event), XCB_ATOM_NONE);
+    }};
 };
 
 // Takes a drag in while its URL list is not known, as the island's windows do, and then only a
