@@ -3,6 +3,7 @@
 
 #include <QDragMoveEvent>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QWidget>
@@ -131,15 +132,16 @@ private:
 };
 
 // A drag source as Qt builds them: it takes the drag selection first, lists its types on its
-// window only a moment later, and refuses every request stamped with a time it does not expect.
+// window `delay` ms later (a moment, or seconds when starved), and refuses every request stamped
+// with a time it does not expect.
 class ListingSource {
 public:
-    explicit ListingSource(const QList<QByteArray>& types)
+    ListingSource(const QList<QByteArray>& types, int delay)
     {
         QList<xcb_atom_t> atoms;
         for (const QByteArray& type : types)
             atoms.append(internAtom(owner_.c, type.constData()));
-        QTimer::singleShot(150, [this, atoms] {
+        QTimer::singleShot(delay, [this, atoms] {
             xcb_change_property(owner_.c, XCB_PROP_MODE_REPLACE, owner_.window, internAtom(owner_.c, "XdndTypeList"),
                 XCB_ATOM_ATOM, 32, uint32_t(atoms.size()), atoms.constData());
             xcb_flush(owner_.c);
@@ -226,16 +228,33 @@ private Q_SLOTS:
         QVERIFY(input.dragTypes().contains("text/uri-list"));
     }
 
-    // A source that lists its types a moment after it took the selection, and answers no
-    // request, is known by that list.
+    // A source that lists its types after it took the selection, and answers no request, is
+    // known by that list: a moment later, or seconds later while the button that drags is held.
+    void typesListedLateAreRead_data()
+    {
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("a moment late") << 150 << false;
+        QTest::newRow("seconds late, the button held") << 2000 << true;
+    }
     void typesListedLateAreRead()
     {
+        QFETCH(int, delay);
+        QFETCH(bool, held);
         GlobalInput& input = GlobalInput::shared();
+        if (held) {
+            xdotool({"mousedown", "1"});
+            QTRY_COMPARE(input.buttons(), Qt::LeftButton);
+        }
+        const auto release = qScopeGuard([held] {
+            if (held)
+                xdotool({"mouseup", "1"});
+        });
         const int before = input.dragCount();
-        ListingSource source({"image/png", "image/jpeg", "image/bmp", "application/x-qt-image"});
+        ListingSource source({"image/png", "image/jpeg", "image/bmp", "application/x-qt-image"}, delay);
         QTRY_VERIFY(input.dragCount() > before);
         QTRY_COMPARE_WITH_TIMEOUT(input.dragTypes(),
-            (QStringList{"image/png", "image/jpeg", "image/bmp", "application/x-qt-image"}), 3000);
+            (QStringList{"image/png", "image/jpeg", "image/bmp", "application/x-qt-image"}), delay + 3000);
     }
 
     // A window that answered a drag before its list came answers again once it has, with the

@@ -14,9 +14,10 @@ namespace {
 const QString dragSelection = QStringLiteral("XdndSelection");
 const QString probeProperty = QStringLiteral("QUILLMERE_DRAG_PROBE");
 const QString uriList = QStringLiteral("text/uri-list");
-// A source that refuses every type is asked again this often, at most this many times.
+// A source that refuses every type is asked again this often, as long as the button that drags
+// is held and at least this many times: a starved source may list its types seconds late.
 constexpr double retryAfter = 0.1;
-constexpr int maxRetries = 10;
+constexpr int minRetries = 10;
 const QStringList unknownTypes{QStringLiteral("TARGETS"), uriList, QStringLiteral("image/png")};
 
 // The names of the atoms a property holds; empty when it holds no atoms.
@@ -249,7 +250,7 @@ void X11GlobalInput::probeAnswered(xcb_atom_t property, xcb_timestamp_t time)
     const QString asked = probes_.takeFirst();
     if (property == XCB_NONE) {
         const bool unanswered = dragTypes_.isEmpty() || (dragTypes_.contains(uriList) && dragUrls_.isEmpty());
-        if (probes_.isEmpty() && unanswered && retries_ < maxRetries) {
+        if (probes_.isEmpty() && unanswered && (retries_ < minRetries || buttons_ != Qt::NoButton)) {
             retry_ = Scheduler::shared().after(retryAfter, [this] {
                 ++retries_;
                 // Qt's sources take the selection first and list their types just after.
