@@ -28,10 +28,13 @@ xcb_window_t window = 0;
 
 xcb_atom_t atom(const char* name) { return internAtom(c, name); }
 
+// Returns once the server has made this window the owner: "ready" must not reach a test while
+// a request it makes next could still be handled before the change, as a starved server may
+// take up the requests of the test's connection first.
 void take()
 {
     xcb_set_selection_owner(c, window, atom("CLIPBOARD"), XCB_CURRENT_TIME);
-    xcb_flush(c);
+    std::free(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom("CLIPBOARD")), nullptr));
 }
 
 void notify(const xcb_selection_request_event_t& request, xcb_atom_t property) { notifySelection(c, request, property); }
