@@ -84,13 +84,13 @@ private:
         pointTo(150, 640);
         xdotool({"mousedown", "1"});
         pointTo(200, 600);
-        bool open = nextLine(*source) == QLatin1String("dragging");
+        const bool dragging = nextLine(*source) == QLatin1String("dragging");
         for (const QPoint& step : {QPoint(500, 300), QPoint(850, 40), QPoint(900, 30)}) {
             QTest::qWait(150);
             pointTo(step.x(), step.y());
         }
-        open = open && QTest::qWaitFor(islandOpen, 10000);
-        if (!open) {
+        if (!dragging || !QTest::qWaitFor(islandOpen, 10000)) {
+            qWarning(dragging ? "the island did not open for the drag" : "the source did not start its drag");
             xdotool({"mouseup", "1"});
             return nullptr;
         }
@@ -106,7 +106,8 @@ private Q_SLOTS:
         pointTo(300, 900);
         below_ = startHelper("clickTarget", {"400", "0", "1120", "400"});
         QVERIFY(below_);
-        QCOMPARE(pixel(960, 100), backdrop);
+        // The compositor puts the window's first picture on the screen after the window has it.
+        QTRY_COMPARE_WITH_TIMEOUT(pixel(960, 100), backdrop, 10000);
 
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", home_.filePath("config"));
