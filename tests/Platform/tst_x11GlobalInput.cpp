@@ -242,14 +242,14 @@ private Q_SLOTS:
         QFETCH(int, delay);
         QFETCH(bool, held);
         GlobalInput& input = GlobalInput::shared();
-        if (held) {
-            xdotool({"mousedown", "1"});
-            QTRY_COMPARE(input.buttons(), Qt::LeftButton);
-        }
         const auto release = qScopeGuard([held] {
             if (held)
                 xdotool({"mouseup", "1"});
         });
+        if (held) {
+            xdotool({"mousedown", "1"});
+            QTRY_COMPARE(input.buttons(), Qt::LeftButton);
+        }
         const int before = input.dragCount();
         ListingSource source({"image/png", "image/jpeg", "image/bmp", "application/x-qt-image"}, delay);
         QTRY_VERIFY(input.dragCount() > before);
