@@ -33,8 +33,9 @@ xcb_atom_t atom(const char* name) { return internAtom(c, name); }
 // take up the requests of the test's connection first.
 void take()
 {
-    xcb_set_selection_owner(c, window, atom("CLIPBOARD"), XCB_CURRENT_TIME);
-    std::free(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom("CLIPBOARD")), nullptr));
+    const xcb_atom_t clipboard = atom("CLIPBOARD");
+    xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
+    std::free(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr));
 }
 
 void notify(const xcb_selection_request_event_t& request, xcb_atom_t property) { notifySelection(c, request, property); }
