@@ -230,7 +230,16 @@ void GlassEdge::paint(QPainter& painter, bool moving)
                                (bounds.size() + QSizeF(2 * margin, 2 * margin)) * ratio)
                             .toRect();
     const int by = reuse ? drawn.width() - glow.size.width() : stretch;
-    const int height = reuse ? drawn.height() : glow.size.height();
+    // Scaled, the glow's outline is laid on the one drawn and its margins scale with it: the
+    // glow is cut along its outline, and that cut must not land inside a taller island.
+    int top = drawn.y();
+    int height = glow.size.height();
+    if (reuse) {
+        const double edge = margin * ratio;
+        const double scale = bounds.height() * ratio / (glow.size.height() - 2 * edge);
+        top = int(std::lround(bounds.top() * ratio - edge * scale));
+        height = int(std::lround(glow.size.height() * scale));
+    }
     // Drawn in device pixels: an unscaled piece is then a plain copy, not a scaled drawing.
     painter.scale(1 / ratio, 1 / ratio);
     const auto device = [](int x, int y, int width, int height) { return QRectF(x, y, width, height); };
@@ -244,19 +253,19 @@ void GlassEdge::paint(QPainter& painter, bool moving)
                 painter.drawImage(target, glow.image, source);
         };
         if (glow.split < 0 || by < 0) {
-            piece(device(drawn.x(), drawn.y(), drawn.width(), height), QRectF(glow.image.rect()));
+            piece(device(drawn.x(), top, drawn.width(), height), QRectF(glow.image.rect()));
         } else if (height != glow.size.height()) {
             // The left part, the middle stretched in one piece, the right part.
             const int right = glow.size.width() - glow.split - 1;
-            piece(device(drawn.x(), drawn.y(), glow.split, height), QRectF(0, 0, glow.split, glow.size.height()));
-            piece(device(drawn.x() + glow.split, drawn.y(), 1 + by, height),
+            piece(device(drawn.x(), top, glow.split, height), QRectF(0, 0, glow.split, glow.size.height()));
+            piece(device(drawn.x() + glow.split, top, 1 + by, height),
                 QRectF(glow.split, 0, Stretch::tile, glow.size.height()));
-            piece(device(drawn.x() + glow.split + 1 + by, drawn.y(), right, height),
+            piece(device(drawn.x() + glow.split + 1 + by, top, right, height),
                 QRectF(glow.split + Stretch::tile, 0, right, glow.size.height()));
         } else {
             for (const Stretch::Piece& column : Stretch::pieces(glow.size.width(), glow.split, by)) {
                 if (column.length > 0)
-                    piece(device(drawn.x() + column.to, drawn.y(), column.length, height),
+                    piece(device(drawn.x() + column.to, top, column.length, height),
                         QRectF(column.from, 0, column.length, glow.size.height()));
             }
         }
@@ -271,10 +280,10 @@ void GlassEdge::paint(QPainter& painter, bool moving)
     const double scale = double(height) / glow.size.height();
     const auto skipped = [&](const QRect& part) {
         const int right = part.right() + (part.right() > glow.split ? by : 0);
-        return QRect(QPoint(drawn.x() + part.left() + 1, drawn.y() + int(std::ceil(part.top() * scale)) + 1),
-                     QPoint(drawn.x() + right - 1, drawn.y() + int(std::floor((part.bottom() + 1) * scale)) - 2));
+        return QRect(QPoint(drawn.x() + part.left() + 1, top + int(std::ceil(part.top() * scale)) + 1),
+                     QPoint(drawn.x() + right - 1, top + int(std::floor((part.bottom() + 1) * scale)) - 2));
     };
-    QRegion drawnPart(drawn.x(), drawn.y(), drawn.width(), height);
+    QRegion drawnPart(drawn.x(), top, drawn.width(), height);
     for (const QRect& part : {glow.clear.top, glow.clear.middle})
         if (!part.isEmpty())
             drawnPart -= skipped(part);

@@ -204,6 +204,19 @@ private Q_SLOTS:
         QCOMPARE(edge.blurs(), 3);
     }
 
+    // The glow kept from the closed island, stretched over an island opening to many times its
+    // height, fades in towards the outline's lower edge: no band of it across the island.
+    void edgeGlowStretchedFromASmallOutlineStaysAtTheEdge()
+    {
+        GlassEdge edge;
+        drawnEdge(edge, NotchShape{8, 12}.path(QRectF(200, 0, 300, 32)));
+        const QImage moving = drawnEdge(edge, NotchShape{12, 30}.path(QRectF(40, 0, 600, 300)), true);
+        QCOMPARE(edge.blurs(), 1);
+        for (const double y : {100.0, 150.0, 200.0, 220.0})
+            QCOMPARE(alphaAt(moving, {340, y}), 0.0);
+        QVERIFY(alphaAt(moving, {340, 297}) > 0.02);
+    }
+
     // At rest the rim is copied from a picture of its stroke: the pixels are those the stroke
     // lays down, over the whole outline or any part of it.
     void edgeRimAtRestCopiesTheStroke_data()
