@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,7 +46,7 @@ double BlurFade::unseenShare(const QSizeF& size, double ratio) const
 
 void BlurFade::draw(QPainter& painter, const QRectF& rect, const QImage& picture) const
 {
-    BoxBlur::Shrunk shrunk{picture, {}, {}};
+    BoxBlur::Shrunk shrunk{picture, {}, {}, {}};
     draw(painter, rect, shrunk);
 }
 
@@ -104,6 +106,62 @@ QRegion BlurFade::shownTiles(const QImage& image, int tile, int grown)
     return region;
 }
 
+QList<BoxBlur::Solid> BlurFade::solidTiles(const QImage& image, int tile)
+{
+    const int width = image.width();
+    const int height = image.height();
+    const int columns = (width + tile - 1) / tile;
+    const int rows = (height + tile - 1) / tile;
+    const auto tileColour = [&](int column, int row) -> std::optional<quint32> {
+        const int right = std::min((column + 1) * tile, width);
+        const int bottom = std::min((row + 1) * tile, height);
+        const quint32 colour = reinterpret_cast<const quint32*>(image.constScanLine(row * tile))[column * tile];
+        if (colour == 0)
+            return std::nullopt;
+        for (int y = row * tile; y < bottom; ++y) {
+            const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
+            if (std::any_of(line + column * tile, line + right, [colour](quint32 pixel) { return pixel != colour; }))
+                return std::nullopt;
+        }
+        return colour;
+    };
+    // The runs of one colour in each row of tiles; rows of the same runs make one rectangle.
+    struct Run {
+        int from;
+        int to;
+        quint32 colour;
+        bool operator==(const Run&) const = default;
+    };
+    const auto runs = [&](int row) {
+        std::vector<Run> found;
+        for (int column = 0; column < columns; ++column) {
+            const std::optional<quint32> colour = tileColour(column, row);
+            if (!colour)
+                continue;
+            if (!found.empty() && found.back().to == column && found.back().colour == *colour)
+                found.back().to = column + 1;
+            else
+                found.push_back({column, column + 1, *colour});
+        }
+        return found;
+    };
+    QList<BoxBlur::Solid> solid;
+    std::vector<Run> these = rows > 0 ? runs(0) : std::vector<Run>();
+    for (int row = 0; row < rows;) {
+        int end = row + 1;
+        std::vector<Run> next;
+        while (end < rows && (next = runs(end)) == these)
+            ++end;
+        for (const Run& run : these)
+            solid.append({QRect(QPoint(run.from * tile, row * tile),
+                                QPoint(std::min(run.to * tile, width) - 1, std::min(end * tile, height) - 1)),
+                          run.colour});
+        these = std::move(next);
+        row = end;
+    }
+    return solid;
+}
+
 void BlurFade::draw(QPainter& painter, const QRectF& rect, BoxBlur::Shrunk& picture) const
 {
     const double alpha = std::clamp(opacity, 0.0, 1.0);
@@ -116,6 +174,9 @@ void BlurFade::draw(QPainter& painter, const QRectF& rect, BoxBlur::Shrunk& pict
     // drawn, as Qt scales and blends every pixel it is given. The parts meet on whole device
     // pixels, or a row on a seam would be drawn twice.
     QList<QRect> areas{target.toAlignedRect()};
+    // Where the picture is one colour, what the drawing lays down is that colour: filled instead,
+    // which costs Qt a fraction of a smooth scaling.
+    QList<std::pair<QRect, QColor>> fills;
     const std::optional<double> whole = DevicePixels::scale(painter);
     if (whole && *whole == std::floor(*whole)) {
         const double across = target.width() / blurred.covered.width();
@@ -124,12 +185,14 @@ void BlurFade::draw(QPainter& painter, const QRectF& rect, BoxBlur::Shrunk& pict
         // and rounding to whole points takes up to half a point off an edge.
         const int grown = blurred.spread + 1 + int(std::ceil(0.5 / std::min(across, down)));
         // Looked for once a copy and reach.
+        const int tile = std::max(1, tilePixels / blurred.factor);
+        const QImage& unblurred = blurred.factor == 1 ? blurred.image : picture.copies.at(blurred.factor);
         auto found = picture.shown.find({blurred.factor, grown});
-        if (found == picture.shown.end()) {
-            const QImage& unblurred = blurred.factor == 1 ? blurred.image : picture.copies.at(blurred.factor);
-            const QRegion shown = shownTiles(unblurred, std::max(1, tilePixels / blurred.factor), grown);
-            found = picture.shown.emplace(std::pair{blurred.factor, grown}, shown).first;
-        }
+        if (found == picture.shown.end())
+            found = picture.shown.emplace(std::pair{blurred.factor, grown}, shownTiles(unblurred, tile, grown)).first;
+        auto solid = picture.solid.find(blurred.factor);
+        if (solid == picture.solid.end())
+            solid = picture.solid.emplace(blurred.factor, solidTiles(unblurred, tile)).first;
         // Every edge rounded the same way: parts that meet still meet, and none overlap.
         const auto x = [&](int at) { return int(std::lround(target.left() + at * across)); };
         const auto y = [&](int at) { return int(std::lround(target.top() + at * down)); };
@@ -140,6 +203,39 @@ void BlurFade::draw(QPainter& painter, const QRectF& rect, BoxBlur::Shrunk& pict
                                      QPoint(x(part.right() + 1) - 1, y(part.bottom() + 1) - 1)).intersected(bounds);
             if (!area.isEmpty())
                 areas.append(area);
+        }
+        // A one-coloured part is filled as far in as neither the blur nor the smooth scaling
+        // brings another colour, its edges rounded inwards.
+        const int reach = blurred.spread + 1;
+        QRegion filled;
+        for (const BoxBlur::Solid& part : solid->second) {
+            const QRect pixels = part.pixels.adjusted(reach, reach, -reach, -reach);
+            if (pixels.isEmpty())
+                continue;
+            const QPoint from(int(std::ceil(target.left() + pixels.left() * across)),
+                int(std::ceil(target.top() + pixels.top() * down)));
+            const QPoint to(int(std::floor(target.left() + (pixels.right() + 1) * across)) - 1,
+                int(std::floor(target.top() + (pixels.bottom() + 1) * down)) - 1);
+            const QRect area = QRect(from, to).intersected(bounds);
+            if (area.isEmpty())
+                continue;
+            fills.append({area, QColor::fromRgba(qUnpremultiply(part.colour))});
+            filled += area;
+        }
+        if (!fills.isEmpty()) {
+            QRegion drawn;
+            for (const QRect& area : areas)
+                drawn += area;
+            drawn -= filled;
+            areas = QList<QRect>(drawn.begin(), drawn.end());
+        }
+    }
+    for (const auto& [area, colour] : fills) {
+        for (const QRect& slice : Slices::rows(area, painter)) {
+            painter.save();
+            painter.setOpacity(painter.opacity() * alpha);
+            painter.fillRect(slice, colour);
+            painter.restore();
         }
     }
     for (const QRect& area : areas) {

@@ -44,6 +44,9 @@ struct BlurFade {
     // Where `image` is not clear: the tiles of `tile` pixels that hold a pixel drawn over with
     // anything, each grown by `grown` pixels.
     static QRegion shownTiles(const QImage& image, int tile, int grown);
+    // Where `image` is one colour and not clear: the tiles of `tile` pixels whose pixels are all
+    // the same, joined into rectangles of one colour each.
+    static QList<BoxBlur::Solid> solidTiles(const QImage& image, int tile);
 
     bool operator==(const BlurFade&) const = default;
 };

@@ -222,7 +222,7 @@ QImage BoxBlur::shrink(const QImage& image, int factor)
 
 BoxBlur::Reduced BoxBlur::reduced(const QImage& image, double sigma)
 {
-    Shrunk shrunk{image, {}, {}};
+    Shrunk shrunk{image, {}, {}, {}};
     return reduced(shrunk, sigma);
 }
 

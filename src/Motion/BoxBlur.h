@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QRegion>
 
 #include <map>
@@ -32,14 +33,22 @@ struct Reduced {
 };
 Reduced reduced(const QImage& image, double sigma);
 
+// A rectangle of a picture's pixels that all hold one colour (premultiplied, not clear).
+struct Solid {
+    QRect pixels;
+    quint32 colour = 0;
+    bool operator==(const Solid&) const = default;
+};
+
 // A picture blurred by a different amount every frame (a transition's): the smaller copies
 // reduced() makes of it are kept, one per factor, so a frame only blurs a small copy.
 struct Shrunk {
     QImage picture;
     std::map<int, QImage> copies;
-    // Where each copy (at factor 1 the picture itself) shows, grown by a reach, once a
-    // drawing has looked (see BlurFade).
+    // Where each copy (at factor 1 the picture itself) shows, grown by a reach, and where it
+    // is one colour, once a drawing has looked (see BlurFade).
     std::map<std::pair<int, int>, QRegion> shown;
+    std::map<int, QList<Solid>> solid;
 };
 Reduced reduced(Shrunk& shrunk, double sigma);
 

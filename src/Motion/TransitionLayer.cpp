@@ -69,7 +69,7 @@ QImage TransitionLayer::picture(QWidget* widget)
 }
 
 TransitionLayer::TransitionLayer(QWidget* target, QImage picture, BlurFade look, bool inserting)
-    : QWidget(target->parentWidget()), target_(target), picture_{std::move(picture), {}, {}}, look_(look), inserting_(inserting)
+    : QWidget(target->parentWidget()), target_(target), picture_{std::move(picture), {}, {}, {}}, look_(look), inserting_(inserting)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(target->geometry());
@@ -98,7 +98,7 @@ void TransitionLayer::begin()
     if (!target_)
         return;
     setGeometry(target_->geometry());
-    picture_ = {picture(target_), {}, {}};
+    picture_ = {picture(target_), {}, {}, {}};
     appear();
 }
 

@@ -72,7 +72,7 @@ void StageTransition::show(const QVariant& key, const QRectF& box)
         const bool resting = !entry.progress.moving();
         const BlurFade now = resting ? BlurFade::identity() : BlurFade::mix(entry.from, entry.to, entry.progress.value());
         if (resting)
-            entry.picture = {pictureOf(entry.key, entry.box), {}, {}};
+            entry.picture = {pictureOf(entry.key, entry.box), {}, {}, {}};
         entry.from = now;
         entry.from.anchor = BlurFade().anchor;
         entry.to = transition_ ? transition_->removal.look : faded;
@@ -83,7 +83,7 @@ void StageTransition::show(const QVariant& key, const QRectF& box)
     if (!key.isValid())
         return;
     Entry& entry = add(key, box);
-    entry.picture = {pictureOf(key, box), {}, {}};
+    entry.picture = {pictureOf(key, box), {}, {}, {}};
     entry.from = transition_ ? transition_->insertion.look : faded;
     entry.to = BlurFade::identity();
     entry.progress.set(1.0, transition_ ? transition_->insertion.curve : *around);

@@ -9,9 +9,12 @@
 
 #include <algorithm>
 
-Q_DECLARE_METATYPE(BlurFade)
-
 namespace {
+
+// What a drawing of a look is given: a round card of a gradient, a few small parts on a clear
+// picture, or a box of one colour holding a line of text (as a terminal's view).
+enum class Picture { card, parts, box };
+
 
 class Card final : public QWidget {
 public:
@@ -69,6 +72,10 @@ int alphaAt(const QImage& image, QPoint point) { return qAlpha(image.pixel(point
 void dropDeleted() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 } // namespace
+
+Q_DECLARE_METATYPE(BlurFade)
+Q_DECLARE_METATYPE(Picture)
+Q_DECLARE_METATYPE(BoxBlur::Solid)
 
 class TestTransition : public QObject {
     Q_OBJECT
@@ -208,60 +215,84 @@ private Q_SLOTS:
         QCOMPARE(drawn, plain);
     }
 
-    // A look is drawn in slices of rows and only where the picture is not clear, as one drawing
-    // of the whole picture, also where the painter scales to a device of ratio 1 (`scaled`). A
-    // picture of `parts` is mostly clear: a button, a dot and a line.
+    // A look is drawn in slices of rows, only where the picture is not clear and, where it is one
+    // colour, as a fill, as one drawing of the whole picture, also where the painter scales to a
+    // device of ratio 1 (`scaled`).
     void slicesDrawAsOne_data()
     {
         QTest::addColumn<double>("ratio");
         QTest::addColumn<bool>("scaled");
-        QTest::addColumn<bool>("parts");
+        QTest::addColumn<Picture>("picture");
         QTest::addColumn<BlurFade>("look");
-        QTest::newRow("identity, ratio 1") << 1.0 << false << false << BlurFade::identity();
-        QTest::newRow("coming in, ratio 1") << 1.0 << false << false << BlurFade{0, 0.6, 0.93};
-        QTest::newRow("blurred, ratio 2") << 2.0 << false << false << BlurFade{5, 0.8, 0.86};
-        QTest::newRow("overshooting, ratio 2") << 2.0 << false << false << BlurFade{0, 1, 1.008};
-        QTest::newRow("ratio 1.5, drawn whole") << 1.5 << false << false << BlurFade{3, 0.7, 0.9};
-        QTest::newRow("scaled by 2") << 2.0 << true << false << BlurFade{5, 0.8, 0.86};
-        QTest::newRow("parts, identity") << 2.0 << false << true << BlurFade::identity();
-        QTest::newRow("parts, coming in") << 2.0 << false << true << BlurFade{0, 0.6, 0.93};
-        QTest::newRow("parts, a little blurred") << 2.0 << false << true << BlurFade{1.2, 0.9, 0.98};
-        QTest::newRow("parts, blurred") << 2.0 << false << true << BlurFade{5, 0.8, 0.86};
-        QTest::newRow("parts, most blurred") << 2.0 << false << true << BlurFade{16, 0.3, 0.86};
-        QTest::newRow("parts, overshooting") << 1.0 << false << true << BlurFade{0, 1, 1.008};
-        QTest::newRow("parts, ratio 1.5, drawn whole") << 1.5 << false << true << BlurFade{3, 0.7, 0.9};
-        QTest::newRow("parts, scaled by 2") << 2.0 << true << true << BlurFade{5, 0.8, 0.86};
+        QTest::newRow("identity, ratio 1") << 1.0 << false << Picture::card << BlurFade::identity();
+        QTest::newRow("coming in, ratio 1") << 1.0 << false << Picture::card << BlurFade{0, 0.6, 0.93};
+        QTest::newRow("blurred, ratio 2") << 2.0 << false << Picture::card << BlurFade{5, 0.8, 0.86};
+        QTest::newRow("overshooting, ratio 2") << 2.0 << false << Picture::card << BlurFade{0, 1, 1.008};
+        QTest::newRow("ratio 1.5, drawn whole") << 1.5 << false << Picture::card << BlurFade{3, 0.7, 0.9};
+        QTest::newRow("scaled by 2") << 2.0 << true << Picture::card << BlurFade{5, 0.8, 0.86};
+        QTest::newRow("parts, identity") << 2.0 << false << Picture::parts << BlurFade::identity();
+        QTest::newRow("parts, coming in") << 2.0 << false << Picture::parts << BlurFade{0, 0.6, 0.93};
+        QTest::newRow("parts, a little blurred") << 2.0 << false << Picture::parts << BlurFade{1.2, 0.9, 0.98};
+        QTest::newRow("parts, blurred") << 2.0 << false << Picture::parts << BlurFade{5, 0.8, 0.86};
+        QTest::newRow("parts, most blurred") << 2.0 << false << Picture::parts << BlurFade{16, 0.3, 0.86};
+        QTest::newRow("parts, overshooting") << 1.0 << false << Picture::parts << BlurFade{0, 1, 1.008};
+        QTest::newRow("parts, ratio 1.5, drawn whole") << 1.5 << false << Picture::parts << BlurFade{3, 0.7, 0.9};
+        QTest::newRow("parts, scaled by 2") << 2.0 << true << Picture::parts << BlurFade{5, 0.8, 0.86};
+        QTest::newRow("box, identity") << 1.0 << false << Picture::box << BlurFade::identity();
+        QTest::newRow("box, coming in") << 1.0 << false << Picture::box << BlurFade{0, 0.6, 0.93};
+        QTest::newRow("box, a little blurred") << 2.0 << false << Picture::box << BlurFade{1.2, 0.9, 0.98};
+        QTest::newRow("box, blurred") << 1.0 << false << Picture::box << BlurFade{5, 0.8, 0.86};
+        QTest::newRow("box, most blurred") << 2.0 << false << Picture::box << BlurFade{16, 0.3, 0.86};
+        QTest::newRow("box, overshooting") << 2.0 << false << Picture::box << BlurFade{0, 1, 1.008};
+        QTest::newRow("box, ratio 1.5, drawn whole") << 1.5 << false << Picture::box << BlurFade{3, 0.7, 0.9};
+        QTest::newRow("box, scaled by 2") << 2.0 << true << Picture::box << BlurFade{5, 0.8, 0.86};
     }
     void slicesDrawAsOne()
     {
         QFETCH(double, ratio);
         QFETCH(bool, scaled);
-        QFETCH(bool, parts);
+        QFETCH(Picture, picture);
         QFETCH(BlurFade, look);
-        QImage picture((QSizeF(260, 170) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        picture.setDevicePixelRatio(ratio);
-        picture.fill(Qt::transparent);
+        QImage drawing((QSizeF(260, 170) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        drawing.setDevicePixelRatio(ratio);
+        drawing.fill(Qt::transparent);
         {
-            QPainter painter(&picture);
+            QPainter painter(&drawing);
             QLinearGradient paint(0, 0, 260, 170);
             paint.setColorAt(0, QColor(255, 160, 40));
             paint.setColorAt(1, QColor(40, 90, 255, 120));
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setBrush(paint);
-            if (parts) {
-                painter.setPen(Qt::NoPen);
+            painter.setPen(Qt::NoPen);
+            switch (picture) {
+            case Picture::card:
+                painter.drawRoundedRect(QRectF(6, 6, 248, 158), 30, 30);
+                break;
+            case Picture::parts:
                 painter.drawRoundedRect(QRectF(12.5, 9, 60, 24), 12, 12);
                 painter.drawEllipse(QRectF(231, 80, 1.5, 1.5));
                 painter.fillRect(QRectF(40, 168.5, 200, 0.5), QColor(255, 255, 255, 40));
-            } else {
-                painter.drawRoundedRect(QRectF(6, 6, 248, 158), 30, 30);
+                break;
+            case Picture::box: {
+                painter.setBrush(QColor(14, 14, 14));
+                painter.drawRoundedRect(QRectF(8, 20, 244, 142), 14, 14);
+                painter.fillRect(QRectF(30, 130, 90, 20), QColor(255, 255, 255, 31));
+                painter.fillRect(QRectF(120, 130, 60, 20), QColor(90, 140, 255, 200));
+                painter.setPen(QColor(230, 230, 230));
+                QFont font = painter.font();
+                font.setPixelSize(12);
+                painter.setFont(font);
+                painter.drawText(QPointF(20, 40), QStringLiteral("user@host:~$ ls"));
+                break;
+            }
             }
         }
         const QRectF rect(20.5, 10.25, 260, 170);
         const auto canvas = [&] {
             QImage image((QSizeF(300, 200) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(scaled ? 1 : ratio);
-            image.fill(Qt::transparent);
+            // Drawn over something, so that a fill must blend as the picture does.
+            image.fill(QColor(60, 30, 90, 128));
             return image;
         };
         const auto begin = [&](QPainter& painter) {
@@ -270,7 +301,7 @@ private Q_SLOTS:
         };
         QImage whole = canvas();
         {
-            const BoxBlur::Reduced blurred = BoxBlur::reduced(picture, look.radius * ratio);
+            const BoxBlur::Reduced blurred = BoxBlur::reduced(drawing, look.radius * ratio);
             QPainter painter(&whole);
             begin(painter);
             painter.setOpacity(look.opacity);
@@ -280,7 +311,7 @@ private Q_SLOTS:
         QImage drawn = canvas();
         QPainter painter(&drawn);
         begin(painter);
-        look.draw(painter, rect, picture);
+        look.draw(painter, rect, drawing);
         painter.end();
         // Left out where it is clear, the picture is drawn in shorter runs, which Qt's smooth
         // scaling may round a level apart at their ends.
@@ -319,6 +350,39 @@ private Q_SLOTS:
         for (const QPoint& pixel : pixels)
             image.setPixel(pixel, qRgba(0, 0, 0, 1));
         QCOMPARE(BlurFade::shownTiles(image, 4, grown), shown);
+    }
+
+    // Tiles of 4 pixels over a 16 × 12 picture of colour `a` (clear where it is 0) with `b` put
+    // on some pixels: the tiles of one colour, joined across and down.
+    void whereThePictureIsOneColour_data()
+    {
+        const quint32 grey = qPremultiply(qRgb(14, 14, 14));
+        const quint32 light = qPremultiply(qRgba(255, 255, 255, 31));
+        QTest::addColumn<quint32>("a");
+        QTest::addColumn<quint32>("b");
+        QTest::addColumn<QList<QPoint>>("pixels");
+        QTest::addColumn<QList<BoxBlur::Solid>>("solid");
+        QTest::newRow("clear") << 0u << grey << QList<QPoint>{} << QList<BoxBlur::Solid>{};
+        QTest::newRow("one colour") << grey << light << QList<QPoint>{}
+                                    << QList<BoxBlur::Solid>{{QRect(0, 0, 16, 12), grey}};
+        QTest::newRow("a pixel apart") << grey << light << QList<QPoint>{{6, 5}}
+                                       << QList<BoxBlur::Solid>{{QRect(0, 0, 16, 4), grey}, {QRect(0, 4, 4, 4), grey},
+                                              {QRect(8, 4, 8, 4), grey}, {QRect(0, 8, 16, 4), grey}};
+        QTest::newRow("a clear picture, a tile of light") << 0u << light
+                                                          << QList<QPoint>{{12, 8}, {13, 8}, {12, 9}, {13, 9}, {14, 10}, {15, 10}, {14, 11}, {15, 11}, {12, 10}, {13, 10}, {12, 11}, {13, 11}, {14, 8}, {15, 8}, {14, 9}, {15, 9}}
+                                                          << QList<BoxBlur::Solid>{{QRect(12, 8, 4, 4), light}};
+    }
+    void whereThePictureIsOneColour()
+    {
+        QFETCH(quint32, a);
+        QFETCH(quint32, b);
+        QFETCH(QList<QPoint>, pixels);
+        QFETCH(QList<BoxBlur::Solid>, solid);
+        QImage image(16, 12, QImage::Format_ARGB32_Premultiplied);
+        image.fill(a);
+        for (const QPoint& pixel : pixels)
+            image.setPixel(pixel, b);
+        QCOMPARE(BlurFade::solidTiles(image, 4), solid);
     }
 
     void whatIsLeftOfTheMoveDoesNotShow_data()
