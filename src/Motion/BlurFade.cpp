@@ -18,6 +18,11 @@ namespace {
 // clear space between a view's parts.
 constexpr int tilePixels = 16;
 
+// A fill cuts each row of the picture beside it into shorter runs, and Qt's smooth scaling spends
+// on each run about what a hundred of its pixels cost: a part narrower than this many device
+// pixels is left to the drawing.
+constexpr int fillPixels = 256;
+
 } // namespace
 
 BlurFade BlurFade::mix(const BlurFade& from, const BlurFade& to, double progress)
@@ -217,7 +222,7 @@ void BlurFade::draw(QPainter& painter, const QRectF& rect, BoxBlur::Shrunk& pict
             const QPoint to(int(std::floor(target.left() + (pixels.right() + 1) * across)) - 1,
                 int(std::floor(target.top() + (pixels.bottom() + 1) * down)) - 1);
             const QRect area = QRect(from, to).intersected(bounds);
-            if (area.isEmpty())
+            if (area.isEmpty() || area.width() * *whole < fillPixels)
                 continue;
             fills.append({area, QColor::fromRgba(qUnpremultiply(part.colour))});
             filled += area;

@@ -238,10 +238,10 @@ private Q_SLOTS:
         QTest::newRow("parts, overshooting") << 1.0 << false << Picture::parts << BlurFade{0, 1, 1.008};
         QTest::newRow("parts, ratio 1.5, drawn whole") << 1.5 << false << Picture::parts << BlurFade{3, 0.7, 0.9};
         QTest::newRow("parts, scaled by 2") << 2.0 << true << Picture::parts << BlurFade{5, 0.8, 0.86};
-        QTest::newRow("box, identity") << 1.0 << false << Picture::box << BlurFade::identity();
-        QTest::newRow("box, coming in") << 1.0 << false << Picture::box << BlurFade{0, 0.6, 0.93};
+        QTest::newRow("box, identity") << 2.0 << false << Picture::box << BlurFade::identity();
+        QTest::newRow("box, coming in") << 2.0 << false << Picture::box << BlurFade{0, 0.6, 0.93};
         QTest::newRow("box, a little blurred") << 2.0 << false << Picture::box << BlurFade{1.2, 0.9, 0.98};
-        QTest::newRow("box, blurred") << 1.0 << false << Picture::box << BlurFade{5, 0.8, 0.86};
+        QTest::newRow("box, blurred") << 2.0 << false << Picture::box << BlurFade{5, 0.8, 0.86};
         QTest::newRow("box, most blurred") << 2.0 << false << Picture::box << BlurFade{16, 0.3, 0.86};
         QTest::newRow("box, overshooting") << 2.0 << false << Picture::box << BlurFade{0, 1, 1.008};
         QTest::newRow("box, ratio 1.5, drawn whole") << 1.5 << false << Picture::box << BlurFade{3, 0.7, 0.9};
