@@ -195,9 +195,6 @@ void BlurFade::draw(QPainter& painter, const QRectF& rect, BoxBlur::Shrunk& pict
         auto found = picture.shown.find({blurred.factor, grown});
         if (found == picture.shown.end())
             found = picture.shown.emplace(std::pair{blurred.factor, grown}, shownTiles(unblurred, tile, grown)).first;
-        auto solid = picture.solid.find(blurred.factor);
-        if (solid == picture.solid.end())
-            solid = picture.solid.emplace(blurred.factor, solidTiles(unblurred, tile)).first;
         // Every edge rounded the same way: parts that meet still meet, and none overlap.
         const auto x = [&](int at) { return int(std::lround(target.left() + at * across)); };
         const auto y = [&](int at) { return int(std::lround(target.top() + at * down)); };
@@ -209,11 +206,19 @@ void BlurFade::draw(QPainter& painter, const QRectF& rect, BoxBlur::Shrunk& pict
             if (!area.isEmpty())
                 areas.append(area);
         }
+        // A picture drawn narrower than a fill's least width has nothing to fill: it is not searched.
+        QList<BoxBlur::Solid> solid;
+        if (bounds.width() * *whole >= fillPixels) {
+            auto made = picture.solid.find(blurred.factor);
+            if (made == picture.solid.end())
+                made = picture.solid.emplace(blurred.factor, solidTiles(unblurred, tile)).first;
+            solid = made->second;
+        }
         // A one-coloured part is filled as far in as neither the blur nor the smooth scaling
         // brings another colour, its edges rounded inwards.
         const int reach = blurred.spread + 1;
         QRegion filled;
-        for (const BoxBlur::Solid& part : solid->second) {
+        for (const BoxBlur::Solid& part : solid) {
             const QRect pixels = part.pixels.adjusted(reach, reach, -reach, -reach);
             if (pixels.isEmpty())
                 continue;
