@@ -13,10 +13,14 @@ void RollingText::setText(const QString& text)
 {
     if (const auto& curve = Transaction::current())
         setText(text, *curve);
-    else if (text != to_) {
-        from_ = to_ = text;
-        progress_.snap(1.0);
-    }
+    else if (text != to_)
+        snap(text);
+}
+
+void RollingText::snap(const QString& text)
+{
+    from_ = to_ = text;
+    progress_.snap(1.0);
 }
 
 void RollingText::setText(const QString& text, const Curve& curve)

@@ -20,6 +20,8 @@ public:
     // Rolls to `text` along the enclosing withAnimation's curve; outside one it snaps.
     void setText(const QString& text);
     void setText(const QString& text, const Curve& curve);
+    // Shows `text` at once, ending any roll.
+    void snap(const QString& text);
     QString text() const { return to_; }
     void setCountsDown(bool down) { down_ = down; }
     bool rolling() const { return progress_.moving(); }

@@ -496,6 +496,30 @@ private Q_SLOTS:
         Motion::setAnimationsOff(true);
     }
 
+    // The values a widget is made with, and the second card's, read afresh as sampling starts,
+    // are there as it appears: nothing rolls up from what the cards showed while hidden.
+    void pulseAppearsWithItsReading()
+    {
+        Motion::setAnimationsOff(false);
+        VirtualFrames frames;
+        PulseRig rig;
+        rig.host.samples = {{0, 0}, {50, 100}};
+        rig.host.used = 0.62;
+        PulseWidget widget(rig.pulse, rig.battery, green, amber);
+        QList<QRect> exposed;
+        PaintWatch watch(&widget, exposed);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        exposed.clear();
+        // Short of the first sample, 0.4 s after it showed.
+        for (int frame = 0; frame < 20; ++frame) {
+            frames.advance(1.0 / 60);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY2(exposed.isEmpty(), qPrintable(QString("%1 repaints").arg(exposed.size())));
+        Motion::setAnimationsOff(true);
+    }
+
     // A new sample repaints the graphs and the percentages that change, never the whole cards.
     void pulseSampleRepaints()
     {

@@ -49,6 +49,7 @@ PulseWidget::PulseWidget(Pulse& pulse, Battery& battery, const QColor& green, co
     connect(&battery_, &Battery::changed, this, &PulseWidget::refresh);
     resize(sizeHint());
     refresh();
+    settling_ = false;
 }
 
 PulseWidget::~PulseWidget()
@@ -86,7 +87,11 @@ void PulseWidget::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!watching_) {
         watching_ = true;
+        // The second card's value is read afresh as sampling starts: the widget appears showing
+        // it, rather than rolling to it from whatever it showed while hidden.
+        settling_ = true;
         pulse_.watch();
+        settling_ = false;
     }
 }
 
@@ -106,10 +111,16 @@ void PulseWidget::refresh()
     powerGraph_.setValues(pulse_.powerHistory(), pulse_.filled());
     const QString cpu = percent(pulse_.cpu());
     const QString charge = percent(pulse_.power());
-    if (cpu != cpuText_.text())
-        cpuText_.setText(cpu, Motion::soft);
-    if (charge != powerText_.text())
-        powerText_.setText(charge, Motion::soft);
+    const auto show = [&](RollingText& text, const QString& value) {
+        if (value == text.text())
+            return;
+        if (settling_)
+            text.snap(value);
+        else
+            text.setText(value, Motion::soft);
+    };
+    show(cpuText_, cpu);
+    show(powerText_, charge);
     // The graphs, their colour and the rolls repaint what they change; the symbol is the
     // battery's or the memory chip's.
     if (const bool hasBattery = battery_.hasBattery(); hasBattery != hasBattery_) {

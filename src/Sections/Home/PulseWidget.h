@@ -63,5 +63,7 @@ private:
     RollingText cpuText_{motion_};
     RollingText powerText_{motion_};
     bool watching_ = false;
+    // While the widget takes the values it is made with or appears with: nothing rolls to them.
+    bool settling_ = true;
     bool hasBattery_ = false;
 };
