@@ -240,13 +240,14 @@ void BlurFade::draw(QPainter& painter, const QRectF& rect, BoxBlur::Shrunk& pict
             areas = QList<QRect>(drawn.begin(), drawn.end());
         }
     }
-    for (const auto& [area, colour] : fills) {
-        for (const QRect& slice : Slices::rows(area, painter)) {
-            painter.save();
-            painter.setOpacity(painter.opacity() * alpha);
-            painter.fillRect(slice, colour);
-            painter.restore();
+    if (!fills.isEmpty()) {
+        painter.save();
+        painter.setOpacity(painter.opacity() * alpha);
+        for (const auto& [area, colour] : fills) {
+            for (const QRect& slice : Slices::rows(area, painter))
+                painter.fillRect(slice, colour);
         }
+        painter.restore();
     }
     for (const QRect& area : areas) {
         for (const QRect& slice : Slices::rows(area, painter)) {
