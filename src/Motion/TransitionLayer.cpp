@@ -49,6 +49,8 @@ void TransitionLayer::dismiss(QWidget* target, const Transition::Move& move)
     if (QWidget* parent = target->parentWidget()) {
         for (auto* layer : parent->findChildren<TransitionLayer*>(QString(), Qt::FindDirectChildrenOnly)) {
             if (layer->target_ == target) {
+                layer->dismissing_ = true;
+                // A layer dropped before its end leaves the target to the event loop.
                 connect(layer, &QObject::destroyed, target, &QObject::deleteLater);
                 return;
             }
@@ -117,6 +119,10 @@ void TransitionLayer::ended()
     done_ = true;
     if (inserting_ && target_)
         target_->show();
+    // Deleted in this frame, the target's place is repainted with it instead of in a frame of
+    // its own once the event loop gets to it.
+    if (dismissing_)
+        delete target_.data();
     hide();
     deleteLater();
 }

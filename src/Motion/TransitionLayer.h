@@ -46,6 +46,8 @@ private:
     BoxBlur::Shrunk picture_;
     BlurFade look_;
     bool inserting_;
+    // The target goes with the picture.
+    bool dismissing_ = false;
     bool done_ = false;
     Animated<double> progress_{this, 0.0};
 };

@@ -174,6 +174,23 @@ private Q_SLOTS:
         QVERIFY(!stage.card.isVisible());
     }
 
+    // A dismissed widget is deleted in the frame its picture ends, not in a later turn of the
+    // event loop that would repaint its place in a frame of its own.
+    void aDismissedWidgetGoesWithItsPicture()
+    {
+        VirtualFrames frames;
+        Stage stage;
+        QPointer<QWidget> leaving = new QWidget(&stage.window);
+        leaving->setGeometry(20, 20, 100, 100);
+        leaving->show();
+        TransitionLayer::dismiss(leaving, {BlurFade{0, 0, 1}, Curve::easeOut(0.1)});
+        frames.advance(0.05);
+        QVERIFY(leaving);
+        QVERIFY(!leaving->isVisible());
+        frames.advance(0.1);
+        QVERIFY(!leaving);
+    }
+
     void reinsertingReplacesTheLeavingPicture()
     {
         VirtualFrames frames;
