@@ -1,12 +1,14 @@
 #include "Island/FloatPanel.h"
 #include "Island/NotchState.h"
 #include "Model/AppLanguage.h"
+#include "Model/Font.h"
 #include "Motion/Motion.h"
 #include "Motion/TransitionLayer.h"
 #include "Sections/Clipboard/ClipCard.h"
 #include "Sections/Clipboard/ClipLine.h"
 #include "Sections/Clipboard/ClipStrip.h"
 #include "Sections/Clipboard/ClipStripView.h"
+#include "Sections/Clipboard/ClipText.h"
 #include "Sections/Clipboard/ClipboardView.h"
 #include "Sections/Clipboard/KindChip.h"
 #include "Sections/Clipboard/ModeButton.h"
@@ -675,6 +677,64 @@ private Q_SLOTS:
         view.resize(1180, 214);
         hover(view.cards()[1]);
         QVERIFY(!Render::onBlack(view, "clipboard-strip-" + language).isNull());
+    }
+
+    void clipTextLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("line feeds kept") << "one\n\nthree" << 4 << QStringList{"one", "", "three"};
+        QTest::newRow("blank line empty") << "   \nb" << 4 << QStringList{"", "b"};
+        QTest::newRow("cut after the last") << "a\nb\nc\nd\ne" << 3 << QStringList{"a", "b", "c…"};
+        QTest::newRow("exactly the lines") << "a\nb\nc" << 3 << QStringList{"a", "b", "c"};
+        QTest::newRow("nothing") << "" << 2 << QStringList{""};
+    }
+
+    void clipTextLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        QFETCH(QStringList, shown);
+        QCOMPARE(ClipText::shown(text, Font::inter(12.5, QFont::Medium), 1000, lines, Qt::ElideRight), shown);
+    }
+
+    // A line too long wraps at a word, whole (the space it breaks at is not measured); a name
+    // without spaces is cut in its middle when asked.
+    void clipTextWrapsAndElides()
+    {
+        const QFont font = Font::inter(12.5, QFont::Medium);
+        const QFontMetricsF metrics(font);
+        const QStringList wrapped = ClipText::shown("alpha beta gamma", font, metrics.horizontalAdvance("alpha beta") + 2, 4, Qt::ElideRight);
+        QCOMPARE(wrapped.size(), 2);
+        QCOMPARE(wrapped[0], "alpha beta");
+        QCOMPARE(wrapped[1], "gamma");
+        const QString path = "/home/user/Documents/Quarterly-report-for-the-board-2026-final.pdf";
+        const QStringList cut = ClipText::shown(path, font, 120, 1, Qt::ElideMiddle);
+        QCOMPARE(cut.size(), 1);
+        QVERIFY(cut[0].contains("…"));
+        QVERIFY(path.startsWith(cut[0].section("…", 0, 0)));
+        QVERIFY(path.endsWith(cut[0].section("…", 1)));
+        QVERIFY(metrics.horizontalAdvance(cut[0]) <= 120);
+    }
+
+    // The layout kept from one drawing is not reused for another text or width.
+    void clipTextFollowsWhatItDraws()
+    {
+        const QFont font = Font::inter(12.5, QFont::Medium);
+        const auto drawn = [&](ClipText& text, const QString& words, double width) {
+            QImage image(200, 80, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            text.draw(painter, QRectF(4, 4, width, 72), words, font, Qt::white, 3);
+            return image;
+        };
+        ClipText kept;
+        drawn(kept, "first words that are copied", 180);
+        for (const auto& [words, width] : {std::pair{QString("second, other words"), 180.0}, {QString("second, other words"), 60.0}}) {
+            ClipText fresh;
+            QCOMPARE(drawn(kept, words, width), drawn(fresh, words, width));
+        }
     }
 
     void clipRowWords()

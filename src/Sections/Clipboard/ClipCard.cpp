@@ -7,7 +7,6 @@
 #include "Model/Font.h"
 #include "Motion/Transaction.h"
 #include "Platform/Clock.h"
-#include "Sections/Clipboard/ClipText.h"
 #include "Sections/Clipboard/RemoveButton.h"
 
 #include <QFontMetricsF>
@@ -154,7 +153,7 @@ void ClipCard::paintContent(QPainter& painter, const QRectF& area)
 {
     switch (item_.kind()) {
     case Clipboard::Kind::text:
-        ClipText::draw(painter, area, item_.preview(), Font::inter(12.5, QFont::Medium), Qt::white, 4, Qt::ElideRight, 3);
+        text_.draw(painter, area, item_.preview(), Font::inter(12.5, QFont::Medium), Qt::white, 4, Qt::ElideRight, 3);
         return;
     case Clipboard::Kind::link: {
         const QFont hostFont = Font::inter(12.5, QFont::DemiBold);
@@ -166,7 +165,7 @@ void ClipCard::paintContent(QPainter& painter, const QRectF& area)
         painter.setPen(Qt::white);
         painter.drawText(hostBox, Qt::AlignLeft | Qt::AlignVCenter,
             QFontMetricsF(hostFont).elidedText(item_.host(), Qt::ElideRight, hostBox.width()));
-        ClipText::draw(painter, area.adjusted(0, line + 6, 0, 0), item_.preview(), Font::inter(11.5, QFont::Medium),
+        text_.draw(painter, area.adjusted(0, line + 6, 0, 0), item_.preview(), Font::inter(11.5, QFont::Medium),
             white(0.6), 2, Qt::ElideMiddle);
         return;
     }
@@ -193,7 +192,7 @@ void ClipCard::paintContent(QPainter& painter, const QRectF& area)
             drawImage(painter, item_.image->preview, QRectF(area.topLeft(), QSizeF(144, 61)), 9);
         return;
     case Clipboard::Kind::file:
-        ClipText::draw(painter, area.adjusted(38, 0, 0, 0), item_.preview(), Font::inter(12.5, QFont::Medium),
+        text_.draw(painter, area.adjusted(38, 0, 0, 0), item_.preview(), Font::inter(12.5, QFont::Medium),
             Qt::white, 3, Qt::ElideMiddle);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "Platform/Scheduler.h"
 #include "Sections/Clipboard/ClipButton.h"
+#include "Sections/Clipboard/ClipText.h"
 #include "Services/Clipboard.h"
 
 #include <QDateTime>
@@ -49,5 +50,6 @@ private:
     Animated<double> confirmation_{this, 0.0};
     RemoveButton* remove_;
     FileThumb* thumb_ = nullptr;
+    ClipText text_;
     std::list<Scheduler::Handle> confirmations_;
 };

@@ -4,12 +4,9 @@
 #include <QPainter>
 #include <QTextLayout>
 
-double ClipText::draw(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
-    const QColor& color, int lines, Qt::TextElideMode elide, double lineSpacing)
+QStringList ClipText::shown(const QString& text, const QFont& font, double width, int lines, Qt::TextElideMode elide)
 {
     const QFontMetricsF metrics(font);
-    const double step = metrics.height() + lineSpacing;
-    // Line feeds are kept as line breaks; other control characters become nothing visible.
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
     QStringList shown;
     for (const QString& paragraph : paragraphs) {
@@ -20,7 +17,7 @@ double ClipText::draw(QPainter& painter, const QRectF& box, const QString& text,
         layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(box.width());
+            line.setLineWidth(width);
             shown.append(paragraph.mid(line.textStart(), line.textLength()));
             if (shown.size() > lines)
                 break;
@@ -34,19 +31,40 @@ double ClipText::draw(QPainter& painter, const QRectF& box, const QString& text,
     const bool cut = shown.size() > lines;
     while (shown.size() > lines)
         shown.removeLast();
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        // A wrapped line keeps the space it broke at, which does not fit: measured with it, a
+        // line whose words fit would be cut.
+        QString line = shown[i];
+        while (!line.isEmpty() && line.back().isSpace())
+            line.chop(1);
+        shown[i] = metrics.elidedText(i == shown.size() - 1 && cut ? line + QStringLiteral("…") : line, elide, width);
+    }
+    return shown;
+}
+
+double ClipText::draw(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
+    const QColor& color, int lines, Qt::TextElideMode elide, double lineSpacing)
+{
+    Key key{text, font, box.width(), lines, elide};
+    if (!(key == key_)) {
+        key_ = std::move(key);
+        laid_.clear();
+        for (const QString& line : shown(text, font, box.width(), lines, elide)) {
+            QStaticText laid(line);
+            laid.setTextFormat(Qt::PlainText);
+            laid.prepare(QTransform(), font);
+            laid_.append(laid);
+        }
+    }
+    const double step = QFontMetricsF(font).height() + lineSpacing;
     painter.save();
     painter.setFont(font);
     painter.setPen(color);
     double y = box.top();
-    for (int i = 0; i < shown.size(); ++i) {
-        QString line = shown[i].trimmed().isEmpty() ? QString() : shown[i];
-        if (i == shown.size() - 1 && cut)
-            line = metrics.elidedText(line + QStringLiteral("…"), elide, box.width());
-        else
-            line = metrics.elidedText(line, elide, box.width());
-        painter.drawText(QPointF(box.left(), y + metrics.ascent()), line);
+    for (const QStaticText& line : laid_) {
+        painter.drawStaticText(QPointF(box.left(), y), line);
         y += step;
     }
     painter.restore();
-    return shown.size() * step - (shown.isEmpty() ? 0 : lineSpacing);
+    return laid_.size() * step - (laid_.isEmpty() ? 0 : lineSpacing);
 }

@@ -3,7 +3,6 @@
 #include "Kit/Symbols.h"
 #include "Model/AppLanguage.h"
 #include "Model/Font.h"
-#include "Sections/Clipboard/ClipText.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -80,7 +79,7 @@ void StripCard::paintEvent(QPaintEvent*)
         painter.setClipRect(body, Qt::IntersectClip);
         painter.drawImage(QRectF(body.center() - QPointF(filled.width() / 2, filled.height() / 2), filled), image);
     } else {
-        ClipText::draw(painter, body.adjusted(10, 10, -10, -10), item_.preview(), Font::inter(11, QFont::Medium),
+        text_.draw(painter, body.adjusted(10, 10, -10, -10), item_.preview(), Font::inter(11, QFont::Medium),
             QColor::fromRgbF(1, 1, 1, 0.9f), 5);
     }
     painter.restore();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Sections/Clipboard/ClipButton.h"
+#include "Sections/Clipboard/ClipText.h"
 #include "Services/Clipboard.h"
 
 // One card of the clipboard strip, 168 × 130: a band in the kind's tint with its symbol (and
@@ -25,4 +26,5 @@ protected:
 
 private:
     Clipboard::Item item_;
+    ClipText text_;
 };
