@@ -5,6 +5,7 @@
 #include "Kit/Symbols.h"
 #include "Model/AppLanguage.h"
 #include "Model/Font.h"
+#include "Motion/Slices.h"
 #include "Motion/Transaction.h"
 #include "Platform/Clock.h"
 #include "Sections/Clipboard/RemoveButton.h"
@@ -115,8 +116,9 @@ void ClipCard::paintEvent(QPaintEvent*)
     dip().apply(painter, frame);
     QPainterPath shape;
     shape.addRoundedRect(frame, 16, 16);
+    // Slice by slice: the rounded card in one fill is more spans than Qt blends on this thread.
+    Slices::paint(painter, frame, Slices::roundRows, [&] { painter.fillPath(shape, white(0.12 + 0.06 * hoverShare())); });
     painter.setClipPath(shape);
-    painter.fillRect(frame, white(0.12 + 0.06 * hoverShare()));
 
     const QFont footerFont = Font::inter(10.5, QFont::Medium);
     const QFontMetricsF footerMetrics(footerFont);
