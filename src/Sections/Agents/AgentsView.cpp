@@ -4,6 +4,7 @@
 #include "Kit/MinLabel.h"
 #include "Model/AppLanguage.h"
 #include "Model/Font.h"
+#include "Motion/Slices.h"
 #include "Motion/Transaction.h"
 #include "Platform/Clock.h"
 #include "Sections/Agents/AgentFigure.h"
@@ -229,7 +230,7 @@ void AgentsView::paintEvent(QPaintEvent*)
         painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::fromLatin1(hours[i]));
     }
 
-    painter.fillRect(shape.divider, white(0.12));
+    Slices::paint(painter, shape.divider, Slices::lineRows, [&] { painter.fillRect(shape.divider, white(0.12)); });
 
     // Today's total.
     painter.setFont(MinLabel::font());

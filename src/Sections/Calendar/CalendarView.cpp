@@ -10,6 +10,7 @@
 #include "Model/Font.h"
 #include "Model/Showcase.h"
 #include "Motion/Motion.h"
+#include "Motion/Slices.h"
 #include "Motion/Transaction.h"
 #include "Motion/TransitionLayer.h"
 #include "Platform/Clock.h"
@@ -451,5 +452,6 @@ void CalendarView::layOut()
 void CalendarView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(QRectF(stripWidth + 20, 6, 1, sectionHeight - 12), QColor::fromRgbF(1, 1, 1, 0.12f));
+    const QRectF divider(stripWidth + 20, 6, 1, sectionHeight - 12);
+    Slices::paint(painter, divider, Slices::lineRows, [&] { painter.fillRect(divider, QColor::fromRgbF(1, 1, 1, 0.12f)); });
 }

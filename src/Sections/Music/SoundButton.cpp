@@ -3,6 +3,7 @@
 #include "Kit/Sign.h"
 #include "Model/AppLanguage.h"
 #include "Motion/Motion.h"
+#include "Motion/Slices.h"
 
 #include <QPainter>
 
@@ -70,7 +71,7 @@ void SoundButton::paintEvent(QPaintEvent*)
     const double idle = 0.12 + 0.08 * h;
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(1, 1, 1, float(idle + (0.95 - idle) * a)));
-    painter.drawRoundedRect(box, 10, 10);
+    Slices::paint(painter, box, Slices::roundRows, [&] { painter.drawRoundedRect(box, 10, 10); });
     const double ink = (0.8 + 0.2 * h) * (1 - a);
     const double shade = 1 - a;
     Sign::paint(painter, glyph_, 16, box, QColor::fromRgbF(float(shade), float(shade), float(shade), float(ink + a)));
