@@ -2,6 +2,7 @@
 
 #include "Kit/Frosted.h"
 #include "Model/Showcase.h"
+#include "Motion/Slices.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -70,22 +71,26 @@ QColor stopAt(const QGradientStops& stops, double at)
 void GlassSurface::paint(QPainter& painter, const QRectF& rect, double level)
 {
     const Shade s = shade(level);
-    painter.save();
-    if (!Showcase::folder()) {
-        painter.save();
-        painter.setOpacity(painter.opacity() * s.backing);
-        QPainterPath area;
-        area.addRect(rect);
-        Frosted::paint(painter, area);
-        painter.restore();
-    }
     QLinearGradient shadeGradient(rect.topLeft(), rect.bottomLeft());
     shadeGradient.setStops(shadeStops(s));
-    painter.fillRect(rect, shadeGradient);
     QLinearGradient sheen(rect.topLeft(), rect.bottomLeft());
     sheen.setStops(sheenStops(s));
-    painter.fillRect(rect, sheen);
-    painter.restore();
+    // Slice by slice: under a rounded clip the fills of a whole island are more spans than Qt
+    // blends on this thread.
+    Slices::paint(painter, rect, Slices::roundRows, [&] {
+        painter.save();
+        if (!Showcase::folder()) {
+            painter.save();
+            painter.setOpacity(painter.opacity() * s.backing);
+            QPainterPath area;
+            area.addRect(rect);
+            Frosted::paint(painter, area);
+            painter.restore();
+        }
+        painter.fillRect(rect, shadeGradient);
+        painter.fillRect(rect, sheen);
+        painter.restore();
+    });
 }
 
 QList<QColor> GlassSurface::layers(double level, double at)

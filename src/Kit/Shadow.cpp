@@ -2,6 +2,7 @@
 
 #include "Kit/Stretch.h"
 #include "Motion/BoxBlur.h"
+#include "Motion/Slices.h"
 
 #include <QPainter>
 
@@ -199,7 +200,8 @@ void Shadow::draw(QPainter& painter, const QPainterPath& shape, const QColor& co
         // Inside the stretch both ways the shadow is one colour.
         const QRectF centre = device(at.x() + blur.split.x(), at.y() + blur.split.y(), 1 + stretch.x(), 1 + stretch.y());
         if (blur.centre.isValid() && centre.intersects(shown))
-            painter.fillRect(centre, blur.centre);
+            for (const QRect& slice : Slices::rows(centre.toRect(), painter))
+                painter.fillRect(slice, blur.centre);
         painter.restore();
     };
     if (!within) {

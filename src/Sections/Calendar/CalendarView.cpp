@@ -120,7 +120,7 @@ protected:
         dip_.apply(painter, QRectF(rect()));
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.2f));
-        painter.drawEllipse(QRectF(rect()));
+        Slices::paint(painter, QRectF(rect()), Slices::roundRows, [&] { painter.drawEllipse(QRectF(rect())); });
         Sign::paint(painter, open_ ? Glyph::close : Glyph::plus, 15, QRectF(rect()), Qt::white);
     }
 

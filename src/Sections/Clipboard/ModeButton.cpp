@@ -3,6 +3,7 @@
 #include "Kit/Sign.h"
 #include "Model/AppLanguage.h"
 #include "Model/Font.h"
+#include "Motion/Slices.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -65,7 +66,7 @@ void ModeButton::paintEvent(QPaintEvent*)
     const QRectF circle(frame.center().x() - side / 2, top, side, side);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(1, 1, 1, float(0.2 + 0.1 * hoverShare())));
-    painter.drawEllipse(circle);
+    Slices::paint(painter, circle, Slices::roundRows, [&] { painter.drawEllipse(circle); });
     Sign::paint(painter, list_ ? Glyph::grid : Glyph::list, 13, circle, Qt::white);
     if (list_)
         return;
