@@ -4,6 +4,63 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <list>
+
+namespace {
+
+// Pictures that transitions were drawn from, with the smaller copies and the searches their
+// frames made of them: a widget that comes in or goes out again as it was (a section opened
+// again) is not shrunk and searched anew. Bounded by their bytes: about a section's picture
+// and the small pieces that come and go with it.
+constexpr qsizetype keptBytes = 4 << 20;
+
+std::list<BoxBlur::Shrunk>& kept()
+{
+    static std::list<BoxBlur::Shrunk> pictures;
+    return pictures;
+}
+
+qsizetype bytes(const BoxBlur::Shrunk& shrunk)
+{
+    qsizetype total = shrunk.picture.sizeInBytes();
+    for (const auto& [factor, copy] : shrunk.copies)
+        total += copy.sizeInBytes();
+    return total;
+}
+
+// `picture` with what was kept of the same pixels.
+BoxBlur::Shrunk withKept(QImage picture)
+{
+    const std::list<BoxBlur::Shrunk>& pictures = kept();
+    const auto same = std::find_if(pictures.begin(), pictures.end(), [&](const BoxBlur::Shrunk& shrunk) {
+        return shrunk.picture.devicePixelRatio() == picture.devicePixelRatio() && shrunk.picture == picture;
+    });
+    if (same != pictures.end())
+        return *same;
+    return {std::move(picture), {}, {}, {}};
+}
+
+void keep(BoxBlur::Shrunk shrunk)
+{
+    if (shrunk.picture.isNull())
+        return;
+    std::list<BoxBlur::Shrunk>& pictures = kept();
+    const qint64 key = shrunk.picture.cacheKey();
+    pictures.remove_if([&](const BoxBlur::Shrunk& old) { return old.picture.cacheKey() == key; });
+    pictures.push_front(std::move(shrunk));
+    qsizetype total = 0;
+    for (auto it = pictures.begin(); it != pictures.end();) {
+        total += bytes(*it);
+        if (total > keptBytes && it != pictures.begin())
+            it = pictures.erase(it);
+        else
+            ++it;
+    }
+}
+
+} // namespace
+
 void Transition::insert(QWidget* widget) const { TransitionLayer::play(widget, insertion, true); }
 
 void Transition::remove(QWidget* widget) const { TransitionLayer::play(widget, removal, false); }
@@ -71,7 +128,7 @@ QImage TransitionLayer::picture(QWidget* widget)
 }
 
 TransitionLayer::TransitionLayer(QWidget* target, QImage picture, BlurFade look, bool inserting)
-    : QWidget(target->parentWidget()), target_(target), picture_{std::move(picture), {}, {}, {}}, look_(look), inserting_(inserting)
+    : QWidget(target->parentWidget()), target_(target), picture_(withKept(std::move(picture))), look_(look), inserting_(inserting)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(target->geometry());
@@ -84,6 +141,8 @@ TransitionLayer::TransitionLayer(QWidget* target, QImage picture, BlurFade look,
             begin();
     });
 }
+
+TransitionLayer::~TransitionLayer() { keep(std::move(picture_)); }
 
 void TransitionLayer::paintEvent(QPaintEvent*)
 {
@@ -100,7 +159,7 @@ void TransitionLayer::begin()
     if (!target_)
         return;
     setGeometry(target_->geometry());
-    picture_ = {picture(target_), {}, {}, {}};
+    picture_ = withKept(picture(target_));
     appear();
 }
 

@@ -29,6 +29,10 @@ public:
     static QImage picture(QWidget* widget);
 
     QWidget* target() const { return target_; }
+    // The picture drawn, with the smaller copies and searches made of it so far.
+    const BoxBlur::Shrunk& shown() const { return picture_; }
+
+    ~TransitionLayer() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -191,6 +191,34 @@ private Q_SLOTS:
         QVERIFY(!leaving);
     }
 
+    // A widget that comes in again as it was is drawn from the smaller copies made of its
+    // picture the last time; one that has changed is pictured and shrunk anew.
+    void anUnchangedPictureKeepsItsCopies()
+    {
+        VirtualFrames frames;
+        Stage stage;
+        const auto comeIn = [&] {
+            stage.card.hide();
+            Motion::focus().insert(&stage.card);
+            frames.advance(0.12);
+            // A blurred frame draws from a smaller copy.
+            stage.shot();
+            const BoxBlur::Shrunk& shown = stage.layer()->shown();
+            const qint64 copy = shown.copies.empty() ? 0 : shown.copies.begin()->second.cacheKey();
+            frames.advance(2);
+            dropDeleted();
+            return copy;
+        };
+        const qint64 first = comeIn();
+        QVERIFY(first != 0);
+        QVERIFY(!stage.layer());
+        QCOMPARE(comeIn(), first);
+        stage.card.resize(240, 150);
+        const qint64 changed = comeIn();
+        QVERIFY(changed != 0);
+        QVERIFY(changed != first);
+    }
+
     void reinsertingReplacesTheLeavingPicture()
     {
         VirtualFrames frames;
