@@ -4,63 +4,6 @@
 
 #include <QPainter>
 
-#include <algorithm>
-#include <list>
-
-namespace {
-
-// Pictures that transitions were drawn from, with the smaller copies and the searches their
-// frames made of them: a widget that comes in or goes out again as it was (a section opened
-// again) is not shrunk and searched anew. Bounded by their bytes: about a section's picture
-// and the small pieces that come and go with it.
-constexpr qsizetype keptBytes = 4 << 20;
-
-std::list<BoxBlur::Shrunk>& kept()
-{
-    static std::list<BoxBlur::Shrunk> pictures;
-    return pictures;
-}
-
-qsizetype bytes(const BoxBlur::Shrunk& shrunk)
-{
-    qsizetype total = shrunk.picture.sizeInBytes();
-    for (const auto& [factor, copy] : shrunk.copies)
-        total += copy.sizeInBytes();
-    return total;
-}
-
-// `picture` with what was kept of the same pixels.
-BoxBlur::Shrunk withKept(QImage picture)
-{
-    const std::list<BoxBlur::Shrunk>& pictures = kept();
-    const auto same = std::find_if(pictures.begin(), pictures.end(), [&](const BoxBlur::Shrunk& shrunk) {
-        return shrunk.picture.devicePixelRatio() == picture.devicePixelRatio() && shrunk.picture == picture;
-    });
-    if (same != pictures.end())
-        return *same;
-    return {std::move(picture), {}, {}, {}};
-}
-
-void keep(BoxBlur::Shrunk shrunk)
-{
-    if (shrunk.picture.isNull())
-        return;
-    std::list<BoxBlur::Shrunk>& pictures = kept();
-    const qint64 key = shrunk.picture.cacheKey();
-    pictures.remove_if([&](const BoxBlur::Shrunk& old) { return old.picture.cacheKey() == key; });
-    pictures.push_front(std::move(shrunk));
-    qsizetype total = 0;
-    for (auto it = pictures.begin(); it != pictures.end();) {
-        total += bytes(*it);
-        if (total > keptBytes && it != pictures.begin())
-            it = pictures.erase(it);
-        else
-            ++it;
-    }
-}
-
-} // namespace
-
 void Transition::insert(QWidget* widget) const { TransitionLayer::play(widget, insertion, true); }
 
 void Transition::remove(QWidget* widget) const { TransitionLayer::play(widget, removal, false); }
@@ -106,8 +49,6 @@ void TransitionLayer::dismiss(QWidget* target, const Transition::Move& move)
     if (QWidget* parent = target->parentWidget()) {
         for (auto* layer : parent->findChildren<TransitionLayer*>(QString(), Qt::FindDirectChildrenOnly)) {
             if (layer->target_ == target) {
-                layer->dismissing_ = true;
-                // A layer dropped before its end leaves the target to the event loop.
                 connect(layer, &QObject::destroyed, target, &QObject::deleteLater);
                 return;
             }
@@ -128,7 +69,7 @@ QImage TransitionLayer::picture(QWidget* widget)
 }
 
 TransitionLayer::TransitionLayer(QWidget* target, QImage picture, BlurFade look, bool inserting)
-    : QWidget(target->parentWidget()), target_(target), picture_(withKept(std::move(picture))), look_(look), inserting_(inserting)
+    : QWidget(target->parentWidget()), target_(target), picture_{std::move(picture), {}, {}, {}}, look_(look), inserting_(inserting)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(target->geometry());
@@ -141,8 +82,6 @@ TransitionLayer::TransitionLayer(QWidget* target, QImage picture, BlurFade look,
             begin();
     });
 }
-
-TransitionLayer::~TransitionLayer() { keep(std::move(picture_)); }
 
 void TransitionLayer::paintEvent(QPaintEvent*)
 {
@@ -159,7 +98,7 @@ void TransitionLayer::begin()
     if (!target_)
         return;
     setGeometry(target_->geometry());
-    picture_ = withKept(picture(target_));
+    picture_ = {picture(target_), {}, {}, {}};
     appear();
 }
 
@@ -178,10 +117,6 @@ void TransitionLayer::ended()
     done_ = true;
     if (inserting_ && target_)
         target_->show();
-    // Deleted in this frame, the target's place is repainted with it instead of in a frame of
-    // its own once the event loop gets to it.
-    if (dismissing_)
-        delete target_.data();
     hide();
     deleteLater();
 }

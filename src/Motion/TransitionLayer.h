@@ -29,10 +29,6 @@ public:
     static QImage picture(QWidget* widget);
 
     QWidget* target() const { return target_; }
-    // The picture drawn, with the smaller copies and searches made of it so far.
-    const BoxBlur::Shrunk& shown() const { return picture_; }
-
-    ~TransitionLayer() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,8 +46,6 @@ private:
     BoxBlur::Shrunk picture_;
     BlurFade look_;
     bool inserting_;
-    // The target goes with the picture.
-    bool dismissing_ = false;
     bool done_ = false;
     Animated<double> progress_{this, 0.0};
 };

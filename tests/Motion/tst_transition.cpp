@@ -174,51 +174,6 @@ private Q_SLOTS:
         QVERIFY(!stage.card.isVisible());
     }
 
-    // A dismissed widget is deleted in the frame its picture ends, not in a later turn of the
-    // event loop that would repaint its place in a frame of its own.
-    void aDismissedWidgetGoesWithItsPicture()
-    {
-        VirtualFrames frames;
-        Stage stage;
-        QPointer<QWidget> leaving = new QWidget(&stage.window);
-        leaving->setGeometry(20, 20, 100, 100);
-        leaving->show();
-        TransitionLayer::dismiss(leaving, {BlurFade{0, 0, 1}, Curve::easeOut(0.1)});
-        frames.advance(0.05);
-        QVERIFY(leaving);
-        QVERIFY(!leaving->isVisible());
-        frames.advance(0.1);
-        QVERIFY(!leaving);
-    }
-
-    // A widget that comes in again as it was is drawn from the smaller copies made of its
-    // picture the last time; one that has changed is pictured and shrunk anew.
-    void anUnchangedPictureKeepsItsCopies()
-    {
-        VirtualFrames frames;
-        Stage stage;
-        const auto comeIn = [&] {
-            stage.card.hide();
-            Motion::focus().insert(&stage.card);
-            frames.advance(0.12);
-            // A blurred frame draws from a smaller copy.
-            stage.shot();
-            const BoxBlur::Shrunk& shown = stage.layer()->shown();
-            const qint64 copy = shown.copies.empty() ? 0 : shown.copies.begin()->second.cacheKey();
-            frames.advance(2);
-            dropDeleted();
-            return copy;
-        };
-        const qint64 first = comeIn();
-        QVERIFY(first != 0);
-        QVERIFY(!stage.layer());
-        QCOMPARE(comeIn(), first);
-        stage.card.resize(240, 150);
-        const qint64 changed = comeIn();
-        QVERIFY(changed != 0);
-        QVERIFY(changed != first);
-    }
-
     void reinsertingReplacesTheLeavingPicture()
     {
         VirtualFrames frames;
