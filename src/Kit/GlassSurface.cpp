@@ -78,7 +78,6 @@ void GlassSurface::paint(QPainter& painter, const QRectF& rect, double level)
     // Slice by slice: under a rounded clip the fills of a whole island are more spans than Qt
     // blends on this thread.
     Slices::paint(painter, rect, Slices::roundRows, [&] {
-        painter.save();
         if (!Showcase::folder()) {
             painter.save();
             painter.setOpacity(painter.opacity() * s.backing);
@@ -89,7 +88,6 @@ void GlassSurface::paint(QPainter& painter, const QRectF& rect, double level)
         }
         painter.fillRect(rect, shadeGradient);
         painter.fillRect(rect, sheen);
-        painter.restore();
     });
 }
 
