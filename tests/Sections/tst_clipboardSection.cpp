@@ -28,6 +28,8 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <cmath>
+
 namespace {
 
 QByteArray png(int width, int height)
@@ -735,6 +737,42 @@ private Q_SLOTS:
             ClipText fresh;
             QCOMPARE(drawn(kept, words, width), drawn(fresh, words, width));
         }
+    }
+
+    // A card's text area holds about three and a third lines: the fourth, cut in half, is left
+    // out rather than drawn over the footer; a box that holds four whole lines shows them.
+    void clipTextFitsItsBox_data()
+    {
+        QTest::addColumn<double>("linesHeld");
+        QTest::addColumn<int>("drawn");
+        QTest::addColumn<bool>("fills");
+        QTest::newRow("three and a third") << 3.35 << 3 << true;
+        QTest::newRow("four whole") << 4.0 << 4 << true;
+        QTest::newRow("less than one") << 0.5 << 1 << false;
+    }
+
+    void clipTextFitsItsBox()
+    {
+        QFETCH(double, linesHeld);
+        QFETCH(int, drawn);
+        QFETCH(bool, fills);
+        const QFont font = Font::inter(12.5, QFont::Medium);
+        const double spacing = 3;
+        const double step = QFontMetricsF(font).height() + spacing;
+        const QRectF box(4, 4, 150, linesHeld * step - spacing);
+        QImage image(160, 120, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        const QString words = "one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
+                              "fifteen sixteen seventeen eighteen nineteen twenty";
+        const double used = ClipText().draw(painter, box, words, font, Qt::white, 4, Qt::ElideRight, spacing);
+        painter.end();
+        QCOMPARE(used, drawn * step - spacing);
+        if (!fills)
+            return;
+        for (int y = int(std::ceil(box.bottom())) + 1; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                QCOMPARE(image.pixelColor(x, y), QColor(Qt::black));
     }
 
     void clipRowWords()

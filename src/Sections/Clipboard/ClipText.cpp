@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
+
 QStringList ClipText::shown(const QString& text, const QFont& font, double width, int lines, Qt::TextElideMode elide)
 {
     const QFontMetricsF metrics(font);
@@ -45,6 +47,9 @@ QStringList ClipText::shown(const QString& text, const QFont& font, double width
 double ClipText::draw(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
     const QColor& color, int lines, Qt::TextElideMode elide, double lineSpacing)
 {
+    const double step = QFontMetricsF(font).height() + lineSpacing;
+    // A line the box cannot hold whole is left out, and the last one shown ends in an ellipsis.
+    lines = std::clamp(int((box.height() + lineSpacing) / step), 1, std::max(lines, 1));
     Key key{text, font, box.width(), lines, elide};
     if (!(key == key_)) {
         key_ = std::move(key);
@@ -56,7 +61,6 @@ double ClipText::draw(QPainter& painter, const QRectF& box, const QString& text,
             laid_.append(laid);
         }
     }
-    const double step = QFontMetricsF(font).height() + lineSpacing;
     painter.save();
     painter.setFont(font);
     painter.setPen(color);

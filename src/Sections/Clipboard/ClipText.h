@@ -11,7 +11,7 @@
 class QPainter;
 
 // Outside text (what was copied, file names) drawn as plain text: wrapped into at most `lines`
-// lines inside `box`, the last line cut with an ellipsis at `elide`. A card repaints with every
+// lines, and no more than `box` holds whole, the last line cut with an ellipsis at `elide`. A card repaints with every
 // frame of its hover and of the island's opening: the lines are laid out once for a text, font
 // and width, and drawn again from that layout.
 class ClipText {
