@@ -6,6 +6,14 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+// How far a rolling character travels, as a share of the line's height.
+constexpr double travelShare = 0.8;
+
+} // namespace
 
 RollingText::RollingText(QWidget* owner, const QString& text) : from_(text), to_(text), progress_(owner, 1.0) {}
 
@@ -30,6 +38,8 @@ void RollingText::setText(const QString& text, const Curve& curve)
     // A change in mid-roll starts from the text it was heading for.
     from_ = to_;
     to_ = text;
+    if (shownRatio_ > 0)
+        progress_.setTolerance(unseen / (reach(places(shownFont_)) * shownRatio_));
     progress_.snap(0.0);
     progress_.set(1.0, curve);
 }
@@ -74,8 +84,23 @@ const RollingText::Places& RollingText::places(const QFont& font) const
     return places_;
 }
 
+double RollingText::reach(const Places& at)
+{
+    // A staying character moves by the change of its place in its text, plus that of the text's
+    // start, which is at most the change of the text's width whatever the alignment.
+    double farthest = QFontMetricsF(at.font).height() * travelShare;
+    const double startMoves = std::abs(at.toX.last() - at.fromX.last());
+    for (const Slot& slot : slots(at.from, at.to)) {
+        if (slot.from >= 0 && slot.to >= 0)
+            farthest = std::max(farthest, std::abs(at.toX[slot.to] - at.fromX[slot.from]) + startMoves);
+    }
+    return farthest;
+}
+
 void RollingText::paint(QPainter& painter, const QRectF& rect, Qt::Alignment alignment) const
 {
+    shownFont_ = painter.font();
+    shownRatio_ = painter.device()->devicePixelRatioF();
     const double progress = progress_.value();
     if (!progress_.moving() || from_ == to_) {
         painter.drawText(rect, int(alignment), to_);
@@ -96,7 +121,7 @@ void RollingText::paint(QPainter& painter, const QRectF& rect, Qt::Alignment ali
         : (alignment & Qt::AlignBottom)                    ? rect.bottom() - metrics.descent()
                                                             : rect.center().y() + (metrics.ascent() - metrics.descent()) / 2;
     // Characters roll within the line, as in a counter's window.
-    const double travel = metrics.height() * 0.8 * (down_ ? -1 : 1);
+    const double travel = metrics.height() * travelShare * (down_ ? -1 : 1);
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
     const double t = std::clamp(progress, 0.0, 1.0);

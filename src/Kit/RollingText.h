@@ -55,10 +55,19 @@ private:
         QList<double> toX;
     };
     const Places& places(const QFont& font) const;
+    // The farthest, in points, any character of a roll between the texts of `at` moves.
+    static double reach(const Places& at);
+
+    // How far, in device pixels, a frame of the roll may move a character unseen: a roll ends
+    // there, and the window leaves out frames that move less.
+    static constexpr double unseen = 0.25;
 
     QString from_;
     QString to_;
     bool down_ = false;
     Animated<double> progress_;
     mutable Places places_;
+    // The font and pixel ratio the text was last drawn in; no ratio before the first drawing.
+    mutable QFont shownFont_;
+    mutable double shownRatio_ = 0;
 };

@@ -106,6 +106,10 @@ public:
     // distance, never coarser than 0.01; an owner that knows what a step of the value shows
     // gives the most that cannot be seen.
     void setTolerance(double tolerance) { fixedTolerance_ = tolerance; }
+    // Seconds between the frames a move needs; 0, the default, every display frame. A slow
+    // steady move that shows only every few frames sets it, so that its window wakes no more
+    // often than it shows.
+    void setPace(double seconds) { pace_ = seconds; }
 
 private:
     // Moves by less than a device pixel's worth (twice the most that cannot be seen) do not show
@@ -121,6 +125,8 @@ private:
         return std::all_of(start_.begin(), start_.end(),
             [&](const Curve::State& start) { return curve_.atRest(start, time - startTime_, tolerance_); });
     }
+
+    double pace() const override { return pace_; }
 
     bool step(double now) override
     {
@@ -159,6 +165,7 @@ private:
     double startTime_ = 0;
     double tolerance_ = 0;
     double fixedTolerance_ = 0;
+    double pace_ = 0;
     bool moving_ = false;
     std::function<void()> onChange_;
 };

@@ -1,5 +1,6 @@
 #include "Kit/RollingText.h"
 #include "Motion/Motion.h"
+#include "Motion/Ticker.h"
 #include "Motion/Transaction.h"
 #include "fakes/Render.h"
 #include "fakes/VirtualFrames.h"
@@ -106,6 +107,40 @@ private Q_SLOTS:
         QCOMPARE(after, Render::toImage(plain));
         QVERIFY(middle != before);
         QVERIFY(middle != after);
+    }
+
+    // On a window that leaves out unseen frames, every frame of a roll shows a new picture:
+    // none moves a character by less than can be seen, and the roll ends once what is left of it
+    // cannot be seen.
+    void rollShowsOnlyFramesThatMove()
+    {
+        VirtualFrames frames;
+        Line line;
+        Ticker::of(&line).setLeavesOutUnseen(true);
+        line.show();
+        QImage shown = Render::toImage(line);
+        int steps = 0;
+        int unchanged = 0;
+        line.text.onChange([&] { ++steps; });
+        withAnimation(Motion::soft, [&] { line.text.setText("10:00"); });
+        double took = 0;
+        while (line.text.rolling() && took < 2) {
+            const int before = steps;
+            frames.advance(1.0 / 60);
+            took += 1.0 / 60;
+            if (steps == before)
+                continue;
+            const QImage now = Render::toImage(line);
+            unchanged += now == shown;
+            shown = now;
+        }
+        QVERIFY(!line.text.rolling());
+        QCOMPARE(unchanged, 0);
+        QVERIFY2(took < 0.35, qPrintable(QString::number(took)));
+        Line plain;
+        withoutAnimation([&] { plain.text.setText("10:00"); });
+        plain.show();
+        QCOMPARE(shown, Render::toImage(plain));
     }
 };
 

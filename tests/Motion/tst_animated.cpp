@@ -209,6 +209,23 @@ private Q_SLOTS:
         QCOMPARE(frames.runningCount(), 0);
     }
 
+    // A value given a pace is stepped at it, and still ends on its target.
+    void aPacedValueStepsAtItsPace()
+    {
+        VirtualFrames frames(1.0 / 60);
+        QWidget window;
+        Animated<double> x(&window, 0);
+        x.setPace(0.1);
+        int steps = 0;
+        x.onChange([&] { ++steps; });
+        x.set(1, Curve::linear(1.0));
+        frames.advance(0.5);
+        QCOMPARE(steps, 5);
+        frames.advance(1);
+        QVERIFY(!x.moving());
+        QCOMPARE(x.value(), 1.0);
+    }
+
     // A window that leaves out unseen frames steps its values only in frames where one has
     // moved by a device pixel's worth (twice its tolerance) since the last frame shown, or comes
     // to rest there; it rests exactly when a window that shows every frame does.

@@ -1,6 +1,7 @@
 #include "Kit/SymbolButton.h"
 #include "Model/AppLanguage.h"
 #include "Motion/Motion.h"
+#include "Motion/Ticker.h"
 #include "Sections/Home/AreaGraph.h"
 #include "Sections/Home/HoldButton.h"
 #include "Sections/Home/PulseWidget.h"
@@ -451,6 +452,9 @@ private Q_SLOTS:
         // 76 points hold 40 samples 3.2 points apart: a quarter pixel is 1/12.8 of the glide.
         const double ratio = view.devicePixelRatioF();
         const double quarter = AreaGraph::unseen / (AreaGraph::step(76, 40) * ratio);
+        // The glide, a second long, asks for a frame only as often as it moves a quarter pixel.
+        frames.advance(1.0 / 60);
+        QCOMPARE(Ticker::of(&view).interval(), quarter);
         int frameCount = 0;
         while (view.graph.shift() > 0 && frameCount < 120) {
             frames.advance(1.0 / 60);

@@ -55,7 +55,8 @@ void AreaGraph::setValues(const QList<double>& values, int filled)
 void AreaGraph::glided()
 {
     const double moved = std::abs(shift_.value() - askedShift_) * step(frame_.width(), int(values_.size())) * ratio_;
-    if (shift_.moving() && moved < unseen)
+    // A frame of the glide's own pace may come a little early: it moved nearly `unseen`.
+    if (shift_.moving() && moved < unseen / 2)
         return;
     askedShift_ = shift_.value();
     if (frame_.isEmpty())
@@ -82,6 +83,8 @@ void AreaGraph::paint(QPainter& painter, const QRectF& frame)
     if (samples.isEmpty())
         return;
     const double gap = step(frame.width(), int(values_.size()));
+    // A glide moves the graph one gap a second.
+    shift_.setPace(unseen / (gap * ratio));
     const double canvasWidth = frame.width() + gap;
     const double canvasHeight = frame.height();
 

@@ -12,8 +12,10 @@ class QPainter;
 // A scrolling area graph of the last samples, oldest first: a soft line over a fading fill.
 // About the last 24 of 40 samples fit; each new sample glides the graph left by one step over
 // a second instead of jumping.
-// Its owner paints it into a frame of its choosing, in the owner's own coordinates; a frame of
-// the glide repaints that frame only, and only once the graph has moved `unseen` or more.
+// Its owner paints it into a frame of its choosing, in the owner's own coordinates; the glide
+// asks for a frame each time it has moved `unseen`, and a frame repaints that frame only, and
+// only once the graph has moved half that or more (frames that other motions of the window ask
+// for come more often).
 class AreaGraph {
 public:
     AreaGraph(QWidget* owner, const QColor& color);
@@ -30,7 +32,7 @@ public:
     // its right edge); none when fewer than two are drawn.
     static QList<QPointF> points(const QList<double>& values, int filled, double width, double height);
 
-    // How far, in device pixels, the glide may move the graph before it is drawn again.
+    // How far, in device pixels, the glide moves the graph between two of its frames.
     static constexpr double unseen = 0.25;
 
     void paint(QPainter& painter, const QRectF& frame);
