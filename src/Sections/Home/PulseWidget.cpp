@@ -5,7 +5,6 @@
 #include "Model/Font.h"
 #include "Model/HomeLayout.h"
 #include "Motion/Motion.h"
-#include "Motion/Slices.h"
 #include "Sections/Home/AreaGraph.h"
 #include "Services/Battery.h"
 #include "Services/Pulse.h"
@@ -146,17 +145,7 @@ void PulseWidget::paintCard(QPainter& painter, const QRegion& exposed, const QRe
 {
     if (!exposed.intersects(card.toAlignedRect()))
         return;
-    QPainterPath shape;
-    shape.addRoundedRect(card, radius, radius);
-    QLinearGradient fill(card.topLeft(), card.bottomLeft());
-    fill.setColorAt(0, white(0.075));
-    fill.setColorAt(1, white(0.035));
-    painter.fillPath(shape, fill);
-    QPainterPath inner;
-    inner.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
-    // Slices beyond the exposed rows would draw nothing.
-    Slices::paint(painter, card.intersected(exposed.boundingRect()), Slices::roundRows,
-        [&] { painter.strokePath(inner, QPen(white(0.07), 1)); });
+    painter.drawImage(card.topLeft(), cardPicture(card.size(), painter.device()->devicePixelRatioF()));
 
     const QRectF header = headerRect(card);
     if (exposed.intersects(header.toAlignedRect()))
@@ -165,6 +154,8 @@ void PulseWidget::paintCard(QPainter& painter, const QRegion& exposed, const QRe
     const QRectF graphFrame = card.adjusted(9, headerHeight + 1 + 8, -9, 0);
     if (!exposed.intersects(graphFrame.toAlignedRect()))
         return;
+    QPainterPath shape;
+    shape.addRoundedRect(card, radius, radius);
     painter.save();
     painter.setClipPath(shape);
     graph.paint(painter, graphFrame);
@@ -187,8 +178,30 @@ void PulseWidget::paintHeader(QPainter& painter, const QRegion& exposed, const Q
     painter.setFont(Font::inter(12.5, QFont::Bold));
     painter.setPen(color);
     value.paint(painter, valueRect(header), Qt::AlignRight | Qt::AlignVCenter);
+}
 
-    painter.fillRect(QRectF(header.left() + inset, header.top() + headerHeight, header.width() - 2 * inset, 1), white(0.07));
+const QImage& PulseWidget::cardPicture(QSizeF size, double ratio)
+{
+    const QSize pixels = (size * ratio).toSize();
+    if (cardPicture_.size() == pixels && cardPicture_.devicePixelRatio() == ratio)
+        return cardPicture_;
+    cardPicture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    cardPicture_.setDevicePixelRatio(ratio);
+    cardPicture_.fill(Qt::transparent);
+    QPainter painter(&cardPicture_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card(QPointF(0, 0), size);
+    QPainterPath shape;
+    shape.addRoundedRect(card, radius, radius);
+    QLinearGradient fill(card.topLeft(), card.bottomLeft());
+    fill.setColorAt(0, white(0.075));
+    fill.setColorAt(1, white(0.035));
+    painter.fillPath(shape, fill);
+    QPainterPath inner;
+    inner.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    painter.strokePath(inner, QPen(white(0.07), 1));
+    painter.fillRect(QRectF(inset, headerHeight, size.width() - 2 * inset, 1), white(0.07));
+    return cardPicture_;
 }
 
 void PulseWidget::paintEvent(QPaintEvent* event)
