@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <pty.h>
+#include <sched.h>
+#include <sys/mman.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,12 +34,40 @@ void tell(int report, TerminalProcess::Problem::Step step, int error)
     }
 }
 
-// Runs in the forked child: only async-signal-safe calls from here on.
-[[noreturn]] void becomeChild(const char* executable, char* const* argv, char* const* envp,
-    const char* folder, int report, pid_t parent)
+// What the child is given. It is set up before the child starts, as the child may not allocate.
+struct Plan {
+    const char* executable;
+    char* const* argv;
+    char* const* envp;
+    const char* folder;
+    int terminal; // the pseudo-terminal's far side
+    int report;
+    pid_t parent;
+};
+
+// Runs in the child, on the parent's memory until exec: only async-signal-safe calls from here
+// on, and nothing that the parent would see changed.
+int becomeChild(void* planned)
 {
-    // Nothing the parent holds open leaks into the program; the report pipe is already
-    // close-on-exec and stays usable until exec.
+    const Plan& plan = *static_cast<const Plan*>(planned);
+    // Every signal stays blocked until the handlers are back to their defaults: a handler of the
+    // parent's would run on the parent's memory.
+    struct sigaction standard = {};
+    standard.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+        ::sigaction(signal, &standard, nullptr);
+    // A session of its own, with the terminal as its controlling terminal and standard streams.
+    if (::setsid() < 0 || ::ioctl(plan.terminal, TIOCSCTTY, 0) != 0) {
+        tell(plan.report, TerminalProcess::Problem::OpenTerminal, errno);
+        ::_exit(127);
+    }
+    for (int stream = 0; stream <= 2; ++stream) {
+        ::dup2(plan.terminal, stream);
+        // The terminal may itself be one of them, which dup2 leaves close-on-exec.
+        ::fcntl(stream, F_SETFD, 0);
+    }
+    // Nothing the parent holds open leaks into the program (the terminal's far side included);
+    // the report pipe is already close-on-exec and stays usable until exec.
     if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
         const long last = qMin(::sysconf(_SC_OPEN_MAX), 65536L);
         for (int fd = 3; fd < last; ++fd)
@@ -46,19 +76,37 @@ void tell(int report, TerminalProcess::Problem::Step step, int error)
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    struct sigaction standard = {};
-    standard.sa_handler = SIG_DFL;
-    for (int signal = 1; signal < NSIG; ++signal)
-        ::sigaction(signal, &standard, nullptr);
     // The program's end hangs up on the shell, as closing a terminal does: it saves its history
     // and hangs up on its jobs.
-    ChildTie::arm(parent, SIGHUP);
+    ChildTie::arm(plan.parent, SIGHUP);
 
-    if (*folder && ::chdir(folder) != 0)
-        tell(report, TerminalProcess::Problem::EnterFolder, errno);
-    ::execve(executable, argv, envp);
-    tell(report, TerminalProcess::Problem::Execute, errno);
+    if (*plan.folder && ::chdir(plan.folder) != 0)
+        tell(plan.report, TerminalProcess::Problem::EnterFolder, errno);
+    ::execve(plan.executable, plan.argv, plan.envp);
+    tell(plan.report, TerminalProcess::Problem::Execute, errno);
     ::_exit(127);
+}
+
+// Starts `plan` in a child that shares this process's memory until it execs, as a spawn does,
+// and waits for that: forking would copy the page tables of the whole program and leave every
+// page of it to be faulted in again as it is next written.
+pid_t spawn(Plan& plan)
+{
+    // The child's own stack; it needs little.
+    constexpr size_t stackSize = 64 * 1024;
+    void* stack = ::mmap(nullptr, stackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (stack == MAP_FAILED)
+        return -1;
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &before);
+    const pid_t pid = ::clone(becomeChild, static_cast<char*>(stack) + stackSize, CLONE_VM | CLONE_VFORK | SIGCHLD, &plan);
+    const int error = errno;
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ::munmap(stack, stackSize);
+    errno = error;
+    return pid;
 }
 
 std::vector<char*> pointers(std::vector<QByteArray>& strings)
@@ -88,7 +136,7 @@ std::vector<TerminalProcess::Problem> TerminalProcess::start(const Launch& launc
     abandon();
     ++generation_;
 
-    // Everything the child needs is built before fork: the child may not allocate.
+    // Everything the child needs is built before it starts: the child may not allocate.
     const QByteArray executable = QFile::encodeName(launch.executable);
     const QByteArray folder = QFile::encodeName(launch.folder);
     std::vector<QByteArray> arguments{
@@ -111,18 +159,26 @@ std::vector<TerminalProcess::Problem> TerminalProcess::start(const Launch& launc
     size.ws_col = static_cast<unsigned short>(launch.columns);
     size.ws_row = static_cast<unsigned short>(launch.rows);
     int master = -1;
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
-    if (pid == 0)
-        becomeChild(executable.constData(), argv.data(), envp.data(), folder.constData(), report[1], parent);
-    const int forkError = errno;
+    int terminal = -1;
+    if (::openpty(&master, &terminal, nullptr, nullptr, &size) != 0) {
+        const int openError = errno;
+        ::close(report[0]);
+        ::close(report[1]);
+        return failedToOpen(openError);
+    }
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(terminal, F_SETFD, FD_CLOEXEC);
+    Plan plan{executable.constData(), argv.data(), envp.data(), folder.constData(), terminal, report[1], ::getpid()};
+    const pid_t pid = spawn(plan);
+    const int spawnError = errno;
     ::close(report[1]);
+    ::close(terminal);
     if (pid < 0) {
         ::close(report[0]);
-        return failedToOpen(forkError);
+        ::close(master);
+        return failedToOpen(spawnError);
     }
 
-    ::fcntl(master, F_SETFD, FD_CLOEXEC);
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
 
     // The pipe reaches its end when exec succeeds or the child gives up.

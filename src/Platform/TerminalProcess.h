@@ -44,7 +44,7 @@ public:
     ~TerminalProcess() override;
 
     // Starts the child. Problems met on the way are returned in order; a child that could not
-    // run its executable exits with 127 as a shell would, and one that could not be forked
+    // run its executable exits with 127 as a shell would, and one that could not be started
     // reports its end with no code on the next event-loop turn.
     std::vector<Problem> start(const Launch& launch);
     void write(const QByteArray& bytes);

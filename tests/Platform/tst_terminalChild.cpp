@@ -7,7 +7,11 @@
 
 #include <random>
 
+#include <cstring>
+
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 // Child processes on the view's pseudo-terminal.
@@ -228,6 +232,29 @@ private Q_SLOTS:
             std::optional<int>(0));
         ::close(open);
         QCOMPARE(view.lineText(0), QStringLiteral("0 1 2"));
+    }
+
+    // Starting a child leaves the program's memory alone: a forked child would make every page
+    // of it copy-on-write, each faulted in again as the program next writes it.
+    void startingAChildLeavesTheProgramsMemoryAlone()
+    {
+        constexpr size_t size = 64 << 20;
+        void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        QVERIFY(memory != MAP_FAILED);
+        // In small pages, one fault each.
+        ::madvise(memory, size, MADV_NOHUGEPAGE);
+        std::memset(memory, 1, size);
+        TerminalView view;
+        view.resize(600, 300);
+        rusage before{};
+        ::getrusage(RUSAGE_SELF, &before);
+        QCOMPARE(runToEnd(view, QStringLiteral("echo started")), std::optional<int>(0));
+        std::memset(memory, 2, size);
+        rusage after{};
+        ::getrusage(RUSAGE_SELF, &after);
+        ::munmap(memory, size);
+        const long faults = after.ru_minflt - before.ru_minflt;
+        QVERIFY2(faults < long(size / 4096 / 8), qPrintable(QString::number(faults)));
     }
 
     void replacedChildIsHungUpOnAndReaped()
