@@ -14,6 +14,7 @@ quill_sources(quillmere_core
   GlyphShape.cpp GlyphShape.h
   HoverButton.cpp HoverButton.h
   IslandButton.cpp IslandButton.h
+  KeptPicture.cpp KeptPicture.h
   LevelMeter.cpp LevelMeter.h
   LoadingBar.cpp LoadingBar.h
   Marquee.cpp Marquee.h

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Kit/Shadow.h"
-#include "Settings/KeptPicture.h"
+#include "Kit/KeptPicture.h"
 
 #include <QPointF>
 

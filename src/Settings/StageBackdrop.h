@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Settings/KeptPicture.h"
+#include "Kit/KeptPicture.h"
 
 #include <QColor>
 #include <QImage>

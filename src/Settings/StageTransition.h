@@ -3,7 +3,7 @@
 #include "Motion/Animated.h"
 #include "Motion/BoxBlur.h"
 #include "Motion/Transition.h"
-#include "Settings/KeptPicture.h"
+#include "Kit/KeptPicture.h"
 
 #include <QRectF>
 #include <QRegion>

@@ -23,7 +23,6 @@ quill_sources(quillmere_core
   Ink.cpp Ink.h
   InsidePreview.cpp InsidePreview.h
   IslandPicture.cpp IslandPicture.h
-  KeptPicture.cpp KeptPicture.h
   LanguageChip.cpp LanguageChip.h
   LiveDemo.cpp LiveDemo.h
   LivePage.cpp LivePage.h

@@ -145,7 +145,7 @@ void PulseWidget::paintCard(QPainter& painter, const QRegion& exposed, const QRe
 {
     if (!exposed.intersects(card.toAlignedRect()))
         return;
-    painter.drawImage(card.topLeft(), cardPicture(card.size(), painter.device()->devicePixelRatioF()));
+    cardPicture_.paint(painter, card.topLeft(), card.size(), [&](QPainter& into) { paintCardBack(into, card.size()); });
 
     const QRectF header = headerRect(card);
     if (exposed.intersects(header.toAlignedRect()))
@@ -180,15 +180,8 @@ void PulseWidget::paintHeader(QPainter& painter, const QRegion& exposed, const Q
     value.paint(painter, valueRect(header), Qt::AlignRight | Qt::AlignVCenter);
 }
 
-const QImage& PulseWidget::cardPicture(QSizeF size, double ratio)
+void PulseWidget::paintCardBack(QPainter& painter, QSizeF size)
 {
-    const QSize pixels = (size * ratio).toSize();
-    if (cardPicture_.size() == pixels && cardPicture_.devicePixelRatio() == ratio)
-        return cardPicture_;
-    cardPicture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    cardPicture_.setDevicePixelRatio(ratio);
-    cardPicture_.fill(Qt::transparent);
-    QPainter painter(&cardPicture_);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card(QPointF(0, 0), size);
     QPainterPath shape;
@@ -201,7 +194,6 @@ const QImage& PulseWidget::cardPicture(QSizeF size, double ratio)
     inner.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
     painter.strokePath(inner, QPen(white(0.07), 1));
     painter.fillRect(QRectF(inset, headerHeight, size.width() - 2 * inset, 1), white(0.07));
-    return cardPicture_;
 }
 
 void PulseWidget::paintEvent(QPaintEvent* event)

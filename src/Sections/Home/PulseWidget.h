@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Kit/KeptPicture.h"
 #include "Kit/RollingText.h"
 #include "Sections/Home/AreaGraph.h"
 
 #include <QColor>
-#include <QImage>
 #include <QWidget>
 
 class Battery;
@@ -49,9 +49,8 @@ private:
     // being the card's top.
     void paintHeader(QPainter& painter, const QRegion& exposed, const QRectF& header, const QString& symbol,
         const RollingText& value, const QColor& color) const;
-    // A card's background, its border and the line under its header, which never change: a
-    // frame of a roll or a glide repaints a small part of a card.
-    const QImage& cardPicture(QSizeF size, double ratio);
+    // A card's background, its border and the line under its header, at the origin.
+    static void paintCardBack(QPainter& painter, QSizeF size);
     // Where a card's percentage stands.
     QRect valueArea(int index) const;
     Power power() const;
@@ -70,5 +69,7 @@ private:
     // While the widget takes the values it is made with or appears with: nothing rolls to them.
     bool settling_ = true;
     bool hasBattery_ = false;
-    QImage cardPicture_;
+    // What paintCardBack() draws, which never changes: a frame of a roll or a glide repaints
+    // a small part of a card.
+    KeptPicture cardPicture_;
 };

@@ -54,6 +54,20 @@ void DropWell::leaveEvent(QEvent* event)
     QAbstractButton::leaveEvent(event);
 }
 
+void DropWell::paintDashes(QPainter& painter, const QRectF& box, double opacity, double phase)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double line = 1.5;
+    QPen pen(QColor::fromRgbF(1, 1, 1, float(opacity)), line, Qt::CustomDashLine, Qt::RoundCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    // Dashes are counted in line widths.
+    pen.setDashPattern({4 / line, 5 / line});
+    pen.setDashOffset(phase / line);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(SmoothCorners::path(box.adjusted(line / 2, line / 2, -line / 2, -line / 2), 18 - line / 2));
+}
+
 void DropWell::paintEvent(QPaintEvent*)
 {
     const double heat = std::clamp(heat_.value(), 0.0, 1.0);
@@ -68,15 +82,13 @@ void DropWell::paintEvent(QPaintEvent*)
     const double fill = mix(0.05 * hover, 0.12, heat);
     if (fill > 0)
         painter.fillPath(SmoothCorners::path(box, 18), QColor::fromRgbF(1, 1, 1, float(fill)));
-    const double line = 1.5;
-    QPen pen(QColor::fromRgbF(1, 1, 1, float(mix(0.4, 0.85, heat))), line, Qt::CustomDashLine, Qt::RoundCap, Qt::MiterJoin);
-    pen.setMiterLimit(10);
-    // Dashes are counted in line widths.
-    pen.setDashPattern({4 / line, 5 / line});
-    pen.setDashOffset(phase() / line);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(SmoothCorners::path(box.adjusted(line / 2, line / 2, -line / 2, -line / 2), 18 - line / 2));
+    const double phase = this->phase();
+    // At rest the dashes stand still: copied from a picture rather than stroked anew.
+    if (heat == 0 && phase == 0 && painter.transform().type() <= QTransform::TxTranslate)
+        restingDashes_.paint(painter, box.topLeft(), box.size(),
+            [&](QPainter& into) { paintDashes(into, QRectF(QPointF(0, 0), box.size()), 0.4, 0); });
+    else
+        paintDashes(painter, box, mix(0.4, 0.85, heat), phase);
 
     // The glyph over the title, centred together.
     const double ink = mix(mix(0.6, 0.85, hover), 1.0, heat);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Kit/DipStyle.h"
+#include "Kit/KeptPicture.h"
 #include "Motion/Animated.h"
 #include "Motion/FrameLoop.h"
 
@@ -25,6 +26,9 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // The dashed border at `opacity`, its dashes moved along by `phase`.
+    static void paintDashes(QPainter& painter, const QRectF& box, double opacity, double phase);
+
     bool hot_ = false;
     Animated<double> heat_{this, 0.0};
     Animated<double> hover_{this, 0.0};
@@ -32,4 +36,6 @@ private:
     FrameLoop march_{this};
     Animated<double> settle_{this, 0.0};
     DipStyle dip_{this};
+    // The border at rest, drawn once per size: its many dashes are costly to stroke.
+    KeptPicture restingDashes_;
 };

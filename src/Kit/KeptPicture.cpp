@@ -1,4 +1,4 @@
-#include "Settings/KeptPicture.h"
+#include "Kit/KeptPicture.h"
 
 #include <QPaintEngine>
 #include <QPainter>
