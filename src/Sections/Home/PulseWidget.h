@@ -45,8 +45,7 @@ private:
     // Draws what of a card lies in `exposed`: a frame of a graph's glide repaints the graph alone.
     void paintCard(QPainter& painter, const QRegion& exposed, const QRectF& card, const QString& symbol,
         const RollingText& value, const QColor& color, AreaGraph& graph);
-    // What of the symbol, the percentage and the line under them lies in `exposed`, `header`
-    // being the card's top.
+    // What of the symbol and the percentage lies in `exposed`, `header` being the card's top.
     void paintHeader(QPainter& painter, const QRegion& exposed, const QRectF& header, const QString& symbol,
         const RollingText& value, const QColor& color) const;
     // A card's background, its border and the line under its header, at the origin.
