@@ -47,10 +47,7 @@ bool sameText(const Clipboard::Item& a, const Clipboard::Item& b)
 
 Clipboard::Item sample(const QString& text, double age)
 {
-    Clipboard::Item item;
-    item.id = QUuid::createUuid();
-    item.text = text;
-    item.canonical = canonicalOf(text);
+    Clipboard::Item item(text);
     item.date = Clock::now().addMSecs(qint64(-age * 1000));
     return item;
 }
@@ -78,17 +75,19 @@ QByteArray gradientSquare()
 
 } // namespace
 
-Clipboard::Kind Clipboard::Item::kind() const
+Clipboard::Item::Item(const QString& copied) : id(QUuid::createUuid()), text(copied), canonical(canonicalOf(copied))
 {
-    if (image)
-        return Kind::image;
-    if (!files.isEmpty())
-        return Kind::file;
     if (color())
-        return Kind::color;
-    if (!text || text->contains(QLatin1Char(' ')))
-        return Kind::text;
-    return host().isEmpty() ? Kind::text : Kind::link;
+        kind_ = Kind::color;
+    else if (!copied.contains(QLatin1Char(' ')) && !host().isEmpty())
+        kind_ = Kind::link;
+}
+
+Clipboard::Item::Item(const QList<QUrl>& copiedFiles) : id(QUuid::createUuid()), files(copiedFiles), kind_(Kind::file) {}
+
+Clipboard::Item::Item(std::shared_ptr<const Image> copiedImage)
+    : id(QUuid::createUuid()), image(std::move(copiedImage)), kind_(Kind::image)
+{
 }
 
 QString Clipboard::Item::host() const
@@ -228,21 +227,15 @@ std::optional<Clipboard::Item> Clipboard::itemOf(const Pasteboard::Content& cont
     for (const QString& type : content.types)
         if (skipped().contains(type))
             return std::nullopt;
-    Item item;
-    item.id = QUuid::createUuid();
-    if (!content.files.isEmpty()) {
-        item.files = content.files;
-    } else if (content.text && !headOf(*content.text).trimmed().isEmpty()) {
-        item.text = content.text;
-        item.canonical = canonicalOf(*content.text);
-    } else if (!content.image.isEmpty()) {
-        item.image = picture(content.image, content.imageType);
-        if (!item.image)
-            return std::nullopt;
-    } else {
-        return std::nullopt;
+    if (!content.files.isEmpty())
+        return Item(content.files);
+    if (content.text && !headOf(*content.text).trimmed().isEmpty())
+        return Item(*content.text);
+    if (!content.image.isEmpty()) {
+        if (std::shared_ptr<const Image> image = picture(content.image, content.imageType))
+            return Item(std::move(image));
     }
-    return item;
+    return std::nullopt;
 }
 
 void Clipboard::take(quint64 change, const QString& app, std::optional<Item> item)
@@ -348,9 +341,8 @@ void Clipboard::clear()
 
 void Clipboard::showcase()
 {
-    Item picture = sample({}, 620);
-    picture.text.reset();
-    picture.image = Clipboard::picture(gradientSquare());
+    Item picture(Clipboard::picture(gradientSquare()));
+    picture.date = Clock::now().addSecs(-620);
     withoutAnimation([&] {
         assign({
             sample(QStringLiteral("Обложка в плеере теперь во всю высоту и больше не обрезается по краям"), 20),

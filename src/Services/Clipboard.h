@@ -45,6 +45,14 @@ public:
     };
 
     struct Item {
+        Item() = default;
+        // An item of a text, of files or of a picture, with a new id and its kind decided here,
+        // once: telling a link from a text looks through all of the text, which took each paint
+        // of a long copy tens of ms.
+        explicit Item(const QString& copied);
+        explicit Item(const QList<QUrl>& copiedFiles);
+        explicit Item(std::shared_ptr<const Image> copiedImage);
+
         QUuid id;
         std::optional<QString> text;
         // Compared by identity: the same picture copied twice is two items.
@@ -58,7 +66,7 @@ public:
         // the two are the same.
         QString canonical;
 
-        Kind kind() const;
+        Kind kind() const { return kind_; }
         // The trimmed text (of its start for a very long one), the file names one a line,
         // or nothing for a picture.
         QString preview() const;
@@ -73,6 +81,9 @@ public:
         qint64 bytes() const;
 
         bool operator==(const Item& other) const;
+
+    private:
+        Kind kind_ = Kind::text;
     };
 
     static Clipboard& shared();

@@ -14,28 +14,24 @@ namespace {
 
 Clipboard::Item textItem(const QString& text)
 {
-    Clipboard::Item item;
-    item.id = QUuid::createUuid();
-    item.text = text;
+    Clipboard::Item item(text);
     item.date = Clock::now();
     return item;
 }
 
 Clipboard::Item fileItem(const QStringList& paths)
 {
-    Clipboard::Item item;
-    item.id = QUuid::createUuid();
+    QList<QUrl> files;
     for (const QString& path : paths)
-        item.files.append(QUrl::fromLocalFile(path));
+        files.append(QUrl::fromLocalFile(path));
+    Clipboard::Item item(files);
     item.date = Clock::now();
     return item;
 }
 
 Clipboard::Item imageItem()
 {
-    Clipboard::Item item;
-    item.id = QUuid::createUuid();
-    item.image = Clipboard::picture(png(4, 3));
+    Clipboard::Item item(Clipboard::picture(png(4, 3)));
     item.date = Clock::now();
     return item;
 }
@@ -107,6 +103,15 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(Clipboard::Kind, kind);
         QCOMPARE(textItem(text).kind(), kind);
+    }
+
+    // Painting asks for the kind all the time; it is decided when the item is made and not
+    // worked out again from the text (all of it, for a link).
+    void kindDecidedOnce()
+    {
+        Clipboard::Item link = textItem("https://example.com/x");
+        link.text = QString(Clipboard::longText * 4, u'A');
+        QCOMPARE(link.kind(), Clipboard::Kind::link);
     }
 
     void payloadKinds()
