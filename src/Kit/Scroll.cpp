@@ -68,6 +68,13 @@ QSize Scroll::contentSize(Qt::Orientations axis, QSize ideal, QSize box)
     return {axis & Qt::Horizontal ? ideal.width() : box.width(), axis & Qt::Vertical ? ideal.height() : box.height()};
 }
 
+QRect Scroll::inSight() const
+{
+    if (!content_)
+        return {};
+    return QRect(content_->mapFrom(this, QPoint(0, 0)), size()) & content_->rect();
+}
+
 void Scroll::layOut()
 {
     if (!content_)

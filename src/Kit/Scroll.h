@@ -20,6 +20,9 @@ public:
     // The scroll view, or nothing while the demo mode runs.
     QScrollArea* area() const { return area_; }
 
+    // The part of the content in sight, in the content's coordinates.
+    QRect inSight() const;
+
     // The content's size for its ideal size `ideal` in a container of `box`.
     static QSize contentSize(Qt::Orientations axis, QSize ideal, QSize box);
 

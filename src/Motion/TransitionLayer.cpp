@@ -2,21 +2,34 @@
 
 #include "Motion/Motion.h"
 
+#include <QHash>
 #include <QPainter>
+
+namespace {
+
+// The layer playing over each widget, filed by the widget: looking through the parent's
+// children for it made a play cost as much as the parent has children, and emptying a row of
+// a thousand tiles a million steps. Never destroyed: layers may go after the program's statics.
+QHash<const QWidget*, TransitionLayer*>& playing()
+{
+    static auto* layers = new QHash<const QWidget*, TransitionLayer*>;
+    return *layers;
+}
+
+} // namespace
 
 void Transition::insert(QWidget* widget) const { TransitionLayer::play(widget, insertion, true); }
 
 void Transition::remove(QWidget* widget) const { TransitionLayer::play(widget, removal, false); }
 
-void TransitionLayer::dropLayers(QWidget* target)
+TransitionLayer* TransitionLayer::over(const QWidget* target)
 {
-    if (QWidget* parent = target->parentWidget()) {
-        for (auto* layer : parent->findChildren<TransitionLayer*>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (layer->target_ == target)
-                delete layer;
-        }
-    }
+    TransitionLayer* layer = playing().value(target);
+    // A layer whose target has gone is filed under an address a new widget may have taken.
+    return layer && layer->target_ == target ? layer : nullptr;
 }
+
+void TransitionLayer::dropLayers(QWidget* target) { delete over(target); }
 
 void TransitionLayer::settle(QWidget* target, bool shown)
 {
@@ -46,15 +59,10 @@ void TransitionLayer::play(QWidget* target, const Transition::Move& move, bool i
 void TransitionLayer::dismiss(QWidget* target, const Transition::Move& move)
 {
     play(target, move, false);
-    if (QWidget* parent = target->parentWidget()) {
-        for (auto* layer : parent->findChildren<TransitionLayer*>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (layer->target_ == target) {
-                connect(layer, &QObject::destroyed, target, &QObject::deleteLater);
-                return;
-            }
-        }
-    }
-    target->deleteLater();
+    if (TransitionLayer* layer = over(target))
+        connect(layer, &QObject::destroyed, target, &QObject::deleteLater);
+    else
+        target->deleteLater();
 }
 
 QImage TransitionLayer::picture(QWidget* widget)
@@ -69,8 +77,10 @@ QImage TransitionLayer::picture(QWidget* widget)
 }
 
 TransitionLayer::TransitionLayer(QWidget* target, QImage picture, BlurFade look, bool inserting)
-    : QWidget(target->parentWidget()), target_(target), picture_{std::move(picture), {}, {}, {}}, look_(look), inserting_(inserting)
+    : QWidget(target->parentWidget()), target_(target), filedAs_(target), picture_{std::move(picture), {}, {}, {}},
+      look_(look), inserting_(inserting)
 {
+    playing().insert(filedAs_, this);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(target->geometry());
     // The picture gives way to the widget once what is left of the move does not show.
@@ -81,6 +91,13 @@ TransitionLayer::TransitionLayer(QWidget* target, QImage picture, BlurFade look,
         else if (picture_.picture.isNull() && progress_.value() > 0)
             begin();
     });
+}
+
+TransitionLayer::~TransitionLayer()
+{
+    const auto filed = playing().constFind(filedAs_);
+    if (filed != playing().cend() && *filed == this)
+        playing().erase(filed);
 }
 
 void TransitionLayer::paintEvent(QPaintEvent*)

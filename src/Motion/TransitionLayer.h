@@ -29,6 +29,10 @@ public:
     static QImage picture(QWidget* widget);
 
     QWidget* target() const { return target_; }
+    // The layer playing over `target`, if any.
+    static TransitionLayer* over(const QWidget* target);
+
+    ~TransitionLayer() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -43,6 +47,8 @@ private:
     void ended();
 
     QPointer<QWidget> target_;
+    // Where the layer is filed, which outlives the target.
+    const QWidget* filedAs_;
     BoxBlur::Shrunk picture_;
     BlurFade look_;
     bool inserting_;

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -64,6 +65,20 @@ struct PocketRig : TempConfig {
             input.send(PointerEvent::leftDragged, QPointF(i % 2 ? x : x + 40, 500));
         }
     }
+};
+
+// Animations run while it lives, on virtual frames; `settle` lets every move end and deletes
+// what went out.
+struct Moving {
+    Moving() { Motion::setAnimationsOff(false); }
+    ~Moving() { Motion::setAnimationsOff(true); }
+    void settle()
+    {
+        frames.advance(2);
+        for (int round = 0; round < 2; ++round)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    VirtualFrames frames;
 };
 
 QImage onGrey(QWidget& view, const QString& name)
@@ -250,17 +265,12 @@ private Q_SLOTS:
     void tilesComeAndGo()
     {
         PocketRig rig;
-        VirtualFrames frames;
-        Motion::setAnimationsOff(false);
-        const auto restore = qScopeGuard([] { Motion::setAnimationsOff(true); });
+        Moving moving;
+        VirtualFrames& frames = moving.frames;
         QTemporaryDir dir;
         const QUrl file = QUrl::fromLocalFile(dir.filePath("a.txt"));
         QFile(file.toLocalFile()).open(QIODevice::WriteOnly);
-        const auto settle = [&] {
-            frames.advance(2);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        };
+        const auto settle = [&] { moving.settle(); };
         const auto layerOver = [](QWidget* tile) {
             const QList<TransitionLayer*> layers = tile->parentWidget()->findChildren<TransitionLayer*>();
             return layers.size() == 1 && layers.first()->target() == tile ? layers.first() : nullptr;
@@ -301,6 +311,44 @@ private Q_SLOTS:
         QVERIFY(hidden.findChildren<PocketTile*>().isEmpty());
         QVERIFY(view.findChildren<PocketTile*>().isEmpty());
         QVERIFY(view.findChildren<TransitionLayer*>().isEmpty());
+    }
+
+    // A full pocket plays only the tiles in sight in and out; the others come and go at once.
+    void onlyTilesInSightComeAndGo()
+    {
+        PocketRig rig;
+        Moving moving;
+        QTemporaryDir dir;
+        QList<QUrl> files;
+        for (int i = 0; i < 30; ++i) {
+            files.append(QUrl::fromLocalFile(dir.filePath(QStringLiteral("f%1.txt").arg(i))));
+            QFile(files.last().toLocalFile()).open(QIODevice::WriteOnly);
+        }
+        PocketView view(Shelf::shared());
+        view.show();
+        withAnimation(Motion::soft, [&] { Shelf::shared().add(files); });
+
+        auto* area = view.findChild<QScrollArea*>();
+        QWidget* row = area->widget();
+        const QRect sight(row->mapFrom(area->viewport(), QPoint()), area->viewport()->size());
+        QList<PocketTile*> seen;
+        for (PocketTile* tile : view.tiles())
+            if (tile->geometry().intersects(sight))
+                seen.append(tile);
+        const auto layers = [&] { return row->findChildren<TransitionLayer*>(QString(), Qt::FindDirectChildrenOnly); };
+        QVERIFY(seen.size() >= 2 && seen.size() < 8);
+        QCOMPARE(layers().size(), seen.size());
+        for (PocketTile* tile : view.tiles())
+            QCOMPARE(tile->isVisibleTo(&view), !seen.contains(tile));
+        moving.settle();
+
+        Shelf::shared().clear();
+        QCOMPARE(layers().size(), seen.size());
+        for (PocketTile* tile : row->findChildren<PocketTile*>())
+            QVERIFY(!tile->isVisibleTo(&view));
+        moving.settle();
+        QVERIFY(row->findChildren<PocketTile*>().isEmpty());
+        QVERIFY(layers().isEmpty());
     }
 
     void pictures_data()

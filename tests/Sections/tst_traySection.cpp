@@ -4,6 +4,7 @@
 #include "Model/AppLanguage.h"
 #include "Model/Font.h"
 #include "Motion/Motion.h"
+#include "Motion/TransitionLayer.h"
 #include "Platform/DateTexts.h"
 #include "Sections/Home/TrayWidget.h"
 #include "Sections/Tray/DropAction.h"
@@ -17,6 +18,7 @@
 #include "fakes/FakeShare.h"
 #include "fakes/Render.h"
 #include "fakes/TempConfig.h"
+#include "fakes/VirtualFrames.h"
 #include "fakes/VirtualTime.h"
 
 #include <QApplication>
@@ -24,6 +26,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -232,6 +236,70 @@ private Q_SLOTS:
         QCOMPARE(view.selected(), std::nullopt);
         QVERIFY(rig.shelf.items().isEmpty());
         QVERIFY(QFile::exists(a.toLocalFile()));
+    }
+
+    // A long tray plays only the tiles in sight in and out, wherever the strip is scrolled; the
+    // others come and go at once.
+    void onlyTilesInSightComeAndGo()
+    {
+        TrayRig rig;
+        VirtualFrames frames;
+        Motion::setAnimationsOff(false);
+        const auto restore = qScopeGuard([] { Motion::setAnimationsOff(true); });
+        const auto settle = [&] {
+            frames.advance(2);
+            for (int round = 0; round < 2; ++round)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        TrayView& view = rig.make();
+        view.show();
+        const QUrl first = rig.file("first.txt");
+        rig.shelf.add({first});
+        settle();
+        QList<QUrl> files;
+        for (int i = 0; i < 40; ++i)
+            files.append(rig.file(QStringLiteral("f%1.txt").arg(i)));
+        rig.shelf.add(files);
+
+        auto* area = view.findChild<QScrollArea*>();
+        QWidget* row = area->widget();
+        const auto inSight = [&] {
+            const QRect sight(row->mapFrom(area->viewport(), QPoint()), area->viewport()->size());
+            QList<FileTile*> seen;
+            for (FileTile* tile : view.tiles())
+                if (tile->geometry().intersects(sight))
+                    seen.append(tile);
+            return seen;
+        };
+        const auto layers = [&] { return row->findChildren<TransitionLayer*>(QString(), Qt::FindDirectChildrenOnly); };
+        QList<FileTile*> seen = inSight();
+        QVERIFY(seen.size() >= 3 && seen.size() < 12);
+        QCOMPARE(seen.first()->url(), first);
+        QCOMPARE(layers().size(), seen.size() - 1);
+        for (FileTile* tile : view.tiles())
+            QCOMPARE(tile->isVisibleTo(&view), !seen.mid(1).contains(tile));
+        settle();
+        QVERIFY(layers().isEmpty());
+
+        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+        seen = inSight();
+        QCOMPARE(seen.last()->url(), files.last());
+        rig.shelf.remove(files.last());
+        QCOMPARE(layers().size(), 1);
+        QCOMPARE(static_cast<FileTile*>(layers().first()->target())->url(), files.last());
+        rig.shelf.remove(first);
+        QCOMPARE(layers().size(), 1);
+        settle();
+
+        seen = inSight();
+        QList<FileTile*> leaving = row->findChildren<FileTile*>();
+        view.empty();
+        QCOMPARE(layers().size(), seen.size());
+        for (FileTile* tile : leaving)
+            QVERIFY(!tile->isVisibleTo(&view));
+        settle();
+        QVERIFY(row->findChildren<FileTile*>().isEmpty());
+        QVERIFY(layers().isEmpty());
     }
 
     // Sending goes to the device with the selection alone or with every file, and closes the

@@ -13,6 +13,7 @@
 #include "Services/Shelf.h"
 
 #include <QDropEvent>
+#include <QHash>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -74,26 +75,32 @@ void PocketView::setOver(bool over)
 
 void PocketView::syncTiles()
 {
-    // Only a pocket on screen plays its tiles in and out; a hidden one just follows the tray.
+    // Only a pocket on screen plays its tiles in and out, and only those in sight; a hidden one
+    // just follows the tray, and so do tiles scrolled away, however many.
     const bool animate = isVisible();
+    const QRect sight = strip_->inSight();
+    QHash<QUrl, PocketTile*> held;
+    for (PocketTile* tile : std::as_const(tiles_))
+        held.insert(tile->url(), tile);
     QList<PocketTile*> next;
     QList<PocketTile*> added;
+    next.reserve(shelf_.items().size());
     for (const QUrl& url : shelf_.items()) {
-        auto found = std::find_if(tiles_.begin(), tiles_.end(), [&](PocketTile* tile) { return tile->url() == url; });
-        if (found != tiles_.end()) {
-            next.append(*found);
-            tiles_.erase(found);
+        if (PocketTile* found = held.take(url)) {
+            next.append(found);
         } else {
             auto* tile = new PocketTile(url, row_);
             next.append(tile);
             added.append(tile);
         }
     }
-    for (PocketTile* gone : tiles_) {
-        if (animate)
+    for (PocketTile* gone : std::as_const(held)) {
+        if (animate && gone->geometry().intersects(sight)) {
             TransitionLayer::dismiss(gone, tileTransition().removal);
-        else
+        } else {
+            gone->hide();
             gone->deleteLater();
+        }
     }
     tiles_ = next;
     const double rowHeight = height() - 2 * padding - header - 8;
@@ -102,8 +109,9 @@ void PocketView::syncTiles()
     row_->resize(std::max(width, row_->width()), int(rowHeight));
     for (int i = 0; i < tiles_.size(); ++i)
         tiles_[i]->move(int(2 + i * (PocketTile::tileWidth + 9)), int((rowHeight - tiles_[i]->height()) / 2));
-    for (PocketTile* tile : added) {
-        if (animate)
+    const QRect placed = strip_->inSight();
+    for (PocketTile* tile : std::as_const(added)) {
+        if (animate && tile->geometry().intersects(placed))
             tileTransition().insert(tile);
         else
             tile->show();

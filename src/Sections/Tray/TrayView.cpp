@@ -22,8 +22,11 @@
 #include "Services/Shelf.h"
 
 #include <QFontMetricsF>
-#include <algorithm>
+#include <QHash>
 #include <QPainter>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -103,25 +106,29 @@ void TrayView::stateChanged()
 void TrayView::syncTiles()
 {
     const QList<QUrl>& items = shelf_.items();
-    // Tiles come in with a transition only where the strip is already on screen.
+    const QSet<QUrl> held(items.cbegin(), items.cend());
+    // Tiles come and go with a transition only where the strip is already on screen, and only
+    // those in sight: the rest, however many, come and go at once.
     const bool animate = Transaction::current().has_value() && strip_->isVisible();
-    QList<FileTile*> kept;
-    for (FileTile* tile : tiles_) {
-        if (items.contains(tile->url())) {
-            kept.append(tile);
-        } else if (animate) {
-            tileTransition().remove(tile);
-            tile->deleteLater();
-        } else {
-            tile->deleteLater();
+    const QRect sight = strip_->inSight();
+    QHash<QUrl, FileTile*> kept;
+    for (FileTile* tile : std::as_const(tiles_)) {
+        if (held.contains(tile->url())) {
+            kept.insert(tile->url(), tile);
+            continue;
         }
+        if (animate && tile->geometry().intersects(sight))
+            tileTransition().remove(tile);
+        else
+            tile->hide();
+        tile->deleteLater();
     }
     QList<FileTile*> ordered;
     QList<FileTile*> added;
+    ordered.reserve(items.size());
     for (const QUrl& url : items) {
-        auto found = std::find_if(kept.begin(), kept.end(), [&](FileTile* tile) { return tile->url() == url; });
-        if (found != kept.end()) {
-            ordered.append(*found);
+        if (FileTile* found = kept.value(url)) {
+            ordered.append(found);
             continue;
         }
         auto* tile = new FileTile(url, [this, url] { select(url); }, [this, url] { remove(url); }, row_);
@@ -129,11 +136,12 @@ void TrayView::syncTiles()
         added.append(tile);
     }
     tiles_ = ordered;
-    for (FileTile* tile : tiles_)
+    for (FileTile* tile : std::as_const(tiles_))
         tile->setSelected(selected_ == tile->url());
     placeTiles();
-    for (FileTile* tile : added) {
-        if (animate)
+    const QRect placed = strip_->inSight();
+    for (FileTile* tile : std::as_const(added)) {
+        if (animate && tile->geometry().intersects(placed))
             tileTransition().insert(tile);
         else
             tile->show();
