@@ -15,6 +15,8 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -121,6 +123,7 @@ private Q_SLOTS:
     void chooserKeepsItsChoiceUntilAnAdd();
     void lateChoiceIsOverdueAtOnce();
     void rowsFollowTheStore();
+    void longListMakesRowsOnlyNearSight();
     void knobRepeatsWhileHeld();
     void removedRowGoesOutAndTheRestSlideUp();
     void lastRowGivesWayToTheEmptyText();
@@ -352,6 +355,49 @@ void TasksWidgetTest::rowsFollowTheStore()
     rig.widget->rows().first()->removeButton()->click();
     QVERIFY(rig.tasks.items().isEmpty());
     QVERIFY(rig.widget->rows().isEmpty());
+}
+
+// 15,000 tasks: rows are made for what is in sight or near it, as the list opens, scrolls and
+// changes; a title far down is measured once it comes near.
+void TasksWidgetTest::longListMakesRowsOnlyNearSight()
+{
+    Rig rig;
+    QList<Tasks::Item> items;
+    for (int i = 0; i < 15000; ++i)
+        items.append({QUuid::createUuid(), QStringLiteral("task %1").arg(i), false, i % 5, at(2, 8), std::nullopt});
+    const QString longTitle = QStringLiteral("The last task of all has a title long enough to take two lines");
+    items.last().title = longTitle;
+    rig.tasks.setItems(items);
+    const auto made = [&] { return rig.widget->findChildren<TaskRow*>().size(); };
+    const int oneLine = TaskRow::heightFor(QStringLiteral("task 0"), rig.widget->width());
+    QList<TaskRow*> rows = rig.widget->rows();
+    QVERIFY2(rows.size() >= 2 && made() <= 8, qPrintable(QString::number(made())));
+    QCOMPARE(rows.at(0)->item().title, QStringLiteral("task 0"));
+    QCOMPARE(rows.at(1)->pos(), QPoint(0, oneLine + 5));
+
+    auto* area = rig.widget->findChild<QScrollArea*>();
+    QScrollBar* bar = area->verticalScrollBar();
+    for (int steps = 0; bar->value() < bar->maximum() && steps < 10; ++steps)
+        bar->setValue(bar->maximum());
+    dropDeleted();
+    rows = rig.widget->rows();
+    QVERIFY2(made() <= 8, qPrintable(QString::number(made())));
+    QCOMPARE(rows.last()->item().title, longTitle);
+    const TaskRow* before = rows.at(rows.size() - 2);
+    QCOMPARE(rows.last()->height(), TaskRow::heightFor(longTitle, rig.widget->width()));
+    QVERIFY(rows.last()->height() > oneLine);
+    QCOMPARE(rows.last()->y(), before->y() + before->height() + 5);
+    QCOMPARE(rows.last()->y() + rows.last()->height(), rig.widget->findChild<Scroll*>()->content()->height());
+
+    // Ticking and removing in sight change their rows only.
+    rows.last()->tickButton()->click();
+    QVERIFY(rig.tasks.items().last().done);
+    QVERIFY(rig.widget->rows().last()->item().done);
+    rig.tasks.remove(rig.tasks.items().at(14998));
+    dropDeleted();
+    QCOMPARE(rig.tasks.items().size(), 14999);
+    QVERIFY2(made() <= 8, qPrintable(QString::number(made())));
+    QCOMPARE(rig.widget->rows().at(rig.widget->rows().size() - 2)->item().title, QStringLiteral("task 14997"));
 }
 
 void TasksWidgetTest::knobRepeatsWhileHeld()

@@ -145,10 +145,11 @@ void TaskRow::setItem(const Tasks::Item& item)
     tick_->update();
 }
 
-int TaskRow::heightFor(const QString& title, int width)
+int TaskRow::heightFor(const QString& title, int width) { return heightOf(titleLines(title, textWidth(width)).size()); }
+
+int TaskRow::heightOf(qsizetype lines)
 {
-    const double lines = std::max<qsizetype>(1, titleLines(title, textWidth(width)).size());
-    const double column = lines * titleLineHeight() + 2 + whenHeight() + 2 + 2.5;
+    const double column = double(std::max<qsizetype>(1, lines)) * titleLineHeight() + 2 + whenHeight() + 2 + 2.5;
     return int(std::ceil(std::max<double>(column, tickSide))) + 2 * vertical;
 }
 

@@ -28,6 +28,8 @@ public:
 
     // The row's height at `width`, from the title's lines.
     static int heightFor(const QString& title, int width);
+    // The height of a row whose title takes `lines` lines.
+    static int heightOf(qsizetype lines);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 
 #include <algorithm>
@@ -261,6 +263,12 @@ TasksWidget::TasksWidget(Tasks& tasks, QWidget* parent) : QWidget(parent), tasks
     list_ = new QWidget;
     scroll_ = new Scroll(Qt::Vertical, list_, this);
     connect(&tasks_, &Tasks::changed, this, &TasksWidget::sync);
+    if (QScrollArea* area = scroll_->area()) {
+        connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+            placeRows();
+            fitList();
+        });
+    }
     sync();
     layOut();
 }
@@ -355,45 +363,7 @@ void TasksWidget::confirm()
 void TasksWidget::sync()
 {
     const QList<Tasks::Item>& items = tasks_.items();
-    QHash<QUuid, TaskRow*> kept;
-    for (const Tasks::Item& item : items) {
-        // Rows are keyed by id: of two items with one id, the first shows.
-        if (kept.contains(item.id))
-            continue;
-        TaskRow* row = rows_.take(item.id);
-        if (row)
-            row->setItem(item);
-        else
-            row = new TaskRow(tasks_, item, list_);
-        kept.insert(item.id, row);
-    }
-    const std::optional<Curve>& curve = Transaction::current();
-    for (TaskRow* gone : std::as_const(rows_)) {
-        if (curve) {
-            TransitionLayer::dismiss(gone, {rowLook(), *curve});
-            // Queued: a row also goes when the whole widget is being taken down.
-            connect(gone, &QObject::destroyed, this, &TasksWidget::fitList, Qt::QueuedConnection);
-        } else {
-            gone->hide();
-            gone->deleteLater();
-        }
-    }
-    rows_ = kept;
-    int y = 0;
-    const int width = this->width();
-    QSet<QUuid> placed;
-    for (const Tasks::Item& item : items) {
-        if (placed.contains(item.id))
-            continue;
-        placed.insert(item.id);
-        TaskRow* row = rows_.value(item.id);
-        const int height = TaskRow::heightFor(item.title, width);
-        row->resize(width, height);
-        row->glide().moveTo(QPoint(0, y));
-        row->show();
-        y += height + rowSpacing;
-    }
-    listHeight_ = std::max(0, y - rowSpacing);
+    placeRows();
     fitList();
     reveal(chooser_, chooserShown_, picking_, chooserLook());
     // A picture of the list would freeze rows that are still coming in: with such rows the list
@@ -405,6 +375,75 @@ void TasksWidget::sync()
     update();
     for (QAbstractButton* button : std::as_const(buttons_))
         button->update();
+}
+
+// Rows are made only for the tasks in sight or within a list's height of it, and titles measured
+// only down to there: a list of thousands of tasks opens, scrolls and changes as fast as a short
+// one.
+void TasksWidget::placeRows()
+{
+    const QList<Tasks::Item>& items = tasks_.items();
+    const int width = this->width();
+    if (width != measuredWidth_) {
+        heights_.clear();
+        measuredWidth_ = width;
+    }
+    // The scroll view moves the list up by as much as it is scrolled.
+    const int seen = height() - below;
+    const int from = -list_->y() - seen;
+    const int to = -list_->y() + 2 * seen;
+    const std::optional<Curve>& curve = Transaction::current();
+    QHash<QUuid, TaskRow*> kept;
+    QSet<QUuid> held;
+    held.reserve(items.size());
+    int y = 0;
+    for (const Tasks::Item& item : items) {
+        // Rows are keyed by id: of two items with one id, the first shows.
+        if (held.contains(item.id))
+            continue;
+        held.insert(item.id);
+        const int height = rowHeight(item, y <= to);
+        if (y + height >= from && y <= to) {
+            TaskRow* row = rows_.take(item.id);
+            if (row)
+                row->setItem(item);
+            else
+                row = new TaskRow(tasks_, item, list_);
+            row->resize(width, height);
+            row->glide().moveTo(QPoint(0, y));
+            row->show();
+            kept.insert(item.id, row);
+        }
+        y += height + rowSpacing;
+    }
+    for (auto gone = rows_.cbegin(); gone != rows_.cend(); ++gone) {
+        // A task that left the list goes out along the change's curve; a row that is only out of
+        // reach goes at once.
+        if (curve && !held.contains(gone.key())) {
+            TransitionLayer::dismiss(*gone, {rowLook(), *curve});
+            // Queued: a row also goes when the whole widget is being taken down.
+            connect(*gone, &QObject::destroyed, this, &TasksWidget::fitList, Qt::QueuedConnection);
+        } else {
+            (*gone)->hide();
+            (*gone)->deleteLater();
+        }
+    }
+    rows_ = kept;
+    if (heights_.size() > held.size())
+        heights_.removeIf([&](const auto& entry) { return !held.contains(entry.key()); });
+    listHeight_ = std::max(0, y - rowSpacing);
+}
+
+int TasksWidget::rowHeight(const Tasks::Item& item, bool measure)
+{
+    const auto known = heights_.constFind(item.id);
+    if (known != heights_.cend() && known->title == item.title)
+        return known->height;
+    if (!measure)
+        return TaskRow::heightOf(1);
+    const int height = TaskRow::heightFor(item.title, measuredWidth_);
+    heights_.insert(item.id, {item.title, height});
+    return height;
 }
 
 void TasksWidget::fitList()

@@ -34,6 +34,7 @@ public:
     int minutes() const { return minutes_; }
     // The deadline the next task gets.
     std::optional<QDateTime> due() const;
+    // The rows made: those of the tasks in sight or within a list's height of it.
     QList<TaskRow*> rows() const;
 
     // The entry line's and the chooser's actions, as their buttons run them.
@@ -57,6 +58,8 @@ protected:
 private:
     class Chooser;
     void sync();
+    void placeRows();
+    int rowHeight(const Tasks::Item& item, bool measure);
     void layOut();
     void fitList();
     void reveal(QWidget* part, bool& shown, bool show, const BlurFade& look, bool fadeIn = true);
@@ -73,6 +76,14 @@ private:
     Scroll* scroll_;
     QWidget* list_;
     QHash<QUuid, TaskRow*> rows_;
+    // Row heights by task, measured from the titles at `measuredWidth_` once a row has come near
+    // sight; a task never near it counts as a row of one line.
+    struct Measured {
+        QString title;
+        int height = 0;
+    };
+    QHash<QUuid, Measured> heights_;
+    int measuredWidth_ = -1;
     int listHeight_ = 0;
     bool chooserShown_ = false;
     bool listShown_ = false;
