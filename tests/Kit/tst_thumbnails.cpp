@@ -64,6 +64,26 @@ class TestThumbnails : public QObject {
         return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() ? entry : QString();
     }
 
+    // A copy of the HEIC `from` whose header gives the picture another size: what a reader
+    // learns before decoding. A small file can describe a huge picture.
+    static bool claimingSize(const QString& from, quint32 width, quint32 height, const QString& to)
+    {
+        QFile in(from);
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray bytes = in.readAll();
+        // The extents box: its name, version and flags, then width and height, big-endian.
+        const qsizetype at = bytes.indexOf("ispe");
+        if (at < 0 || at + 16 > bytes.size())
+            return false;
+        for (int i = 0; i < 4; ++i) {
+            bytes[at + 8 + i] = char(width >> (24 - 8 * i));
+            bytes[at + 12 + i] = char(height >> (24 - 8 * i));
+        }
+        QFile out(to);
+        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -71,6 +91,7 @@ private Q_SLOTS:
         QVERIFY(disc(1200, 800, false).save(path("Photo.jpg"), "jpeg", 90));
         QVERIFY(disc(300, 600, true).save(path("Tall.png")));
         QVERIFY(HeifImage::write(disc(640, 480, false), path("Photo.heic"), 70));
+        QVERIFY(claimingSize(path("Photo.heic"), 10000, 10000, path("Huge.heic")));
         QVERIFY(clip(path("Clip.mov"), 2, "320x240", false));
         QVERIFY(disc(100, 100, false).save(path("cover.png")));
         QVERIFY(tone(path("Song.mp3"), 1, path("cover.png")));
@@ -100,6 +121,8 @@ private Q_SLOTS:
         QTest::newRow("jpeg, scaled read") << "Photo.jpg" << QSize(240, 160);
         QTest::newRow("png, tall") << "Tall.png" << QSize(120, 240);
         QTest::newRow("heic") << "Photo.heic" << QSize(240, 180);
+        // Refused from its header: decoding 100 megapixels takes over a gigabyte.
+        QTest::newRow("heic over the pixel limit") << "Huge.heic" << QSize(0, 0);
         QTest::newRow("pdf first page") << "Scan.pdf" << QSize(170, 240);
         QTest::newRow("video frame") << "Clip.mov" << QSize(240, 180);
         QTest::newRow("audio cover") << "Song.mp3" << QSize(100, 100);

@@ -1,4 +1,6 @@
 // The module quillmere-heif (Module.h): HEIC, HEIF and AVIF files through libheif.
+#include "Platform/HeifImage.h"
+
 #include <QImage>
 #include <QString>
 
@@ -28,23 +30,27 @@ using Encoder = std::unique_ptr<heif_encoder, EncoderFree>;
 
 QImage decode(heif_image_handle* handle)
 {
+    const bool alpha = heif_image_handle_has_alpha_channel(handle);
     heif_image* raw = nullptr;
-    if (heif_decode_image(handle, &raw, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
+    if (heif_decode_image(handle, &raw, heif_colorspace_RGB,
+            alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr)
+            .code
         != heif_error_Ok)
         return {};
-    const Image image(raw);
+    Image image(raw);
     const int width = heif_image_get_width(raw, heif_channel_interleaved);
     const int height = heif_image_get_height(raw, heif_channel_interleaved);
     int stride = 0;
     const uint8_t* data = heif_image_get_plane_readonly(raw, heif_channel_interleaved, &stride);
-    if (!data || width <= 0 || height <= 0)
+    if (!data || width <= 0 || height <= 0 || stride < width * (alpha ? 4 : 3))
         return {};
-    QImage out(width, height, QImage::Format_RGBA8888);
-    if (out.isNull())
-        return {};
-    for (int y = 0; y < height; ++y)
-        std::memcpy(out.scanLine(y), data + qsizetype(y) * stride, size_t(width) * 4);
-    return heif_image_handle_has_alpha_channel(handle) ? out : out.convertToFormat(QImage::Format_RGB32);
+    // The decoded plane itself, released with the last copy of the picture: a copy of it would
+    // double the peak of a large photo.
+    QImage out(data, width, height, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888,
+        [](void* held) { heif_image_release(static_cast<heif_image*>(held)); }, raw);
+    if (!out.isNull())
+        image.release();
+    return out;
 }
 
 // The embedded thumbnail when it covers `fit`, so a large photo is not decoded whole.
@@ -83,7 +89,10 @@ extern "C" Q_DECL_EXPORT QImage quillmereHeifRead(const QString& path, int fit)
         if (const Handle thumb = thumbnailFor(primary.get(), fit))
             image = decode(thumb.get());
     }
-    if (image.isNull())
+    // Told from the header before anything is decoded: a small file can describe a picture whose
+    // decoding takes gigabytes.
+    const qint64 pixels = qint64(heif_image_handle_get_width(primary.get())) * heif_image_handle_get_height(primary.get());
+    if (image.isNull() && pixels > 0 && pixels <= HeifImage::maxPixels)
         image = decode(primary.get());
     if (fit > 0 && !image.isNull() && std::max(image.width(), image.height()) > fit)
         image = image.scaled(fit, fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
