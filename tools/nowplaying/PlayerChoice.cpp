@@ -4,7 +4,7 @@ std::string PlayerChoice::current(const std::vector<Candidate>& candidates)
 {
     const Candidate* best = nullptr;
     for (const Candidate& candidate : candidates) {
-        if (!candidate.playing && !candidate.hasTrack)
+        if (!candidate.hasTrack)
             continue;
         if (!best) {
             best = &candidate;

@@ -5,8 +5,9 @@
 #include <vector>
 
 // Which player is the current one: the one that most recently started playing; when none
-// plays, the one most recently active. A player that neither plays nor holds a track (a browser
-// registers one at start) is passed over, so that it cannot hide a paused track.
+// plays, the one most recently active. A player without a track is passed over, playing or not:
+// nothing of it can be shown, and a player that plays before it names its track (a browser
+// registers one at start, mpv opens a file) would otherwise hide the track that is shown.
 // Moments are ticks of one counter, larger = later. Free of Qt: the quick snapshot, which
 // loads no Qt, chooses with it too.
 namespace PlayerChoice {

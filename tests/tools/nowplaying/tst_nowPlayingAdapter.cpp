@@ -135,6 +135,8 @@ private Q_SLOTS:
     void initTestCase();
     void streamSendsReplacementThenDifferences();
     void streamFollowsTheCurrentPlayer();
+    void playerWithoutTitleKeepsTheShownTrack_data();
+    void playerWithoutTitleKeepsTheShownTrack();
     void longTextsAreCut();
     void coverFileRewrittenForANewTrackIsSentAgain();
     void getPrintsTheCurrentTrackOrNull();
@@ -271,6 +273,66 @@ void TestNowPlayingAdapter::streamFollowsTheCurrentPlayer()
     QVERIFY(stream.waitForLines(4));
     QCOMPARE(stream.message(3), QJsonObject({{QStringLiteral("type"), QStringLiteral("data")},
                                              {QStringLiteral("diff"), false}}));
+}
+
+// A player that starts playing before it names its track (a browser, mpv opening a file) must not
+// reach the program as a track without a title: the program clears on one, and then builds the
+// next track from the keys of the differences that follow alone, without player or playing flag.
+void TestNowPlayingAdapter::playerWithoutTitleKeepsTheShownTrack_data()
+{
+    QTest::addColumn<QString>("later");
+    QTest::addColumn<QString>("identifier");
+    QTest::newRow("a browser") << QStringLiteral("fakebrowser") << QStringLiteral("fakebrowser");
+    QTest::newRow("an ignored player") << QStringLiteral("mpv") << QStringLiteral("io.mpv");
+}
+
+void TestNowPlayingAdapter::playerWithoutTitleKeepsTheShownTrack()
+{
+    QFETCH(QString, later);
+    QFETCH(QString, identifier);
+    FakeMprisPlayer shown(QStringLiteral("fakeshown"));
+    shown.setMetadata(FakeMprisPlayer::track(QStringLiteral("1"), QStringLiteral("One"), {}, {}, 0));
+    shown.setPlaybackStatus(QStringLiteral("Playing"));
+    AdapterRun stream({QStringLiteral("stream"), QStringLiteral("--micros"), QStringLiteral("--debounce=50")});
+    QVERIFY(stream.waitForLines(1));
+
+    FakeMprisPlayer untitled(later);
+    untitled.setMetadata({{QStringLiteral("mpris:trackid"),
+                           QVariant::fromValue(QDBusObjectPath(QStringLiteral("/track/2")))}});
+    untitled.setPlaybackStatus(QStringLiteral("Playing"));
+    // Long enough for the adapter to load the new player and publish what it makes of it.
+    QTest::qWait(400);
+    AdapterRun get({QStringLiteral("get"), QStringLiteral("--micros")});
+    QCOMPARE(get.waitForExit(), 0);
+    QCOMPARE(QJsonDocument::fromJson(get.output()).object().value(QStringLiteral("title")).toString(),
+             QStringLiteral("One"));
+
+    untitled.setMetadata(FakeMprisPlayer::track(QStringLiteral("2"), QStringLiteral("Two"), {}, {}, 0));
+    // The payload as the program merges the lines: a replacement takes the place of what was
+    // there, a difference changes its keys, null removing one.
+    QJsonObject merged;
+    qsizetype folded = 0;
+    const auto fold = [&] {
+        for (; folded < stream.lineCount(); ++folded) {
+            const QJsonObject changes = stream.payload(int(folded));
+            if (!stream.message(int(folded)).value(QStringLiteral("diff")).toBool())
+                merged = {};
+            for (auto it = changes.begin(); it != changes.end(); ++it) {
+                if (it->isNull())
+                    merged.remove(it.key());
+                else
+                    merged.insert(it.key(), *it);
+            }
+            if (merged.value(QStringLiteral("title")).toString().isEmpty())
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(QTest::qWaitFor([&] { return !fold() || merged.value(QStringLiteral("title")).toString() == u"Two"; }, 10000));
+    QVERIFY2(fold(), stream.output().constData());
+    QCOMPARE(merged.value(QStringLiteral("title")).toString(), QStringLiteral("Two"));
+    QCOMPARE(merged.value(QStringLiteral("bundleIdentifier")).toString(), identifier);
+    QCOMPARE(merged.value(QStringLiteral("playing")), QJsonValue(true));
 }
 
 void TestNowPlayingAdapter::coverFileRewrittenForANewTrackIsSentAgain()

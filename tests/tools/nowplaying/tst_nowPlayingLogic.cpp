@@ -281,9 +281,11 @@ void TestNowPlayingLogic::choosesTheCurrentPlayer_data()
     QTest::addColumn<std::string>("current");
     QTest::newRow("none") << std::vector<Candidate>{} << std::string();
     QTest::newRow("latest to start playing")
-        << std::vector<Candidate>{{"a", true, true, 5, 9}, {"b", true, false, 7, 7},
+        << std::vector<Candidate>{{"a", true, true, 5, 9}, {"b", true, true, 7, 7},
                             {"c", false, true, 0, 12}}
         << std::string("b");
+    QTest::newRow("a player that plays before naming its track does not take over")
+        << std::vector<Candidate>{{"a", true, true, 5, 9}, {"b", true, false, 7, 7}} << std::string("a");
     QTest::newRow("playing beats recent activity")
         << std::vector<Candidate>{{"a", false, true, 3, 20}, {"b", true, true, 2, 2}}
         << std::string("b");
