@@ -67,6 +67,7 @@ Weather::Weather(Config& config, QObject* parent)
       geocodingHost_(QStringLiteral("https://geocoding-api.open-meteo.com")),
       forecastHost_(QStringLiteral("https://api.open-meteo.com"))
 {
+    reader_.setMaxThreadCount(1);
 }
 
 Weather::~Weather() { abortReply(); }
@@ -85,10 +86,11 @@ void Weather::refresh(bool force)
             return;
         start(city);
         get(searchUrl(geocodingHost_, city, config_.language()), [this, city](const QByteArray& body) {
-            const std::optional<Place> place = parsePlace(body, city);
-            if (!place)
-                return apply(std::nullopt);
-            forecast(place->latitude, place->longitude, place->name);
+            return [this, place = parsePlace(body, city)] {
+                if (!place)
+                    return apply(std::nullopt);
+                forecast(place->latitude, place->longitude, place->name);
+            };
         });
         return;
     }
@@ -142,15 +144,21 @@ void Weather::start(const QString& key)
     }
 }
 
-void Weather::get(const QUrl& url, std::function<void(const QByteArray&)> answer)
+void Weather::get(const QUrl& url, Reading read)
 {
     const quint64 request = request_;
-    reply_ = WebClient::shared().get(url, [this, request, answer = std::move(answer)](std::optional<QByteArray> body) {
+    reply_ = WebClient::shared().get(url, largestAnswer, [this, request, read = std::move(read)](std::optional<QByteArray> body) {
         if (request != request_)
             return;
         if (!body)
             return apply(std::nullopt);
-        answer(*body);
+        reader_.start([this, request, read, body = std::move(*body)] {
+            QMetaObject::invokeMethod(this, [this, request, then = read(body)] {
+                // A newer request may have started while this answer was read.
+                if (request == request_)
+                    then();
+            }, Qt::QueuedConnection);
+        });
     });
 }
 
@@ -163,7 +171,7 @@ void Weather::abortReply()
 void Weather::forecast(double latitude, double longitude, const QString& city)
 {
     get(forecastUrl(forecastHost_, latitude, longitude),
-        [this, city](const QByteArray& body) { apply(parseForecast(body, city)); });
+        [this, city](const QByteArray& body) { return [this, now = parseForecast(body, city)] { apply(now); }; });
 }
 
 void Weather::apply(std::optional<Now> result)

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <optional>
@@ -16,7 +17,8 @@ class Config;
 // The current weather of one place from the Open-Meteo service: the city the user typed, or,
 // with no city and automatic location on, the machine's position (a place without a name, as
 // Linux has no reverse geocoder). A result is kept for 900 seconds per place. Main thread only;
-// the requests run asynchronously and only the latest one's answer is ever applied.
+// the requests run asynchronously, their answers are read on a worker thread, and only the
+// latest one's answer is ever applied.
 class Weather : public QObject {
     Q_OBJECT
 public:
@@ -53,6 +55,8 @@ public:
     static constexpr double keepSeconds = 900;
     // A request (the location request included) that has not finished by then has failed.
     static constexpr double limitSeconds = 15;
+    // The largest answer read; the service's are a few hundred bytes.
+    static constexpr qint64 largestAnswer = 1024 * 1024;
 
     static QString symbol(int code, bool day);
     static QString words(int code);
@@ -74,7 +78,9 @@ Q_SIGNALS:
 private:
     void locate(bool force);
     void start(const QString& key);
-    void get(const QUrl& url, std::function<void(const QByteArray&)> answer);
+    // Reads an answer's body on the worker and gives back what the main thread then does.
+    using Reading = std::function<std::function<void()>(const QByteArray& body)>;
+    void get(const QUrl& url, Reading read);
     void abortReply();
     void forecast(double latitude, double longitude, const QString& city);
     void apply(std::optional<Now> result);
@@ -92,4 +98,6 @@ private:
     quint64 request_ = 0;
     quint64 reply_ = 0;
     Scheduler::Handle limit_;
+    // Last, so that it is gone (its reading done) before anything it hands back to.
+    QThreadPool reader_;
 };

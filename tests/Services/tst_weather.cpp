@@ -72,6 +72,8 @@ private Q_SLOTS:
     void typedCityLoads();
     void badAnswersFailAndKeepLastResult_data();
     void badAnswersFailAndKeepLastResult();
+    void answerPastTheCapFails_data();
+    void answerPastTheCapFails();
     void slowRequestFailsAtLimit();
     void olderAnswerNeverOverwritesNewer();
     void cacheKeepsAPlaceFor900Seconds();
@@ -283,6 +285,40 @@ void TestWeather::badAnswersFailAndKeepLastResult()
     QVERIFY(rig.settled());
     QVERIFY(rig.weather.failed());
     QCOMPARE(rig.weather.now(), std::optional(now("Oslo", 7)));
+}
+
+void TestWeather::answerPastTheCapFails_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("sized");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("at the cap") << Weather::largestAnswer << true << true;
+    QTest::newRow("at the cap, no length") << Weather::largestAnswer << false << true;
+    QTest::newRow("past the cap") << Weather::largestAnswer + 1 << true << false;
+    QTest::newRow("past the cap, no length") << Weather::largestAnswer + 1 << false << false;
+}
+
+// A good forecast padded with spaces: only its size can refuse it.
+void TestWeather::answerPastTheCapFails()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, sized);
+    QFETCH(bool, loads);
+    Rig rig;
+    QByteArray body = forecast(15);
+    body.append(size - body.size(), ' ');
+    rig.server.routes.clear();
+    rig.server.answer("name=Berlin", berlin);
+    if (sized)
+        rig.server.answer("latitude=52.52", body);
+    else
+        rig.server.answerUnsized("latitude=52.52", body);
+    body.clear();
+    rig.city("Berlin");
+    rig.weather.refresh(false);
+    QVERIFY(rig.settled());
+    QCOMPARE(rig.weather.failed(), !loads);
+    QCOMPARE(rig.weather.now().has_value(), loads);
 }
 
 void TestWeather::slowRequestFailsAtLimit()

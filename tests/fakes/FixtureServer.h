@@ -19,6 +19,8 @@ public:
         QByteArray body;
         int status = 200;
         bool held = false;
+        // Without a length the body ends where the connection does.
+        bool sized = true;
     };
 
     FixtureServer() { listen(QHostAddress::LocalHost); }
@@ -30,6 +32,7 @@ public:
         routes.append({match, body, status, false});
     }
     void hold(const QByteArray& match, const QByteArray& body) { routes.append({match, body, 200, true}); }
+    void answerUnsized(const QByteArray& match, const QByteArray& body) { routes.append({match, body, 200, false, false}); }
 
     // Sends the waiting replies of the held route `match`, and answers its later requests at once.
     void release(const QByteArray& match)
@@ -100,8 +103,9 @@ private:
 
     static void reply(QTcpSocket* socket, const Route& route)
     {
+        const QByteArray length = route.sized ? "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n" : QByteArray();
         socket->write("HTTP/1.1 " + QByteArray::number(route.status) + " Fixture\r\nContent-Type: application/json\r\n"
-            "Content-Length: " + QByteArray::number(route.body.size()) + "\r\nConnection: close\r\n\r\n" + route.body);
+            + length + "Connection: close\r\n\r\n" + route.body);
         socket->disconnectFromHost();
     }
 

@@ -5,11 +5,11 @@ ModuleWebClient::ModuleWebClient(QObject* parent)
 {
 }
 
-quint64 ModuleWebClient::get(const QUrl& url, Answered answered)
+quint64 ModuleWebClient::get(const QUrl& url, qint64 cap, Answered answered)
 {
     const quint64 number = ++last_;
     started_.insert(number, 0);
-    client_.call([this, number, url, answered = std::move(answered)](QObject* client) {
+    client_.call([this, number, url, cap, answered = std::move(answered)](QObject* client) {
         // Ended before it could start.
         if (!started_.contains(number))
             return;
@@ -20,7 +20,7 @@ quint64 ModuleWebClient::get(const QUrl& url, Answered answered)
             }, Qt::QueuedConnection);
             return;
         }
-        started_[number] = static_cast<WebClient*>(client)->get(url, [this, number, answered](std::optional<QByteArray> body) {
+        started_[number] = static_cast<WebClient*>(client)->get(url, cap, [this, number, answered](std::optional<QByteArray> body) {
             started_.remove(number);
             answered(std::move(body));
         });

@@ -12,7 +12,7 @@ class ModuleWebClient final : public WebClient {
 public:
     explicit ModuleWebClient(QObject* parent = nullptr);
 
-    quint64 get(const QUrl& url, Answered answered) override;
+    quint64 get(const QUrl& url, qint64 cap, Answered answered) override;
     void abort(quint64 number) override;
 
 private:

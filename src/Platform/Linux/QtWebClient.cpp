@@ -5,14 +5,65 @@
 #include <QNetworkReply>
 #include <QTimer>
 
+namespace {
+
+// A reply's body, read as it comes in small reads so that a fast or endless body cannot pile up,
+// up to `cap` bytes: past that (or when the declared length says so, before any byte comes) the
+// reply is aborted and there is no body.
+class CappedBody : public QObject {
+public:
+    CappedBody(QNetworkReply* reply, qint64 cap) : QObject(reply), reply_(reply), cap_(cap)
+    {
+        reply->setReadBufferSize(64 * 1024);
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+            const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > cap_)
+                stop();
+        });
+        connect(reply, &QNetworkReply::readyRead, this, &CappedBody::read);
+    }
+
+    // The whole body, once the reply has finished; nothing when it passed the cap.
+    std::optional<QByteArray> take()
+    {
+        if (!over_)
+            read();
+        if (over_)
+            return std::nullopt;
+        return std::exchange(bytes_, {});
+    }
+
+private:
+    void read()
+    {
+        bytes_ += reply_->read(cap_ + 1 - bytes_.size());
+        if (bytes_.size() > cap_)
+            stop();
+    }
+    void stop()
+    {
+        over_ = true;
+        bytes_.clear();
+        reply_->abort();
+    }
+
+    QNetworkReply* reply_;
+    qint64 cap_;
+    QByteArray bytes_;
+    bool over_ = false;
+};
+
+} // namespace
+
 QtWebClient::QtWebClient() : network_(new QNetworkAccessManager(this)) {}
 
-quint64 QtWebClient::get(const QUrl& url, Answered answered)
+quint64 QtWebClient::get(const QUrl& url, qint64 cap, Answered answered)
 {
     const quint64 number = ++last_;
     QNetworkReply* reply = network_->get(QNetworkRequest(url));
+    auto* body = new CappedBody(reply, cap);
     replies_.insert(number, reply);
-    connect(reply, &QNetworkReply::finished, this, [this, number, reply, answered = std::move(answered)] {
+    connect(reply, &QNetworkReply::finished, this, [this, number, reply, body, answered = std::move(answered)] {
         reply->deleteLater();
         if (!replies_.remove(number))
             return;
@@ -20,7 +71,7 @@ quint64 QtWebClient::get(const QUrl& url, Answered answered)
         // errors below the content ones mean that no server answered.
         if (reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied)
             return answered(std::nullopt);
-        answered(reply->readAll());
+        answered(body->take());
     });
     return number;
 }
@@ -37,40 +88,24 @@ std::optional<QByteArray> QtWebClient::download(const QUrl& url, qint64 cap, dou
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = network.get(request);
-    // Small reads, so that a fast endless body cannot pile up before the cap is seen.
-    reply->setReadBufferSize(64 * 1024);
-    QByteArray bytes;
-    bool failed = false;
+    auto* body = new CappedBody(reply, cap);
+    bool late = false;
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
-        failed = true;
+        late = true;
         reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > cap) {
-            failed = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        bytes += reply->read(cap + 1 - bytes.size());
-        if (bytes.size() > cap) {
-            failed = true;
-            reply->abort();
-        }
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     limit.start(int(timeout * 1000));
     if (!reply->isFinished())
         loop.exec();
-    if (!failed && reply->error() == QNetworkReply::NoError)
-        bytes += reply->read(cap + 1 - bytes.size());
-    const bool ok = !failed && reply->error() == QNetworkReply::NoError && bytes.size() <= cap && !bytes.isEmpty();
+    std::optional<QByteArray> bytes;
+    if (!late && reply->error() == QNetworkReply::NoError)
+        bytes = body->take();
     delete reply;
-    if (!ok)
+    if (!bytes || bytes->isEmpty())
         return std::nullopt;
     return bytes;
 }

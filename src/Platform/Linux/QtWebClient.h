@@ -14,7 +14,7 @@ class QtWebClient final : public WebClient {
 public:
     QtWebClient();
 
-    quint64 get(const QUrl& url, Answered answered) override;
+    quint64 get(const QUrl& url, qint64 cap, Answered answered) override;
     void abort(quint64 number) override;
 
     // The body at `url` if it ends within `timeout` seconds and stays within `cap` bytes; blocks
