@@ -1,5 +1,7 @@
 #include "Platform/DesktopEntry.h"
 
+#include "Platform/RegularFile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -43,17 +45,6 @@ QString idOf(const QDir& folder, const QString& path)
     return id;
 }
 
-std::optional<DesktopEntry> read(const QString& id, const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 1 << 20)
-        return std::nullopt;
-    auto entry = DesktopEntry::parse(id, QString::fromUtf8(file.readAll()));
-    if (entry)
-        entry->path = path;
-    return entry;
-}
-
 } // namespace
 
 QStringList DesktopEntry::applicationFolders()
@@ -90,7 +81,7 @@ std::optional<DesktopEntry> DesktopEntry::find(const QString& id, const QStringL
         if (path.isEmpty())
             continue;
         // The first folder that has the id decides, as it hides the others' entry.
-        return read(id, path);
+        return readFile(id, path);
     }
     return std::nullopt;
 }
@@ -108,11 +99,22 @@ QList<DesktopEntry> DesktopEntry::installed(const QStringList& folders)
             if (seen.contains(id))
                 continue;
             seen.insert(id);
-            if (auto entry = read(id, path))
+            if (auto entry = readFile(id, path))
                 entries.append(*entry);
         }
     }
     return entries;
+}
+
+std::optional<DesktopEntry> DesktopEntry::readFile(const QString& id, const QString& path)
+{
+    const RegularFile::Contents file = RegularFile::read(path, largestFile);
+    if (file.outcome != RegularFile::Outcome::read)
+        return std::nullopt;
+    auto entry = parse(id, QString::fromUtf8(file.bytes));
+    if (entry)
+        entry->path = path;
+    return entry;
 }
 
 std::optional<DesktopEntry> DesktopEntry::parse(const QString& id, const QString& text)

@@ -30,6 +30,14 @@ struct DesktopEntry {
     // Every launchable entry under `folders`, the first folder winning for an id.
     static QList<DesktopEntry> installed(const QStringList& folders);
 
+    // Entries are small; a larger file is not one.
+    static constexpr qint64 largestFile = 1 << 20;
+
+    // Reads the entry `id` from the file at `path` (a link followed), kept as its path, when it
+    // is a regular file of at most `largestFile` bytes: any program can put a pipe or a device
+    // in an applications folder, and reading one would wait for ever or take in bytes without end.
+    static std::optional<DesktopEntry> readFile(const QString& id, const QString& path);
+
     // Reads the entry from the text of a .desktop file; nothing when it is not a launchable
     // application.
     static std::optional<DesktopEntry> parse(const QString& id, const QString& text);

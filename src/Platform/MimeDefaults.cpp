@@ -1,6 +1,7 @@
 #include "Platform/MimeDefaults.h"
 
 #include "Platform/DesktopEntry.h"
+#include "Platform/RegularFile.h"
 
 #include <QFile>
 #include <QHash>
@@ -13,12 +14,11 @@ namespace {
 // Configuration files are small; a larger one is not read.
 constexpr qint64 fileCap = 1024 * 1024;
 
+// Any program can put a pipe or a device where a list is looked for: only a regular file is read.
 QString readSmall(const QString& path)
 {
-    QFile file(path);
-    if (file.size() > fileCap || !file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.read(fileCap));
+    const RegularFile::Contents file = RegularFile::read(path, fileCap);
+    return file.outcome == RegularFile::Outcome::read ? QString::fromUtf8(file.bytes) : QString();
 }
 
 // What a file or folder is now: where it is, whether it is there, its size and when it last

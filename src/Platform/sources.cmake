@@ -23,6 +23,7 @@ quill_sources(quillmere_platform
   Haptics.cpp Haptics.h
   HostLoad.cpp HostLoad.h
   HeifImage.h
+  InstalledEntries.cpp InstalledEntries.h
   Installable.h
   Locator.h
   LogFiles.cpp LogFiles.h

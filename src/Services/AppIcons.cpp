@@ -1,9 +1,13 @@
 #include "Services/AppIcons.h"
 
 #include "Platform/DesktopEntry.h"
+#include "Platform/RegularFile.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
+#include <QPixmap>
 #include <QRegularExpression>
 
 namespace {
@@ -14,12 +18,35 @@ QHash<QString, QIcon>& memo()
     return icons;
 }
 
+// An icon file is a few hundred kilobytes at most; a picture larger than this is no icon.
+constexpr qint64 largestIconFile = 4 * 1024 * 1024;
+constexpr int largestIconSide = 1024;
+// Drawings have no size of their own that fits: they are drawn at this one.
+constexpr int drawingSide = 256;
+
+// The image file an entry names is read as entries are: a regular file, small enough, read here
+// and now (a QIcon made from the path would open it later, whatever it has become).
+QIcon fileIcon(const QString& path)
+{
+    QByteArray bytes = RegularFile::read(path, largestIconFile).bytes;
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (reader.format().startsWith("svg"))
+        reader.setScaledSize(size.isValid() ? size.scaled(drawingSide, drawingSide, Qt::KeepAspectRatio)
+                                            : QSize(drawingSide, drawingSide));
+    else if (!size.isValid() || size.width() > largestIconSide || size.height() > largestIconSide)
+        return {};
+    const QImage image = reader.read();
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
 QIcon entryIcon(const QString& icon)
 {
     if (icon.isEmpty())
         return {};
     if (QFileInfo(icon).isAbsolute())
-        return QFileInfo::exists(icon) ? QIcon(icon) : QIcon();
+        return fileIcon(icon);
     return QIcon::fromTheme(icon);
 }
 

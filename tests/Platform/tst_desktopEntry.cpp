@@ -1,11 +1,19 @@
 #include "Platform/DesktopEntry.h"
+#include "Platform/InstalledEntries.h"
+#include "fakes/BoundedRun.h"
+#include "fakes/VirtualTime.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
+
+const QByteArray chatEntry = "[Desktop Entry]\nType=Application\nName=Chat\nExec=chat\n";
+const QByteArray player = "[Desktop Entry]\nType=Application\nName=Player\nExec=player\n";
 
 void write(const QString& path, const QByteArray& text)
 {
@@ -105,6 +113,82 @@ private Q_SLOTS:
             listed.append(entry.id + "/" + entry.startupWMClass);
         listed.sort();
         QCOMPARE(listed, QStringList({"kde-editor/", "org.example.Chat/chat-window"}));
+    }
+
+    // Any program can put a pipe or a device where an entry is looked for (a player names its
+    // own entry): looking it up ends at once, finds nothing there, and the entries beside it are
+    // still listed. A link to a real entry is an entry.
+    void strangeFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("pipe") << "pipe" << false;
+        QTest::newRow("link to an endless device") << "zero" << false;
+        QTest::newRow("larger than an entry") << "large" << false;
+        QTest::newRow("link to an entry") << "link" << true;
+    }
+    void strangeFilesAreRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, found);
+        QTemporaryDir dir;
+        write(dir.filePath("org.example.Chat.desktop"), chatEntry);
+        const QString path = dir.filePath("org.example.Player.desktop");
+        if (kind == "pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == "zero") {
+            QVERIFY(QFile::link("/dev/zero", path));
+        } else if (kind == "large") {
+            write(path, player + "Comment=" + QByteArray(DesktopEntry::largestFile, 'x') + "\n");
+        } else {
+            write(dir.filePath("real/player.desktop"), player);
+            QVERIFY(QFile::link(dir.filePath("real/player.desktop"), path));
+        }
+        const QStringList folders{dir.path()};
+        QVERIFY(boundedRun([&] {
+            QStringList listed;
+            for (const DesktopEntry& entry : DesktopEntry::installed(folders))
+                listed << entry.id;
+            return DesktopEntry::find("org.example.Player", folders).has_value() == found
+                && listed.contains("org.example.Chat") && listed.contains("org.example.Player") == found;
+        }));
+    }
+
+    // The installed entries are read on a worker, and read again once the folders settle after
+    // an application is installed, in a subfolder too, or removed.
+    void installedEntriesFollowTheFolders()
+    {
+        VirtualTime time;
+        QTemporaryDir dir;
+        write(dir.filePath("apps/org.example.Chat.desktop"), chatEntry);
+        const QString later = dir.filePath("later");
+        InstalledEntries entries({later, dir.filePath("apps")});
+        QSignalSpy read(&entries, &InstalledEntries::changed);
+        QVERIFY(!entries.ready());
+        QVERIFY(read.wait());
+        const auto ids = [&] {
+            QStringList list;
+            for (const DesktopEntry& entry : entries.list())
+                list << entry.id;
+            list.sort();
+            return list;
+        };
+        QCOMPARE(ids(), QStringList{"org.example.Chat"});
+
+        write(dir.filePath("apps/kde/player.desktop"), player);
+        write(later + "/org.example.Chat.desktop", "[Desktop Entry]\nType=Application\nName=Chat\nHidden=true\n");
+        QTRY_VERIFY(time.pendingCount() > 0);
+        time.advance(InstalledEntries::settle / 2);
+        QCOMPARE(read.count(), 1);
+        time.advance(InstalledEntries::settle);
+        QVERIFY(read.wait());
+        QCOMPARE(ids(), QStringList{"kde-player"});
+
+        QVERIFY(QFile::remove(dir.filePath("apps/kde/player.desktop")));
+        QTRY_VERIFY(time.pendingCount() > 0);
+        time.advance(InstalledEntries::settle);
+        QVERIFY(read.wait());
+        QCOMPARE(ids(), QStringList());
     }
 };
 

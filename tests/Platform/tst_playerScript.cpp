@@ -1,6 +1,7 @@
 #include "Platform/CoverFetch.h"
 #include "Platform/MimeDefaults.h"
 #include "Platform/PlayerScript.h"
+#include "fakes/BoundedRun.h"
 #include "fakes/FakeCoverServer.h"
 
 #include <QBuffer>
@@ -120,6 +121,25 @@ private Q_SLOTS:
             "player");
         QCOMPARE(MimeDefaults::handler("audio/mpeg", {dir.filePath("user.list")}, {apps}), "other");
         QCOMPARE(MimeDefaults::handler("audio/flac", {dir.filePath("system.list")}, {apps}), "");
+    }
+
+    // Any program can put a pipe or a device where a list is looked for: it is passed over at
+    // once, as an empty list is.
+    void mimeHandlerPassesStrangeFiles()
+    {
+        QTemporaryDir dir;
+        const QString apps = dir.filePath("applications");
+        QDir().mkpath(apps);
+        write(apps + "/player.desktop", "[Desktop Entry]\nType=Application\nName=Player\nExec=player %U\n");
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("user.list")).constData(), 0600), 0);
+        QVERIFY(QFile::link("/dev/zero", dir.filePath("zero.list")));
+        QVERIFY(QFile::link("/dev/zero", apps + "/mimeinfo.cache"));
+        write(dir.filePath("system.list"), "[Default Applications]\naudio/mpeg=player.desktop\n");
+        QVERIFY(boundedRun([&] {
+            return MimeDefaults::handler("audio/mpeg", {dir.filePath("user.list"), dir.filePath("zero.list"),
+                                                        dir.filePath("system.list")}, {apps}) == "player"
+                && MimeDefaults::handler("audio/mpeg", {dir.filePath("user.list")}, {apps}).isEmpty();
+        }));
     }
 
     // The desktop's answer is kept between Music pills until a file it comes from changes: the

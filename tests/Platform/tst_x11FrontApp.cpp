@@ -31,11 +31,14 @@ private Q_SLOTS:
     {
         QFETCH(X11FrontApp::Window, window);
         QFETCH(QString, id);
-        const QList<X11FrontApp::Entry> entries{
-            {"org.telegram.desktop", "TelegramDesktop"},
-            {"firefox-esr", ""},
-            {"com.discordapp.Discord", ""},
+        const auto entry = [](const QString& id, const QString& startupWMClass = {}) {
+            DesktopEntry made;
+            made.id = id;
+            made.startupWMClass = startupWMClass;
+            return made;
         };
+        const QList<DesktopEntry> entries{entry("org.telegram.desktop", "TelegramDesktop"), entry("firefox-esr"),
+                                          entry("com.discordapp.Discord")};
         QCOMPARE(X11FrontApp::desktopIdOf(window, entries), id);
     }
 

@@ -6,6 +6,7 @@
 #include "Sections/Home/AppChooser.h"
 #include "Sections/Home/Shortcuts.h"
 #include "Sections/Home/ShortcutsWidget.h"
+#include "fakes/BoundedRun.h"
 #include "fakes/FakeWorkspace.h"
 #include "fakes/Render.h"
 #include "fakes/TempConfig.h"
@@ -20,6 +21,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -208,6 +211,11 @@ void ShortcutsWidgetTest::missingEntry()
     rig.config.setShortcuts({gone});
     ShortcutTile* tile = rig.widget->tiles().first();
     QCOMPARE(Shortcuts::name(gone), QStringLiteral("quill-gone"));
+    // An entry file that another program replaced by a pipe is read as one that has gone, at once.
+    Apps apps;
+    const QString pipe = apps.folder + QStringLiteral("/quill-pipe.desktop");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QVERIFY(boundedRun([&] { return Shortcuts::name(pipe) == QStringLiteral("quill-pipe"); }));
     QCOMPARE(tile->toolTip(), QStringLiteral("quill-gone"));
     tile->click();
     QVERIFY(workspace.opened.isEmpty());
@@ -347,12 +355,16 @@ void ShortcutsWidgetTest::chosenAppLaunches()
     Config& config = Config::shared();
     config.setShortcuts({});
 
+    // The applications folders are read on a worker; the chooser shows once they are.
     Shortcuts::choose();
     AppChooser* chooser = nullptr;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* found = qobject_cast<AppChooser*>(window); found && found->isVisible())
-            chooser = found;
-    QVERIFY(chooser);
+    const auto shown = [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<AppChooser*>(window); found && found->isVisible())
+                chooser = found;
+        return chooser != nullptr;
+    };
+    QTRY_VERIFY(shown());
     chooser->search()->setText(QStringLiteral("quill rec"));
     const QList<QListWidgetItem*> found = chooser->list()->findItems(QStringLiteral("Quill Recorder"), Qt::MatchExactly);
     QCOMPARE(found.size(), 1);

@@ -1,10 +1,13 @@
 #include "Services/AppIcons.h"
+#include "fakes/BoundedRun.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -62,6 +65,30 @@ private Q_SLOTS:
         QCOMPARE(middle(found), QColor(Qt::red));
         QVERIFY(QFile::remove(folders.front() + "/" + id + ".desktop"));
         QVERIFY(!AppIcons::icon(id, folders).isNull());
+    }
+
+    // The image file an entry names is read as entries are, at once: a pipe or an endless
+    // device there is no icon.
+    void strangeIconFilesAreNone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("link to an endless device") << "zero";
+    }
+    void strangeIconFilesAreNone()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("applications");
+        const QString id = "quill.test.strange";
+        install(folder, id);
+        const QString image = folder + "/" + id + ".png";
+        QVERIFY(QFile::remove(image));
+        if (kind == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(image).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link("/dev/zero", image));
+        QVERIFY(boundedRun([&] { return AppIcons::icon(id, {folder}).isNull(); }));
     }
 
     void unsafeIdsAreNeverLookedUp()

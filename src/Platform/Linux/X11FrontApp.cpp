@@ -1,6 +1,6 @@
 #include "Platform/Linux/X11FrontApp.h"
 
-#include "Platform/DesktopEntry.h"
+#include "Platform/InstalledEntries.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -68,8 +68,7 @@ QString X11FrontApp::desktopIdOfWindow(xcb_connection_t* connection, xcb_window_
         if (environ.open(QIODevice::ReadOnly))
             window.launchedDesktopFile = launchedDesktopFile(environ.read(maxEnvironmentBytes), pid);
     }
-    static const QList<Entry> entries = installedEntries();
-    return desktopIdOf(window, entries);
+    return desktopIdOf(window, InstalledEntries::shared().list());
 }
 
 QList<RunningApp> X11FrontApp::runningApps() const
@@ -92,7 +91,7 @@ QList<RunningApp> X11FrontApp::runningApps() const
     return apps;
 }
 
-QString X11FrontApp::desktopIdOf(const Window& window, const QList<Entry>& entries)
+QString X11FrontApp::desktopIdOf(const Window& window, const QList<DesktopEntry>& entries)
 {
     if (!window.gtkApplicationId.isEmpty())
         return window.gtkApplicationId;
@@ -100,11 +99,11 @@ QString X11FrontApp::desktopIdOf(const Window& window, const QList<Entry>& entri
         return QFileInfo(window.launchedDesktopFile).completeBaseName();
     const QStringList keys{window.windowClass, window.instance};
     for (const QString& key : keys)
-        for (const Entry& entry : entries)
+        for (const DesktopEntry& entry : entries)
             if (!key.isEmpty() && entry.startupWMClass.compare(key, Qt::CaseInsensitive) == 0)
                 return entry.id;
     for (const QString& key : keys)
-        for (const Entry& entry : entries)
+        for (const DesktopEntry& entry : entries)
             if (!key.isEmpty()
                 && (entry.id.compare(key, Qt::CaseInsensitive) == 0
                     || entry.id.section('.', -1).compare(key, Qt::CaseInsensitive) == 0))
@@ -123,14 +122,6 @@ QString X11FrontApp::launchedDesktopFile(const QByteArray& environment, qint64 p
             launchedPid = variable.mid(30).toLongLong();
     }
     return launchedPid == pid ? QString::fromUtf8(file) : QString();
-}
-
-QList<X11FrontApp::Entry> X11FrontApp::installedEntries()
-{
-    QList<Entry> entries;
-    for (const DesktopEntry& entry : DesktopEntry::installed(DesktopEntry::applicationFolders()))
-        entries.append({entry.id, entry.startupWMClass});
-    return entries;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/DesktopEntry.h"
 #include "Platform/FrontApp.h"
 #include "Platform/RunningApps.h"
 #include "Platform/Linux/X11Display.h"
@@ -19,23 +20,17 @@ public:
         QString instance;            // WM_CLASS, first part
         QString windowClass;         // WM_CLASS, second part
     };
-    // An installed desktop entry: its id and its StartupWMClass (empty when none).
-    struct Entry {
-        QString id;
-        QString startupWMClass;
-    };
 
     QString desktopId() const override;
     // The processes that own the window manager's client windows (_NET_CLIENT_LIST with
     // _NET_WM_PID), each with its desktop-entry id, in the list's order.
     QList<RunningApp> runningApps() const;
 
-    static QString desktopIdOf(const Window& window, const QList<Entry>& entries);
+    // Matched against the installed `entries` by their id and StartupWMClass.
+    static QString desktopIdOf(const Window& window, const QList<DesktopEntry>& entries);
     // GIO_LAUNCHED_DESKTOP_FILE of a NUL-separated process environment, when it was set for
     // `pid` itself (GIO_LAUNCHED_DESKTOP_FILE_PID) and not inherited from a launcher.
     static QString launchedDesktopFile(const QByteArray& environment, qint64 pid);
-    // The desktop entries under the applications folders, first folder winning for an id.
-    static QList<Entry> installedEntries();
 
 private:
     static QString desktopIdOfWindow(xcb_connection_t* connection, xcb_window_t window);

@@ -1,6 +1,7 @@
 #include "Platform/Linux/X11Pasteboard.h"
 
 #include "Platform/FrontApp.h"
+#include "Platform/InstalledEntries.h"
 #include "Platform/Linux/X11Connection.h"
 #include "Platform/Linux/X11FrontApp.h"
 
@@ -95,8 +96,7 @@ QString X11Pasteboard::desktopIdOfProcess(qint64 pid)
     const QString name = QString::fromUtf8(comm.read(64)).trimmed();
     if (name.isEmpty())
         return {};
-    static const QList<X11FrontApp::Entry> entries = X11FrontApp::installedEntries();
-    return X11FrontApp::desktopIdOf({{}, {}, name, name}, entries);
+    return X11FrontApp::desktopIdOf({{}, {}, name, name}, InstalledEntries::shared().list());
 }
 
 Pasteboard::Content X11Pasteboard::read(const Reading& reading)

@@ -2,12 +2,12 @@
 
 #include "Model/Config.h"
 #include "Platform/DesktopEntry.h"
+#include "Platform/InstalledEntries.h"
 #include "Platform/Workspace.h"
 #include "Sections/Home/AppChooser.h"
 #include "Services/AppIcons.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -16,10 +16,7 @@ namespace {
 std::optional<DesktopEntry> entryAt(const QString& path)
 {
     const auto id = Shortcuts::entryId(path, DesktopEntry::applicationFolders());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 1 << 20)
-        return std::nullopt;
-    return DesktopEntry::parse(id.value_or(QFileInfo(path).completeBaseName()), QString::fromUtf8(file.readAll()));
+    return DesktopEntry::readFile(id.value_or(QFileInfo(path).completeBaseName()), path);
 }
 
 } // namespace
@@ -29,8 +26,14 @@ namespace Shortcuts {
 void choose()
 {
     static QPointer<AppChooser> shown;
+    InstalledEntries& entries = InstalledEntries::shared();
+    if (!shown && !entries.ready()) {
+        // The folders are read on a worker: the chooser opens once they are.
+        QObject::connect(&entries, &InstalledEntries::changed, &entries, choose, Qt::SingleShotConnection);
+        return;
+    }
     if (!shown) {
-        shown = new AppChooser(DesktopEntry::installed(DesktopEntry::applicationFolders()));
+        shown = new AppChooser(entries.list());
         shown->setAttribute(Qt::WA_DeleteOnClose);
         QObject::connect(shown, &AppChooser::chosen, [](const QStringList& paths) {
             Config& config = Config::shared();
