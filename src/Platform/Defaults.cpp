@@ -1,13 +1,13 @@
 #include "Platform/Defaults.h"
 
 #include "Platform/RegularFile.h"
+#include "Platform/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QVariant>
 
@@ -120,7 +120,7 @@ Defaults::Defaults(QString path, QObject* parent) : QObject(parent), path_(std::
     load();
 }
 
-void Defaults::waitForSaves() { writes_.wait(); }
+void Defaults::waitForSaves() { writes_.finish(); }
 
 bool Defaults::lastSaveSucceeded()
 {
@@ -176,10 +176,8 @@ bool Defaults::write(const QString& path, const QJsonObject& entries)
     if (text.size() > largestFile)
         return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
     // It holds the user's notes, tasks and city.
-    return file.open(QIODevice::WriteOnly) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
-        && file.write(text) >= 0 && file.commit();
+    return WholeFile::write(path, text, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 bool Defaults::has(const QString& key) const { return entries_.contains(key); }

@@ -9,8 +9,8 @@
 #include <optional>
 
 // The per-user defaults: a JSON object file of plain values, written atomically on every change
-// and readable by its owner only. The values change at once; the file is written behind them, on
-// a worker ("quillmere.defaults").
+// (never replaced by a file not wholly written) and readable by its owner only. The values
+// change at once; the file is written behind them, on a worker ("quillmere.defaults").
 //
 //   {"look": 2, "glassLevel": 0.65, "style": "glass", "hotkeys": true,
 //    "widgets": ["player", "pulse"], "tasks": {"data": "W10="}}
@@ -77,10 +77,13 @@ public:
         Defaults& defaults_;
     };
 
-    // Waits until every change made so far is on disk: for the program's end.
+    // Waits until every change made so far is on disk, trying once more a write that failed:
+    // for the program's end.
     void waitForSaves();
-    // False when the last write to disk failed, or the entries would make a file larger than
-    // `largestFile`; the values stay in memory. It waits for the writes under way.
+    // False when the last write to disk failed (a full disk), or the entries would make a file
+    // larger than `largestFile`; the file keeps its old content, the values stay in memory, and
+    // the write is tried again with the next change or after a growing pause. It waits for the
+    // writes under way.
     bool lastSaveSucceeded();
 
 Q_SIGNALS:

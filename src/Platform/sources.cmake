@@ -14,6 +14,7 @@ quill_sources(quillmere_platform
   DateTexts.h
   Defaults.cpp Defaults.h
   RegularFile.cpp RegularFile.h
+  WholeFile.cpp WholeFile.h
   DesktopEntry.cpp DesktopEntry.h
   DisplayReach.h
   ForegroundMask.h

@@ -1,4 +1,7 @@
 #include "Platform/Defaults.h"
+#include "Platform/WriteBehind.h"
+#include "fakes/FileSizeLimit.h"
+#include "fakes/VirtualTime.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,7 +20,7 @@ namespace {
 
 // The disk's sync, as slow as a busy disk's when a test holds it: it waits until the test lets
 // go (at most two seconds) and notes the thread that asked. Defined in the test program, it
-// stands in for the C library's for Qt's saves too.
+// stands in for the C library's for the program's saves too.
 struct SlowDisk {
     std::mutex lock;
     std::condition_variable released;
@@ -327,6 +330,64 @@ private Q_SLOTS:
         QVERIFY(std::find(syncs.begin(), syncs.end(), std::this_thread::get_id()) == syncs.end());
         QVERIFY(store.lastSaveSucceeded());
         QCOMPARE(Defaults(path()).integer("look"), 3);
+    }
+
+    // A write that fails part-way leaves the file as it was, byte for byte, and keeps the change
+    // pending: it lands with the next change, a retry, or the program's end, once there is room.
+    void fullDiskKeepsTheFileUntilTheChangeLands_data()
+    {
+        QTest::addColumn<QString>("landing");
+        QTest::newRow("next change") << "next change";
+        QTest::newRow("retry") << "retry";
+        QTest::newRow("end") << "end";
+    }
+    void fullDiskKeepsTheFileUntilTheChangeLands()
+    {
+        QFETCH(QString, landing);
+        VirtualTime time;
+        Defaults store(path());
+        store.setString("notes", QString(20000, u'n'));
+        QVERIFY(store.lastSaveSucceeded());
+        const QByteArray before = readFile();
+        {
+            const FileSizeLimit full(8192);
+            store.setBool("clipboardGrid", true);
+            QVERIFY(!store.lastSaveSucceeded());
+            QCOMPARE(readFile(), before);
+            // A retry while the disk is still full fails the same way.
+            QCoreApplication::processEvents();
+            time.advance(WriteBehind::firstRetry);
+            QVERIFY(!store.lastSaveSucceeded());
+            QCOMPARE(readFile(), before);
+            QCOMPARE(QDir(dir_.filePath("Quillmere")).entryList(QDir::Files), QStringList{"defaults.json"});
+        }
+        QVERIFY(store.boolValue("clipboardGrid"));
+        if (landing == "next change") {
+            store.setInteger("look", 2);
+        } else if (landing == "retry") {
+            QCoreApplication::processEvents();
+            time.advance(2 * WriteBehind::firstRetry);
+        } else {
+            store.waitForSaves();
+        }
+        QVERIFY(store.lastSaveSucceeded());
+        const Defaults reread(path());
+        QVERIFY(reread.boolValue("clipboardGrid"));
+        QCOMPARE(reread.string("notes")->size(), 20000);
+    }
+
+    // A settings file kept elsewhere and linked in (a dotfiles folder) stays linked.
+    void linkedFileIsWrittenWhereItLeads()
+    {
+        QDir().mkpath(dir_.filePath("Quillmere"));
+        const QString kept = dir_.filePath("kept.json");
+        QFile::remove(kept);
+        QVERIFY(QFile::link(kept, path()));
+        Defaults store(path());
+        store.setInteger("look", 2);
+        QVERIFY(store.lastSaveSucceeded());
+        QCOMPARE(QFileInfo(path()).symLinkTarget(), kept);
+        QCOMPARE(Defaults(kept).integer("look"), 2);
     }
 
     void batchWritesOnceAtTheEnd()
