@@ -13,6 +13,7 @@
 #include "Motion/Transaction.h"
 #include "Platform/DateTexts.h"
 #include "Platform/PrivateFolder.h"
+#include "Platform/WholeFile.h"
 #include "Services/Agenda.h"
 #include "Services/Agents.h"
 #include "Services/AudioOutput.h"
@@ -27,7 +28,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
-#include <QSaveFile>
 #include <QWidget>
 #include <QWindow>
 
@@ -233,8 +233,11 @@ void ShowcaseRun::takePicture(const QString& name)
     const std::optional<ScreenDisplay> screen = island->screen();
     const double left = screen ? root->mapToGlobal(QPoint()).x() - screen->frame.left() : 0;
     const QImage image = root && screen ? picture(island->state(), *root, left) : QImage();
-    QSaveFile file(filePath(name + QStringLiteral(".png")));
-    const bool written = !image.isNull() && file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+    // Encoded whole first: a picture cut short by a full disk must count as not written.
+    QByteArray png;
+    QBuffer buffer(&png);
+    const bool written = !image.isNull() && buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG")
+        && WholeFile::write(filePath(name + QStringLiteral(".png")), png);
     failed_ = failed_ || !written;
 }
 

@@ -1,11 +1,11 @@
 #include "Platform/LoginItem.h"
 
 #include "Platform/DesktopEntry.h"
+#include "Platform/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 LoginItem& LoginItem::system()
@@ -77,6 +77,5 @@ bool AutostartEntry::setEnabled(bool on)
                          "Name=Quillmere\n"
                          "Exec=" + *exec + "\n"
                          "X-GNOME-Autostart-enabled=true\n";
-    QSaveFile file(path());
-    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit();
+    return WholeFile::write(path(), text.toUtf8());
 }

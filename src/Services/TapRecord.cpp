@@ -2,6 +2,7 @@
 
 #include "Platform/DataFolder.h"
 #include "Platform/RegularFile.h"
+#include "Platform/WholeFile.h"
 #include "Platform/WriteBehind.h"
 
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 
@@ -80,7 +80,6 @@ void TapRecord::save() const
     }
     writes_->write([path = path_, text = QJsonDocument(object).toJson(QJsonDocument::Compact)] {
         DataFolder::makePrivate(QFileInfo(path).path());
-        QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+        return WholeFile::write(path, text);
     });
 }

@@ -6,6 +6,7 @@
 #include "Model/Showcase.h"
 #include "Platform/PdfPages.h"
 #include "Services/Shelf.h"
+#include "fakes/FileSizeLimit.h"
 #include "fakes/IslandRig.h"
 
 #include <QApplication>
@@ -105,6 +106,17 @@ private Q_SLOTS:
         demo.advance(1.5 + 16 * 1.2 + 0.5);
         QCOMPARE(demo.pictures().size(), 15);
         QVERIFY(QFile::exists(demo.folder.filePath("done")));
+        QCOMPARE(demo.status, 1);
+    }
+
+    // A full disk: no picture is left cut short under its name, and the end says it failed.
+    void fullDiskFailsTheExit()
+    {
+        Demo demo;
+        demo.run.start();
+        const FileSizeLimit full(4096);
+        demo.advance(1.5 + 16 * 1.2 + 0.5);
+        QVERIFY(demo.pictures().isEmpty());
         QCOMPARE(demo.status, 1);
     }
 

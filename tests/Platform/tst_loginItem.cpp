@@ -1,4 +1,5 @@
 #include "Platform/LoginItem.h"
+#include "fakes/FileSizeLimit.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -51,6 +52,27 @@ private Q_SLOTS:
         AutostartEntry entry(dir.filePath("autostart"), [] { return QStringLiteral("/x/a\nb"); });
         QVERIFY(!entry.setEnabled(true));
         QVERIFY(!entry.enabled());
+    }
+
+    // A full disk leaves the entry written before as it was, and the change says it failed.
+    void fullDiskKeepsTheEntry()
+    {
+        QTemporaryDir dir;
+        QString program = "/opt/quillmere";
+        AutostartEntry entry(dir.filePath("autostart"), [&program] { return program; });
+        QVERIFY(entry.setEnabled(true));
+        const auto contents = [&entry] {
+            QFile file(entry.path());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray before = contents();
+        program = "/opt/" + QString(8192, u'q') + "/quillmere";
+        {
+            const FileSizeLimit full(4096);
+            QVERIFY(!entry.setEnabled(true));
+        }
+        QCOMPARE(contents(), before);
+        QCOMPARE(QDir(dir.filePath("autostart")).entryList(QDir::Files), QStringList{"quillmere.desktop"});
     }
 
     void enableWritesEntryAndDisableRemovesIt()
