@@ -561,6 +561,34 @@ private Q_SLOTS:
         QCOMPARE(TapRecord(path).entries().keys(), QStringList{"last"});
     }
 
+    // A full disk leaves the record of the volumes to give back as it was; the change lands
+    // with a retry once there is room.
+    void tapRecordSurvivesAFullDisk()
+    {
+        VirtualTime time;
+        QTemporaryDir folder;
+        const QString path = folder.filePath("levels.json");
+        const auto contents = [&path] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        TapRecord record(path);
+        for (int i = 0; i < 200; ++i)
+            record.remember(QString("application%1").arg(i), {30000, 30000});
+        record.wait();
+        const QByteArray before = contents();
+        {
+            const FileSizeLimit full(1024);
+            record.remember("player", {20000, 20000});
+            record.wait();
+            QCOMPARE(contents(), before);
+        }
+        QCoreApplication::processEvents();
+        time.advance(WriteBehind::firstRetry);
+        record.wait();
+        QCOMPARE(TapRecord(path).entries().value("player"), (ChannelVolumes{20000, 20000}));
+    }
+
     // Another process starting, appearing or vanishing while it plays is a change; our own
     // stream never is, and never counts as playing.
     void audioWatch()
@@ -591,31 +619,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestSound)
 #include "tst_sound.moc"
-    // A full disk leaves the record of the volumes to give back as it was; the change lands
-    // with a retry once there is room.
-    void tapRecordSurvivesAFullDisk()
-    {
-        VirtualTime time;
-        QTemporaryDir folder;
-        const QString path = folder.filePath("levels.json");
-        const auto contents = [&path] {
-            QFile file(path);
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        };
-        TapRecord record(path);
-        for (int i = 0; i < 200; ++i)
-            record.remember(QString("application%1").arg(i), {30000, 30000});
-        record.wait();
-        const QByteArray before = contents();
-        {
-            const FileSizeLimit full(1024);
-            record.remember("player", {20000, 20000});
-            record.wait();
-            QCOMPARE(contents(), before);
-        }
-        QCoreApplication::processEvents();
-        time.advance(WriteBehind::firstRetry);
-        record.wait();
-        QCOMPARE(TapRecord(path).entries().value("player"), (ChannelVolumes{20000, 20000}));
-    }
-
