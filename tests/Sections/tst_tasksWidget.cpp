@@ -121,6 +121,8 @@ private Q_SLOTS:
     void returnAddsWithColourAndDeadline();
     void blankEntryChangesNothing();
     void chooserKeepsItsChoiceUntilAnAdd();
+    void chooserTakesClicksAtItsButtons_data();
+    void chooserTakesClicksAtItsButtons();
     void lateChoiceIsOverdueAtOnce();
     void rowsFollowTheStore();
     void longListMakesRowsOnlyNearSight();
@@ -317,6 +319,37 @@ void TasksWidgetTest::chooserKeepsItsChoiceUntilAnAdd()
     rig.click("time");
     QCOMPARE(rig.widget->minutes(), 480);
     QVERIFY(!rig.widget->tomorrow());
+}
+
+void TasksWidgetTest::chooserTakesClicksAtItsButtons_data()
+{
+    QTest::addColumn<bool>("withTask");
+    QTest::newRow("empty list") << false;
+    QTest::newRow("a task") << true;
+}
+
+// Clicks go through the window to whatever lies at each button's place, as the pointer's do.
+void TasksWidgetTest::chooserTakesClicksAtItsButtons()
+{
+    QFETCH(bool, withTask);
+    Rig rig(at(2, 9, 10));
+    if (withTask)
+        rig.type(QStringLiteral("first"));
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.backdrop));
+    auto clickAt = [&](const QString& name) {
+        QAbstractButton* button = rig.widget->button(name);
+        QTest::mouseClick(rig.backdrop.windowHandle(), Qt::LeftButton, {},
+            button->mapTo(&rig.backdrop, button->rect().center()));
+    };
+    clickAt("time");
+    QVERIFY(rig.widget->picking());
+    clickAt("tomorrow");
+    QVERIFY(rig.widget->tomorrow());
+    clickAt("plus");
+    QCOMPARE(rig.widget->minutes(), 615);
+    clickAt("confirm");
+    QVERIFY(!rig.widget->picking());
+    QVERIFY(rig.widget->timed());
 }
 
 void TasksWidgetTest::lateChoiceIsOverdueAtOnce()

@@ -262,6 +262,8 @@ TasksWidget::TasksWidget(Tasks& tasks, QWidget* parent) : QWidget(parent), tasks
 
     list_ = new QWidget;
     scroll_ = new Scroll(Qt::Vertical, list_, this);
+    // Shown only with rows in it: made after the chooser, it lies over the chooser's buttons.
+    scroll_->hide();
     connect(&tasks_, &Tasks::changed, this, &TasksWidget::sync);
     if (QScrollArea* area = scroll_->area()) {
         connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
