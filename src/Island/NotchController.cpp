@@ -403,6 +403,9 @@ void NotchController::beginEditing()
         backdrop_ = std::make_unique<EditBackdrop>();
     backdrop_->setGeometry(display->frame.toRect());
     backdrop_->fadeIn();
+    // Escape ends editing, and a window manager that gives the keyboard by clicks would keep
+    // it with the window behind the backdrop.
+    panel_->becomeKey();
     withAnimation(openCurve(config_.speed()), [this] {
         state_->setConverting(std::nullopt);
         state_->setPane(Pane::home);
@@ -418,6 +421,7 @@ void NotchController::endEditing()
         return;
     if (backdrop_)
         backdrop_->fadeOut();
+    panel_->resignKey();
     withAnimation(Motion::soft, [this] {
         state_->setEditing(false);
         state_->setPending(std::nullopt);

@@ -145,6 +145,23 @@ private Q_SLOTS:
         xdotool({"type", "z"});
         QCOMPARE(otherKey(), QString("key z"));
     }
+
+    // Editing widgets takes the keyboard: Escape ends it and closes the island without reaching
+    // the window behind the backdrop, which then gets the keyboard back.
+    void escapeEndsWidgetEditing()
+    {
+        pointTo(QPoint(300, 650));
+        NotchManager::shared().edit();
+        QVERIFY(island_->state().editing());
+        // The keyboard comes over in its own time.
+        QTest::qWaitFor([] { return QGuiApplication::focusWindow() != nullptr; }, 3000);
+        xdotool({"key", "Escape"});
+        QTRY_VERIFY_WITH_TIMEOUT(!island_->state().isOpen(), 3000);
+        QVERIFY(!island_->state().editing());
+        QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::focusWindow(), 3000);
+        xdotool({"type", "z"});
+        QCOMPARE(otherKey(), QString("key z"));
+    }
 };
 
 QTEST_MAIN(TestIslandKeyboard)
