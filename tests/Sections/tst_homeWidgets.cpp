@@ -182,6 +182,26 @@ private Q_SLOTS:
         QVERIFY(p.finished());
     }
 
+    // Choosing a tab moves along a spring that overshoots; every frame of it, with the minus and
+    // plus coming in, draws with valid colours.
+    void tabSpringsKeepColoursValid()
+    {
+        QTest::failOnWarning(QRegularExpression("out of range"));
+        TimerRig rig;
+        VirtualFrames frames;
+        rig.widget.show();
+        Motion::setAnimationsOff(false);
+        rig.hover(true);
+        for (QAbstractButton* tab : {rig.widget.breakTab(), rig.widget.focusTab()}) {
+            TimerRig::click(tab);
+            for (int frame = 0; frame < 60; ++frame) {
+                frames.advance(1.0 / 60);
+                Render::toImage(rig.widget);
+            }
+        }
+        Motion::setAnimationsOff(true);
+    }
+
     void controls()
     {
         TimerRig rig;

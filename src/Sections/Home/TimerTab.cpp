@@ -55,7 +55,8 @@ void TimerTab::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     dip().apply(painter, box);
     painter.setFont(font());
-    painter.setPen(QColor::fromRgbF(1, 1, 1, float(opacity_.value())));
+    // The selection's spring overshoots; the pen stays a valid colour.
+    painter.setPen(QColor::fromRgbF(1, 1, 1, float(std::clamp(opacity_.value(), 0.0, 1.0))));
     const QString shown = QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, box.width() - 2 * padding + 1);
     painter.drawText(box, Qt::AlignCenter, shown);
 }

@@ -29,7 +29,8 @@ constexpr double dotSide = 5;
 constexpr double dotGap = 4;
 constexpr double nudgeGap = 4;
 
-QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, float(opacity)); }
+// Springs overshoot: a share past its end still draws a valid colour.
+QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, float(std::clamp(opacity, 0.0, 1.0))); }
 
 } // namespace
 
