@@ -99,6 +99,7 @@ private Q_SLOTS:
     void secondCityWhileFirstIsSlow();
     void secondCityTypedWhileFirstIsSlow();
     void unknownCityRetries();
+    void retrySitsUnderTheTextWhenTheIslandOpensLater();
     void newResultRollsAndFades();
     void firstFaceComesWithoutTransition();
     void weatherPictures_data();
@@ -223,6 +224,25 @@ void TestHomeWeatherMirror::unknownCityRetries()
     }
     QCOMPARE(rig.server.count("name=Atlantis"), 3);
     QCOMPARE(rig.kind(), WeatherFace::Kind::waiting);
+}
+
+// A load that fails while the island is closed shows its button, when the island opens, where
+// one that fails in sight does.
+void TestHomeWeatherMirror::retrySitsUnderTheTextWhenTheIslandOpensLater()
+{
+    auto retryPlace = [](bool closed) {
+        WeatherRig rig;
+        rig.window.show();
+        rig.server.hold("name=Berlin", berlin);
+        rig.config.setWeatherCity("Berlin");
+        rig.window.setVisible(!closed);
+        rig.time.advance(Weather::limitSeconds);
+        rig.window.show();
+        return rig.weather.failed() ? rig.widget.face()->retry()->geometry() : QRect();
+    };
+    const QRect inSight = retryPlace(false);
+    QVERIFY(inSight.isValid());
+    QCOMPARE(retryPlace(true), inSight);
 }
 
 // A new result comes in along the soft spring: the temperature rolls to its number, and the

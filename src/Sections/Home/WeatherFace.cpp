@@ -121,7 +121,9 @@ void WeatherFace::resizeEvent(QResizeEvent*)
         const QSize button = retry_->sizeHint();
         const QRectF text = QFontMetricsF(font).boundingRect(QRectF(sideRoom, 0, width() - 2 * sideRoom, 1000),
             Qt::AlignHCenter | Qt::TextWordWrap, waitingText(true));
-        const double total = Symbols::side(waitingSymbol) + 7 + text.height() + (retry_->isVisible() ? 7 + button.height() : 0);
+        // Whether the face shows yet or not: a face made while the island is closed is placed
+        // before it shows.
+        const double total = Symbols::side(waitingSymbol) + 7 + text.height() + (weather_.failed() ? 7 + button.height() : 0);
         const double top = (height() - total) / 2 + Symbols::side(waitingSymbol) + 7 + text.height() + 7;
         retry_->setGeometry(int((width() - button.width()) / 2.0), int(top), button.width(), button.height());
     }
