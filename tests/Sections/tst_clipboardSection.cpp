@@ -541,6 +541,18 @@ private Q_SLOTS:
         const int inside = grey(cut->x() + 20);
         QVERIFY2(inside > 20, qPrintable(QString::number(inside)));
         QVERIFY2(grey(edge) < inside / 2, qPrintable(QString("%1 against %2").arg(grey(edge)).arg(inside)));
+        // Before the fade the first card draws as brightly as it does on its own.
+        ClipCard* first = view.cards().front();
+        const QImage alone = Render::onBlack(*first, "clipboard-card-alone");
+        auto brightest = [](const QImage& picture, const QRect& box) {
+            int most = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    most = std::max(most, qGray(picture.pixel(x, y)));
+            return most;
+        };
+        const QRect placed(first->mapTo(&view, QPoint(0, 0)) * 2, first->size() * 2);
+        QCOMPARE(brightest(image, placed), brightest(alone, alone.rect()));
     }
 
     // The strip rises 40 points into place while it fades in (0.24 s, easing out), and fades out

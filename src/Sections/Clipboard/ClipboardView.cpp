@@ -150,6 +150,8 @@ void fadeEnd(QWidget* scroll, Qt::Orientation axis, double opaque)
     fade.setColorAt(opaque, Qt::black);
     fade.setColorAt(1, Qt::transparent);
     effect->setOpacityMask(fade);
+    // The effect dims everything to 0.7 unless told otherwise; only the mask fades.
+    effect->setOpacity(1);
     scroll->setGraphicsEffect(effect);
 }
 

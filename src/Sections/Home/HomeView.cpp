@@ -99,6 +99,8 @@ void HomeView::layOut()
             fade.setColorAt(0.97, Qt::black);
             fade.setColorAt(1, Qt::transparent);
             effect->setOpacityMask(fade);
+            // The effect dims everything to 0.7 unless told otherwise; only the mask fades.
+            effect->setOpacity(1);
             scroll_->setGraphicsEffect(effect);
         } else {
             scroll_->setGraphicsEffect(nullptr);
