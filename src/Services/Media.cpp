@@ -195,9 +195,14 @@ void Media::stop()
     QProcess* process = process_;
     process_ = nullptr;
     process->disconnect(this);
+    // Killed, it is collected and let go when it has ended: the main thread never waits for it
+    // (a process stuck in the kernel can take any time to end).
+    if (process->state() == QProcess::NotRunning) {
+        process->deleteLater();
+        return;
+    }
+    connect(process, &QProcess::finished, process, &QObject::deleteLater);
     process->kill();
-    process->waitForFinished(1000);
-    delete process;
 }
 
 void Media::send(const QStringList& arguments)

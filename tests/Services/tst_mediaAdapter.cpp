@@ -133,6 +133,23 @@ private Q_SLOTS:
         QVERIFY(!rig.media.streamRunning());
     }
 
+    // Stopping does not wait for the killed adapter: it is collected, and let go, once it has
+    // ended, and nothing of it stays behind.
+    void stopDoesNotWaitForTheAdapter()
+    {
+        Rig rig;
+        rig.media.start();
+        QPointer<QProcess> stream = rig.stream();
+        QVERIFY(stream);
+        const QString proc = QString("/proc/%1").arg(stream->processId());
+        rig.media.stop();
+        QVERIFY(!rig.media.streamRunning());
+        QVERIFY(stream);
+        QTRY_VERIFY(!stream);
+        QVERIFY(!QFileInfo::exists(proc));
+        QVERIFY(rig.media.findChildren<QProcess*>().isEmpty());
+    }
+
     void wakeRestartsTheStream()
     {
         Rig rig;
@@ -143,7 +160,7 @@ private Q_SLOTS:
         rig.time.advance(1.9);
         QCOMPARE(rig.stream(), first.data());
         rig.time.advance(0.1);
-        QVERIFY(!first);
+        QTRY_VERIFY(!first);
         QVERIFY(rig.stream());
     }
 
@@ -239,7 +256,11 @@ private Q_SLOTS:
         rig.media.resync(0.8, false);
         rig.time.advance(0.8);
         QVERIFY(rig.snapshotEnds());
-        QCOMPARE(stream.isNull(), restarts);
+        // The stream stopped for a restart is let go once it has ended.
+        if (restarts)
+            QTRY_VERIFY(stream.isNull());
+        else
+            QVERIFY(!stream.isNull());
         QVERIFY(rig.media.streamRunning());
         rig.time.advance(1.3);
         QCOMPARE(rig.media.track() ? rig.media.track()->title : QString("none"), title);
@@ -266,7 +287,7 @@ private Q_SLOTS:
         rig.time.advance(0.4);
         QVERIFY(rig.snapshotEnds());
         QVERIFY(rig.media.track()->playing);
-        QVERIFY(stream.isNull());
+        QTRY_VERIFY(stream.isNull());
     }
 
     // With nothing playing here and other sound on, polls space out: 2.8 s, 3.92 s, then 5 s,
