@@ -1,5 +1,7 @@
 #include "Platform/SingleInstance.h"
 
+#include "Platform/Scheduler.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -27,6 +29,15 @@ const QByteArray answer = "ok\n";
 constexpr int retryMs = 50;
 // Launches that may wait for the running copy to take them.
 constexpr int queued = 50;
+// A launch sends its request as soon as it connects: one silent this long is hung up on, so that
+// clients that connect and say nothing cannot hold the program's descriptors.
+constexpr double callerPatience = 2;
+// Callers held at once: a new one hangs up on the one that has waited longest, which a launch
+// never does, so that silent clients cannot keep a launch waiting.
+constexpr std::size_t mostCallers = 32;
+// How long the listener rests when the program has no descriptor left to take a caller with: the
+// caller stays queued and the socket readable, which would otherwise wake it again at once.
+constexpr double restWhenOutOfDescriptors = 0.5;
 
 std::optional<sockaddr_un> addressOf(const QByteArray& path)
 {
@@ -67,6 +78,7 @@ struct SingleInstance::Caller {
     int socket;
     QSocketNotifier* readable;
     QByteArray bytes;
+    Scheduler::Handle patience;
 };
 
 SingleInstance::SingleInstance(QString folder, QObject* parent)
@@ -186,12 +198,21 @@ void SingleInstance::accept()
 {
     for (;;) {
         const int socket = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (socket < 0 && (errno == EINTR || errno == ECONNABORTED))
+            continue;
+        if (socket < 0 && (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)) {
+            listening_->setEnabled(false);
+            resting_ = Scheduler::shared().after(restWhenOutOfDescriptors, [this] { listening_->setEnabled(true); });
+        }
         if (socket < 0)
             return;
+        if (callers_.size() >= mostCallers)
+            hangUp(*callers_.front());
         auto* readable = new QSocketNotifier(socket, QSocketNotifier::Read, this);
-        callers_.push_back(std::make_unique<Caller>(Caller{socket, readable, {}}));
+        callers_.push_back(std::make_unique<Caller>(Caller{socket, readable, {}, {}}));
         Caller* caller = callers_.back().get();
         connect(readable, &QSocketNotifier::activated, this, [this, caller] { read(*caller); });
+        caller->patience = Scheduler::shared().after(callerPatience, [this, caller] { hangUp(*caller); });
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Scheduler.h"
+
 #include <QObject>
 
 #include <chrono>
@@ -52,5 +54,6 @@ private:
     int lock_ = -1;
     int listener_ = -1;
     QSocketNotifier* listening_ = nullptr;
+    Scheduler::Handle resting_;
     std::vector<std::unique_ptr<Caller>> callers_;
 };

@@ -1,4 +1,5 @@
 #include "Platform/SingleInstance.h"
+#include "fakes/VirtualTime.h"
 
 #include <QElapsedTimer>
 #include <QLocalServer>
@@ -12,6 +13,10 @@
 #include <csignal>
 #include <memory>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +46,30 @@ bool becameFirst(QProcess& process)
         process.waitForReadyRead(50);
     return process.readLine().trimmed() == "first";
 }
+
+// A client that connects and says nothing; its descriptor.
+int silentClient(const QString& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray local = QFile::encodeName(path);
+    std::memcpy(address.sun_path, local.constData(), local.size());
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(socket);
+        return -1;
+    }
+    return socket;
+}
+
+// Whether the other end has hung up on `socket`.
+bool hungUp(int socket)
+{
+    char byte = 0;
+    return ::recv(socket, &byte, 1, MSG_DONTWAIT) == 0;
+}
+
+int openDescriptors() { return int(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size()); }
 
 } // namespace
 
@@ -74,6 +103,42 @@ private Q_SLOTS:
         socket.write("quit!!!\n");
         QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
         QCOMPARE(reopened.count(), 0);
+    }
+
+    // Clients of the same user that connect and say nothing are hung up on after a short while;
+    // a crowd of them holds a bounded number of the program's descriptors, and a launch still
+    // gets through.
+    void silentCallersAreDropped()
+    {
+        VirtualTime time;
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("q");
+        SingleInstance first(folder);
+        QCOMPARE(first.claim(), SingleInstance::Claim::first);
+        QSignalSpy reopened(&first, &SingleInstance::reopenRequested);
+        const int before = openDescriptors();
+        std::vector<int> silent;
+        for (int i = 0; i < 40; ++i)
+            silent.push_back(silentClient(folder + "/reopen"));
+        QVERIFY(std::find(silent.begin(), silent.end(), -1) == silent.end());
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        // The clients' own 40, and the newest 32 the running copy holds: the oldest 8 are gone.
+        QCOMPARE(openDescriptors() - before, 40 + 32);
+        QVERIFY(std::all_of(silent.begin(), silent.begin() + 8, hungUp));
+        QVERIFY(std::none_of(silent.begin() + 8, silent.end(), hungUp));
+        // A launch gets in at once, however many wait.
+        auto answer = QtConcurrent::run([folder] { return SingleInstance(folder).claim(); });
+        QTRY_VERIFY(answer.isFinished());
+        QCOMPARE(answer.result(), SingleInstance::Claim::reopened);
+        QCOMPARE(reopened.count(), 1);
+        time.advance(1.9);
+        QVERIFY(!hungUp(silent.back()));
+        time.advance(0.1);
+        QVERIFY(std::all_of(silent.begin(), silent.end(), hungUp));
+        for (const int socket : silent)
+            ::close(socket);
+        QCOMPARE(openDescriptors(), before);
     }
 
     void leftoverSocketIsTakenOver()
