@@ -44,8 +44,9 @@ Inbox::~Inbox() { queue_.waitForDone(); }
 const QList<Inbox::Source>& Inbox::sources()
 {
     // After the identifiers of the original table come the desktop-file ids the same
-    // applications notify under on Linux: the distribution package, Flatpak and Snap ones, and
-    // the WhatsApp clients (WhatsApp ships none of its own there).
+    // applications notify under on Linux: the distribution package, Flatpak and Snap ones, the
+    // WhatsApp clients (WhatsApp ships none of its own there), and the phone's text messages and
+    // calls as Chatty, Spacebar, GNOME Calls, Plasma Dialer and KDE Connect bring them.
     static const QList<Source> table{
         {"telegram", "Telegram",
          {"ru.keepcoder.Telegram", "com.tdesktop.Telegram", "org.telegram.desktop", "telegramdesktop",
@@ -53,9 +54,11 @@ const QList<Inbox::Source>& Inbox::sources()
         {"whatsapp", "WhatsApp",
          {"net.whatsapp.WhatsApp", "WhatsApp", "com.github.eneshecan.WhatsAppForLinux", "com.github.xeco23.WasIstLos",
           "com.rtosta.zapzap", "com.ktechpit.whatsie"}},
-        {"messages", L("Messages", "Сообщения"), {"com.apple.MobileSMS", "com.apple.iChat"}},
-        {"calls", L("Calls and FaceTime", "Звонки и FaceTime"),
-         {"com.apple.FaceTime", "com.apple.TelephonyUtilities", "com.apple.mobilephone"}},
+        {"messages", L("Messages", "Сообщения"),
+         {"com.apple.MobileSMS", "com.apple.iChat", "sm.puri.Chatty", "org.kde.spacebar", "org.kde.kdeconnect.sms"}},
+        {"calls", L("Calls", "Звонки"),
+         {"com.apple.FaceTime", "com.apple.TelephonyUtilities", "com.apple.mobilephone", "org.gnome.Calls",
+          "org.kde.phone.dialer", "org.kde.kdeconnect.telephony"}},
         {"discord", "Discord", {"com.hnc.Discord", "discord", "com.discordapp.Discord", "discord_discord"}},
         {"mail", L("Mail", "Почта"),
          {"com.apple.mail", "thunderbird", "org.mozilla.Thunderbird", "thunderbird_thunderbird", "org.gnome.Evolution",

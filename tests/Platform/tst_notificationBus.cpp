@@ -89,6 +89,18 @@ private Q_SLOTS:
         QTest::newRow("no hint") << QVariantMap{} << "Telegram";
         QTest::newRow("empty hint") << QVariantMap{{"desktop-entry", ""}} << "Telegram";
         QTest::newRow("hint of another type") << QVariantMap{{"desktop-entry", 5}} << "Telegram";
+        const QVariantMap kdeConnect{{"desktop-entry", "org.kde.kdeconnect.daemon"}, {"x-kde-appname", "kdeconnect"}};
+        const auto event = [kdeConnect](const char* id) {
+            QVariantMap hints = kdeConnect;
+            hints.insert("x-kde-eventId", id);
+            return hints;
+        };
+        QTest::newRow("phone's text message") << event("smsReceived") << "org.kde.kdeconnect.sms";
+        QTest::newRow("phone's call") << event("callReceived") << "org.kde.kdeconnect.telephony";
+        QTest::newRow("phone's missed call") << event("missedCall") << "org.kde.kdeconnect.telephony";
+        QTest::newRow("phone's other notice") << event("pingReceived") << "org.kde.kdeconnect.daemon";
+        QTest::newRow("another app's event of that name")
+            << QVariantMap{{"desktop-entry", "org.example.Chat"}, {"x-kde-eventId", "smsReceived"}} << "org.example.Chat";
     }
     void appOf()
     {

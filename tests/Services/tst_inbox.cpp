@@ -191,6 +191,8 @@ private Q_SLOTS:
             {"discord", "discord"}, {"com.discordapp.Discord", "discord"}, {"discord_discord", "discord"},
             {"thunderbird", "mail"}, {"org.mozilla.Thunderbird", "mail"}, {"thunderbird_thunderbird", "mail"},
             {"org.gnome.Evolution", "mail"}, {"org.gnome.Geary", "mail"}, {"org.kde.kmail2", "mail"},
+            {"sm.puri.Chatty", "messages"}, {"org.kde.spacebar", "messages"}, {"org.kde.kdeconnect.sms", "messages"},
+            {"org.gnome.Calls", "calls"}, {"org.kde.phone.dialer", "calls"}, {"org.kde.kdeconnect.telephony", "calls"},
         };
         for (const auto& [app, source] : ids)
             QTest::newRow(app) << app << source;

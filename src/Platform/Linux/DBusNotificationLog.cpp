@@ -65,6 +65,14 @@ QString DBusNotificationLog::standardPath()
 
 QString DBusNotificationLog::appOf(const QString& appName, const QVariantMap& hints)
 {
+    if (hints.value("x-kde-appname").toString() == QLatin1String("kdeconnect")) {
+        const QString event = hints.value("x-kde-eventId").toString();
+        if (event == QLatin1String("smsReceived"))
+            return QStringLiteral("org.kde.kdeconnect.sms");
+        if (event == QLatin1String("callReceived") || event == QLatin1String("missedCall")
+            || event == QLatin1String("ringing"))
+            return QStringLiteral("org.kde.kdeconnect.telephony");
+    }
     const QVariant entry = hints.value("desktop-entry");
     if (entry.typeId() == QMetaType::QString && !entry.toString().isEmpty())
         return entry.toString();

@@ -32,7 +32,9 @@ public:
     // ~/.local/share/Quillmere/notifications.db
     static QString standardPath();
     // The application a notification comes from: the sender's "desktop-entry" hint, else the
-    // application name it gives.
+    // application name it gives. KDE Connect sends a phone's text messages and calls as events of
+    // its daemon among its other notices: those count as its SMS application's and as its
+    // telephony's (org.kde.kdeconnect.sms, org.kde.kdeconnect.telephony).
     static QString appOf(const QString& appName, const QVariantMap& hints);
 
     QStringList paths() const override { return {path_}; }
