@@ -1,5 +1,6 @@
 #include "Platform/ScratchFolder.h"
 
+#include "Platform/DataFolder.h"
 #include "Platform/ProcessTable.h"
 
 #include <QDir>
@@ -77,7 +78,8 @@ bool isOurs(const QString& folder, const QString& record)
 
 ScratchFolder::ScratchFolder(const QString& parent, const QString& records)
 {
-    const bool recorded = QDir().mkpath(records);
+    // The records live in the program's data folder, which is its owner's alone.
+    const bool recorded = DataFolder::makePrivate(QFileInfo(records).absolutePath()) && DataFolder::makePrivate(records);
     // Bounded so a folder that refuses every name still ends.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString suffix = randomSuffix();

@@ -66,7 +66,7 @@ private Q_SLOTS:
     void recordedWhileItExists()
     {
         QTemporaryDir place;
-        const QString records = place.filePath("records");
+        const QString records = place.filePath("data/Quillmere/scratch");
         QString path;
         {
             ScratchFolder scratch(place.filePath("films"), records);
@@ -81,6 +81,11 @@ private Q_SLOTS:
             struct stat status {};
             QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
             QCOMPARE(status.st_mode & 0777, mode_t(0700));
+            // The records' folder and the data folder made for them are the owner's alone too.
+            for (const QString& folder : {records, place.filePath("data/Quillmere")}) {
+                QCOMPARE(::stat(QFile::encodeName(folder).constData(), &status), 0);
+                QCOMPARE(status.st_mode & 0777, mode_t(0700));
+            }
             write(scratch.filePath("output.mp4"), "partial");
             const QStringList recorded = entries(records);
             QCOMPARE(recorded.size(), 1);
