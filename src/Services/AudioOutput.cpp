@@ -197,8 +197,8 @@ QString AudioOutput::currentSymbol() const
 void AudioOutput::showcase()
 {
     showcased_ = true;
-    devices_ = {{1, QStringLiteral("MacBook Pro"), QStringLiteral("laptopcomputer")},
-                {2, QStringLiteral("AirPods Pro"), QStringLiteral("airpodspro")}};
+    devices_ = {{1, L("Laptop speakers", "Динамики ноутбука"), QStringLiteral("laptopcomputer")},
+                {2, L("Wireless earbuds", "Беспроводные наушники"), QStringLiteral("airpodspro")}};
     current_ = 1;
     volume_ = 0.62;
     canSetVolume_ = true;

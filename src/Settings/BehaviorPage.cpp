@@ -18,9 +18,10 @@ BehaviorPage::BehaviorPage(Config& config, QWidget* parent) : PageColumn(config,
     island->addRow(toggle(L("Open when the pointer is over it", "Открывать при наведении курсора"),
         L("When off, the island opens with a click.", "Если выключено, остров открывается по клику."), false,
         &Config::openOnHover, &Config::setOpenOnHover));
-    island->addRow(toggle(L("Haptic feedback", "Тактильный отклик"),
-        L("A light tap of the trackpad when the island opens.", "Лёгкий отклик трекпада при открытии острова."), false,
-        &Config::haptics, &Config::setHaptics));
+    island->addRow(unavailable(L("Haptic feedback", "Тактильный отклик"),
+        L("A tap felt under the fingers when the island opens. Linux has no touchpads that answer with one.",
+            "Лёгкий толчок под пальцами при открытии острова. В Linux нет сенсорных панелей, которые так отвечают."),
+        false));
     island->addRow(toggle(L("Gestures", "Жесты"),
         L("Two fingers over the island: down opens it, up closes it, sideways changes the track.",
             "Двумя пальцами над островом: вниз открывает его, вверх закрывает, в стороны переключает трек."),

@@ -1,11 +1,10 @@
 #include "Settings/LivePage.h"
 
 #include "Model/AppLanguage.h"
-#include "Settings/PageActions.h"
 #include "Settings/SettingsCard.h"
 #include "Settings/SwitchRow.h"
 
-LivePage::LivePage(Config& config, const PageActions& actions, QWidget* parent) : PageColumn(config, parent)
+LivePage::LivePage(Config& config, QWidget* parent) : PageColumn(config, parent)
 {
     auto* card = new SettingsCard(L("Around the closed island", "Вокруг закрытого острова"));
     card->addRow(toggle(L("Music", "Мультимедиа"),
@@ -22,10 +21,12 @@ LivePage::LivePage(Config& config, const PageActions& actions, QWidget* parent) 
         L("The time left, while the timer runs and no music plays.",
             "Оставшееся время, пока идёт таймер и не играет музыка."),
         false, &Config::liveTimer, &Config::setLiveTimer));
-    card->addRow(toggle(QStringLiteral("Siri"),
-        L("The island lights up while Siri is listening.", "Остров светится, пока Siri слушает."), false,
-        &Config::liveSiri, &Config::setLiveSiri));
-    whenChanged(Config::Key::liveSiri, actions.applySiri);
+    card->addRow(unavailable(L("Voice assistant", "Голосовой помощник"),
+        L("The island would light up while the system's voice assistant listens. Linux desktops have no such "
+          "assistant to follow.",
+            "Остров светился бы, пока слушает голосовой помощник системы. У рабочих столов Linux нет такого "
+            "помощника."),
+        false));
     card->addRow(toggle(L("Volume", "Громкость"),
         L("The level shows in the island when the volume keys are pressed.",
             "Уровень показывается в острове при нажатии клавиш громкости."),

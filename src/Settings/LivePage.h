@@ -2,11 +2,9 @@
 
 #include "Settings/PageColumn.h"
 
-struct PageActions;
-
 // Which live activities the closed island shows.
 class LivePage final : public PageColumn {
     Q_OBJECT
 public:
-    LivePage(Config& config, const PageActions& actions, QWidget* parent = nullptr);
+    explicit LivePage(Config& config, QWidget* parent = nullptr);
 };

@@ -2,7 +2,6 @@
 
 #include "Island/LockWatch.h"
 #include "Island/NotchManager.h"
-#include "Island/SiriWatch.h"
 #include "Sections/Clipboard/ClipStrip.h"
 #include "Sections/Home/Shortcuts.h"
 #include "Sections/Tray/Pocket.h"
@@ -36,7 +35,6 @@ PageActions& PageActions::live()
         .requestCalendar = [] { Agenda::shared().requestAccess(); },
         .requestCamera = [] { Camera::shared().requestAccess([] {}); },
         .showClipStrip = [] { ClipStrip::shared().show(); },
-        .applySiri = [] { SiriWatch::shared().apply(); },
         .registerHotkeys = [] {},
         .watchDownloads =
             [](bool on) {

@@ -18,7 +18,6 @@ struct PageActions {
     std::function<void()> requestCalendar;
     std::function<void()> requestCamera;
     std::function<void()> showClipStrip;
-    std::function<void()> applySiri;
     std::function<void()> registerHotkeys;
     std::function<void(bool)> watchDownloads;
     std::function<void()> applyInbox;

@@ -1,7 +1,12 @@
 #include "Settings/PageColumn.h"
 
+#include "Model/AppLanguage.h"
+#include "Settings/Ink.h"
 #include "Settings/SwitchRow.h"
+#include "Settings/SystemFont.h"
+#include "Settings/TextLabel.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 PageColumn::PageColumn(Config& config, QWidget* parent) : QWidget(parent), config_(config)
@@ -43,4 +48,10 @@ SwitchRow* PageColumn::toggle(const QString& title, const QString& note, bool la
         title, note, last, [config, get] { return (config->*get)(); }, [config, set](bool on) { (config->*set)(on); });
     follow([row] { row->refresh(); });
     return row;
+}
+
+SettingsRow* PageColumn::unavailable(const QString& title, const QString& note, bool last)
+{
+    return new SettingsRow(title, note, last,
+        TextLabel::make(L("Not on Linux", "Нет в Linux"), SystemFont::of(12, QFont::Medium), Ink::secondary()));
 }

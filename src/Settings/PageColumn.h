@@ -8,6 +8,7 @@
 #include <vector>
 
 class QVBoxLayout;
+class SettingsRow;
 class SwitchRow;
 
 // What a settings page adds under its title: its parts (cards, banners) stacked 22 apart. A page
@@ -28,6 +29,9 @@ public:
     // A switch row bound both ways to one boolean setting.
     SwitchRow* toggle(const QString& title, const QString& note, bool last, const bool& (Config::*get)() const,
         void (Config::*set)(const bool&));
+    // A row for a feature this system has nothing for: no switch that would do nothing, but a
+    // label that says so where the switch would be.
+    static SettingsRow* unavailable(const QString& title, const QString& note, bool last);
 
 private:
     Config& config_;

@@ -65,7 +65,7 @@ QWidget* PageViews::make(SettingsPage page, QWidget* parent)
     case SettingsPage::terminal:
         return new TerminalPage(config, Shell::shared(), actions, parent);
     case SettingsPage::live:
-        return pair(new LivePage(config, actions), new DownloadsPage(config, actions), parent);
+        return pair(new LivePage(config), new DownloadsPage(config, actions), parent);
     case SettingsPage::notifications:
         return new NotificationsPage(config, Inbox::shared(), actions, parent);
     case SettingsPage::hotkeys:

@@ -1,6 +1,7 @@
 #include "Settings/PermissionsPage.h"
 
 #include "Model/AppLanguage.h"
+#include "Sections/Home/MirrorWidget.h"
 #include "Services/Agenda.h"
 #include "Services/Camera.h"
 #include "Services/Inbox.h"
@@ -55,11 +56,18 @@ public:
         else
             ButtonNote::attach(ask_, explained);
         row->addWidget(ask_, 0, Qt::AlignVCenter);
+        lacking_ = TextLabel::make(QString(), SystemFont::of(12, QFont::Medium), Ink::secondary(), this);
+        lacking_->hide();
+        row->addWidget(lacking_, 0, Qt::AlignVCenter);
     }
-    void setGranted(bool granted)
+    // `lacking` says why nothing can be granted (no such device): it then stands in place of the
+    // button, which could do nothing.
+    void setGranted(bool granted, const QString& lacking = QString())
     {
         allowed_->setVisible(granted);
-        ask_->setVisible(!granted);
+        ask_->setVisible(!granted && lacking.isEmpty());
+        lacking_->setText(lacking);
+        lacking_->setVisible(!granted && !lacking.isEmpty());
     }
 
 protected:
@@ -74,6 +82,7 @@ private:
     bool last_;
     StatusLabel* allowed_;
     PlateButton* ask_;
+    QLabel* lacking_;
 };
 
 } // namespace
@@ -118,7 +127,12 @@ PermissionsPage::PermissionsPage(Agenda& agenda, Camera& camera, Inbox& inbox, M
     column->addWidget(card);
 
     auto showAgenda = [&agenda, calendar] { calendar->setGranted(agenda.granted()); };
-    auto showCamera = [&camera, cameraRow] { cameraRow->setGranted(camera.status() == Camera::Permission::authorized); };
+    auto showCamera = [&camera, cameraRow] {
+        const Camera::Permission status = camera.status();
+        const bool lacking = status == Camera::Permission::restricted || status == Camera::Permission::denied;
+        cameraRow->setGranted(
+            status == Camera::Permission::authorized, lacking ? MirrorWidget::buttonText(status) : QString());
+    };
     auto showAudio = [&mixer, audio] { audio->setGranted(!mixer.refused() && !mixer.levels().isEmpty()); };
     auto showDisk = [&inbox, disk] { disk->setGranted(inbox.allowed()); };
     showAgenda();

@@ -53,7 +53,7 @@ const std::array<Entry, 14> entries{{
     {"notifications", "Notifications", "Уведомления", "message.fill", 0.20, 0.78, 0.35,
         "Messages from Telegram, WhatsApp and Discord, and mail, appear under the island with the sender and the text.",
         "Сообщения из Telegram, WhatsApp и Discord, а также почта появляются под островом с отправителем и текстом."},
-    {"hotkeys", "Keyboard shortcuts", "Сочетания клавиш", "command", 0.10, 0.50, 0.95,
+    {"hotkeys", "Keyboard shortcuts", "Сочетания клавиш", "keyboard", 0.10, 0.50, 0.95,
         "Every keyboard shortcut Quillmere answers to, in one place.",
         "Все сочетания клавиш, на которые реагирует Quillmere, в одном месте."},
     {"about", "About", "О приложении", "info", 0.20, 0.78, 0.40, "", ""},

@@ -26,7 +26,7 @@ TerminalDemo::TerminalDemo(QWidget* canvas) : StageDemo(canvas), caretTop_(motio
 QStringList TerminalDemo::lines()
 {
     return {QStringLiteral("$ make Quillmere"), QStringLiteral("Compiling Quillmere"),
-        QStringLiteral("Build complete! (2.1s)"), QStringLiteral("$ open Quillmere.app")};
+        QStringLiteral("Build complete! (2.1s)"), QStringLiteral("$ quillmere")};
 }
 
 int TerminalDemo::shownLines(int tick, int count) { return std::min(std::max(tick, 0) % 6 + 1, count); }

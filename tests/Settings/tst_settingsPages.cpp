@@ -82,7 +82,6 @@ struct Calls {
         actions.requestCalendar = counter("calendar");
         actions.requestCamera = counter("camera");
         actions.showClipStrip = counter("strip");
-        actions.applySiri = counter("siri");
         actions.registerHotkeys = counter("hotkeys");
         actions.watchDownloads = [this](bool on) { downloads.push_back(on); };
         actions.applyInbox = counter("inbox");
@@ -190,7 +189,7 @@ private Q_SLOTS:
         QTest::newRow("general: lock screen") << "general" << "Keep the island on the lock screen" << Config::Key::lockScreen;
         QTest::newRow("general: login") << "general" << "Launch at login" << Config::Key::launchAtLogin;
         QTest::newRow("appearance: system glass") << "appearance" << "System glass" << Config::Key::liquidGlass;
-        QTest::newRow("live: siri") << "live" << "Siri" << Config::Key::liveSiri;
+        QTest::newRow("live: music") << "live" << "Music" << Config::Key::liveMusic;
         QTest::newRow("live: calendar") << "live" << "Calendar" << Config::Key::liveCalendar;
         QTest::newRow("displays: marker") << "displays" << "Show the marker" << Config::Key::showMarker;
         QTest::newRow("hotkeys") << "hotkeys" << "Keyboard shortcuts" << Config::Key::hotkeys;
@@ -222,7 +221,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("call");
         QTest::newRow("lock screen") << "general" << "Keep the island on the lock screen" << "lockScreen";
-        QTest::newRow("siri") << "live" << "Siri" << "siri";
         QTest::newRow("hot keys") << "hotkeys" << "Keyboard shortcuts" << "hotkeys";
         QTest::newRow("messages") << "notifications" << "Show notifications in the island" << "inbox";
         QTest::newRow("pocket") << "tray" << "Open the pocket by shaking a file" << "pocket";
@@ -453,6 +451,35 @@ private Q_SLOTS:
         QVERIFY(!asks[0]->isVisible());
     }
 
+    // Without a camera "Allow" could do nothing: the row says what the mirror says instead.
+    void permissionsWithoutACamera_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("none") << int(CameraSource::Permission::restricted) << "No camera";
+        QTest::newRow("none opens") << int(CameraSource::Permission::denied) << "No access to the camera";
+    }
+    void permissionsWithoutACamera()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        Rig rig;
+        rig.cameraSource.allowed = CameraSource::Permission(status);
+        Camera camera(rig.cameraSource);
+        std::unique_ptr<QWidget> view(
+            shown(new PermissionsPage(rig.calendar.agenda, camera, rig.inbox, rig.mixer, rig.calls.actions)));
+        QStringList allows;
+        for (PlateButton* button : all<PlateButton>(*view))
+            if (button->isVisible() && button->text() == "Allow")
+                allows << button->text();
+        QCOMPARE(allows.size(), 1); // the calendar's
+        QStringList labels;
+        for (QLabel* label : all<QLabel>(*view))
+            if (label->isVisible())
+                labels << label->text();
+        QVERIFY(labels.contains(said));
+    }
+
     void displaysSummaryAndCards()
     {
         Rig rig;
@@ -516,7 +543,7 @@ private Q_SLOTS:
 
     // Every page in both languages, pictured for a person to look at; and no text names what
     // this system does not have (a Mac, its Finder, its System Settings, its AirDrop, its key for
-    // shortcuts): each says it as it is here.
+    // shortcuts, its voice assistant, its trackpad): each says it as it is here.
     void everyPageInBothLanguages_data() { pagesInBothLanguages(); }
 
     void everyPageInBothLanguages()
@@ -540,10 +567,35 @@ private Q_SLOTS:
             texts << SettingsPages::title(each) << SettingsPages::subtitle(each);
         static const QRegularExpression elsewhere(
             QStringLiteral("\\bMac\\b|macOS|Finder|System Settings|Системных настройках|AirDrop|Keychain|Связк|"
-                           "Apple Music|⌘"));
+                           "Apple Music|⌘|Siri|FaceTime|trackpad|трекпад"));
         for (const QString& text : texts)
             QVERIFY2(!elsewhere.match(text).hasMatch(), qPrintable(text));
         QVERIFY(!texts.isEmpty());
+        for (SettingsPage each : SettingsPages::all())
+            QVERIFY(SettingsPages::symbol(each) != "command");
+    }
+
+    // What this system has nothing for gets no switch that would do nothing: the row says so.
+    void featuresLinuxLacksHaveNoSwitch_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("voice assistant") << "live" << "Voice assistant";
+        QTest::newRow("haptic feedback") << "behavior" << "Haptic feedback";
+    }
+    void featuresLinuxLacksHaveNoSwitch()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, row);
+        Rig rig;
+        std::unique_ptr<QWidget> view(make(page, rig));
+        SettingsRow* found = rowTitled(*view, row);
+        QVERIFY(found);
+        QVERIFY(!qobject_cast<PillSwitch*>(found->control()));
+        auto* label = qobject_cast<QLabel*>(found->control());
+        QVERIFY(label);
+        QCOMPARE(label->text(), QString("Not on Linux"));
+        QVERIFY(found->noteLabel()->text().contains("Linux"));
     }
 
 private:
@@ -571,7 +623,7 @@ private:
         else if (page == "displays")
             view = new DisplaysPage(rig.config, rig.screens);
         else if (page == "live")
-            view = new LivePage(rig.config, actions);
+            view = new LivePage(rig.config);
         else if (page == "downloads")
             view = new DownloadsPage(rig.config, actions);
         else if (page == "music")

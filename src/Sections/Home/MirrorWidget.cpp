@@ -39,9 +39,11 @@ QSize MirrorWidget::sizeHint() const
     return QSize(int(HomeLayout::widgetWidth(Widget::mirror)), int(HomeLayout::widgetHeight));
 }
 
-QString MirrorWidget::buttonText() const
+QString MirrorWidget::buttonText() const { return buttonText(camera_.status()); }
+
+QString MirrorWidget::buttonText(CameraSource::Permission status)
 {
-    switch (camera_.status()) {
+    switch (status) {
     // A camera that cannot be opened, or none at all: there is no settings page to send the
     // user to.
     case Camera::Permission::denied: return L("No access to the camera", "Нет доступа к камере");

@@ -2,6 +2,7 @@
 
 #include "Motion/Animated.h"
 #include "Motion/FrameLoop.h"
+#include "Platform/CameraSource.h"
 
 #include <QWidget>
 
@@ -21,6 +22,9 @@ public:
     QSize sizeHint() const override;
     // The turn-on button's text and its size for the camera's permission now.
     QString buttonText() const;
+    // What the button says for a camera in `status`: the settings show the same where no camera
+    // can be had.
+    static QString buttonText(CameraSource::Permission status);
     double buttonTextSize() const;
 
     static constexpr double faceHeight = 104;

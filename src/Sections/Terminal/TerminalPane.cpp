@@ -95,7 +95,7 @@ const std::array<TerminalPane::Line, 5>& TerminalPane::transcript()
         {"$ make release", 1},
         {"Compiling Quillmere (84 sources)", 0.6},
         {"Build complete! (41.2s)", 1},
-        {"$ open Quillmere.app", 1},
+        {"$ quillmere", 1},
     }};
     return lines;
 }
