@@ -20,17 +20,34 @@
 
 namespace {
 
-// A row of choice cards, 12 apart, inset 12.
-QWidget* cardRow(const QList<ChoiceCard*>& cards)
-{
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->setSpacing(12);
-    for (ChoiceCard* card : cards)
-        layout->addWidget(card, 1);
-    return row;
-}
+// A row of choice cards, 12 apart, inset 12. Where a title needs two lines at the row's width,
+// every card of the row takes two, so that their pictures stay level.
+class CardRow final : public QWidget {
+public:
+    explicit CardRow(const QList<ChoiceCard*>& cards) : cards_(cards)
+    {
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(12, 12, 12, 12);
+        layout->setSpacing(12);
+        for (ChoiceCard* card : cards)
+            layout->addWidget(card, 1);
+    }
+
+protected:
+    // The layout has given the cards their widths by now.
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        int lines = 1;
+        for (const ChoiceCard* card : cards_)
+            lines = std::max(lines, card->linesFor(card->width()));
+        for (ChoiceCard* card : cards_)
+            card->setLines(lines);
+    }
+
+private:
+    QList<ChoiceCard*> cards_;
+};
 
 // A hairline across a card, inset 12.
 class Divider final : public QWidget {
@@ -69,7 +86,7 @@ AppearancePage::AppearancePage(Config& config, QWidget* parent) : PageColumn(con
         });
         styles.append(card);
     }
-    style->addRow(cardRow(styles));
+    style->addRow(new CardRow(styles));
     style->addRow(new Divider);
 
     auto* glassControl = new SliderControl(0, 1, 220, 38);
@@ -133,6 +150,6 @@ AppearancePage::AppearancePage(Config& config, QWidget* parent) : PageColumn(con
         follow([settings, card, one] { card->setSelected(settings->menuStyle() == one); });
         menus.append(card);
     }
-    menu->addRow(cardRow(menus));
+    menu->addRow(new CardRow(menus));
     add(menu);
 }

@@ -1,6 +1,7 @@
 #include "Settings/SegmentedPicker.h"
 
 #include "Settings/Ink.h"
+#include "Settings/LabelFit.h"
 #include "Settings/SystemFont.h"
 
 #include <QMouseEvent>
@@ -11,6 +12,19 @@ SegmentedPicker::SegmentedPicker(const QStringList& titles, int width, QWidget* 
 {
     setFixedSize(width, 26);
     setCursor(Qt::PointingHandCursor);
+    fit();
+}
+
+void SegmentedPicker::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fit();
+}
+
+void SegmentedPicker::fit()
+{
+    const double room = titles_.isEmpty() ? width() : labelBox(0).width();
+    labelSize_ = LabelFit::size(12, QFont::DemiBold, titles_, room, 9.5);
 }
 
 void SegmentedPicker::setChosen(std::optional<int> index)
@@ -25,6 +39,18 @@ QRectF SegmentedPicker::segment(int index) const
 {
     const double width = (this->width() - 4.0) / std::max<qsizetype>(1, titles_.size());
     return QRectF(2 + index * width, 2, width, height() - 4);
+}
+
+QRectF SegmentedPicker::labelBox(int index) const { return segment(index).adjusted(5, 0, -5, 0); }
+
+QFont SegmentedPicker::labelFont(bool chosen) const
+{
+    return SystemFont::of(labelSize_, chosen ? QFont::DemiBold : QFont::Medium);
+}
+
+QString SegmentedPicker::shownTitle(int index) const
+{
+    return LabelFit::shown(labelFont(chosen_ == index), titles_.value(index), labelBox(index).width());
 }
 
 std::optional<int> SegmentedPicker::segmentAt(QPointF point) const
@@ -66,8 +92,8 @@ void SegmentedPicker::paintEvent(QPaintEvent*)
             const QRectF at = segment(i);
             painter.fillRect(QRectF(at.left() - 0.5, at.top() + 5, 1, at.height() - 10), Ink::primary(0.12));
         }
-        painter.setFont(SystemFont::of(12, on ? QFont::DemiBold : QFont::Medium));
+        painter.setFont(labelFont(on));
         painter.setPen(Ink::primary(on ? 1 : 0.75));
-        painter.drawText(segment(i), Qt::AlignCenter, titles_[i]);
+        painter.drawText(labelBox(i), Qt::AlignCenter, shownTitle(i));
     }
 }

@@ -23,6 +23,7 @@ quill_sources(quillmere_core
   Ink.cpp Ink.h
   InsidePreview.cpp InsidePreview.h
   IslandPicture.cpp IslandPicture.h
+  LabelFit.cpp LabelFit.h
   LanguageChip.cpp LanguageChip.h
   LiveDemo.cpp LiveDemo.h
   LivePage.cpp LivePage.h

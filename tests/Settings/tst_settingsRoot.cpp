@@ -1,11 +1,15 @@
 #include "Model/AppLanguage.h"
 #include "Model/Config.h"
 #include "Motion/Motion.h"
+#include "Settings/ChoiceCard.h"
 #include "Settings/PageList.h"
 #include "Settings/PageTitle.h"
+#include "Settings/SegmentedPicker.h"
 #include "Settings/SettingsRoot.h"
 #include "Settings/SettingsStage.h"
+#include "Settings/SettingsWindow.h"
 #include "Settings/SidebarRow.h"
+#include "fakes/Render.h"
 #include "fakes/VirtualTime.h"
 
 #include <QTemporaryDir>
@@ -144,6 +148,61 @@ private Q_SLOTS:
         QCOMPARE(root.nav().history().size(), 2);
         QCOMPARE(root.search()->text(), QString());
         QCOMPARE(root.pageList()->headings(), (QStringList{"Разделы", "Функции"}));
+        Config::shared().setLanguage(QStringLiteral("en"));
+    }
+
+    // Every label of a segment or a choice card is drawn whole inside its box, chosen (bold) or
+    // not, on every page at the window's smallest size: Russian words run long.
+    void labelsFitTheirBoxesAtTheSmallestSize_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("ru") << "ru";
+    }
+    void labelsFitTheirBoxesAtTheSmallestSize()
+    {
+        QFETCH(QString, language);
+        Config::shared().setLanguage(language);
+        VirtualTime time;
+        SettingsRoot root;
+        root.resize(SettingsWindow::minimumSize);
+        root.show();
+        int pickers = 0;
+        int cards = 0;
+        for (SettingsPage page : SettingsPages::all()) {
+            // The terminal's page needs the program's shell, and has neither.
+            if (page == SettingsPage::terminal)
+                continue;
+            root.nav().open(page);
+            time.advance(0.2);
+            if (page == SettingsPage::appearance)
+                QVERIFY(!Render::savePng(Render::toImage(*root.column()), "settings-smallest-appearance-" + language).isEmpty());
+            for (SegmentedPicker* picker : root.column()->findChildren<SegmentedPicker*>()) {
+                ++pickers;
+                for (int i = 0; i < picker->titles().size(); ++i)
+                    for (const bool chosen : {false, true}) {
+                        picker->setChosen(chosen ? std::optional<int>(i) : std::nullopt);
+                        QCOMPARE(picker->shownTitle(i), picker->titles()[i]);
+                        QVERIFY2(QFontMetricsF(picker->labelFont(chosen)).horizontalAdvance(picker->shownTitle(i))
+                                <= picker->labelBox(i).width(),
+                            qPrintable(picker->titles()[i]));
+                    }
+            }
+            for (ChoiceCard* card : root.column()->findChildren<ChoiceCard*>()) {
+                ++cards;
+                QVERIFY(card->titleBox().left() >= 0 && card->titleBox().right() <= card->width());
+                for (const bool selected : {false, true}) {
+                    card->setSelected(selected);
+                    const QStringList lines = card->shownLines();
+                    QVERIFY2(!lines.join(' ').contains(QChar(0x2026)), qPrintable(lines.join(' ')));
+                    for (const QString& line : lines)
+                        QVERIFY2(QFontMetricsF(card->titleFont()).horizontalAdvance(line) <= card->titleBox().width(),
+                            qPrintable(line));
+                }
+            }
+        }
+        QCOMPARE(pickers, 3);
+        QVERIFY(cards >= 4);
         Config::shared().setLanguage(QStringLiteral("en"));
     }
 };
