@@ -7,13 +7,17 @@
 #include "fakes/VirtualTime.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <csignal>
 
 // A notification server that accepts every notification, so that notify-send gets its answer.
 class FakeNotificationServer : public QObject {
@@ -192,6 +196,29 @@ private Q_SLOTS:
         QVERIFY(changed.isEmpty());
     }
 
+    // A bus that does not answer (stopped here) never holds up turning the recording on; once
+    // it answers again, notifications are recorded.
+    void stalledBusDoesNotHoldUpTheMainThread()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Quillmere/notifications.db");
+        DBusNotificationLog log(path);
+        QSignalSpy recorded(&log, &DBusNotificationLog::recorded);
+        const uint daemon = QDBusConnection::sessionBus().interface()->servicePid("org.freedesktop.DBus");
+        QVERIFY(daemon > 0);
+        QElapsedTimer took;
+        QCOMPARE(::kill(pid_t(daemon), SIGSTOP), 0);
+        took.start();
+        log.setRecording(true);
+        const qint64 ms = took.elapsed();
+        ::kill(pid_t(daemon), SIGCONT);
+        QVERIFY2(ms < 1000, qPrintable(QString("setRecording took %1 ms").arg(ms)));
+        QVERIFY(log.recording());
+        QTRY_VERIFY(QFile::exists(path));
+        notifySend({"-a", "Telegram", "Anna", "Hi"});
+        QTRY_COMPARE(written(recorded), 1);
+    }
+
     // A burst is recorded while the main thread is busy, so the island never waits for the disk
     // on its account; of 2,000 notifications the newest 500 stay, in order.
     void burstIsRecordedOffTheMainThread()
@@ -201,6 +228,8 @@ private Q_SLOTS:
         DBusNotificationLog log(path);
         log.setRecording(true);
         QVERIFY(log.recording());
+        // The database is made once the bus has made the log's connection a monitor.
+        QTRY_VERIFY(QFile::exists(path));
         log.waitForWrites();
         QCOMPARE(QFile::permissions(dir.filePath("Quillmere")) & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther),
                  QFile::Permissions());

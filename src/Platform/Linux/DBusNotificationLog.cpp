@@ -15,6 +15,8 @@
 namespace {
 
 const QString notifications = QStringLiteral("org.freedesktop.Notifications");
+// How long the intake thread waits for the bus to make its connection a monitor.
+constexpr int monitorPatienceMs = 5000;
 
 // Sees the monitored messages. Answering true means "handled", so the monitoring connection
 // never sends a reply of its own (the bus would drop a monitor that does).
@@ -52,9 +54,14 @@ DBusNotificationLog::DBusNotificationLog(QString path, QObject* parent) : Notifi
 
 DBusNotificationLog::~DBusNotificationLog()
 {
-    setRecording(false);
     intake_.quit();
     intake_.wait();
+    // The intake thread has ended: its connection is ended from here.
+    if (recording()) {
+        QDBusConnection(connectionName_).unregisterObject("/", QDBusConnection::UnregisterTree);
+        QDBusConnection::disconnectFromBus(connectionName_);
+    }
+    watcher_.reset();
     queue_.waitForDone();
 }
 
@@ -79,40 +86,51 @@ QString DBusNotificationLog::appOf(const QString& appName, const QVariantMap& hi
     return appName;
 }
 
+// The bus connection is made, made a monitor and ended on the intake thread, in that order: a
+// bus that is slow to answer (or stopped) never holds up the main thread.
 void DBusNotificationLog::setRecording(bool on)
 {
     if (on == recording())
         return;
     if (!on) {
-        QDBusConnection(connectionName_).unregisterObject("/", QDBusConnection::UnregisterTree);
-        QDBusConnection::disconnectFromBus(connectionName_);
+        QDBusVirtualObject* watcher = watcher_.release();
+        QMetaObject::invokeMethod(watcher, [watcher, name = connectionName_] {
+            QDBusConnection(name).unregisterObject("/", QDBusConnection::UnregisterTree);
+            QDBusConnection::disconnectFromBus(name);
+            // After any message already handed to it.
+            watcher->deleteLater();
+        });
         connectionName_.clear();
-        // Deleted on its own thread, after any message already handed to it.
-        watcher_.release()->deleteLater();
         const QStringList watched = watch_.files() + watch_.directories();
         if (!watched.isEmpty())
             watch_.removePaths(watched);
         return;
     }
     static int serial = 0;
-    const QString name = QStringLiteral("quillmere-notifications-%1").arg(++serial);
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
-    auto watcher = std::make_unique<NotifyWatcher>([this](const NotificationDatabase::Notification& notification) {
+    connectionName_ = QStringLiteral("quillmere-notifications-%1").arg(++serial);
+    watcher_ = std::make_unique<NotifyWatcher>([this](const NotificationDatabase::Notification& notification) {
         take(notification);
     });
+    intake_.start();
+    watcher_->moveToThread(&intake_);
+    QMetaObject::invokeMethod(watcher_.get(), [this, watcher = watcher_.get(), name = connectionName_] {
+        join(name, watcher);
+    });
+}
+
+void DBusNotificationLog::join(const QString& name, QDBusVirtualObject* watcher)
+{
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
     auto become = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                  "org.freedesktop.DBus.Monitoring", "BecomeMonitor");
     become << QStringList{"type='method_call',interface='org.freedesktop.Notifications',member='Notify'"} << 0u;
-    if (!bus.isConnected() || !bus.registerVirtualObject("/", watcher.get(), QDBusConnection::SubPath)
-        || bus.call(become).type() != QDBusMessage::ReplyMessage) {
+    if (!bus.isConnected() || !bus.registerVirtualObject("/", watcher, QDBusConnection::SubPath)
+        || bus.call(become, QDBus::Block, monitorPatienceMs).type() != QDBusMessage::ReplyMessage) {
+        bus.unregisterObject("/", QDBusConnection::UnregisterTree);
         QDBusConnection::disconnectFromBus(name);
+        QMetaObject::invokeMethod(this, [this, name] { refused(name); }, Qt::QueuedConnection);
         return;
     }
-    connectionName_ = name;
-    // The watcher's messages are delivered on the thread it lives in.
-    intake_.start();
-    watcher->moveToThread(&intake_);
-    watcher_ = std::move(watcher);
     // An empty database from the start gives the reader its baseline before the first
     // notification, so that one is shown too.
     queue_.start([this] {
@@ -124,6 +142,14 @@ void DBusNotificationLog::setRecording(bool on)
         }
         QMetaObject::invokeMethod(this, &DBusNotificationLog::wrote, Qt::QueuedConnection);
     });
+}
+
+void DBusNotificationLog::refused(const QString& name)
+{
+    if (name != connectionName_)
+        return;
+    connectionName_.clear();
+    watcher_.release()->deleteLater();
 }
 
 DBusNotificationLog::Stamp DBusNotificationLog::stampOf(const QString& path)

@@ -38,8 +38,9 @@ public:
     static QString appOf(const QString& appName, const QVariantMap& hints);
 
     QStringList paths() const override { return {path_}; }
-    // Turning it on can fail (no session bus, or the bus refuses monitoring): it then stays off.
-    // The database is made, or tidied, before the first notification is written.
+    // Turning it on returns at once; it can fail (no session bus, or the bus refuses monitoring or
+    // does not answer in time), and then turns itself off. The database is made, or tidied, once
+    // the bus has made the connection a monitor.
     void setRecording(bool on) override;
     bool recording() const { return !connectionName_.isEmpty(); }
     // Waits until what was taken in so far is written; `recorded` follows on the next turn of the
@@ -58,6 +59,11 @@ private:
     };
     static Stamp stampOf(const QString& path);
 
+    // On the intake thread: connects to the bus as `name` and makes the connection a monitor
+    // whose messages go to `watcher`.
+    void join(const QString& name, QDBusVirtualObject* watcher);
+    // On the main thread: the bus refused the connection `name`.
+    void refused(const QString& name);
     // On the intake thread, for each notification seen.
     void take(const NotificationDatabase::Notification& notification);
     // On the writing thread.
