@@ -47,6 +47,7 @@ MiniHome::Entry& MiniHome::entry(Widget widget)
         entry.body->hide();
         entry.picture = new BodyPicture(*entry.body, entry.body, scale);
         entry.picture->setLive(canvas_->isVisible());
+        entry.body->setPictured(canvas_->isVisible());
         connect(entry.picture, &BodyPicture::refreshed, this, &MiniHome::refreshed);
     }
     return entry;
@@ -86,8 +87,10 @@ void MiniHome::paint(QPainter& painter, const QRectF& box, const QList<Widget>& 
 
 void MiniHome::setLive(bool live)
 {
-    for (auto& [widget, entry] : entries_)
+    for (auto& [widget, entry] : entries_) {
         entry.picture->setLive(live);
+        entry.body->setPictured(live);
+    }
 }
 
 bool MiniHome::eventFilter(QObject* watched, QEvent* event)

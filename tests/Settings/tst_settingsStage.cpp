@@ -16,6 +16,7 @@
 #include "Settings/TerminalDemo.h"
 #include "Sections/Home/BodyPicture.h"
 #include "Sections/Home/WidgetBody.h"
+#include "Services/Pulse.h"
 #include "fakes/PaintCount.h"
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualFrames.h"
@@ -518,6 +519,37 @@ private Q_SLOTS:
         QCOMPARE(StageWallpaper::drift(0), 0.0);
         QCOMPARE(StageWallpaper::drift(7), 1.0);
         QCOMPARE(StageWallpaper::drift(14), 0.0);
+    }
+
+    // The processor miniature samples as the widget in the island does: while it shows.
+    void miniProcessorWidgetSamplesWhileShown()
+    {
+        VirtualTime time;
+        TempConfig settings;
+        NotchState state(settings.config, settings.store);
+        Pulse& pulse = Pulse::shared();
+        QWidget canvas;
+        canvas.resize(600, 100);
+        canvas.show();
+        {
+            MiniHome row(state, settings.config, &canvas);
+            QImage image(1200, 200, QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&image);
+            row.paint(painter, QRectF(0, 0, 600, 100), {Widget::pulse, Widget::week});
+            QCOMPARE(pulse.watchers(), 1);
+            QVERIFY(pulse.sampling());
+            canvas.hide();
+            QCOMPARE(pulse.watchers(), 0);
+            canvas.show();
+            QCOMPARE(pulse.watchers(), 1);
+            row.paint(painter, QRectF(0, 0, 600, 100), {Widget::week});
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCOMPARE(pulse.watchers(), 0);
+            row.paint(painter, QRectF(0, 0, 600, 100), {Widget::pulse});
+            QCOMPARE(pulse.watchers(), 1);
+        }
+        QCOMPARE(pulse.watchers(), 0);
+        QVERIFY(!pulse.sampling());
     }
 
     void miniHomeDrawsTheRealWidgetsAndKeepsTheirPictures()

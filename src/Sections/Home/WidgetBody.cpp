@@ -106,6 +106,19 @@ WidgetBody::WidgetBody(Widget widget, NotchState& state, Config& config, QWidget
     });
 }
 
+WidgetBody::~WidgetBody() { setPictured(false); }
+
+void WidgetBody::setPictured(bool pictured)
+{
+    if (pictured == pictured_ || widget_ != Widget::pulse)
+        return;
+    pictured_ = pictured;
+    if (pictured)
+        Pulse::shared().watch();
+    else
+        Pulse::shared().unwatch();
+}
+
 void WidgetBody::setAside(bool aside, QPoint place)
 {
     aside_ = aside;

@@ -15,6 +15,7 @@ class WidgetBody final : public QWidget {
     Q_OBJECT
 public:
     WidgetBody(Widget widget, NotchState& state, Config& config, QWidget* parent = nullptr);
+    ~WidgetBody() override;
 
     Widget widget() const { return widget_; }
     // For a view that draws the widget's picture instead (an edit-mode tile, a gallery card): the
@@ -23,6 +24,9 @@ public:
     // Otherwise it stands at `place` in its parent.
     void setAside(bool aside, QPoint place = {});
     bool aside() const { return aside_; }
+    // For a hidden widget whose picture is on screen (a miniature): it keeps up what it shows as
+    // it would on screen, as a user of the sampling that runs only for widgets that show it.
+    void setPictured(bool pictured);
     // The widget's own view; nothing for a placeholder.
     QWidget* view() const { return view_; }
     QSize sizeHint() const override;
@@ -47,4 +51,5 @@ private:
     Widget widget_;
     QPointer<QWidget> view_;
     bool aside_ = false;
+    bool pictured_ = false;
 };
