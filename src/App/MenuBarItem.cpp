@@ -64,6 +64,12 @@ void MenuBarItem::install()
     quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     item_->setContextMenu(menu_);
     item_->show();
+    // The tray's menu belongs to no window, so its keys would work nowhere: they work where the
+    // settings window is active.
+    connect(&SettingsWindow::shared(), &SettingsWindow::visibleChanged, this, [settings, quitAction](bool shown) {
+        if (shown)
+            SettingsWindow::shared().window()->addActions({settings, quitAction});
+    });
 }
 
 void MenuBarItem::openSettings() { SettingsWindow::shared().show(); }

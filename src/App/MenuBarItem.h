@@ -6,8 +6,8 @@ class QImage;
 class QMenu;
 class QSystemTrayIcon;
 
-// The tray icon with its two-entry menu: open the settings, quit. The titles are chosen once,
-// when it is installed.
+// The tray icon with its two-entry menu: open the settings (Ctrl+,), quit (Ctrl+Q); the keys
+// work while the settings window is active. The titles are chosen once, when it is installed.
 class MenuBarItem : public QObject {
     Q_OBJECT
 public:

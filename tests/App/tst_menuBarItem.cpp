@@ -1,8 +1,11 @@
 #include "App/MenuBarItem.h"
+#include "Settings/SettingsWindow.h"
 #include "fakes/Render.h"
 
+#include <QAction>
 #include <QImage>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <cmath>
@@ -65,6 +68,33 @@ private Q_SLOTS:
         }
         painter.end();
         QVERIFY(!Render::savePng(sheet, "menuBarItem-icon").isEmpty());
+    }
+
+    // The menu shows Ctrl+, and Ctrl+Q: pressed where the settings window is active, each does
+    // what its entry does.
+    void menuKeysWorkInTheSettingsWindow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("settings") << int(Qt::Key_Comma);
+        QTest::newRow("quit") << int(Qt::Key_Q);
+    }
+    void menuKeysWorkInTheSettingsWindow()
+    {
+        QFETCH(int, key);
+        MenuBarItem& item = MenuBarItem::shared();
+        if (!item.item())
+            item.install();
+        SettingsWindow::shared().show();
+        QWidget* window = SettingsWindow::shared().window();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QAction* action = nullptr;
+        for (QAction* each : window->actions())
+            if (each->shortcut() == QKeySequence(Qt::CTRL | Qt::Key(key)))
+                action = each;
+        QVERIFY(action);
+        QSignalSpy triggered(action, &QAction::triggered);
+        QTest::keyClick(window, Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(triggered.size(), 1);
     }
 };
 
