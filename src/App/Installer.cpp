@@ -14,6 +14,10 @@
 #include <QScreen>
 #include <QTemporaryFile>
 
+#include <algorithm>
+
+#include <unistd.h>
+
 Installer& Installer::shared()
 {
     static Installer* instance = new Installer(qEnvironmentVariable("APPIMAGE"), QDir::homePath() + "/Applications");
@@ -24,6 +28,8 @@ Installer::Installer(QString image, QString applications, QObject* parent)
     : QObject(parent), image_(std::move(image)), applications_(std::move(applications))
 {
     launch = [](const QString& program) { return QProcess::startDetached(program, {}); };
+    copier_.setMaxThreadCount(1);
+    copier_.setObjectName(QStringLiteral("quillmere.move"));
 }
 
 bool Installer::applies(const QString& image, const QString& applications, bool stayPut)
@@ -35,7 +41,8 @@ bool Installer::applies(const QString& image, const QString& applications, bool 
     return !image.contains("/DerivedData/") && !image.contains("/.build/");
 }
 
-std::optional<QString> Installer::copyInto(const QString& image, const QString& applications)
+std::optional<QString> Installer::copyInto(const QString& image, const QString& applications,
+                                           const std::function<void(double)>& progress)
 {
     QFile source(image);
     if (!QDir().mkpath(applications) || !source.open(QIODevice::ReadOnly))
@@ -43,11 +50,22 @@ std::optional<QString> Installer::copyInto(const QString& image, const QString& 
     QTemporaryFile copy(applications + "/.Quillmere-XXXXXX");
     if (!copy.open())
         return std::nullopt;
+    const qint64 total = source.size();
+    qint64 done = 0;
+    int percent = 0;
     char buffer[1 << 16];
-    for (qint64 read; (read = source.read(buffer, sizeof buffer)) > 0;)
+    for (qint64 read; (read = source.read(buffer, sizeof buffer)) > 0;) {
         if (copy.write(buffer, read) != read)
             return std::nullopt;
-    if (source.error() != QFileDevice::NoError || !copy.flush())
+        done += read;
+        if (const int now = total > 0 ? int(std::min<qint64>(100, done * 100 / total)) : 0; progress && now > percent) {
+            percent = now;
+            progress(percent / 100.0);
+        }
+    }
+    // Synced before it takes the name: a crash or a power cut must not leave a cut-short program
+    // where the whole one was.
+    if (source.error() != QFileDevice::NoError || !copy.flush() || ::fsync(copy.handle()) != 0)
         return std::nullopt;
     copy.setPermissions(source.permissions() | QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
     const QString target = applications + "/" + targetName();
@@ -67,6 +85,7 @@ void Installer::offerIfNeeded()
     view->setAttribute(Qt::WA_DeleteOnClose, false);
     connect(view, &MoveView::movePressed, this, &Installer::move);
     connect(view, &MoveView::laterPressed, this, &Installer::later);
+    connect(this, &Installer::progressed, view, &MoveView::setProgress);
     window_ = view;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), view->size());
@@ -87,7 +106,16 @@ void Installer::later()
 
 void Installer::move()
 {
-    const auto target = copyInto(image_, applications_);
+    copier_.start([this, image = image_, applications = applications_] {
+        const auto target = copyInto(image, applications, [this](double share) {
+            QMetaObject::invokeMethod(this, [this, share] { Q_EMIT progressed(share); }, Qt::QueuedConnection);
+        });
+        QMetaObject::invokeMethod(this, [this, target] { copied(target); }, Qt::QueuedConnection);
+    });
+}
+
+void Installer::copied(const std::optional<QString>& target)
+{
     if (!target) {
         fail();
         return;

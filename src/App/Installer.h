@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <functional>
 #include <optional>
@@ -10,7 +11,7 @@ class QWidget;
 
 // Offers to move a program started from a downloaded AppImage into ~/Applications, the folder
 // AppImage integration uses, and restarts it from there. Packages and build trees never get the
-// offer.
+// offer. The copy (an image of 50-150 MB) is made on a worker, its progress shown on the offer.
 class Installer : public QObject {
     Q_OBJECT
 public:
@@ -20,9 +21,11 @@ public:
 
     // Whether the offer applies to an image at `image`, with ~/Applications at `applications`.
     static bool applies(const QString& image, const QString& applications, bool stayPut);
-    // Copies `image` next to the target and swaps it in only once complete, so a failed copy
-    // leaves an older copy in place. Gives the target path, or nothing on failure.
-    static std::optional<QString> copyInto(const QString& image, const QString& applications);
+    // Copies `image` next to the target, syncs it, and swaps it in only once complete, so a
+    // failed copy leaves an older copy in place. `progress` hears the share copied (0 to 1) as it
+    // grows by a whole percent. Gives the target path, or nothing on failure.
+    static std::optional<QString> copyInto(const QString& image, const QString& applications,
+                                           const std::function<void(double)>& progress = {});
     static QString targetName() { return QStringLiteral("Quillmere.AppImage"); }
 
     void offerIfNeeded();
@@ -34,16 +37,21 @@ public:
     std::function<bool(const QString& program)> launch;
 
 Q_SIGNALS:
+    // The share of the copy made so far, 0 to 1.
+    void progressed(double share);
     // The copy could not be made: the offer stays open.
     void moveFailed();
     // The copy at `target` was made but could not be started.
     void launchFailed(const QString& target);
 
 private:
+    void copied(const std::optional<QString>& target);
     void fail();
     void notStarted(const QString& target);
 
     QString image_;
     QString applications_;
     QPointer<QWidget> window_;
+    // Last, so that a copy under way is done before the rest goes.
+    QThreadPool copier_;
 };

@@ -126,6 +126,12 @@ MoveView::Layout MoveView::layout() const
     return result;
 }
 
+void MoveView::setProgress(double share)
+{
+    progress_ = std::clamp(share, 0.0, 1.0);
+    update(moveButton().toAlignedRect());
+}
+
 QRectF MoveView::laterButton() const { return layout().later; }
 QRectF MoveView::moveButton() const { return layout().move; }
 
@@ -192,5 +198,15 @@ void MoveView::paintEvent(QPaintEvent*)
     paintButton(painter, at.later, QColor::fromRgbF(0, 0, 0, 0.07), QColor::fromRgbF(0, 0, 0, 0.7),
                 systemFont(13, QFont::Medium), L("Not now", "Не сейчас"));
     paintButton(painter, at.move, Qt::black, Qt::white, systemFont(13, QFont::DemiBold),
-                busy_ ? L("Moving…", "Перемещаю…") : L("Move", "Переместить"));
+                busy_ ? L("Moving… %1%", "Перемещаю… %1%").arg(int(std::lround(progress_ * 100)))
+                      : L("Move", "Переместить"));
+    if (busy_ && progress_ > 0) {
+        // The part copied, a lighter band under the label's ink.
+        QPainterPath button;
+        button.addRoundedRect(at.move, 10, 10);
+        painter.setClipPath(button);
+        painter.fillRect(QRectF(at.move.topLeft(), QSizeF(at.move.width() * progress_, at.move.height())),
+                         QColor::fromRgbF(1, 1, 1, 0.22));
+        painter.setClipping(false);
+    }
 }

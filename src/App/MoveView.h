@@ -22,6 +22,9 @@ public:
         QRectF move;
     };
     bool busy() const { return busy_; }
+    // The share of the copy made while busy, 0 to 1: it fills the Move button from the left.
+    double progress() const { return progress_; }
+    void setProgress(double share);
 
     Layout layout() const;
     QRectF laterButton() const;
@@ -39,6 +42,7 @@ protected:
 
 private:
     bool busy_ = false;
+    double progress_ = 0;
     QTimer frames_;
     QElapsedTimer clock_;
 };

@@ -9,6 +9,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <future>
+#include <thread>
+
+#include <sys/stat.h>
+
 namespace {
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -89,7 +94,7 @@ private Q_SLOTS:
         installer.launch = [&](const QString&) { ++launched; return true; };
         QSignalSpy failed(&installer, &Installer::moveFailed);
         QTest::mouseClick(view, Qt::LeftButton, {}, view->moveButton().center().toPoint());
-        QCOMPARE(failed.count(), 1);
+        QTRY_COMPARE(failed.count(), 1);
         QCOMPARE(launched, 0);
         QVERIFY(view->busy());
         QVERIFY(view->isVisible());
@@ -117,7 +122,8 @@ private Q_SLOTS:
         QSignalSpy moveFailed(&installer, &Installer::moveFailed);
         QSignalSpy launchFailed(&installer, &Installer::launchFailed);
         QTest::mouseClick(view, Qt::LeftButton, {}, view->moveButton().center().toPoint());
-        QCOMPARE(launched, QStringList{target});
+        QTRY_COMPARE(launched, QStringList{target});
+        QCOMPARE(view->progress(), 1.0);
         QCOMPARE(moveFailed.count(), 0);
         QCOMPARE(launchFailed.count(), 1);
         QCOMPARE(readFile(target), QByteArray("image"));
@@ -130,6 +136,56 @@ private Q_SLOTS:
         QCOMPARE(alert->text(), QString("Quillmere was copied but could not be started"));
         QVERIFY(alert->informativeText().contains(target));
         alert->close();
+    }
+
+    // The copy is made on a worker: a source that is slow to read (a pipe standing in for a slow
+    // disk) holds up no click.
+    void copyRunsOffTheMainThread()
+    {
+        QTemporaryDir dir;
+        const QString image = dir.filePath("Downloads/Q.AppImage");
+        QVERIFY(QDir().mkpath(dir.filePath("Downloads")));
+        QCOMPARE(::mkfifo(QFile::encodeName(image).constData(), 0600), 0);
+        const QByteArray bytes(3 << 20, 'q');
+        std::promise<void> clicked;
+        std::thread writer([&image, &bytes, clickedNow = clicked.get_future()] {
+            QFile pipe(image);
+            if (!pipe.open(QIODevice::WriteOnly))
+                return;
+            // A copy on the main thread would have it wait here, and find the copy made.
+            clickedNow.wait_for(std::chrono::seconds(2));
+            pipe.write(bytes);
+        });
+        Installer installer(image, dir.filePath("Applications"));
+        installer.offerIfNeeded();
+        auto* view = qobject_cast<MoveView*>(installer.window());
+        QVERIFY(view);
+        QStringList launched;
+        installer.launch = [&](const QString& program) { launched.append(program); return false; };
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->moveButton().center().toPoint());
+        const QString target = dir.filePath("Applications/Quillmere.AppImage");
+        QVERIFY(!QFile::exists(target));
+        clicked.set_value();
+        writer.join();
+        QTRY_COMPARE(launched, QStringList{target});
+        QCOMPARE(readFile(target), bytes);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window))
+                box->close();
+    }
+
+    // The share copied is told by whole percents, up to the whole; the offer shows it.
+    void copyTellsItsProgress()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("Downloads/Q.AppImage"), QByteArray(3 << 20, 'q'));
+        QList<double> shares;
+        QVERIFY(Installer::copyInto(dir.filePath("Downloads/Q.AppImage"), dir.filePath("Applications"),
+                                    [&shares](double share) { shares.append(share); }));
+        QVERIFY(shares.size() > 10 && shares.size() <= 100);
+        QVERIFY(std::is_sorted(shares.begin(), shares.end()));
+        QVERIFY(std::adjacent_find(shares.begin(), shares.end()) == shares.end());
+        QCOMPARE(shares.last(), 1.0);
     }
 
     // The row of the picture keeps 26 points between the icon, the chevrons' ink and the
