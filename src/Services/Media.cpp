@@ -16,9 +16,11 @@
 #include "Services/Activity.h"
 #include "Services/CoverPalette.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLinearGradient>
@@ -316,20 +318,19 @@ void Media::applyCover()
     if (data.isString()) {
         const QString text = data.toString();
         const QString mark = signature(text);
-        if (mark == artworkSignature_)
+        if (mark == artworkSignature_ || mark == decoding_)
             return;
-        const auto bytes = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (!bytes)
-            return;
-        const QImage image = QImage::fromData(*bytes);
-        if (image.isNull())
-            return;
-        artworkSignature_ = mark;
-        coverWork_.cancel();
-        const QList<QColor> colors = CoverPalette::extract(image);
-        publish(coverFade, [&] {
-            artwork_ = image;
-            palette_ = colors;
+        decoding_ = mark;
+        // On the cover queue: a cover can be thousands of pixels a side.
+        QPointer<Media> self(this);
+        coverQueue_->start([self, text, mark] {
+            const auto bytes = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+            const QImage image = bytes ? coverImage(*bytes) : QImage();
+            const QList<QColor> colors = CoverPalette::extract(image);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, mark, image, colors] {
+                if (self)
+                    self->coverDecoded(mark, image, colors);
+            }, Qt::QueuedConnection);
         });
         return;
     }
@@ -362,6 +363,36 @@ void Media::follow(bool playing)
         if (!track_ || !track_->playing)
             publish(Curve::easeInOut(0.6), [this] { active_ = false; });
     });
+}
+
+void Media::coverDecoded(const QString& mark, const QImage& image, const QList<QColor>& colors)
+{
+    if (mark != decoding_)
+        return;
+    decoding_.clear();
+    // No picture, or the track moved on meanwhile: the cover shown stays until the payload says.
+    if (image.isNull() || signature(payload_.value(artworkData).toString()) != mark)
+        return;
+    artworkSignature_ = mark;
+    coverWork_.cancel();
+    publish(coverFade, [&] {
+        artwork_ = image;
+        palette_ = colors;
+    });
+}
+
+QImage Media::coverImage(const QByteArray& encoded)
+{
+    QBuffer buffer;
+    buffer.setData(encoded);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > maxCoverPixels)
+        return {};
+    if (std::max(size.width(), size.height()) > coverPixels)
+        reader.setScaledSize(size.scaled(coverPixels, coverPixels, Qt::KeepAspectRatio));
+    return reader.read();
 }
 
 void Media::clear()
@@ -799,10 +830,10 @@ void Media::sideCover(const QString& app)
         if (app == musicApp) {
             const auto data = host->ask(PlayerScript::command(app, QStringLiteral("get raw data of artwork 1 of current track")));
             if (data && !data->isEmpty())
-                image = QImage::fromData(QByteArray::fromBase64(data->toLatin1()));
+                image = coverImage(QByteArray::fromBase64(data->toLatin1()));
         } else if (const auto address = host->ask(PlayerScript::command(app, QStringLiteral("get artwork url of current track")))) {
             if (const auto bytes = CoverFetch::load(*address))
-                image = QImage::fromData(*bytes);
+                image = coverImage(*bytes);
         }
         const QList<QColor> colors = image.isNull() ? QList<QColor>() : CoverPalette::extract(image);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, app, image, colors] {

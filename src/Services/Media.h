@@ -97,6 +97,8 @@ public:
 
     bool streamRunning() const { return process_ != nullptr; }
     bool snapshotRunning() const { return snapshot_ != nullptr; }
+    // Whether a cover the adapter sent is being decoded.
+    bool decodingCover() const { return !decoding_.isEmpty(); }
 
     // The players the side channel asks, in order of priority.
     static const QStringList& sidePlayers();
@@ -112,6 +114,15 @@ public:
     static bool ignored(const QString& bundleID);
     // The identity of a cover: the text's length, a hyphen and its last 48 characters.
     static QString signature(const QString& base64);
+    // Covers are kept no larger than drawn: 96 points a side at most, on a screen of up to three
+    // pixels a point.
+    static constexpr int coverPixels = 288;
+    // A larger picture (5000 × 5000, past what stores sell) is refused from its header: a few
+    // kilobytes can say so many pixels, which take seconds and a hundred megabytes to decode.
+    static constexpr qint64 maxCoverPixels = 5000 * 5000;
+    // A cover from encoded bytes, fitted within coverPixels a side while it decodes; null for no
+    // picture or one over maxCoverPixels. Runs on any thread.
+    static QImage coverImage(const QByteArray& encoded);
     static constexpr qsizetype lineCap = 32 * 1024 * 1024;
     static constexpr double snapshotLimit = 5.0;
 
@@ -125,6 +136,7 @@ private:
     void clear();
     void updateApp(const QString& bundleID);
     void applyCover();
+    void coverDecoded(const QString& mark, const QImage& image, const QList<QColor>& colors);
     void watch();
     // Runs each poll only while it could act.
     void pace();
@@ -162,6 +174,8 @@ private:
     bool skipping_ = false;
     QJsonObject payload_;
     QString artworkSignature_;
+    // The signature of the adapter's cover being decoded; empty for none.
+    QString decoding_;
     bool stopping_ = false;
     int generation_ = 0;
     bool watching_ = false;

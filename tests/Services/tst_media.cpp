@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QJsonDocument>
+#include <QtEndian>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
@@ -38,6 +39,41 @@ QString coverText(const QColor& colour)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return QString::fromLatin1(buffer.data().toBase64());
+}
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return buffer.data();
+}
+
+// A whole, valid PNG of `side` × `side` black pixels at one bit a pixel: a few kilobytes that
+// decode to as many pixels as they say.
+QByteArray hugePng(quint32 side)
+{
+    const auto bigEndian = [](quint32 value) {
+        QByteArray bytes(4, '\0');
+        qToBigEndian(value, bytes.data());
+        return bytes;
+    };
+    const auto chunk = [&](const QByteArray& type, const QByteArray& body) -> QByteArray {
+        const QByteArray named = type + body;
+        quint32 crc = 0xffffffffu;
+        for (const char byte : named) {
+            crc ^= quint8(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+        return bigEndian(quint32(body.size())) + named + bigEndian(crc ^ 0xffffffffu);
+    };
+    // One-bit grey, no interlace; each row is a filter byte and side / 8 zero bytes, and qCompress
+    // gives a zlib stream after its 4-byte length.
+    const QByteArray header = bigEndian(side) + bigEndian(side) + QByteArray("\x01\x00\x00\x00\x00", 5);
+    const QByteArray rows(qsizetype(side) * (1 + (side + 7) / 8), '\0');
+    return QByteArray("\x89PNG\r\n\x1a\n") + chunk("IHDR", header) + chunk("IDAT", qCompress(rows, 9).mid(4))
+        + chunk("IEND", QByteArray());
 }
 
 QImage filled(int width, int height, const QColor& colour)
@@ -193,6 +229,8 @@ private Q_SLOTS:
             return data(("{\"title\":\"A\",\"playing\":true,\"artworkData\":\"" + cover + "\"}").toLatin1());
         };
         media.apply(withCover(red));
+        QVERIFY(media.decodingCover());
+        QTRY_VERIFY(!media.artwork().isNull());
         QCOMPARE(media.artwork().pixelColor(0, 0), QColor(Qt::red));
         QCOMPARE(media.palette().size(), 1);
         QCOMPARE(media.tint().hue(), 0);
@@ -202,6 +240,7 @@ private Q_SLOTS:
 
         // Undecodable data keeps the cover shown.
         media.apply(withCover("@@not base64@@"));
+        QTRY_VERIFY(!media.decodingCover());
         QCOMPARE(media.artwork().cacheKey(), decoded);
 
         // A dropped cover goes 1.6 s later, unless it comes back meanwhile.
@@ -309,6 +348,40 @@ private Q_SLOTS:
         track.timestamp = start;
         track.rate = rate;
         QCOMPARE(track.position(start.addMSecs(qint64(later * 1000))), expected);
+    }
+
+    // A cover is decoded at the largest size drawn, never larger; a picture whose header says
+    // it is too large is not decoded at all.
+    void coverImage_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("small, as it is") << encoded(filled(8, 6, Qt::red), "PNG") << QSize(8, 6);
+        QTest::newRow("at the drawn size") << encoded(filled(288, 288, Qt::red), "PNG") << QSize(288, 288);
+        QTest::newRow("wide png") << encoded(filled(1200, 800, Qt::red), "PNG") << QSize(288, 192);
+        QTest::newRow("tall jpeg") << encoded(filled(1000, 3000, Qt::red), "JPEG") << QSize(96, 288);
+        QTest::newRow("5600 x 5600 png of 4 KB") << hugePng(5600) << QSize(0, 0);
+        QTest::newRow("not a picture") << QByteArray("<html>") << QSize(0, 0);
+        QTest::newRow("empty") << QByteArray() << QSize(0, 0);
+    }
+    void coverImage()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        QCOMPARE(Media::coverImage(bytes).size(), size);
+    }
+
+    // The adapter's cover is decoded away from the main thread, and kept at the drawn size.
+    void largeCoverIsKeptAtTheDrawnSize()
+    {
+        VirtualTime time;
+        Media media;
+        const QByteArray cover = encoded(filled(3000, 3000, Qt::blue), "JPEG").toBase64();
+        media.apply(data("{\"title\":\"A\",\"playing\":true,\"artworkData\":\"" + cover + "\"}"));
+        QVERIFY(media.artwork().isNull());
+        QTRY_VERIFY(!media.artwork().isNull());
+        QCOMPARE(media.artwork().size(), QSize(Media::coverPixels, Media::coverPixels));
+        QCOMPARE(media.tint().hue(), 240);
     }
 
     void palette_data()
