@@ -278,7 +278,10 @@ void Mixer::drop(const QString& id)
         return;
     const VolumeWrites writes = tap->second->restoring();
     const int token = ++restores_;
-    settling_.insert(id, {tap->second->original(), tap->second->gain(), token});
+    QStringList groups;
+    for (const auto& [group, volume] : writes.remembered)
+        groups.append(group);
+    settling_.insert(id, {tap->second->original(), tap->second->gain(), token, groups});
     taps_.erase(tap);
     QPointer<Mixer> self(this);
     server_.writeVolumes(writes, [self, id, token](bool written) {
@@ -292,10 +295,23 @@ void Mixer::settled(const QString& id, int token, bool written)
     const auto settling = settling_.constFind(id);
     if (settling == settling_.cend() || settling->token != token)
         return;
+    const QStringList groups = settling->groups;
     settling_.remove(id);
-    // What could not be confirmed stays on record for the next start.
-    if (written && !taps_.count(id))
+    if (taps_.count(id))
+        return;
+    if (written)
         record_.forget(id);
+    else
+        unsettled(id, groups);
+}
+
+// A restore the server did not confirm stays on record for the next start, and is written again
+// when the server answers or at the application's next stream, whichever comes first.
+void Mixer::unsettled(const QString& id, const QStringList& groups)
+{
+    leftovers_.insert(id);
+    if (!groups.isEmpty())
+        leftoverGroups_.insert(id, groups);
 }
 
 void Mixer::outputChanged()
@@ -372,19 +388,38 @@ void Mixer::settle()
             restored.insert(id);
         }
     }
+    // Without a stream, what the server keeps for the application's next one is put right where
+    // its keys are known.
+    for (auto it = leftoverGroups_.cbegin(); it != leftoverGroups_.cend(); ++it) {
+        const ChannelVolumes volume = record_.entries().value(it.key());
+        if (restored.contains(it.key()) || taps_.count(it.key()) || levels_.contains(it.key()) || volume.isEmpty())
+            continue;
+        for (const QString& group : it.value())
+            leftover.remembered.append({group, volume});
+        restored.insert(it.key());
+    }
     if (restored.isEmpty())
         return;
     // Writing a live stream's volume also settles what the server keeps for the application's
     // next stream, so one look settles the application. Taken off first: the writes announce
     // stream changes, which come back here.
+    QHash<QString, QStringList> groups;
+    for (const QString& id : restored)
+        if (leftoverGroups_.contains(id))
+            groups.insert(id, leftoverGroups_.take(id));
     leftovers_ -= restored;
     QPointer<Mixer> self(this);
-    server_.writeVolumes(leftover, [self, restored](bool written) {
-        if (!self || !written)
+    server_.writeVolumes(leftover, [self, restored, groups](bool written) {
+        if (!self)
             return;
-        for (const QString& id : restored)
-            if (!self->taps_.count(id))
+        for (const QString& id : restored) {
+            if (self->taps_.count(id))
+                continue;
+            if (written)
                 self->record_.forget(id);
+            else
+                self->unsettled(id, groups.value(id));
+        }
     });
 }
 

@@ -83,6 +83,7 @@ private:
     void rest();
     void drop(const QString& id);
     void settled(const QString& id, int token, bool written);
+    void unsettled(const QString& id, const QStringList& groups);
     void rebuild(const App& app, double level);
     void settle();
     std::pair<QString, QIcon> looks(const QString& desktopId);
@@ -102,11 +103,17 @@ private:
         ChannelVolumes original;
         float gain;
         int token;
+        // The keys the server remembers the application's volume under.
+        QStringList groups;
     };
     QHash<QString, Settling> settling_;
     int restores_ = 0;
-    // Applications an earlier run left turned down, until one of their streams is restored.
+    // Applications left turned down, until one of their streams is restored: by an earlier run,
+    // or by a restore the server did not confirm (it went away).
     QSet<QString> leftovers_;
+    // The keys the server remembers such applications' volumes under, where known: written as
+    // soon as the server answers, before the application plays again.
+    QHash<QString, QStringList> leftoverGroups_;
     QSet<QString> heard_;
     Scheduler::Handle timer_;
     int watchers_ = 0;

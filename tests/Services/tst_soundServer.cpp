@@ -308,6 +308,46 @@ private Q_SLOTS:
         restart->terminate();
         restart->waitForFinished(5000);
     }
+
+    // The server restarts instead of the program, taking the turned-down application's stream
+    // along: the volume given back while it is away cannot reach it, and is written once it is
+    // back, or on the application's next stream if that comes first, so the application plays at
+    // full volume again, as its level shows.
+    void serverRestart_data()
+    {
+        QTest::addColumn<bool>("playsFirst");
+        QTest::newRow("the server answers first") << false;
+        QTest::newRow("the application plays first") << true;
+    }
+    void serverRestart()
+    {
+        QFETCH(bool, playsFirst);
+        PrivateSoundServer server;
+        QVERIFY(server.ready());
+        QVERIFY(server.addSink("speakers", R"(device.description="Built-in Audio")"));
+        server.play("tonegen");
+        Outputs o;
+        FakeRunningApps running;
+        QTemporaryDir data;
+        const QString record = data.filePath("levels.json");
+        Mixer mixer(o.client, running, TapRecord(record));
+        mixer.watch();
+        QTRY_COMPARE(mixer.apps().size(), 1);
+        mixer.setLevel(0.3, mixer.apps().first());
+        QTRY_COMPARE(server.streamVolumes("tonegen"), QList<quint32>{turnedDown});
+        QTRY_VERIFY(QFile::exists(record));
+
+        server.restart();
+        QVERIFY(server.ready());
+        QTRY_VERIFY(mixer.apps().isEmpty());
+        QVERIFY(mixer.levels().isEmpty());
+        QVERIFY(server.addSink("speakers", R"(device.description="Built-in Audio")"));
+        if (!playsFirst)
+            QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(record), 10000);
+        server.play("tonegen");
+        QTRY_COMPARE_WITH_TIMEOUT(server.streamVolumes("tonegen"), QList<quint32>{full}, 10000);
+        QTRY_VERIFY(!QFile::exists(record));
+    }
 };
 
 QTEST_MAIN(TestSoundServer)

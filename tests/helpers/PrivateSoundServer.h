@@ -29,30 +29,26 @@ public:
         qputenv("PULSE_STATE_PATH", folder_.filePath("state").toUtf8());
         server_.setProcessEnvironment(environment_);
         server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server_.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--system=no",
-                                     "--log-level=error", "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket_,
-                                     "-L", "module-stream-restore"});
-        server_.waitForStarted();
-        const QDeadlineTimer deadline(10000);
-        while (server_.state() == QProcess::Running && !deadline.hasExpired()) {
-            if (run("pactl", {"info"}).second == 0) {
-                ready_ = true;
-                break;
-            }
-            QThread::msleep(50);
-        }
+        launch();
     }
     ~PrivateSoundServer()
     {
         for (auto& player : players_)
             player->kill(), player->waitForFinished(2000);
-        server_.terminate();
-        if (!server_.waitForFinished(3000))
-            server_.kill(), server_.waitForFinished(2000);
+        end();
     }
 
     bool ready() const { return ready_; }
     static bool installed() { return !QStandardPaths::findExecutable("pulseaudio").isEmpty(); }
+
+    // Ends the server as a session's restart does (its memory of volumes is saved) and starts it
+    // again, without sinks; the players' streams end with it.
+    void restart()
+    {
+        end();
+        ready_ = false;
+        launch();
+    }
 
     // Adds a null sink `name` with the properties (`device.description="JBL Flip" device.bus=bluetooth`).
     bool addSink(const QString& name, const QString& properties)
@@ -116,6 +112,28 @@ public:
     QProcessEnvironment environment() const { return environment_; }
 
 private:
+    void launch()
+    {
+        server_.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--system=no",
+                                     "--log-level=error", "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket_,
+                                     "-L", "module-stream-restore"});
+        server_.waitForStarted();
+        const QDeadlineTimer deadline(10000);
+        while (server_.state() == QProcess::Running && !deadline.hasExpired()) {
+            if (run("pactl", {"info"}).second == 0) {
+                ready_ = true;
+                break;
+            }
+            QThread::msleep(50);
+        }
+    }
+    void end()
+    {
+        server_.terminate();
+        if (!server_.waitForFinished(3000))
+            server_.kill(), server_.waitForFinished(2000);
+    }
+
     QTemporaryDir folder_;
     QString socket_;
     QProcessEnvironment environment_;
