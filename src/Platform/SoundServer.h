@@ -74,6 +74,7 @@ public:
     // the server took it (before the server announces the change).
     virtual void setDefaultSink(const QString& name, std::function<void(bool)> answered) = 0;
     virtual void setSinkVolume(quint32 sink, const ChannelVolumes& volume) = 0;
+    virtual void setSinkMute(quint32 sink, bool mute) = 0;
     virtual void setStreamVolume(quint32 stream, const ChannelVolumes& volume) = 0;
     // Writes the volumes; `answered` learns later, on the main thread, whether every one took. A
     // stream that has ended counts as written (nothing is left to restore on it), and so does a

@@ -12,18 +12,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-double average(const ChannelVolumes& volume)
-{
-    double sum = 0;
-    for (quint32 channel : volume)
-        sum += channel;
-    return std::clamp(sum / double(volume.size()) / SoundServer::normal, 0.0, 1.0);
-}
-
-} // namespace
-
 AudioOutput& AudioOutput::shared()
 {
     static auto* instance = new AudioOutput(SoundServer::shared(), Config::shared(), Activity::shared());
@@ -33,6 +21,22 @@ AudioOutput& AudioOutput::shared()
 AudioOutput::AudioOutput(SoundServer& server, Config& config, Activity& activity, QObject* parent)
     : QObject(parent), server_(server), config_(config), activity_(activity)
 {
+}
+
+double AudioOutput::loudest(const ChannelVolumes& volume)
+{
+    const quint32 top = volume.isEmpty() ? 0 : *std::max_element(volume.cbegin(), volume.cend());
+    return std::clamp(double(top) / SoundServer::normal, 0.0, 1.0);
+}
+
+ChannelVolumes AudioOutput::leveled(const ChannelVolumes& volume, double level)
+{
+    const double target = level * SoundServer::normal;
+    const quint32 top = volume.isEmpty() ? 0 : *std::max_element(volume.cbegin(), volume.cend());
+    ChannelVolumes result;
+    for (quint32 channel : volume)
+        result.append(quint32(std::lround(top == 0 ? target : target * channel / top)));
+    return result;
 }
 
 QString AudioOutput::symbol(SinkTransport transport, const QString& name)
@@ -120,10 +124,12 @@ void AudioOutput::refresh()
         }
     }
     const bool readable = defaultSink && !defaultSink->volume.isEmpty();
-    const double level = readable ? average(defaultSink->volume) : 0.0;
-    if (readable != canSetVolume_ || level != volume_) {
+    const double level = readable ? loudest(defaultSink->volume) : 0.0;
+    const bool muted = readable && defaultSink->mute;
+    if (readable != canSetVolume_ || level != volume_ || muted != muted_) {
         canSetVolume_ = readable;
         volume_ = level;
+        muted_ = muted;
         publish = true;
     }
     if (defaultSink)
@@ -175,15 +181,17 @@ void AudioOutput::setVolume(double level)
 {
     const double clamped = std::clamp(level, 0.0, 1.0);
     ownChange_ = Clock::fromNow(0.5);
-    if (clamped != volume_) {
+    if (clamped != volume_ || muted_) {
         volume_ = clamped;
+        muted_ = false;
         Q_EMIT changed();
     }
     const std::optional<SoundSink> sink = sinkOf(current_);
     if (!sink || sink->volume.isEmpty())
         return;
-    const auto channel = quint32(std::lround(clamped * SoundServer::normal));
-    server_.setSinkVolume(sink->index, ChannelVolumes(sink->volume.size(), channel));
+    server_.setSinkVolume(sink->index, leveled(sink->volume, clamped));
+    if (sink->mute)
+        server_.setSinkMute(sink->index, false);
 }
 
 QString AudioOutput::currentSymbol() const

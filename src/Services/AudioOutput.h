@@ -34,16 +34,24 @@ public:
 
     const QList<Device>& devices() const { return devices_; }
     quint32 current() const { return current_; }
+    // The default output's level: its loudest channel, as desktop mixers show it.
     double volume() const { return volume_; }
+    bool muted() const { return muted_; }
     bool canSetVolume() const { return canSetVolume_; }
 
     void refresh();
     void select(const Device& device);
+    // Moves the channels together, keeping their balance, and unmutes.
     void setVolume(double level);
     QString currentSymbol() const;
     void showcase();
 
     static QString symbol(SinkTransport transport, const QString& name);
+    // The loudest channel, 0...1.
+    static double loudest(const ChannelVolumes& volume);
+    // `volume` scaled so that its loudest channel is at `level`; every channel at `level` when
+    // all are silent, as there is no balance left to keep.
+    static ChannelVolumes leveled(const ChannelVolumes& volume, double level);
 
 Q_SIGNALS:
     void changed();
@@ -61,6 +69,7 @@ private:
     QList<Device> devices_;
     quint32 current_ = 0;
     double volume_ = 0;
+    bool muted_ = false;
     bool canSetVolume_ = false;
     bool listening_ = false;
     bool showcased_ = false;

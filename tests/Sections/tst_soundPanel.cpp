@@ -150,6 +150,26 @@ private Q_SLOTS:
         QCOMPARE(LevelSlider::knobX(value, 100), x);
     }
 
+    // A muted output shows silence and the mute glyph's level; a press on the slider puts the
+    // loudest channel there, keeps the balance, and unmutes.
+    void systemSliderShowsMuteAndKeepsTheBalance()
+    {
+        PanelRig r;
+        r.server.sinkList[0].volume = {SoundServer::normal, SoundServer::normal / 2};
+        r.server.sinkList[0].mute = true;
+        r.server.changeSinks(r.server.sinkList);
+        auto* slider = r.panel.findChild<LevelSlider*>();
+        QCOMPARE(slider->value(), 0.0);
+        QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(slider->width() / 2, slider->height() / 2));
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width() / 2, slider->height() / 2));
+        const double half = double(slider->width() / 2) / slider->width();
+        const auto channel = [&](double share) { return quint32(std::lround(half * share * SoundServer::normal)); };
+        QCOMPARE(r.server.sinkList[0].volume, (ChannelVolumes{channel(1), channel(0.5)}));
+        QVERIFY(!r.server.sinkList[0].mute);
+        QCOMPARE(slider->value(), r.output.volume());
+        QVERIFY(qAbs(r.output.volume() - half) < 1e-4);
+    }
+
     // Dragging past either end of an application's row gives 0 or 1, and 1 removes the level.
     void rowDragEnds()
     {

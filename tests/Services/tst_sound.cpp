@@ -202,6 +202,44 @@ private Q_SLOTS:
         QCOMPARE(m.output.volume(), 0.25);
     }
 
+    // The level shown is the loudest channel, and mute shows; a new level moves the channels
+    // together (the user's balance stays) and unmutes.
+    void levelKeepsTheBalance_data()
+    {
+        QTest::addColumn<ChannelVolumes>("before");
+        QTest::addColumn<bool>("mute");
+        QTest::addColumn<double>("shown");
+        QTest::addColumn<double>("level");
+        QTest::addColumn<ChannelVolumes>("after");
+        const quint32 n = SoundServer::normal;
+        QTest::newRow("left louder") << ChannelVolumes{n, n / 2} << false << 1.0 << 0.5 << ChannelVolumes{n / 2, n / 4};
+        QTest::newRow("raised past full") << ChannelVolumes{n / 4, n / 2} << false << 0.5 << 1.4
+                                          << ChannelVolumes{n / 2, n};
+        QTest::newRow("muted") << ChannelVolumes{n / 2, n / 2} << true << 0.5 << 0.75
+                               << ChannelVolumes{3 * n / 4, 3 * n / 4};
+        QTest::newRow("silent: no balance to keep") << ChannelVolumes{0, 0, 0} << false << 0.0 << 0.25
+                                                    << ChannelVolumes{n / 4, n / 4, n / 4};
+    }
+    void levelKeepsTheBalance()
+    {
+        QFETCH(ChannelVolumes, before);
+        QFETCH(bool, mute);
+        QFETCH(double, shown);
+        QFETCH(double, level);
+        QFETCH(ChannelVolumes, after);
+        Machine m;
+        m.server.sinkList[0].volume = before;
+        m.server.sinkList[0].mute = mute;
+        m.output.refresh();
+        QCOMPARE(m.output.volume(), shown);
+        QCOMPARE(m.output.muted(), mute);
+        m.output.setVolume(level);
+        QCOMPARE(m.server.sinkList[0].volume, after);
+        QVERIFY(!m.server.sinkList[0].mute);
+        QVERIFY(!m.output.muted());
+        QCOMPARE(m.output.volume(), std::min(level, 1.0));
+    }
+
     // The volume meter rises for a real change of level or mute from outside, not for other
     // sink events, not on the first reading, and not within 0.5 s of our own change.
     void volumeActivity()

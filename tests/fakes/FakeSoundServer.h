@@ -40,6 +40,13 @@ public:
                 each.volume = volume;
         Q_EMIT sinksChanged();
     }
+    void setSinkMute(quint32 sink, bool mute) override
+    {
+        for (SoundSink& each : sinkList)
+            if (each.index == sink)
+                each.mute = mute;
+        Q_EMIT sinksChanged();
+    }
     void setStreamVolume(quint32 stream, const ChannelVolumes& volume) override
     {
         ++streamWrites;

@@ -43,6 +43,11 @@ void ModuleSoundServer::setSinkVolume(quint32 sink, const ChannelVolumes& volume
     call([sink, volume](SoundServer& server) { server.setSinkVolume(sink, volume); });
 }
 
+void ModuleSoundServer::setSinkMute(quint32 sink, bool mute)
+{
+    call([sink, mute](SoundServer& server) { server.setSinkMute(sink, mute); });
+}
+
 void ModuleSoundServer::setStreamVolume(quint32 stream, const ChannelVolumes& volume)
 {
     call([stream, volume](SoundServer& server) { server.setStreamVolume(stream, volume); });

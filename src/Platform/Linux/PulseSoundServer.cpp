@@ -394,6 +394,12 @@ void PulseSoundServer::setSinkVolume(quint32 sink, const ChannelVolumes& volume)
         done(pa_context_set_sink_volume_by_index(context_, sink, &value, nullptr, nullptr));
 }
 
+void PulseSoundServer::setSinkMute(quint32 sink, bool mute)
+{
+    if (context_ && pa_context_get_state(context_) == PA_CONTEXT_READY)
+        done(pa_context_set_sink_mute_by_index(context_, sink, mute, nullptr, nullptr));
+}
+
 void PulseSoundServer::setStreamVolume(quint32 stream, const ChannelVolumes& volume)
 {
     const pa_cvolume value = cvolume(volume);

@@ -23,6 +23,7 @@ public:
 
     void setDefaultSink(const QString& name, std::function<void(bool)> answered) override;
     void setSinkVolume(quint32 sink, const ChannelVolumes& volume) override;
+    void setSinkMute(quint32 sink, bool mute) override;
     void setStreamVolume(quint32 stream, const ChannelVolumes& volume) override;
     void writeVolumes(const VolumeWrites& writes, std::function<void(bool)> answered) override;
     bool writeVolumesNow(const VolumeWrites& writes, double seconds) override;

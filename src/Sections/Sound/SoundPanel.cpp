@@ -179,7 +179,8 @@ void SoundPanel::hideEvent(QHideEvent*)
 
 void SoundPanel::outputChanged()
 {
-    slider_->setValue(output_.volume());
+    // A muted output shows silence, as the volume meter does; moving the slider unmutes it.
+    slider_->setValue(output_.muted() ? 0.0 : output_.volume());
     // An output whose volume cannot be read: the slider is dimmed and ignores the pointer.
     slider_->setAttribute(Qt::WA_TransparentForMouseEvents, !output_.canSetVolume());
     if (output_.canSetVolume()) {
@@ -342,5 +343,6 @@ void SoundPanel::paintEvent(QPaintEvent*)
     Symbols::paint(painter, QStringLiteral("chevron.down"), chevron.translated(-chevron.center()), QColor(255, 255, 255, 153));
     painter.restore();
     const QRectF sign(button.right() + 10, button.center().y() - 7.5, 15, 15);
-    Sign::paint(painter, output_.volume() < 0.01 ? Glyph::mute : Glyph::volume, 15, sign, QColor(255, 255, 255, 179));
+    Sign::paint(painter, output_.muted() || output_.volume() < 0.01 ? Glyph::mute : Glyph::volume, 15, sign,
+                QColor(255, 255, 255, 179));
 }
