@@ -1,5 +1,40 @@
 #include "Platform/NoticeText.h"
 
+#include <QHash>
+
+namespace {
+
+bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// The text an entity at `at` ("&amp;", "&#39;", "&#x1F600;") stands for, and its length; a
+// length of 0 when none starts there.
+std::pair<QString, qsizetype> entity(const QString& text, qsizetype at)
+{
+    constexpr qsizetype longest = 10;
+    qsizetype semicolon = at + 1;
+    while (semicolon < text.size() && semicolon <= at + 1 + longest && text.at(semicolon) != u';')
+        ++semicolon;
+    if (semicolon >= text.size() || text.at(semicolon) != u';' || semicolon == at + 1)
+        return {{}, 0};
+    const QStringView name = QStringView(text).sliced(at + 1, semicolon - at - 1);
+    const qsizetype length = semicolon - at + 1;
+    if (name.startsWith(u'#')) {
+        const bool hex = name.size() > 1 && (name.at(1) == u'x' || name.at(1) == u'X');
+        bool ok = false;
+        const uint code = name.sliced(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+        if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return {{}, 0};
+        const char32_t character = code;
+        return {QString::fromUcs4(&character, 1), length};
+    }
+    static const QHash<QString, QString> named{{"amp", "&"},  {"lt", "<"},         {"gt", ">"},
+                                               {"quot", "\""}, {"apos", "'"},        {"nbsp", QString(QChar(0xA0))}};
+    const auto found = named.constFind(name.toString());
+    return found == named.cend() ? std::pair<QString, qsizetype>{{}, 0} : std::pair{*found, length};
+}
+
+} // namespace
+
 QString NoticeText::cut(const QString& text)
 {
     qsizetype end = 0;
@@ -19,4 +54,43 @@ QString NoticeText::cut(const QString& text)
     while (end > 0 && text.at(end - 1).isSpace())
         --end;
     return text.left(end) + QChar(0x2026);
+}
+
+QString NoticeText::plain(const QString& markup)
+{
+    QString text;
+    text.reserve(markup.size());
+    // The next ">", looked for once per tag rather than once per "<".
+    qsizetype close = -1;
+    bool closes = true;
+    for (qsizetype at = 0; at < markup.size();) {
+        const QChar c = markup.at(at);
+        if (c == u'<') {
+            const qsizetype name = at + 1 < markup.size() && markup.at(at + 1) == u'/' ? at + 2 : at + 1;
+            if (name < markup.size() && isAsciiLetter(markup.at(name))) {
+                if (closes && close < at) {
+                    close = markup.indexOf(u'>', at);
+                    closes = close >= 0;
+                }
+                if (closes) {
+                    qsizetype end = name;
+                    while (end < close && isAsciiLetter(markup.at(end)))
+                        ++end;
+                    if (QStringView(markup).sliced(name, end - name).compare(u"br", Qt::CaseInsensitive) == 0)
+                        text += u'\n';
+                    at = close + 1;
+                    continue;
+                }
+            }
+        } else if (c == u'&') {
+            if (const auto [decoded, length] = entity(markup, at); length > 0) {
+                text += decoded;
+                at += length;
+                continue;
+            }
+        }
+        text += c;
+        ++at;
+    }
+    return text;
 }

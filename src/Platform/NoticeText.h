@@ -15,4 +15,10 @@ inline constexpr int lines = 4;
 // limit, so cutting again changes nothing.
 QString cut(const QString& text);
 
+// A notification body's markup as the text it shows: desktop notification servers take bold,
+// italic, underline, links and images in bodies, so programs send them. Tags go ("<br>" becomes
+// a line break) and entities are decoded; a "<" or "&" that starts no tag or entity stays as
+// written. Linear in the length of `markup`.
+QString plain(const QString& markup);
+
 } // namespace NoticeText

@@ -43,8 +43,8 @@ struct Notification {
     QString title;
     QString body;
 };
-// The notification as it is stored: the texts cut to what can be shown, the application's
-// identifier to `maxAppLength`.
+// The notification as it is stored: the body's markup as plain text, the texts cut to what can
+// be shown, the application's identifier to `maxAppLength`.
 Notification stored(const Notification& notification);
 
 // Makes the database with its tables (its folder readable by its owner only) when it is missing,

@@ -26,6 +26,42 @@ private Q_SLOTS:
         QTest::newRow("a pair before the limit") << QString(297, u'a') + QStringLiteral("😀bc")
                                                  << QString(297, u'a') + QStringLiteral("😀…");
     }
+    void plain_data()
+    {
+        QTest::addColumn<QString>("markup");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain text") << "Hi there" << "Hi there";
+        QTest::newRow("tags and entities") << "<b>bold</b> &amp; <i>it</i> &lt;3 &quot;q&quot; &apos;a&apos;"
+                                           << "bold & it <3 \"q\" 'a'";
+        QTest::newRow("a link keeps its text") << "see <a href=\"https://x.org/?a=1&amp;b=2\">the page</a>"
+                                               << "see the page";
+        QTest::newRow("an image goes") << "<img src=\"file:///a.png\" alt=\"pic\"/>done" << "done";
+        QTest::newRow("line breaks") << "one<br>two<BR/>three" << "one\ntwo\nthree";
+        QTest::newRow("numeric entities") << "&#65;&#x1F600;&#X42;" << QStringLiteral("A😀B");
+        QTest::newRow("a bare < stays") << "a < b, 1<2, <3" << "a < b, 1<2, <3";
+        QTest::newRow("a tag never closed stays") << "x <b never" << "x <b never";
+        QTest::newRow("a bare & stays") << "Tom & Jerry &amp" << "Tom & Jerry &amp";
+        QTest::newRow("unknown or bad entities stay") << "&bogus; &#0; &#xD800; &#1114112; &;"
+                                                      << "&bogus; &#0; &#xD800; &#1114112; &;";
+        QTest::newRow("decoded once") << "&amp;lt;" << "&lt;";
+    }
+    void plain()
+    {
+        QFETCH(QString, markup);
+        QFETCH(QString, shown);
+        QCOMPARE(NoticeText::plain(markup), shown);
+    }
+
+    // Many openings that never close, or ampersands that start nothing, cost one pass each: a
+    // search per "<" or "&" would not end in the test's time.
+    void plainOfHugeBodies()
+    {
+        const QString opens = QStringLiteral("<a").repeated(500'000);
+        QCOMPARE(NoticeText::plain(opens), opens);
+        const QString ands = QStringLiteral("&").repeated(1'000'000) + u';';
+        QCOMPARE(NoticeText::plain(ands), ands);
+    }
+
     void cut()
     {
         QFETCH(QString, text);

@@ -192,6 +192,23 @@ private Q_SLOTS:
         QCOMPARE(request.value("titl").toString(), QString(299, u't') + u'…');
         QCOMPARE(request.value("body").toString(), QString("line\nline\nline\nline…"));
     }
+
+    // Bodies come with markup: it goes before the body is cut, so a long link address takes no
+    // room from the text.
+    void recordedBodiesLoseTheirMarkup()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("notifications.db");
+        const QString link = "<a href=\"https://example.org/" + QString(400, u'p') + "\">the page</a>";
+        QVERIFY(NotificationDatabase::append(path, {{"org.telegram.desktop", "Anna &amp; Bo",
+                                                     "<b>Hi</b> &amp; see " + link}}));
+        const auto read = NotificationDatabase::read({path}, 0);
+        QCOMPARE(read.records->size(), 1);
+        const QVariantMap request = requestOf(read.records->first());
+        QCOMPARE(request.value("body").toString(), QString("Hi & see the page"));
+        // A summary is plain text by the protocol.
+        QCOMPARE(request.value("titl").toString(), QString("Anna &amp; Bo"));
+    }
 };
 
 QTEST_MAIN(TestNotificationDatabase)

@@ -35,7 +35,8 @@ bool NotificationDatabase::create(const QString& path)
 
 NotificationDatabase::Notification NotificationDatabase::stored(const Notification& notification)
 {
-    return {appIdentifier(notification.app), NoticeText::cut(notification.title), NoticeText::cut(notification.body)};
+    return {appIdentifier(notification.app), NoticeText::cut(notification.title),
+            NoticeText::cut(NoticeText::plain(notification.body))};
 }
 
 bool NotificationDatabase::append(const QString& path, const QList<Notification>& notifications)
