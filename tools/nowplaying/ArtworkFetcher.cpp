@@ -1,5 +1,7 @@
 #include "ArtworkFetcher.h"
 
+#include "CoverCache.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
@@ -51,7 +53,10 @@ QByteArray ArtworkFetcher::cover(const QString& url)
         bytes_ = ArtUrl::decodeData(url).value_or(QByteArray());
         break;
     case ArtUrl::Kind::Remote:
-        download(url);
+        if (const auto kept = CoverCache::read(url))
+            bytes_ = *kept;
+        else
+            download(url);
         break;
     case ArtUrl::Kind::Ignored:
         break;
@@ -101,8 +106,11 @@ void ArtworkFetcher::finish(QProcess* child, bool ok)
     child_.clear();
     if (ok) {
         incoming_ += child->read(ArtUrl::largestCover + 1 - incoming_.size());
-        if (incoming_.size() <= ArtUrl::largestCover)
+        if (incoming_.size() <= ArtUrl::largestCover) {
             bytes_ = incoming_;
+            // A remote cover's key is its address.
+            CoverCache::write(key_, bytes_);
+        }
     }
     incoming_.clear();
     Q_EMIT arrived();

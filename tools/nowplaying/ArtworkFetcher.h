@@ -11,7 +11,8 @@ class QProcess;
 // address is kept, so memory stays at one cover however many tracks pass. An http(s) cover is
 // downloaded by a child of the adapter (its "fetch" command), which is ended at the time limit
 // whatever the server does: a server that sends header lines for ever keeps Qt's network
-// thread reading past any abort.
+// thread reading past any abort. The last one downloaded is kept on disk (CoverCache), so the
+// next run does not download it again.
 class ArtworkFetcher : public QObject {
     Q_OBJECT
 public:

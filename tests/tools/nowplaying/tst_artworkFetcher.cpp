@@ -1,8 +1,12 @@
 #include "ArtworkFetcher.h"
+#include "CoverCache.h"
 #include "fakes/FakeCoverServer.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -25,10 +29,19 @@ QString fetcherPath()
 
 class TestArtworkFetcher : public QObject {
     Q_OBJECT
+    // Each test's own cache folder: the fetcher keeps its last cover there.
+    std::optional<QTemporaryDir> cache_;
+
 private Q_SLOTS:
+    void init()
+    {
+        cache_.emplace();
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache_->path()));
+    }
     void downloadIsTakenOnlyWithinTheCap_data();
     void downloadIsTakenOnlyWithinTheCap();
     void endlessHeadersEndAtTheLimit();
+    void lastCoverIsKeptForTheNextRun();
 };
 
 void TestArtworkFetcher::downloadIsTakenOnlyWithinTheCap_data()
@@ -82,6 +95,35 @@ void TestArtworkFetcher::endlessHeadersEndAtTheLimit()
     QTest::qWait(1000);
     // At most the one write that was under way.
     QVERIFY2(server.sent() - taken <= 1024 * 1024, qPrintable(QString::number(server.sent() - taken) + u" bytes more"));
+}
+
+// A snapshot is a run of the adapter of its own: the cover downloaded by one is there for the
+// next without a download, while another address is downloaded.
+void TestArtworkFetcher::lastCoverIsKeptForTheNextRun()
+{
+    const QByteArray body = pattern(3000);
+    QString address;
+    {
+        FakeCoverServer server(body, body.size());
+        address = server.url();
+        ArtworkFetcher first(fetcherPath());
+        QSignalSpy arrived(&first, &ArtworkFetcher::arrived);
+        first.cover(address);
+        QVERIFY(arrived.wait(ArtworkFetcher::timeoutMillis / 2));
+        QCOMPARE(first.cover(address), body);
+    }
+    ArtworkFetcher next(fetcherPath());
+    QCOMPARE(next.cover(address), body);
+    QVERIFY(!next.pending());
+    FakeCoverServer other(pattern(100), 100);
+    QCOMPARE(next.cover(other.url() + "?2"), QByteArray());
+    QVERIFY(next.pending());
+    // A cover that no longer fits the cap is not read back.
+    QFile kept(CoverCache::path());
+    QVERIFY(kept.open(QIODevice::Append));
+    kept.write(pattern(ArtUrl::largestCover));
+    kept.close();
+    QCOMPARE(ArtworkFetcher(fetcherPath()).cover(address), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestArtworkFetcher)

@@ -1,4 +1,5 @@
 #include "ArtworkFetcher.h"
+#include "CoverCache.h"
 #include "fakes/FakeCoverServer.h"
 #include "fakes/FakeMprisPlayer.h"
 
@@ -133,6 +134,8 @@ class TestNowPlayingAdapter : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    // No run finds a cover an earlier one kept.
+    void init() { QFile::remove(CoverCache::path()); }
     void streamSendsReplacementThenDifferences();
     void streamFollowsTheCurrentPlayer();
     void playerWithoutTitleKeepsTheShownTrack_data();
@@ -164,6 +167,7 @@ void TestNowPlayingAdapter::initTestCase()
 {
     QVERIFY(QFileInfo(adapterPath()).isExecutable());
     QVERIFY(dir_.isValid());
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(dir_.filePath(QStringLiteral("cache"))));
     cover_ = QByteArrayLiteral("\x89PNG\r\n\x1a\n a signature without an image: the adapter looks no further");
     QFile file(dir_.filePath(QStringLiteral("cover.png")));
     QVERIFY(file.open(QIODevice::WriteOnly));
