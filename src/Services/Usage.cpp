@@ -11,11 +11,12 @@
 
 Usage& Usage::shared()
 {
-    static Usage* instance = new Usage(QDir::homePath());
+    static Usage* instance = new Usage(QDir::homePath(), qEnvironmentVariable("CLAUDE_CONFIG_DIR"));
     return *instance;
 }
 
-Usage::Usage(const QString& home, QObject* parent) : QObject(parent), home_(home)
+Usage::Usage(const QString& home, const QString& claudeConfig, QObject* parent)
+    : QObject(parent), home_(home), claudeConfig_(claudeConfig)
 {
     // One thread: scans never overlap, and the ledgers have one user at a time.
     worker_.setMaxThreadCount(1);
@@ -41,11 +42,13 @@ void Usage::unwatch()
 void Usage::scan()
 {
     const QDateTime since = midnight(Clock::now());
-    const QByteArray claudeRoot = QFile::encodeName(home_ + "/.claude/projects");
+    QList<QByteArray> claudeRoots;
+    for (const QString& folder : claudeFolders(home_, claudeConfig_))
+        claudeRoots.append(QFile::encodeName(folder));
     const QByteArray codexRoot = QFile::encodeName(home_ + "/.codex/sessions");
-    worker_.start([this, since, claudeRoot, codexRoot] {
+    worker_.start([this, since, claudeRoots, codexRoot] {
         const QMap<QString, Count> found{
-            {"claude", claude_.count(claudeRoot, since)},
+            {"claude", claude_.count(claudeRoots, since)},
             {"codex", codex_.count(codexRoot, since)},
         };
         QMetaObject::invokeMethod(this, [this, found] { publish(found); }, Qt::QueuedConnection);
@@ -68,6 +71,21 @@ void Usage::showcase()
 {
     counts_ = demo(Clock::now());
     Q_EMIT changed();
+}
+
+QStringList Usage::claudeFolders(const QString& home, const QString& claudeConfig)
+{
+    QStringList folders{home + "/.claude", home + "/.config/claude"};
+    for (const QString& folder : claudeConfig.split(u',', Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(folder.trimmed()))
+            folders.append(folder.trimmed());
+    QStringList roots;
+    for (const QString& folder : folders) {
+        const QString root = QDir::cleanPath(folder + "/projects");
+        if (!roots.contains(root))
+            roots.append(root);
+    }
+    return roots;
 }
 
 QDateTime Usage::midnight(const QDateTime& now)

@@ -8,10 +8,11 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 
 // How many tokens the command-line agents used today, from their logs under the home folder
-// (Claude Code's ~/.claude/projects, Codex's ~/.codex/sessions). While someone watches, the logs
+// (Claude Code's, see claudeFolders; Codex's ~/.codex/sessions). While someone watches, the logs
 // are counted once a minute on a worker thread; only what was appended is read again.
 class Usage : public QObject {
     Q_OBJECT
@@ -19,7 +20,8 @@ public:
     using Count = UsageCount;
 
     static Usage& shared();
-    explicit Usage(const QString& home, QObject* parent = nullptr);
+    // `claudeConfig` is CLAUDE_CONFIG_DIR's value.
+    explicit Usage(const QString& home, const QString& claudeConfig = {}, QObject* parent = nullptr);
     ~Usage() override;
 
     // Keyed by agent kind ("claude", "codex"); both keys after the first scan.
@@ -40,6 +42,11 @@ public:
     // Replaces the counts, inside the soft spring, when they differ.
     void publish(const QMap<QString, Count>& counts);
 
+    // Where Claude Code writes its logs: ~/.claude/projects, ~/.config/claude/projects (where
+    // current versions write on Linux), and the "projects" folder of each absolute folder in
+    // `claudeConfig` (folders separated by commas); each folder once.
+    static QStringList claudeFolders(const QString& home, const QString& claudeConfig);
+
     // The local midnight that starts the day of `now`.
     static QDateTime midnight(const QDateTime& now);
     // The demo's counts at `now`.
@@ -50,6 +57,7 @@ Q_SIGNALS:
 
 private:
     QString home_;
+    QString claudeConfig_;
     QMap<QString, Count> counts_;
     int watchers_ = 0;
     Scheduler::Handle timer_;

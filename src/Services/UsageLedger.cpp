@@ -120,7 +120,7 @@ void UsageLedger::readLines(std::string_view bytes, File& file, const Day& day) 
     }
 }
 
-UsageCount UsageLedger::count(const QByteArray& root, const QDateTime& since)
+UsageCount UsageLedger::count(const QList<QByteArray>& roots, const QDateTime& since)
 {
     const Day day(since);
     // A new day counts afresh: the date rules and the slots depend on it.
@@ -131,11 +131,23 @@ UsageCount UsageLedger::count(const QByteArray& root, const QDateTime& since)
     const qint64 sinceNanos = day.since() * 1000000;
     QHash<QByteArray, File> kept;
     bool changed = !last_;
-    if (!tree_ || tree_->root() != root)
-        tree_.emplace(root, "jsonl");
-    for (const LogFiles::Entry& entry : tree_->list()) {
-        if (entry.modified < sinceNanos)
-            continue;
+    if (roots != roots_) {
+        roots_ = roots;
+        trees_.clear();
+        for (const QByteArray& root : roots)
+            trees_.push_back(std::make_unique<LogFiles::Tree>(root, "jsonl"));
+    }
+    // A file reached through two roots (one linked into the other) is one file.
+    std::vector<const LogFiles::Entry*> entries;
+    QSet<std::pair<quint64, quint64>> seen;
+    for (const auto& tree : trees_)
+        for (const LogFiles::Entry& entry : tree->list())
+            if (entry.modified >= sinceNanos && !seen.contains({entry.device, entry.inode})) {
+                seen.insert({entry.device, entry.inode});
+                entries.push_back(&entry);
+            }
+    for (const LogFiles::Entry* listed : entries) {
+        const LogFiles::Entry& entry = *listed;
         File file;
         if (auto known = files_.find(entry.path); known != files_.end() && known->device == entry.device
             && known->inode == entry.inode && entry.size >= known->read.end) {

@@ -6,26 +6,31 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 
 #include <bitset>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
-// Counts one agent's logs under a folder, remembering per file what it has read: a scan reads
+// Counts one agent's logs under its folders, remembering per file what it has read: a scan reads
 // only what was appended since the last one, and the same figures come out as from reading
 // every file whole. Files that changed before local midnight are not read, and a line longer than
 // `LogFiles::Lines::maxLine` is passed over.
 //
 // Claude Code logs repeat a reply's usage on each of its content lines, and a resumed session
 // copies earlier replies into its new log, so a reply (message id with request id) counts once
-// across all of today's files. Codex logs count with the last running total they report.
+// across all of today's files, in every folder. A file reached through two folders (one linked to
+// the other) is read once. Codex logs count with the last running total they report.
 class UsageLedger {
 public:
     enum class Format { claude, codex };
     explicit UsageLedger(Format format) : format_(format) {}
 
     // `since` is the local midnight that starts today.
-    UsageCount count(const QByteArray& root, const QDateTime& since);
+    UsageCount count(const QList<QByteArray>& roots, const QDateTime& since);
+    UsageCount count(const QByteArray& root, const QDateTime& since) { return count(QList<QByteArray>{root}, since); }
 
     // Forgets everything read, so the next count reads every file whole.
     void clear()
@@ -66,7 +71,8 @@ private:
     QHash<QByteArray, File> files_;
     // The figures of the last count, while no file has changed since.
     std::optional<UsageCount> last_;
-    // The files under the root counted last, kept up to date between counts.
-    std::optional<LogFiles::Tree> tree_;
+    // The files under the roots counted last, kept up to date between counts.
+    QList<QByteArray> roots_;
+    std::vector<std::unique_ptr<LogFiles::Tree>> trees_;
     LogFiles::Lines lines_;
 };

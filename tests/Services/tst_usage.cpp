@@ -439,6 +439,44 @@ private Q_SLOTS:
         QCOMPARE(usage.count("codex"), (UsageCount{42, 1, {60}}));
     }
 
+    void claudeFolders_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QStringList>("folders");
+        const QStringList usual{"/h/.claude/projects", "/h/.config/claude/projects"};
+        QTest::newRow("unset") << QString() << usual;
+        QTest::newRow("one folder") << "/data/claude" << usual + QStringList{"/data/claude/projects"};
+        QTest::newRow("several, blanks and repeats")
+            << " /a/ ,/b,,/a,/h/.claude/" << usual + QStringList{"/a/projects", "/b/projects"};
+        QTest::newRow("relative folders are left out") << "claude,~/x" << usual;
+    }
+    void claudeFolders()
+    {
+        QFETCH(QString, config);
+        QFETCH(QStringList, folders);
+        QCOMPARE(Usage::claudeFolders("/h", config), folders);
+    }
+
+    // Claude Code's logs count from every folder it writes them in; a reply copied from one
+    // folder's log into another's counts once, and a folder linked to another is not read twice.
+    void scansEveryClaudeFolder()
+    {
+        VirtualTime time(local(2026, 3, 2, 12));
+        Home home;
+        const QString stamp = "2026-03-02T09:00:00.000Z";
+        const QString configured = home.dir.path() + "/elsewhere";
+        home.write(home.claude() + "/p/a.jsonl", claudeLog(stamp, 1, 2, "m", "r"), local(2026, 3, 2, 11));
+        home.write(home.dir.path() + "/.config/claude/projects/q/b.jsonl",
+                   claudeLog(stamp, 1, 2, "m", "r") + claudeLog(stamp, 1, 4, "n", "s"), local(2026, 3, 2, 11));
+        home.write(configured + "/projects/x/c.jsonl", claudeLog(stamp, 10, 0, "o", "t"), local(2026, 3, 2, 11));
+        QVERIFY(QFile::link(home.dir.path() + "/.config/claude", home.dir.path() + "/linked"));
+        Usage usage(home.dir.path(), configured + "," + home.dir.path() + "/linked");
+        usage.scan();
+        usage.waitForScans();
+        QCoreApplication::processEvents();
+        QCOMPARE(usage.count("claude"), (UsageCount{18, 3, {54}}));
+    }
+
     void demo()
     {
         const auto counts = Usage::demo(local(2026, 3, 2, 1, 5));
