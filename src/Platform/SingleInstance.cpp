@@ -196,7 +196,8 @@ bool SingleInstance::listen()
 
 void SingleInstance::accept()
 {
-    for (;;) {
+    // A few each turn: a flood of connections must not hold the main loop; the rest wake it again.
+    for (std::size_t taken = 0; taken < mostCallers; ++taken) {
         const int socket = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (socket < 0 && (errno == EINTR || errno == ECONNABORTED))
             continue;
