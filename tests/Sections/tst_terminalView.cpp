@@ -228,6 +228,34 @@ private Q_SLOTS:
         // An unfocused cursor is an outline round cell 5.
         QCOMPARE(image.pixelColor(qRound(5 * cell.width() * 2) + 1, qRound(cell.height())), QColor(0, 0, 255));
     }
+
+    // The button row above the view fades translucently and repaints strips of it; new output
+    // must still reach the screen as a whole frame.
+    void pendingFrameSurvivesAPartialPaint()
+    {
+        TerminalView view;
+        sizeTo(view, 20, 4);
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        struct PaintWatch : QObject {
+            QRect whole;
+            int wholePaints = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint
+                    && QRegion(whole).subtracted(static_cast<QPaintEvent*>(event)->region()).isEmpty())
+                    ++wholePaints;
+                return false;
+            }
+        } watch;
+        watch.whole = view.rect();
+        view.installEventFilter(&watch);
+        QCoreApplication::processEvents();
+        watch.wholePaints = 0;
+
+        view.feed("\e[H\e[2J$ ");
+        view.repaint(QRect(0, 0, view.width(), 6));
+        QVERIFY(QTest::qWaitFor([&] { return watch.wholePaints > 0; }, 2000));
+    }
 };
 
 QTEST_MAIN(TestTerminalView)

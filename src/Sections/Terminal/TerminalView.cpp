@@ -519,9 +519,12 @@ void TerminalView::resizeEvent(QResizeEvent* event)
     layoutGrid();
 }
 
-void TerminalView::paintEvent(QPaintEvent*)
+void TerminalView::paintEvent(QPaintEvent* event)
 {
-    frame_.stop();
+    // Only a paint of the whole view stands for the pending frame: the translucent buttons
+    // above repaint small parts of it while they fade, and the frame must still come.
+    if (QRegion(rect()).subtracted(event->region()).isEmpty())
+        frame_.stop();
     QPainter painter(this);
     painter.fillRect(rect(), engine_->reverseScreen() ? foreground_ : background_);
     for (int row = 0; row < rows_; ++row)
