@@ -575,6 +575,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QByteArray>("output");
         QTest::newRow("cursor position report") << QByteArray("\e[2;5H") << "ask position" << QByteArray("\e[2;5R");
+        QTest::newRow("cursor position report in origin mode")
+            << QByteArray("\e[2;3r\e[?6h\e[2;1H") << "ask position" << QByteArray("\e[2;1R");
+        QTest::newRow("origin mode with side margins") << QByteArray("\e[2;3r\e[?69h\e[3;20s\e[?6h\e[1;4H")
+                                                       << "ask position" << QByteArray("\e[1;4R");
         QTest::newRow("focus not asked") << QByteArray() << "focus in" << QByteArray();
         QTest::newRow("focus in") << QByteArray("\e[?1004h") << "focus in" << QByteArray("\e[I");
         QTest::newRow("focus out") << QByteArray("\e[?1004h") << "focus out" << QByteArray("\e[O");

@@ -229,6 +229,40 @@ private Q_SLOTS:
         QCOMPARE(image.pixelColor(qRound(5 * cell.width() * 2) + 1, qRound(cell.height())), QColor(0, 0, 255));
     }
 
+    // Whatever a cell holds is drawn on that cell: two marks on one letter (the font attaches one
+    // of them only), and characters no font has, one box per cell.
+    void cellInkStaysInItsCell_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("cells");
+        QTest::newRow("two marks") << "a\u0308\u0323" << 1;
+        QTest::newRow("Vietnamese") << "e\u0323\u0302" << 1;
+        QTest::newRow("missing letter and vowel sign") << "\u0f40\u0f72" << 1;
+    }
+    void cellInkStaysInItsCell()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, cells);
+        TerminalView view;
+        sizeTo(view, 10, 2);
+        view.setColors(QColor(255, 255, 255), QColor(0, 0, 0), QColor(0, 0, 255));
+        view.feed("\e[?25l" + text.toUtf8());
+        QCOMPARE(view.cursorPosition(), QPoint(cells, 0));
+        QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        view.render(&image);
+        const QSizeF cell = view.cellSize();
+        const auto inked = [&](qreal from, qreal to) {
+            for (int y = 0; y < qFloor(cell.height() * 2); ++y)
+                for (int x = qCeil(from * cell.width() * 2); x < qFloor(to * cell.width() * 2); ++x)
+                    if (qGray(image.pixel(x, y)) > 0)
+                        return true;
+            return false;
+        };
+        QVERIFY(inked(0, cells));
+        QVERIFY(!inked(cells, 10));
+    }
+
     // The button row above the view fades translucently and repaints strips of it; new output
     // must still reach the screen as a whole frame.
     void pendingFrameSurvivesAPartialPaint()

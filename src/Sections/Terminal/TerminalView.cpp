@@ -14,6 +14,8 @@
 #include <QProcessEnvironment>
 #include <QScreen>
 
+#include <cmath>
+
 namespace {
 
 constexpr int wheelLines = 3;
@@ -564,9 +566,9 @@ quint32 TerminalView::gridGlyph(int font, const QString& text) const
     return glyph;
 }
 
-const QList<QGlyphRun>& TerminalView::shaped(int font, const QString& text) const
+const QList<QGlyphRun>& TerminalView::shaped(int font, const QString& text, int cells) const
 {
-    const QString key = QChar(u'0' + font) + text;
+    const QString key = QChar(u'0' + font) + QChar(u'0' + cells) + text;
     auto known = shaped_.constFind(key);
     if (known != shaped_.constEnd())
         return *known;
@@ -576,11 +578,33 @@ const QList<QGlyphRun>& TerminalView::shaped(int font, const QString& text) cons
     const QTextLine textLine = layout.createLine();
     layout.endLayout();
     QList<QGlyphRun> runs = layout.glyphRuns();
+    const qreal span = cells * cell_.width();
+    bool missing = false;
     for (QGlyphRun& run : runs) {
+        const QList<quint32> glyphs = run.glyphIndexes();
         QList<QPointF> positions = run.positions();
-        for (QPointF& position : positions)
-            position.ry() += ascent_ - textLine.ascent();
+        for (qsizetype index = 0; index < glyphs.size(); ++index) {
+            missing = missing || glyphs[index] == 0;
+            // A mark the font could not attach to its letter (a second one, often) is set after
+            // it, over the next cell; a terminal strikes it over its own cell.
+            const qreal ink = positions[index].x() + run.rawFont().boundingRect(glyphs[index]).left();
+            if (ink >= span - 0.5)
+                positions[index].rx() -= span * std::floor((ink + 0.5) / span);
+            positions[index].ry() += ascent_ - textLine.ascent();
+        }
         run.setPositions(positions);
+    }
+    // A character no font has is one box per cell, not one per code point that spill over.
+    if (missing) {
+        QList<quint32> boxes(cells, 0);
+        QList<QPointF> positions;
+        for (int box = 0; box < cells; ++box)
+            positions.append(QPointF(box * cell_.width(), ascent_));
+        QGlyphRun run;
+        run.setRawFont(rawFonts_[size_t(font)]);
+        run.setGlyphIndexes(boxes);
+        run.setPositions(positions);
+        runs = {run};
     }
     // Output may hold any number of distinct characters; the cache holds what a few screens do.
     if (shaped_.size() >= 4096)
@@ -693,7 +717,7 @@ void TerminalView::paintRow(QPainter& painter, int row)
         }
         flush();
         painter.setPen(style.color);
-        for (const QGlyphRun& run : shaped(style.font, cell.text))
+        for (const QGlyphRun& run : shaped(style.font, cell.text, qMax(1, cell.width)))
             painter.drawGlyphRun(QPointF(column * width, 0), run);
         decorate(column, cell.width, style);
     }

@@ -135,8 +135,8 @@ private:
     // style's own font, one cell wide; 0 for anything else.
     quint32 gridGlyph(int font, const QString& text) const;
     // What draws `text` in style `font` with its baseline on the grid's, from the left of its
-    // cell: the glyphs of one cell that is not drawn with the grid's glyphs.
-    const QList<QGlyphRun>& shaped(int font, const QString& text) const;
+    // cell, within its `cells`: the glyphs of one cell that is not drawn with the grid's glyphs.
+    const QList<QGlyphRun>& shaped(int font, const QString& text, int cells) const;
     void paintRow(QPainter& painter, int row);
     void paintCursor(QPainter& painter);
 
