@@ -2,6 +2,7 @@
 
 #include "Model/FileKind.h"
 #include "Platform/HeifImage.h"
+#include "Platform/LocalPath.h"
 #include "Platform/MediaInput.h"
 #include "Platform/PdfPages.h"
 #include "Platform/ToolChild.h"
@@ -133,7 +134,9 @@ void Thumbnails::request(const QUrl& file, QObject* context, std::function<void(
     if (waiters.size() > 1)
         return;
     ++jobs_;
-    pool_.start([this, key, path = file.isLocalFile() ? file.toLocalFile() : QString()] {
+    // A name that is no UTF-8 has no path as text that reaches it: Qt's would name another file.
+    const QByteArray bytes = LocalPath::of(file);
+    pool_.start([this, key, path = LocalPath::faithful(bytes) ? QFile::decodeName(bytes) : QString()] {
         const QImage image = path.isEmpty() ? QImage() : make(path);
         QMetaObject::invokeMethod(this, [this, key, image] { finished(key, image); }, Qt::QueuedConnection);
     });

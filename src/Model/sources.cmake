@@ -4,6 +4,7 @@ quill_sources(quillmere_core
   Config.cpp Config.h
   DropZone.h
   FileKind.cpp FileKind.h
+  FileName.cpp FileName.h
   Font.cpp Font.h
   HomeLayout.cpp HomeLayout.h
   Showcase.cpp Showcase.h

@@ -27,6 +27,7 @@ quill_sources(quillmere_platform
   InstalledEntries.cpp InstalledEntries.h
   Installable.h
   Locator.h
+  LocalPath.cpp LocalPath.h
   LogFiles.cpp LogFiles.h
   MediaInput.cpp MediaInput.h
   MimeDefaults.cpp MimeDefaults.h

@@ -3,6 +3,7 @@
 #include "Model/AppLanguage.h"
 #include "Platform/ForegroundMask.h"
 #include "Platform/HeifImage.h"
+#include "Platform/LocalPath.h"
 #include "Platform/MediaInput.h"
 #include "Platform/OutputFile.h"
 #include "Platform/ToolChild.h"
@@ -23,17 +24,31 @@
 
 namespace {
 
-// The path of a regular local file (after links), or empty: no FIFOs, devices or remote files.
-QString regularPath(const QUrl& url)
+// The bytes of a regular local file's path (after links), or empty: no FIFOs, devices or
+// remote files.
+QByteArray regularPath(const QUrl& url)
 {
-    if (!url.isLocalFile())
-        return {};
-    const QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
+    const QByteArray path = LocalPath::of(url);
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (path.isEmpty() || ::stat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return {};
     return path;
 }
+
+// The file a conversion reads, reached whatever bytes its name is made of, and the path its
+// outputs are named after: beside it, under its name as shown.
+class Source {
+public:
+    explicit Source(const QUrl& url) : bytes_(regularPath(url)), reach_(bytes_), place_(QFile::decodeName(bytes_)) {}
+    // Empty when it is no regular local file, or cannot be opened.
+    const QString& path() const { return reach_.path(); }
+    const QString& place() const { return place_; }
+
+private:
+    QByteArray bytes_;
+    LocalPath::Reach reach_;
+    QString place_;
+};
 
 QString compressedSuffix()
 {
@@ -46,18 +61,24 @@ OutputFile outputFor(const QString& source, const QString& suffix, const QString
     return OutputFile(info.absolutePath(), info.completeBaseName() + suffix, extension);
 }
 
-QImage readImage(const QString& path)
+// `named` gives the extension, which `path` may lack when it is a stand-in.
+QImage readImage(const QString& path, const QString& named)
 {
-    if (HeifImage::handles(QFileInfo(path).suffix().toLower()))
+    if (HeifImage::handles(QFileInfo(named).suffix().toLower()))
         return HeifImage::read(path);
     QImageReader reader(path);
     reader.setAutoTransform(true);
     return reader.read();
 }
 
+QImage readImage(const Source& source)
+{
+    return source.path().isEmpty() ? QImage() : readImage(source.path(), source.place());
+}
+
 bool readable(const QString& path)
 {
-    return !readImage(path).isNull();
+    return !readImage(path, path).isNull();
 }
 
 bool writeImage(const QImage& image, const QString& path, Converter::ImageType type, int quality)
@@ -185,12 +206,12 @@ QString fitWithin(int width, int height)
 
 Converted exportVideo(const QUrl& url, const QString& suffix, VideoCodec codec, int crf, const QString& scale)
 {
-    const QString source = regularPath(url);
-    const std::optional<Probe> found = source.isEmpty() ? std::nullopt : probe(source);
+    const Source source(url);
+    const std::optional<Probe> found = source.path().isEmpty() ? std::nullopt : probe(source.path());
     if (!found || (!found->video && !found->audio))
         return Converted::failed(ConvertError::read);
-    OutputFile output = outputFor(source, suffix, QStringLiteral("mp4"));
-    return runFfmpeg(source, output, {}, videoOptions(codec, crf, scale), found->video, found->audio);
+    OutputFile output = outputFor(source.place(), suffix, QStringLiteral("mp4"));
+    return runFfmpeg(source.path(), output, {}, videoOptions(codec, crf, scale), found->video, found->audio);
 }
 
 } // namespace
@@ -205,28 +226,28 @@ std::optional<int> Converter::gifFrames(double seconds)
 
 Converted Converter::convertImage(const QUrl& url, ImageType type, const QString& extension)
 {
-    const QString source = regularPath(url);
-    const QImage image = source.isEmpty() ? QImage() : readImage(source);
+    const Source source(url);
+    const QImage image = readImage(source);
     if (image.isNull())
         return Converted::failed(ConvertError::read);
-    return writeConverted(source, image, type, extension, QString(), 86);
+    return writeConverted(source.place(), image, type, extension, QString(), 86);
 }
 
 Converted Converter::shrinkImage(const QUrl& url)
 {
-    const QString source = regularPath(url);
-    const QImage image = source.isEmpty() ? QImage() : readImage(source);
+    const Source source(url);
+    const QImage image = readImage(source);
     if (image.isNull())
         return Converted::failed(ConvertError::read);
     const bool alpha = image.hasAlphaChannel();
-    return writeConverted(source, image, alpha ? ImageType::heic : ImageType::jpeg,
+    return writeConverted(source.place(), image, alpha ? ImageType::heic : ImageType::jpeg,
         alpha ? QStringLiteral("heic") : QStringLiteral("jpg"), compressedSuffix(), 68);
 }
 
 Converted Converter::removeBackground(const QUrl& url)
 {
-    const QString source = regularPath(url);
-    const QImage image = source.isEmpty() ? QImage() : readImage(source).convertToFormat(QImage::Format_ARGB32);
+    const Source source(url);
+    const QImage image = readImage(source).convertToFormat(QImage::Format_ARGB32);
     if (image.isNull())
         return Converted::failed(ConvertError::read);
     const QImage mask = ForegroundMask::of(image);
@@ -245,14 +266,14 @@ Converted Converter::removeBackground(const QUrl& url)
     const double share = double(kept) / (double(cut.width()) * cut.height());
     if (share < leastKept || share > mostKept)
         return Converted::failed(ConvertError::nothing);
-    return writeConverted(source, cut, ImageType::png, QStringLiteral("png"), QStringLiteral(" cutout"), 100);
+    return writeConverted(source.place(), cut, ImageType::png, QStringLiteral("png"), QStringLiteral(" cutout"), 100);
 }
 
 Converted Converter::pdf(const QList<QUrl>& images)
 {
     if (images.isEmpty())
         return Converted::failed(ConvertError::nothing);
-    const QString first = images.first().isLocalFile() ? QFileInfo(images.first().toLocalFile()).absoluteFilePath() : QString();
+    const QString first = QFile::decodeName(LocalPath::of(images.first()));
     if (first.isEmpty())
         return Converted::failed(ConvertError::nothing);
     OutputFile output = outputFor(first, QString(), QStringLiteral("pdf"));
@@ -262,8 +283,7 @@ Converted Converter::pdf(const QList<QUrl>& images)
     QPainter painter;
     int pages = 0;
     for (const QUrl& url : Shelf::unique(images)) {
-        const QString path = regularPath(url);
-        const QImage image = path.isEmpty() ? QImage() : readImage(path);
+        const QImage image = readImage(Source(url));
         if (image.isNull())
             continue;
         // One point per pixel: the page takes the image's own size.
@@ -310,12 +330,12 @@ Converted Converter::compressVideo(const QUrl& source, int height)
 
 Converted Converter::audio(const QUrl& url)
 {
-    const QString source = regularPath(url);
-    const std::optional<Probe> found = source.isEmpty() ? std::nullopt : probe(source);
+    const Source source(url);
+    const std::optional<Probe> found = source.path().isEmpty() ? std::nullopt : probe(source.path());
     if (!found || !found->audio)
         return Converted::failed(ConvertError::read);
-    OutputFile output = outputFor(source, QString(), QStringLiteral("m4a"));
-    return runFfmpeg(source, output, {},
+    OutputFile output = outputFor(source.place(), QString(), QStringLiteral("m4a"));
+    return runFfmpeg(source.path(), output, {},
         {QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-vn"), QStringLiteral("-c:a"), QStringLiteral("aac"),
          QStringLiteral("-b:a"), QStringLiteral("256k"), QStringLiteral("-movflags"), QStringLiteral("+faststart"),
          QStringLiteral("-f"), QStringLiteral("ipod")},
@@ -324,15 +344,15 @@ Converted Converter::audio(const QUrl& url)
 
 Converted Converter::gif(const QUrl& url)
 {
-    const QString source = regularPath(url);
-    const std::optional<Probe> found = source.isEmpty() ? std::nullopt : probe(source);
+    const Source source(url);
+    const std::optional<Probe> found = source.path().isEmpty() ? std::nullopt : probe(source.path());
     const std::optional<int> frames = found && found->video ? gifFrames(found->seconds) : std::nullopt;
     if (!frames)
         return Converted::failed(ConvertError::read);
-    OutputFile output = outputFor(source, QString(), QStringLiteral("gif"));
+    OutputFile output = outputFor(source.place(), QString(), QStringLiteral("gif"));
     // Reading stops after the frames taken, so the palette pass does not decode the whole clip.
     const QString span = QString::number(*frames / 12.0, 'f', 4);
-    return runFfmpeg(source, output, {QStringLiteral("-t"), span},
+    return runFfmpeg(source.path(), output, {QStringLiteral("-t"), span},
         {QStringLiteral("-filter_complex"),
          QStringLiteral("[0:V:0]fps=12,") + fitWithin(540, 540)
              + QStringLiteral(",split[a][b];[a]palettegen[p];[b][p]paletteuse[out]"),

@@ -5,11 +5,11 @@
 #include "Motion/Motion.h"
 #include "Motion/Transaction.h"
 #include "Platform/Clock.h"
+#include "Platform/LocalPath.h"
 #include "Platform/ScratchFolder.h"
 #include "Platform/ToolWatch.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSet>
@@ -42,10 +42,10 @@ void Shelf::add(const QList<QUrl>& files)
 {
     QSet<QString> held;
     for (const QUrl& item : std::as_const(items_))
-        held.insert(item.path());
+        held.insert(item.path(QUrl::FullyEncoded));
     QList<QUrl> fresh;
     for (const QUrl& file : unique(files))
-        if (!held.contains(file.path()))
+        if (!held.contains(file.path(QUrl::FullyEncoded)))
             fresh.append(file);
     if (fresh.isEmpty())
         return;
@@ -138,15 +138,14 @@ QList<QUrl> Shelf::unique(const QList<QUrl>& urls)
     QList<QUrl> kept;
     QSet<QString> paths;
     for (const QUrl& url : urls) {
-        QUrl normal = url.adjusted(QUrl::NormalizePathSegments);
-        if (url.isLocalFile()) {
-            const QString clean = QDir::cleanPath(QFileInfo(url.toLocalFile()).absoluteFilePath());
-            const QString resolved = QFileInfo(clean).canonicalFilePath();
-            normal = QUrl::fromLocalFile(resolved.isEmpty() ? clean : resolved);
-        }
-        if (paths.contains(normal.path()))
+        // Local paths stay the system's bytes: a name that is no UTF-8 keeps naming its own file.
+        const QUrl normal = url.isLocalFile() ? LocalPath::url(LocalPath::normal(LocalPath::of(url)))
+                                              : url.adjusted(QUrl::NormalizePathSegments);
+        // Compared encoded: decoded, every stray byte is the same U+FFFD.
+        const QString path = normal.path(QUrl::FullyEncoded);
+        if (paths.contains(path))
             continue;
-        paths.insert(normal.path());
+        paths.insert(path);
         kept.append(normal);
     }
     return kept;
@@ -154,16 +153,13 @@ QList<QUrl> Shelf::unique(const QList<QUrl>& urls)
 
 qint64 Shelf::bytes(const QUrl& file)
 {
-    if (!file.isLocalFile())
-        return 0;
-    const QFileInfo info(file.toLocalFile());
-    return info.isFile() ? info.size() : 0;
+    return file.isLocalFile() ? LocalPath::size(LocalPath::of(file)) : 0;
 }
 
 FileKind Shelf::kind(const QUrl& file)
 {
     // A folder is no file to convert, whatever its name.
-    if (file.isLocalFile() && QFileInfo(file.toLocalFile()).isDir())
+    if (file.isLocalFile() && LocalPath::isFolder(LocalPath::of(file)))
         return FileKind::none;
     return fileKind(QFileInfo(file.path()).suffix());
 }

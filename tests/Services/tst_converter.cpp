@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <ctime>
 #include <future>
 #include <vector>
@@ -377,6 +378,36 @@ private Q_SLOTS:
         QVERIFY(again.open(QIODevice::ReadOnly));
         QCOMPARE(again.readAll(), original);
         QVERIFY(!entries(folder).join(' ').contains(".quillmere"));
+    }
+
+    // A name that is no UTF-8 (old archives) is read by its own bytes, not as the file whose
+    // name Qt would make of it (U+FFFD in place of the stray byte), which lies beside it here.
+    void nameThatIsNoUtf8_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("work");
+        QTest::newRow("picture") << "Photo.png" << "png";
+        QTest::newRow("film") << "Short.mov" << "mp4";
+    }
+    void nameThatIsNoUtf8()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, work);
+        const QString folder = place({});
+        const QString extension = QFileInfo(fixture).suffix();
+        const QByteArray odd = QFile::encodeName(folder) + "/odd\xff." + extension.toLatin1();
+        const QString replaced = QDir(folder).filePath("odd\ufffd." + extension);
+        QCOMPARE(::link(QFile::encodeName(this->fixture(fixture)).constData(), odd.constData()), 0);
+        QVERIFY(QFile::copy(this->fixture("Plain.png"), replaced));
+        const Converted result = workNamed(work)(QUrl::fromEncoded("file://" + odd.toPercentEncoding("/")));
+        QVERIFY(result.ok());
+        QCOMPARE(QFileInfo(result.file.toLocalFile()).absolutePath(), folder);
+        if (work == "png") {
+            QCOMPARE(QFileInfo(result.file.toLocalFile()).fileName(), "odd\ufffd 2.png");
+            QCOMPARE(readBack(result.file.toLocalFile()).size(), QSize(64, 48));
+        } else {
+            QCOMPARE(QFileInfo(result.file.toLocalFile()).fileName(), "odd\ufffd.mp4");
+        }
     }
 
     // One page per readable image, each the image's size in points, named after the first file.

@@ -1,4 +1,5 @@
 #include "Model/AppLanguage.h"
+#include "Model/FileName.h"
 #include "Motion/Motion.h"
 #include "Motion/Transaction.h"
 #include "Platform/ToolChild.h"
@@ -11,6 +12,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 
 namespace {
@@ -109,6 +113,52 @@ private Q_SLOTS:
         QCOMPARE(tray.motions, QStringList({"soft", "soft"}));
         for (const QUrl& url : {a, b, c})
             QVERIFY(QFile::exists(url.toLocalFile()));
+    }
+
+    // A name that is no UTF-8 keeps its own bytes: it is not the file named with U+FFFD beside it.
+    void nameThatIsNoUtf8()
+    {
+        Tray tray;
+        const QByteArray folder = QFile::encodeName(tray.folder.path());
+        const auto make = [&](const QByteArray& name, int bytes) {
+            const QByteArray path = folder + '/' + name;
+            const int handle = ::open(path.constData(), O_WRONLY | O_CREAT, 0600);
+            QVERIFY(handle >= 0);
+            QCOMPARE(::write(handle, QByteArray(bytes, 'x').constData(), size_t(bytes)), ssize_t(bytes));
+            ::close(handle);
+        };
+        make("bad\xff.png", 5);
+        make("bad\xef\xbf\xbd.png", 3);
+        const QUrl odd = QUrl::fromEncoded("file://" + folder.toPercentEncoding("/") + "/sub/../bad%FF.png");
+        const QUrl replaced = QUrl::fromLocalFile(tray.folder.filePath("bad\ufffd.png"));
+
+        const QList<QUrl> kept = Shelf::unique({odd, replaced, odd});
+        QCOMPARE(kept.size(), 2);
+        QCOMPARE(kept[0].toEncoded(), QByteArray("file://" + folder.toPercentEncoding("/") + "/bad%FF.png"));
+        QCOMPARE(kept[1], replaced);
+        QCOMPARE(Shelf::bytes(kept[0]), 5);
+        QCOMPARE(Shelf::bytes(kept[1]), 3);
+        tray.shelf.add({replaced});
+        tray.shelf.add({odd});
+        QCOMPARE(tray.shelf.items().size(), 2);
+    }
+
+    // The tray shows a name on one line, whatever bytes it holds.
+    void shownNames_data()
+    {
+        QTest::addColumn<QByteArray>("encoded"); // the URL's path
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << QByteArray("/f/Photo.png") << "Photo.png";
+        QTest::newRow("line feed") << QByteArray("/f/two%0Alines.txt") << "two\u240Alines.txt";
+        QTest::newRow("tab, escape and delete") << QByteArray("/f/a%09b%1Bc%7F.txt") << "a\u2409b\u241Bc\u2421.txt";
+        QTest::newRow("no UTF-8") << QByteArray("/f/bad%FF.png") << "bad\ufffd.png";
+        QTest::newRow("Cyrillic") << QByteArray("/f/%D0%B6.png") << "\u0436.png";
+    }
+    void shownNames()
+    {
+        QFETCH(QByteArray, encoded);
+        QFETCH(QString, shown);
+        QCOMPARE(shownFileName(QUrl::fromEncoded("file://" + encoded)), shown);
     }
 
     void bytes()

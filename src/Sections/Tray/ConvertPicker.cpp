@@ -3,6 +3,7 @@
 #include "Island/NotchState.h"
 #include "Kit/FileThumb.h"
 #include "Model/AppLanguage.h"
+#include "Model/FileName.h"
 #include "Model/Font.h"
 #include "Platform/Clock.h"
 #include "Sections/Tray/FormatTile.h"
@@ -10,13 +11,12 @@
 #include "Services/Activity.h"
 #include "Services/ByteCount.h"
 
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 
 namespace {
 
-QString nameOf(const QUrl& file) { return QFileInfo(file.toLocalFile()).fileName(); }
+QString nameOf(const QUrl& file) { return shownFileName(file); }
 
 constexpr double noticeSeconds = 5.5;
 

@@ -2,6 +2,7 @@
 
 #include "Kit/FileThumb.h"
 #include "Kit/SmoothCorners.h"
+#include "Model/FileName.h"
 #include "Model/Font.h"
 #include "Sections/Tray/FileDrag.h"
 #include "Sections/Tray/RemoveDot.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,7 +24,7 @@ FileTile::FileTile(const QUrl& url, std::function<void()> select, std::function<
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
-    setToolTip(QFileInfo(url.toLocalFile()).fileName().toHtmlEscaped());
+    setToolTip(shownFileName(url).toHtmlEscaped());
     remove_->hide();
     setFixedWidth(int(tileWidth));
 }
@@ -133,7 +133,7 @@ void FileTile::paintEvent(QPaintEvent*)
 
     const QFont nameFont = Font::inter(11.5, QFont::DemiBold);
     const QFont sizeFont = Font::inter(10.5, QFont::Medium);
-    const QString name = QFontMetricsF(nameFont).elidedText(QFileInfo(url_.toLocalFile()).fileName(), Qt::ElideMiddle, tileWidth - 4);
+    const QString name = QFontMetricsF(nameFont).elidedText(shownFileName(url_), Qt::ElideMiddle, tileWidth - 4);
     const qint64 bytes = Shelf::bytes(url_);
     const QString size = bytes >= 1 ? byteCountText(bytes) : QStringLiteral(" ");
     const double top = b.bottom() + 7;

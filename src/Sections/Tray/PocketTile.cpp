@@ -2,6 +2,7 @@
 
 #include "Kit/FileThumb.h"
 #include "Model/AppLanguage.h"
+#include "Model/FileName.h"
 #include "Model/Font.h"
 #include "Motion/Motion.h"
 #include "Motion/Transaction.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QMouseEvent>
@@ -32,7 +32,7 @@ void PocketTile::paintEvent(QPaintEvent*)
     painter.setFont(font);
     painter.setPen(QColor::fromRgbF(1, 1, 1, 0.7f));
     painter.drawText(QRectF(0, thumb + 5, tileWidth, 13), Qt::AlignCenter,
-        QFontMetricsF(font).elidedText(QFileInfo(url_.toLocalFile()).fileName(), Qt::ElideMiddle, tileWidth));
+        QFontMetricsF(font).elidedText(shownFileName(url_), Qt::ElideMiddle, tileWidth));
 }
 
 void PocketTile::mousePressEvent(QMouseEvent* event)
