@@ -95,6 +95,26 @@ private Q_SLOTS:
         QCOMPARE(o.activity.notice()->detail, QString("Connected"));
     }
 
+    // Mute and an uneven balance set elsewhere show; a new level keeps the balance and unmutes.
+    void muteAndBalance()
+    {
+        PrivateSoundServer server;
+        QVERIFY(server.ready());
+        QVERIFY(server.addSink("speakers", R"(device.description="Built-in Audio")"));
+        server.pactl({"set-default-sink", "speakers"});
+        server.pactl({"set-sink-volume", "speakers", "100%", "50%"});
+        server.pactl({"set-sink-mute", "speakers", "1"});
+        Outputs o;
+        o.output.refresh();
+        QTRY_VERIFY(o.output.muted());
+        QCOMPARE(o.output.volume(), 1.0);
+        o.output.setVolume(0.5);
+        QTRY_COMPARE(server.pactl({"get-sink-mute", "speakers"}), QString("Mute: no"));
+        QTRY_VERIFY(server.pactl({"get-sink-volume", "speakers"}).contains("front-left: 32768 "));
+        QVERIFY(server.pactl({"get-sink-volume", "speakers"}).contains("front-right: 16384 "));
+        QTRY_VERIFY(!o.output.muted());
+    }
+
     // An application turned down to 30 % has its streams at the volume of gain 0.3 (about 67 %
     // as pactl prints it); the others stay; a reset writes the earlier volume back. Pictures of
     // the panel on the real lists, in both languages.
