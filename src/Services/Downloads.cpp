@@ -1,6 +1,7 @@
 #include "Services/Downloads.h"
 
 #include "Model/AppLanguage.h"
+#include "Model/FileName.h"
 #include "Services/Activity.h"
 #include "Services/ByteCount.h"
 
@@ -9,6 +10,8 @@
 #include <QFileSystemWatcher>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <algorithm>
 
 Downloads& Downloads::shared()
 {
@@ -36,12 +39,23 @@ void Downloads::start()
 {
     if (source_ || !folder_)
         return;
-    auto source = std::make_unique<QFileSystemWatcher>();
-    if (!source->addPath(*folder_))
+    source_ = std::make_unique<QFileSystemWatcher>();
+    if (!watchFolder()) {
+        source_.reset();
         return;
+    }
     known_ = names();
-    connect(source.get(), &QFileSystemWatcher::directoryChanged, this, &Downloads::changed);
-    source_ = std::move(source);
+    connect(source_.get(), &QFileSystemWatcher::directoryChanged, this, &Downloads::changed);
+}
+
+bool Downloads::watchFolder()
+{
+    const QStringList watched = source_->directories();
+    if (!watched.isEmpty())
+        source_->removePaths(watched);
+    const QFileInfo folder(*folder_);
+    waiting_ = !folder.isDir();
+    return source_->addPath(waiting_ ? folder.absolutePath() : *folder_);
 }
 
 void Downloads::stop()
@@ -86,11 +100,19 @@ void Downloads::prune()
 
 void Downloads::changed()
 {
-    if (!folder_)
+    if (!folder_ || !source_)
         return;
+    // Waiting for the folder, or it went away: once it is there again, all it holds is new.
+    if (waiting_ || !source_->directories().contains(*folder_)) {
+        known_.clear();
+        if (!watchFolder() || waiting_)
+            return;
+    }
     const QSet<QString> now = names();
     const QSet<QString> added = now - known_;
+    const QSet<QString> gone = known_ - now;
     known_ = now;
+    finishedOver(gone, now, added);
     for (const QString& name : added) {
         if (name.startsWith('.'))
             continue;
@@ -104,12 +126,41 @@ void Downloads::changed()
             report();
             continue;
         }
-        prune();
-        const QFileInfo entry(QDir(*folder_).filePath(name));
-        if (entry.exists() && !entry.isDir())
-            activity_.show(L("Download finished", "Загрузка завершена"), name, QUrl::fromLocalFile(entry.filePath()),
-                           false, QString(), QString(), 5.5);
+        // A browser may make the final entry empty beside the partial one, to rename that over it.
+        const bool placeholder = std::any_of(now.begin(), now.end(), [&](const QString& other) {
+            return stem(other) == name;
+        });
+        if (!placeholder)
+            announce(name);
     }
+}
+
+void Downloads::finishedOver(const QSet<QString>& gone, const QSet<QString>& now, const QSet<QString>& added)
+{
+    // A placeholder still empty when its partial entry goes is a cancelled download.
+    for (const QString& name : gone) {
+        const QString finished = stem(name);
+        if (!finished.isEmpty() && now.contains(finished) && !added.contains(finished)
+            && QFileInfo(QDir(*folder_).filePath(finished)).size() > 0)
+            announce(finished);
+    }
+}
+
+void Downloads::announce(const QString& name)
+{
+    prune();
+    const QFileInfo entry(QDir(*folder_).filePath(name));
+    if (entry.exists() && !entry.isDir())
+        activity_.show(L("Download finished", "Загрузка завершена"), shownFileName(name),
+                       QUrl::fromLocalFile(entry.filePath()), false, QString(), QString(), 5.5);
+}
+
+QString Downloads::stem(const QString& name)
+{
+    const QString extension = QFileInfo(name).suffix().toLower();
+    if (name.startsWith('.') || extension == QLatin1String("tmp") || !partial().contains(extension))
+        return {};
+    return name.chopped(extension.size() + 1);
 }
 
 void Downloads::report()

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+
 namespace {
 
 // A download folder of its own, watched on virtual time; `outside` is on the same file system,
@@ -179,10 +181,65 @@ private Q_SLOTS:
         QTRY_COMPARE(f.detail(), QString("after.txt"));
     }
 
+    // Firefox makes the final name empty beside "name.part" and renames the partial entry over it.
+    void partialRenamedOverItsPlaceholderFinishes()
+    {
+        Folder f;
+        QStringList titles;
+        connect(&f.activity, &Activity::changed, &f.activity, [&] {
+            if (f.activity.notice() && titles.value(titles.size() - 1) != f.title())
+                titles << f.title();
+        });
+        f.downloads.start();
+        Folder::write(f.path("film.mkv.part"), 3000);
+        QTRY_COMPARE(f.title(), QString("Downloading a file"));
+        // The empty final entry is no finished download; a second download after it shows it was seen.
+        Folder::write(f.path("film.mkv"), 0);
+        Folder::write(f.path("marker.crdownload"), 1);
+        QTRY_COMPARE(f.title(), QString("Downloading files: 2"));
+        QVERIFY(QFile::remove(f.path("marker.crdownload")));
+        Folder::write(f.path("film.mkv.part"), 6000);
+        QVERIFY(::rename(QFile::encodeName(f.path("film.mkv.part")), QFile::encodeName(f.path("film.mkv"))) == 0);
+        QTRY_COMPARE(f.title(), QString("Download finished"));
+        QCOMPARE(f.detail(), QString("film.mkv"));
+        QCOMPARE(titles, (QStringList{"Downloading a file", "Downloading files: 2", "Download finished"}));
+        f.time.advance(0.6);
+        QVERIFY(!f.activity.notice()->loading);
+
+        // Cancelled: the partial entry goes first, leaving the empty placeholder; nothing is announced.
+        Folder::write(f.path("b.iso.part"), 10);
+        Folder::write(f.path("b.iso"), 0);
+        QTRY_COMPARE(f.title(), QString("Downloading a file"));
+        QVERIFY(QFile::remove(f.path("b.iso.part")));
+        Folder::write(f.path("z.txt"), 1);
+        QTRY_COMPARE(f.detail(), QString("z.txt"));
+        QCOMPARE(titles, (QStringList{"Downloading a file", "Downloading files: 2", "Download finished",
+                                      "Downloading a file", "Download finished"}));
+    }
+
+    void folderMadeAfterTheStartIsWatched()
+    {
+        Folder f;
+        QVERIFY(QDir(f.folder).removeRecursively());
+        f.downloads.start();
+        QVERIFY(f.downloads.watching());
+        QVERIFY(QDir().mkpath(f.folder));
+        Folder::write(f.path("first.zip.crdownload"), 10);
+        QTRY_COMPARE(f.title(), QString("Downloading a file"));
+        QVERIFY(QFile::rename(f.path("first.zip.crdownload"), f.path("first.zip")));
+        QTRY_COMPARE(f.detail(), QString("first.zip"));
+
+        // Removed and made again, it is found again.
+        QVERIFY(QDir(f.folder).removeRecursively());
+        QVERIFY(QDir().mkpath(f.folder));
+        Folder::write(f.path("second.zip"), 10);
+        QTRY_COMPARE(f.detail(), QString("second.zip"));
+    }
+
     void noFolderNoWatch()
     {
         Folder f;
-        Downloads missing(f.root.filePath("absent"), f.activity);
+        Downloads missing(f.root.filePath("absent/Downloads"), f.activity);
         missing.start();
         QVERIFY(!missing.watching());
         Downloads none(std::nullopt, f.activity);
