@@ -1,6 +1,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -106,6 +107,25 @@ private Q_SLOTS:
         stuck.waitForFinished();
         QCOMPARE(launch.exitCode(), 1);
         QVERIFY(launch.readAllStandardError().contains("Quillmere is already running but did not answer within 5 seconds"));
+    }
+
+    // A display that opens but has no screen of the number asked for is one that cannot be
+    // opened, as far as the user can tell; Qt would abort on it.
+    void displayWithoutThatScreen()
+    {
+        const QString display = qEnvironmentVariable("DISPLAY").remove(QRegularExpression("\\.\\d+$")) + ".5";
+        QProcessEnvironment variables = environment();
+        variables.insert("DISPLAY", display);
+        QProcess launch;
+        launch.setProcessEnvironment(variables);
+        launch.start(program(), QStringList());
+        QVERIFY(launch.waitForFinished(10000));
+        const QString said = QString::fromUtf8(launch.readAllStandardError());
+        QCOMPARE(launch.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(launch.exitCode(), 1);
+        QVERIFY2(said.startsWith("Quillmere needs an X11 display (or XWayland on a Wayland session), and the display "
+                                 + display + " cannot be opened.\n"),
+                 qPrintable(said));
     }
 };
 

@@ -10,6 +10,39 @@
 namespace {
 
 constexpr const char* factoryName = "org.gnome.evolution.dataserver.Calendar8";
+constexpr const char* registryName = "org.gnome.evolution.dataserver.Sources5";
+
+// Whether the session bus runs the calendar registry or can start it. A registry made without
+// one lists no calendar, as if the store were empty, and GLib complains of it on stderr.
+bool registryOnBus(GCancellable* cancellable)
+{
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable, nullptr);
+    if (!bus)
+        return false;
+    const auto ask = [&](const char* method, GVariant* arguments, const char* type) {
+        return g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                           method, arguments, G_VARIANT_TYPE(type), G_DBUS_CALL_FLAGS_NONE, -1,
+                                           cancellable, nullptr);
+    };
+    bool found = false;
+    if (GVariant* owned = ask("NameHasOwner", g_variant_new("(s)", registryName), "(b)")) {
+        gboolean has = FALSE;
+        g_variant_get(owned, "(b)", &has);
+        found = has;
+        g_variant_unref(owned);
+    }
+    if (GVariant* names = found ? nullptr : ask("ListActivatableNames", nullptr, "(as)")) {
+        GVariantIter* iterator = nullptr;
+        const gchar* name = nullptr;
+        g_variant_get(names, "(as)", &iterator);
+        while (g_variant_iter_next(iterator, "&s", &name))
+            found = found || g_strcmp0(name, registryName) == 0;
+        g_variant_iter_free(iterator);
+        g_variant_unref(names);
+    }
+    g_object_unref(bus);
+    return found;
+}
 
 struct Connected {
     ECalClient* client = nullptr;
@@ -271,6 +304,8 @@ private:
             return true;
         watchFactory();
         if (!registry_) {
+            if (!registryOnBus(cancellable))
+                return false;
             GError* error = nullptr;
             registry_ = e_source_registry_new_sync(cancellable, &error);
             g_clear_error(&error);

@@ -8,6 +8,13 @@
 
 extern "C" Q_DECL_EXPORT QImage quillmerePdfFirstPage(const QString& path, int fit)
 {
+    // Poppler says what it thinks of every damaged or empty document on the program's stderr;
+    // such a document simply has no picture here.
+    static const bool quiet = [] {
+        Poppler::setDebugErrorFunction([](const QString&, const QVariant&) {}, QVariant());
+        return true;
+    }();
+    Q_UNUSED(quiet);
     const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
     if (!document || document->isLocked() || document->numPages() < 1 || fit <= 0)
         return {};

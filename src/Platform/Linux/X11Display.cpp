@@ -8,13 +8,22 @@ X11Display::X11Display()
 {
     if (!qEnvironmentVariableIsSet("DISPLAY"))
         return;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    int screen = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screen);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         return;
     }
+    // A screen number the server does not have (":0.5") still connects; Qt would abort on it.
+    xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (; roots.rem > 0 && screen > 0; --screen)
+        xcb_screen_next(&roots);
+    if (roots.rem <= 0 || screen < 0) {
+        xcb_disconnect(connection);
+        return;
+    }
     connection_ = connection;
-    root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    root_ = roots.data->root;
 }
 
 X11Display::~X11Display()

@@ -5,7 +5,8 @@
 #include "Platform/Linux/X11Reply.h"
 
 // A connection of our own to the X display in $DISPLAY, closed with the object. Without a
-// display, or when the server cannot be reached, there is no connection.
+// display, when the server cannot be reached, or when it has no screen of the number asked for,
+// there is no connection. The root is that screen's.
 class X11Display {
 public:
     X11Display();
