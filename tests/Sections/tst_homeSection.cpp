@@ -8,10 +8,12 @@
 #include "Sections/Home/BodyPicture.h"
 #include "Sections/Home/EditGallery.h"
 #include "Sections/Home/GalleryCard.h"
+#include "Sections/Home/HoldButton.h"
 #include "Sections/Home/HomeRow.h"
 #include "Sections/Home/HomeView.h"
 #include "Sections/Home/NotesWidget.h"
 #include "Sections/Home/TasksWidget.h"
+#include "Sections/Home/TimerWidget.h"
 #include "Sections/Home/VolumeWidget.h"
 #include "Sections/Home/WidgetBody.h"
 #include "Sections/Home/WidgetSlot.h"
@@ -251,6 +253,49 @@ private Q_SLOTS:
         const auto all = allCases<Widget>();
         home.config.setWidgets(Row(all.begin(), all.end()));
         QVERIFY(home.view->scroll()->graphicsEffect());
+    }
+
+    // A row that scrolls fades over its first and last 3 % only: between them it draws as
+    // brightly as a row that fits.
+    void scrollingRowIsFullyLitBetweenItsEnds_data()
+    {
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("fits") << false;
+        QTest::newRow("scrolls") << true;
+    }
+    void scrollingRowIsFullyLitBetweenItsEnds()
+    {
+        QFETCH(bool, scrolls);
+        const auto all = allCases<Widget>();
+        Section home(scrolls ? Row(all.begin(), all.end()) : Row{Widget::timer, Widget::week});
+        QCOMPARE(bool(home.view->scroll()->graphicsEffect()), scrolls);
+        const QImage image = home.picture(scrolls ? "home-row-scrolling" : "home-row-fitting");
+        const QRect row(home.view->geometry().topLeft() * 2, home.view->size() * 2);
+        auto brightest = [&](double from, double to) {
+            int most = 0;
+            for (int y = row.top(); y <= row.bottom(); ++y)
+                for (int x = row.left() + int(row.width() * from); x < row.left() + int(row.width() * to); ++x)
+                    most = std::max(most, qGray(image.pixel(x, y)));
+            return most;
+        };
+        QCOMPARE(brightest(0.1, 0.9), 255);
+        if (scrolls)
+            QVERIFY(brightest(0.995, 1) < 64);
+    }
+
+    // Editing sets the widgets aside under a resting pointer: the one it rested on loses its
+    // hover look (the timer its minus and plus) instead of keeping it in its tile and after.
+    void editingEndsTheHoverLook()
+    {
+        Section home({Widget::timer, Widget::week});
+        QVERIFY(QTest::qWaitForWindowExposed(&home.backdrop));
+        auto* timer = qobject_cast<TimerWidget*>(home.view->row()->slots()[0]->body()->view());
+        QVERIFY(timer);
+        QTest::mouseMove(home.backdrop.windowHandle(), timer->mapTo(&home.backdrop, QPoint(20, 20)));
+        QVERIFY(timer->nudging());
+        home.state.setEditing(true);
+        QVERIFY(!timer->nudging());
+        QVERIFY(timer->plusButton()->isHidden());
     }
 
     // A slot keeps its view as long as its widget and occurrence stay, so a twin never takes

@@ -127,6 +127,15 @@ void WidgetBody::setAside(bool aside, QPoint place)
     if (aside) {
         if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
             focused->clearFocus();
+        // A move sends no leave: what the pointer rested on would keep its hover look.
+        QList<QWidget*> parts = findChildren<QWidget*>();
+        parts.prepend(this);
+        for (auto part = parts.crbegin(); part != parts.crend(); ++part) {
+            if ((*part)->underMouse()) {
+                QEvent leave(QEvent::Leave);
+                QCoreApplication::sendEvent(*part, &leave);
+            }
+        }
     }
 }
 
