@@ -44,3 +44,21 @@ QImage ColorFilter::saturated(const QImage& image, double amount)
     }
     return out;
 }
+
+void ColorFilter::fadeInside(QImage& image, const QRectF& box, double fade)
+{
+    const double ratio = image.devicePixelRatio();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const double py = (y + 0.5) / ratio;
+        for (int x = 0; x < image.width(); ++x) {
+            const double px = (x + 0.5) / ratio;
+            const double edge = std::min({px - box.left(), box.right() - px, py - box.top(), box.bottom() - py});
+            const double keep = std::clamp(edge / fade, 0.0, 1.0);
+            if (keep < 1) {
+                const QRgb p = line[x];
+                line[x] = qRgba(int(qRed(p) * keep), int(qGreen(p) * keep), int(qBlue(p) * keep), int(qAlpha(p) * keep));
+            }
+        }
+    }
+}

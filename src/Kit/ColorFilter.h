@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRectF>
 
 // The colour controls the looks apply to covers and glows, in sRGB as drawn.
 namespace ColorFilter {
@@ -14,5 +15,10 @@ QColor brightened(const QColor& color, double amount);
 
 // The same saturation over every pixel; the result is premultiplied ARGB32.
 QImage saturated(const QImage& image, double amount);
+
+// Fades a premultiplied image out over the last `fade` points inside `box` (in the image's
+// points, its pixels over its device pixel ratio) and clears it outside: a glow that would be
+// cut at an edge ends softly before it.
+void fadeInside(QImage& image, const QRectF& box, double fade);
 
 } // namespace ColorFilter

@@ -101,7 +101,15 @@ const QImage& CoverNeon::glow(double ratio)
     }
     glow_ = BoxBlur::blurred(layer, glowBlur * ratio);
     glow_.setDevicePixelRatio(ratio);
+    if (reach_ < spill)
+        ColorFilter::fadeInside(glow_, coverRect().adjusted(-reach_, -reach_, reach_, reach_), reachFade);
     return glow_;
+}
+
+void CoverNeon::setReach(double reach)
+{
+    reach_ = reach;
+    changed();
 }
 
 void CoverNeon::paintRim(QPainter& painter, const QRectF& cover) const

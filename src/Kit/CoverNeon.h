@@ -34,6 +34,10 @@ public:
 
     // Places the cover at `cover` (in the parent's coordinates) and the neon around it.
     void setCoverGeometry(const QRect& cover);
+    // How far past the cover the glow may show, for a parent with less room than `spill`: the
+    // glow fades out over its last `reachFade` points before that instead of being cut off.
+    void setReach(double reach);
+    static constexpr double reachFade = 12;
 
     // Glow and rim opacity for a lit share 0 to 1.
     struct Strength {
@@ -60,6 +64,7 @@ private:
     Rim* rim_;
     QColor color_;
     double radius_;
+    double reach_ = spill;
     Animated<double> lit_;
     QImage glow_;
 };

@@ -12,6 +12,7 @@
 #include "Sections/Home/HomeRow.h"
 #include "Sections/Home/HomeView.h"
 #include "Sections/Home/NotesWidget.h"
+#include "Sections/Home/PlayerWidget.h"
 #include "Sections/Home/TasksWidget.h"
 #include "Sections/Home/TimerWidget.h"
 #include "Sections/Home/VolumeWidget.h"
@@ -19,6 +20,7 @@
 #include "Sections/Home/WidgetSlot.h"
 #include "Services/Activity.h"
 #include "Services/AudioOutput.h"
+#include "Services/Media.h"
 #include "Services/Mixer.h"
 #include "Services/Pulse.h"
 #include "fakes/CalendarRig.h"
@@ -220,7 +222,7 @@ private Q_SLOTS:
         NotchState state(desk.config, desk.store);
         for (const Widget widget : allCases<Widget>()) {
             WidgetBody body(widget, state, desk.config);
-            QCOMPARE(body.size(), QSize(int(HomeLayout::widgetWidth(widget)), 112));
+            QCOMPARE(body.frame().size(), QSize(int(HomeLayout::widgetWidth(widget)), 112));
         }
     }
 
@@ -296,6 +298,33 @@ private Q_SLOTS:
         home.state.setEditing(true);
         QVERIFY(!timer->nudging());
         QVERIFY(timer->plusButton()->isHidden());
+    }
+
+    // The player's cover glow and light reach past the widget's frame into the slot's room, left
+    // of it, above and below, and fade out before the room's edge instead of being cut there.
+    void playerGlowReachesPastItsFrame()
+    {
+        Media::Track track;
+        track.title = "Midnight City";
+        track.artist = "M83";
+        track.playing = true;
+        track.duration = 243;
+        QImage cover(120, 120, QImage::Format_RGB32);
+        cover.fill(QColor(220, 30, 40));
+        Media::shared().setShowcase(track, cover, {QColor(220, 30, 40)});
+        Section home({Widget::player, Widget::week});
+        const QImage image = home.picture("home-row-player-glow");
+        Media::shared().setShowcase(std::nullopt, QImage(), {});
+        const WidgetSlot* slot = home.view->row()->slots()[0];
+        const QRect frame(slot->mapTo(&home.backdrop, slot->bodyRect().topLeft().toPoint()), PlayerWidget::frame);
+        const QRect room = frame.marginsAdded(QMargins(WidgetSlot::margin, WidgetSlot::margin, 0, WidgetSlot::margin));
+        auto red = [&](int x, int y) { return qRed(image.pixel(2 * x, 2 * y)); };
+        const int coverX = frame.left() + int(PlayerWidget::coverSide / 2);
+        for (const QPoint& beside : {QPoint(frame.left() - 6, frame.center().y()), QPoint(coverX, frame.top() - 6),
+                 QPoint(coverX, frame.bottom() + 6)})
+            QVERIFY2(red(beside.x(), beside.y()) > 12, qPrintable(QString("no glow at %1,%2").arg(beside.x()).arg(beside.y())));
+        for (const QPoint& edge : {QPoint(room.left(), frame.center().y()), QPoint(coverX, room.top()), QPoint(coverX, room.bottom())})
+            QVERIFY2(red(edge.x(), edge.y()) < 3, qPrintable(QString("glow cut at %1,%2: %3").arg(edge.x()).arg(edge.y()).arg(red(edge.x(), edge.y()))));
     }
 
     // A slot keeps its view as long as its widget and occurrence stay, so a twin never takes
@@ -480,7 +509,8 @@ private Q_SLOTS:
         {
             Section home({widget});
             frames.advance(2);
-            row = home.view->row()->slots()[0]->body()->grab().toImage();
+            WidgetBody* body = home.view->row()->slots()[0]->body();
+            row = body->grab(body->frame()).toImage();
         }
         Motion::setAnimationsOff(true);
         SoundServer::install(nullptr);

@@ -34,7 +34,7 @@ struct Rig : TempConfig {
         backdrop.setPalette(QPalette(Qt::black));
         backdrop.resize(PlayerWidget::frame + QSize(40, 40));
         widget = new PlayerWidget(media, config, &backdrop);
-        widget->move(20, 20);
+        widget->move(20 - PlayerWidget::glowRoom, 20 - PlayerWidget::glowRoom);
         backdrop.show();
     }
     VirtualTime time;
@@ -108,16 +108,19 @@ private Q_SLOTS:
         QCOMPARE(players.raised.size(), 1);
     }
 
-    // Every piece stays inside the 252 × 112 widget, the compact pills included.
+    // Every piece stays inside the 252 × 112 frame, the compact pills included.
     void fitsItsFrame()
     {
         Rig rig;
         rig.media.setShowcase(song(true), QImage(), {});
         const QRect frame(QPoint(0, 0), PlayerWidget::frame);
+        QCOMPARE(rig.widget->contentsRect().size(), PlayerWidget::frame);
         for (QWidget* child : {static_cast<QWidget*>(rig.widget->previousButton()),
                  static_cast<QWidget*>(rig.widget->playButton()), static_cast<QWidget*>(rig.widget->nextButton()),
                  static_cast<QWidget*>(rig.widget->launchers())})
-            QVERIFY2(frame.contains(child->geometry()), qPrintable(child->metaObject()->className()));
+            QVERIFY2(frame.contains(child->geometry().translated(child->parentWidget()->mapTo(rig.widget, QPoint(0, 0)))
+                                        .translated(-rig.widget->contentsRect().topLeft())),
+                qPrintable(child->metaObject()->className()));
         QVERIFY(MusicLaunchers::look(true).height < MusicLaunchers::look(false).height);
     }
 

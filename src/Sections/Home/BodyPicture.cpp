@@ -60,14 +60,15 @@ void BodyPicture::follow()
 
 QPixmap BodyPicture::take() const
 {
+    const QRect frame = body_.frame();
     if (scale_ == 1)
-        return body_.grab();
+        return body_.grab(frame);
     const double ratio = body_.devicePixelRatioF();
-    QPixmap picture((QSizeF(body_.size()) * scale_ * ratio).toSize());
+    QPixmap picture((QSizeF(frame.size()) * scale_ * ratio).toSize());
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.scale(scale_, scale_);
-    body_.render(&painter);
+    body_.render(&painter, QPoint(), QRegion(frame));
     return picture;
 }

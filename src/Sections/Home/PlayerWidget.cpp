@@ -63,7 +63,12 @@ Column column()
 
 class PlayerWidget::Player final : public QWidget {
 public:
-    explicit Player(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TranslucentBackground); }
+    explicit Player(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        // The block takes in the widget's room, where the cover's light reaches.
+        setContentsMargins(glowRoom, glowRoom, glowRoom, glowRoom);
+    }
     QString title;
     QString subtitle;
 
@@ -71,8 +76,9 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         const Column c = column();
-        const double w = width() - textLeft;
+        const double w = contentsRect().width() - textLeft;
         QPainter painter(this);
+        painter.translate(contentsRect().topLeft());
         painter.setFont(titleFont());
         painter.setPen(Qt::white);
         painter.drawText(QRectF(textLeft, c.top, w, c.titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
@@ -111,15 +117,19 @@ PlayerWidget::PlayerWidget(Media& media, Config& config, QWidget* parent)
     : QWidget(parent), media_(media), config_(config)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(frame);
+    setContentsMargins(glowRoom, glowRoom, glowRoom, glowRoom);
+    setFixedSize(frame + QSize(2 * glowRoom, 2 * glowRoom));
     player_ = new Player(this);
     player_->setGeometry(rect());
     empty_ = new Empty(this);
-    empty_->setGeometry(rect());
+    empty_->setGeometry(contentsRect());
+    // The player's pieces stand in its frame, `glowRoom` in from the block's edges.
+    const QPoint o(glowRoom, glowRoom);
 
     cover_ = new CoverButton(media_, coverSide, coverRadius);
     neon_ = new CoverNeon(cover_, media_.tint(), coverRadius, false, player_);
-    neon_->setCoverGeometry(QRect(0, int((frame.height() - coverSide) / 2), int(coverSide), int(coverSide)));
+    neon_->setReach(glowRoom);
+    neon_->setCoverGeometry(QRect(o + QPoint(0, int((frame.height() - coverSide) / 2)), QSize(int(coverSide), int(coverSide))));
     const Column c = column();
     previous_ = new GlyphButton(Glyph::prev, 15, false, [this] { media_.previous(); }, player_);
     play_ = new RoundPlay(false, 30, [this] { media_.togglePlayPause(); }, player_);
@@ -127,11 +137,11 @@ PlayerWidget::PlayerWidget(Media& media, Config& config, QWidget* parent)
     // The row is pulled 7 points left so the previous glyph lines up with the text; the round
     // button's widget is larger than its circle, so the items are placed by their frames.
     double x = textLeft - 7;
-    previous_->move(int(x), int(std::round(c.rowCentre - previous_->height() / 2.0)));
+    previous_->move(o + QPoint(int(x), int(std::round(c.rowCentre - previous_->height() / 2.0))));
     x += previous_->width() + 9;
-    play_->move(int(std::round(x + 15 - play_->width() / 2.0)), int(std::round(c.rowCentre - play_->height() / 2.0)));
+    play_->move(o + QPoint(int(std::round(x + 15 - play_->width() / 2.0)), int(std::round(c.rowCentre - play_->height() / 2.0))));
     x += 30 + 9;
-    next_->move(int(x), int(std::round(c.rowCentre - next_->height() / 2.0)));
+    next_->move(o + QPoint(int(x), int(std::round(c.rowCentre - next_->height() / 2.0))));
 
     launchers_ = new MusicLaunchers(true, empty_);
     const double stack = Empty::symbolSide() + 7 + Empty::noteHeight() + 7 + 3 + launchers_->height();
@@ -185,6 +195,8 @@ void PlayerWidget::sync()
     update();
 }
 
+QPointF PlayerWidget::coverCentre() { return QPointF(glowRoom + coverSide / 2, glowRoom + frame.height() / 2.0); }
+
 const QImage& PlayerWidget::glow()
 {
     const QImage& image = media_.artwork();
@@ -209,20 +221,10 @@ const QImage& PlayerWidget::glow()
                                             box.width(), box.height()));
     }
     glow_ = BoxBlur::blurred(ColorFilter::saturated(canvas, 1.4), glowBlur);
-    // The widget cannot draw past its edges: the glow fades out before them instead of being
-    // cut off there.
-    const QPointF origin = QPointF(coverSide / 2, frame.height() / 2.0) - QPointF(glow_.width(), glow_.height()) / 2;
-    for (int y = 0; y < glow_.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(glow_.scanLine(y));
-        const double wy = origin.y() + y + 0.5;
-        for (int x = 0; x < glow_.width(); ++x) {
-            const double wx = origin.x() + x + 0.5;
-            const double edge = std::min({wx, frame.width() - wx, wy, frame.height() - wy});
-            const double keep = std::clamp(edge / edgeFade, 0.0, 1.0);
-            const QRgb p = line[x];
-            line[x] = qRgba(int(qRed(p) * keep), int(qGreen(p) * keep), int(qBlue(p) * keep), int(qAlpha(p) * keep));
-        }
-    }
+    // The widget cannot draw past its room: the glow fades out before the room's edges instead
+    // of being cut off there.
+    const QPointF origin = coverCentre() - QPointF(glow_.width(), glow_.height()) / 2;
+    ColorFilter::fadeInside(glow_, QRectF(rect()).translated(-origin), edgeFade);
     return glow_;
 }
 
@@ -235,6 +237,5 @@ void PlayerWidget::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(opacity);
-    const QPointF centre(coverSide / 2, frame.height() / 2.0);
-    painter.drawImage(QRectF(centre - QPointF(picture.width(), picture.height()) / 2, QSizeF(picture.size())), picture);
+    painter.drawImage(QRectF(coverCentre() - QPointF(picture.width(), picture.height()) / 2, QSizeF(picture.size())), picture);
 }

@@ -13,7 +13,7 @@ class GlyphButton;
 class MusicLaunchers;
 class RoundPlay;
 
-// The Home row's small player, 252 × 112: the cover (a click brings the player forward), the
+// The Home row's small player, 252 × 112 with room round it: the cover (a click brings the player forward), the
 // title, the artist or else the player's name, and previous, play/pause and next; with nothing
 // playing a short note and the compact launch pills. It keeps no state of its own.
 class PlayerWidget final : public QWidget {
@@ -22,6 +22,10 @@ public:
     PlayerWidget(Media& media, Config& config, QWidget* parent = nullptr);
 
     static constexpr QSize frame{252, 112};
+    // How far past its frame, on every side, the widget draws its cover's glow and light, which
+    // fade out before they reach the edge of that room. The frame stands inside the widget at
+    // this distance (its contents margins).
+    static constexpr int glowRoom = 18;
     static constexpr double coverSide = 88;
     static constexpr double coverRadius = 18;
 
@@ -46,6 +50,7 @@ private:
     class Empty;
 
     void sync();
+    static QPointF coverCentre();
     const QImage& glow();
 
     Media& media_;

@@ -98,7 +98,7 @@ WidgetBody::WidgetBody(Widget widget, NotchState& state, Config& config, QWidget
         if (key != Config::Key::widgets)
             Q_EMIT changed();
     });
-    resize(sizeHint());
+    resize(sizeHint().grownBy(room()));
     // A widget set aside is not typed into, even by moving the keyboard's focus along.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (aside_ && now && isAncestorOf(now))
@@ -123,7 +123,7 @@ void WidgetBody::setAside(bool aside, QPoint place)
 {
     aside_ = aside;
     // Far past any parent's edge: a child is drawn and reached only within its parent.
-    move(aside ? QPoint(-32000, -32000) : place);
+    move(aside ? QPoint(-32000, -32000) : place - QPoint(room().left(), room().top()));
     if (aside) {
         if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
             focused->clearFocus();
@@ -138,6 +138,8 @@ void WidgetBody::setAside(bool aside, QPoint place)
         }
     }
 }
+
+QMargins WidgetBody::room() const { return view_ ? view_->contentsMargins() : QMargins(); }
 
 QSize WidgetBody::sizeHint() const
 {

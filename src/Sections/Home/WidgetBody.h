@@ -29,6 +29,11 @@ public:
     void setPictured(bool pictured);
     // The widget's own view; nothing for a placeholder.
     QWidget* view() const { return view_; }
+    // The room round its frame a view draws in (its contents margins: the player's glow); the
+    // body reaches that far past the frame too, and `place` is the frame's.
+    QMargins room() const;
+    // The widget's frame in the body, what a picture of it shows.
+    QRect frame() const { return rect().marginsRemoved(room()); }
     QSize sizeHint() const override;
 
 Q_SIGNALS:

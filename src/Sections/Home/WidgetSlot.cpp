@@ -24,7 +24,7 @@ WidgetSlot::WidgetSlot(Widget widget, int occurrence, NotchState& state, Config&
 {
     setAttribute(Qt::WA_TranslucentBackground);
     body_ = new WidgetBody(widget, state, config, this);
-    body_->setGeometry(bodyRect().toAlignedRect());
+    body_->setGeometry(bodyRect().toAlignedRect().marginsAdded(body_->room()));
     picture_ = new BodyPicture(*body_, this);
     connect(picture_, &BodyPicture::refreshed, this, qOverload<>(&QWidget::update));
     resize(int(HomeLayout::widgetWidth(widget)) + 2 * margin, int(HomeLayout::widgetHeight) + 2 * margin);
