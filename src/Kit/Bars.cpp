@@ -131,8 +131,13 @@ std::array<double, 4> Bars::heights() const
     return out;
 }
 
-bool Bars::step(double)
+bool Bars::step(double now)
 {
+    // A window whose other motion wants frames sooner than the bars' pace steps them with every
+    // frame: they move on only at their own (a frame may come a little before its beat).
+    if (now - shownAt_ < framePace - 0.25 / 60)
+        return playing_ && isVisible();
+    shownAt_ = now;
     // Painted within the frame rather than through a posted update request: the bars are most
     // often the only thing moving, and posting wakes the event loop a second time every frame.
     // While nothing else in the window moves (the ticker keeps the bars' own pace), the frame goes

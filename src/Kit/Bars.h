@@ -88,4 +88,6 @@ private:
     double opacity_ = 1;
     std::array<std::unique_ptr<Bar>, 4> bars_;
     QPointer<Ticker> ticker_;
+    // When the bars last moved on a frame.
+    double shownAt_ = -1;
 };

@@ -1,15 +1,19 @@
 #include "Kit/PlayerGlow.h"
 
 #include "Kit/ColorFilter.h"
+#include "Kit/KeptPicture.h"
 #include "Motion/BoxBlur.h"
+#include "Motion/DevicePixels.h"
+#include "Motion/Slices.h"
 #include "Motion/Swing.h"
 
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
-
-#include <algorithm>
 #include <QRadialGradient>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -56,13 +60,29 @@ QImage spotImage(const QColor& color)
     return spot;
 }
 
+// A frame may come a little before its beat.
+constexpr double early = 0.25 / 60;
+constexpr double displayFrame = 1.0 / 60;
+
+// The cover's corners, centred in the panel, in pose `p`.
+std::array<QPointF, 4> coverCorners(const PlayerGlow::Pose& p)
+{
+    const double x = p.coverScale.width() * PlayerGlow::coverSide / 2;
+    const double y = p.coverScale.height() * PlayerGlow::coverSide / 2;
+    QTransform turn;
+    turn.rotate(p.coverAngle);
+    return {turn.map(QPointF(-x, -y)), turn.map(QPointF(x, -y)), turn.map(QPointF(x, y)), turn.map(QPointF(-x, y))};
+}
+
 }
 
 PlayerGlow::PlayerGlow(const QImage& image, const QList<QColor>& colors, bool playing, QWidget* parent)
-    : QWidget(parent), image_(image), colors_(colors), playing_(this, playing ? 1.0 : 0.0)
+    : QWidget(parent), image_(image), colors_(colors), motion_(new QWidget(this)), playing_(motion_, playing ? 1.0 : 0.0)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
+    motion_->hide();
+    drawn_.playing = playing_.value();
 }
 
 PlayerGlow::~PlayerGlow()
@@ -73,7 +93,10 @@ PlayerGlow::~PlayerGlow()
 
 void PlayerGlow::setImage(const QImage& image)
 {
+    if (image_.cacheKey() == image.cacheKey())
+        return;
     image_ = image;
+    picture_ = QImage();
     update();
 }
 
@@ -82,10 +105,17 @@ void PlayerGlow::setColors(const QList<QColor>& colors)
     if (colors_ == colors)
         return;
     colors_ = colors;
+    picture_ = QImage();
     update();
 }
 
-void PlayerGlow::setPlaying(bool playing) { playing_.set(playing ? 1.0 : 0.0, Curve::easeInOut(playingDuration)); }
+void PlayerGlow::setPlaying(bool playing)
+{
+    playing_.set(playing ? 1.0 : 0.0, Curve::easeInOut(playingDuration));
+    // Hidden, or with animations off, no step follows: the light takes the new strength now.
+    if (!playing_.moving() && drawn_.playing != playing_.value())
+        draw(at(FrameClock::now()));
+}
 
 PlayerGlow::Pose PlayerGlow::pose(double drift, double playing, const QSizeF& size)
 {
@@ -115,13 +145,48 @@ PlayerGlow::Tints PlayerGlow::tints(const QList<QColor>& colors)
     return {first, second, first.value_or(Qt::white), second.value_or(Qt::white)};
 }
 
-double PlayerGlow::drift() const
+bool PlayerGlow::differs(const Pose& from, const Pose& to)
 {
-    if (!driftSince_)
-        return 0;
-    if (Motion::animationsOff())
-        return 1;
-    return Swing::at(FrameClock::now() - *driftSince_, driftDuration);
+    const std::array<QPointF, 4> a = coverCorners(from);
+    const std::array<QPointF, 4> b = coverCorners(to);
+    double moved = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        moved = std::max(moved, QLineF(a[i], b[i]).length());
+    const auto spotMoved = [](QPointF fromOffset, double fromDiameter, QPointF toOffset, double toDiameter) {
+        return QLineF(fromOffset, toOffset).length() + std::abs(toDiameter - fromDiameter) / 2;
+    };
+    moved = std::max({moved, spotMoved(from.spotOneOffset, from.spotOneDiameter, to.spotOneOffset, to.spotOneDiameter),
+        spotMoved(from.spotTwoOffset, from.spotTwoDiameter, to.spotTwoOffset, to.spotTwoDiameter)});
+    const double faded = std::max({std::abs(to.firstAlpha - from.firstAlpha), std::abs(to.secondAlpha - from.secondAlpha),
+        std::abs(to.coverOpacity - from.coverOpacity), std::abs(to.spotOneOpacity - from.spotOneOpacity),
+        std::abs(to.spotTwoOpacity - from.spotTwoOpacity)});
+    return moved >= driftStep || faded >= strengthStep;
+}
+
+PlayerGlow::Moment PlayerGlow::at(double time) const
+{
+    Moment moment{0, playing_.valueAt(time)};
+    if (driftSince_)
+        moment.drift = Motion::animationsOff() ? 1 : Swing::at(time - *driftSince_, driftDuration);
+    return moment;
+}
+
+double PlayerGlow::drift() const { return at(FrameClock::now()).drift; }
+
+double PlayerGlow::wait(double now) const
+{
+    const Pose from = poseOf(at(now));
+    for (double ahead = displayFrame; ahead < longestWait; ahead += displayFrame)
+        if (differs(from, poseOf(at(now + ahead))))
+            return ahead;
+    return longestWait;
+}
+
+void PlayerGlow::draw(const Moment& moment)
+{
+    drawn_ = moment;
+    picture_ = QImage();
+    update();
 }
 
 const QImage& PlayerGlow::cover()
@@ -157,14 +222,17 @@ void PlayerGlow::paint(QPainter& painter, const QRectF& rect)
     }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect, frame_, QRectF(0, 0, rect.width() * canvasScale, rect.height() * canvasScale));
+    // In slices, each blended on this thread (see Slices).
+    Slices::paint(painter, rect, Slices::plainRows, [&] {
+        painter.drawImage(rect, frame_, QRectF(0, 0, rect.width() * canvasScale, rect.height() * canvasScale));
+    });
     painter.restore();
 }
 
 void PlayerGlow::compose(QPainter& painter, const QSizeF& size)
 {
     const QRectF rect(QPointF(), size);
-    const Pose p = pose(drift(), playing_.value(), size);
+    const Pose p = pose(drawn_.drift, drawn_.playing, size);
     const Tints t = tints(colors_);
     const QPointF centre = rect.center();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -213,24 +281,51 @@ void PlayerGlow::setClip(const QPainterPath& clip)
     if (clip_ == clip)
         return;
     clip_ = clip;
+    picture_ = QImage();
     update();
 }
 
-void PlayerGlow::paintEvent(QPaintEvent*)
+void PlayerGlow::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.setOpacity(std::clamp(opacity_, 0.0, 1.0));
-    if (!clip_.isEmpty()) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipPath(clip_);
+    const double ratio = KeptPicture::ratioOf(painter);
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (picture_.size() != pixels || picture_.devicePixelRatio() != ratio) {
+        picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        picture_.setDevicePixelRatio(ratio);
+        picture_.fill(Qt::transparent);
+        QPainter into(&picture_);
+        paint(into, rect());
+        if (!clip_.isEmpty()) {
+            // Cut smoothly to the outline: only its few corners outside are cleared.
+            QPainterPath outside;
+            outside.setFillRule(Qt::OddEvenFill);
+            outside.addRect(rect());
+            outside.addPath(clip_);
+            into.setRenderHint(QPainter::Antialiasing);
+            into.setCompositionMode(QPainter::CompositionMode_Clear);
+            into.fillPath(outside, Qt::black);
+        }
     }
-    paint(painter, rect());
+    painter.setOpacity(std::clamp(opacity_, 0.0, 1.0));
+    if (DevicePixels::scale(painter) != ratio || ratio != std::floor(ratio)) {
+        painter.drawImage(QPointF(), picture_);
+        return;
+    }
+    // A repaint of something over the light (the level bars, the elapsed time) copies only the
+    // rows it exposes, in slices that Qt blends on this thread.
+    for (const QRect& part : event->region())
+        for (const QRect& slice : Slices::rows(part & rect(), painter))
+            painter.drawImage(slice, picture_, QRectF(QPointF(slice.topLeft()) * ratio, QSizeF(slice.size()) * ratio));
 }
 
 void PlayerGlow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     driftSince_ = FrameClock::now();
+    draw(at(*driftSince_));
+    pace_ = wait(*driftSince_);
+    due_ = *driftSince_ + pace_ - early;
     ticker_ = &Ticker::of(this);
     ticker_->add(this);
 }
@@ -239,14 +334,28 @@ void PlayerGlow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     driftSince_.reset();
+    // Some megabytes at a large island's pixels: kept only while shown.
+    picture_ = QImage();
     if (ticker_)
         ticker_->remove(this);
 }
 
-bool PlayerGlow::step(double)
+bool PlayerGlow::shows(double, double to) const
 {
-    update();
+    return to >= due_ || differs(poseOf(drawn_), poseOf(at(to)));
+}
+
+bool PlayerGlow::step(double now)
+{
+    // The light is drawn anew once it has moved enough to show, and the next frame is asked for
+    // when it will have moved that much again: far apart where the swing turns, close together
+    // in the middle of its way.
+    if (shows(0, now)) {
+        draw(at(now));
+        pace_ = wait(now);
+        due_ = now + pace_ - early;
+    }
     return driftSince_.has_value() && !Motion::animationsOff();
 }
 
-void PlayerGlow::finish() { update(); }
+void PlayerGlow::finish() { draw(at(FrameClock::now())); }

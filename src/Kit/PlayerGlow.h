@@ -18,9 +18,11 @@
 // shown); a change of `playing` fades the strengths over 0.9 s. Takes no pointer events.
 //
 // The blurred cover and the spots are drawn once into small images and kept; a frame only
-// places, turns and fades those images on a small canvas, stretched once over the panel. The root view hosts the widget (the drift runs while it
-// is shown); paint() draws the current frame into any painter, for a root that composites its
-// layers itself.
+// places, turns and fades those images on a small canvas, stretched once over the panel. The
+// light is soft at the scale of a hundred points, so it is drawn anew only once it has moved
+// enough to show (see differs), into a picture kept at the widget's pixels that every repaint in
+// between copies. The root view hosts the widget (the drift runs while it is shown); paint()
+// draws the light as last drawn into any painter, for a root that composites its layers itself.
 class PlayerGlow final : public QWidget, private Ticker::Client {
     Q_OBJECT
 public:
@@ -71,8 +73,22 @@ public:
     };
     static Tints tints(const QList<QColor>& colors);
 
+    // The farthest an edge of a layer moves between two drawings of the light: each layer is
+    // soft over a hundred points or more, so a move of 8 changes a pixel by a few of 255 levels
+    // at the most, which does not show as a step; nor does a strength changed by 2 levels.
+    static constexpr double driftStep = 8;
+    static constexpr double strengthStep = 2.0 / 255;
+    // Whether the light in pose `to` differs visibly from `from`: a corner of the cover or the
+    // edge of a spot has moved `driftStep` points or more, or a strength has changed by
+    // `strengthStep` or more.
+    static bool differs(const Pose& from, const Pose& to);
+    // The longest the light waits between two drawings while it drifts.
+    static constexpr double longestWait = 0.25;
+
     // The pose of the drift now, 0 to 1.
     double drift() const;
+    // The pose of the drift the light is drawn at.
+    double drawnDrift() const { return drawn_.drift; }
     // How far the strengths stand towards playing now, 0 to 1.
     double playingShare() const { return playing_.value(); }
     void paint(QPainter& painter, const QRectF& rect);
@@ -83,8 +99,21 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The drift and the share of playing the light is drawn at, or is at a moment.
+    struct Moment {
+        double drift = 0;
+        double playing = 0;
+    };
+    Moment at(double time) const;
+    Pose poseOf(const Moment& moment) const { return pose(moment.drift, moment.playing, size()); }
+    // Seconds from `now`, in display frames, until the light has moved enough to show; at most
+    // longestWait.
+    double wait(double now) const;
     bool step(double now) override;
     void finish() override;
+    double pace() const override { return pace_; }
+    bool shows(double from, double to) const override;
+    void draw(const Moment& moment);
     void compose(QPainter& painter, const QSizeF& size);
     const QImage& cover();
     const QImage& spot(int which, const QColor& color);
@@ -93,9 +122,19 @@ private:
     QPainterPath clip_;
     QImage image_;
     QList<QColor> colors_;
+    // The playing share ticks with the window but repaints nothing itself: its owner is this
+    // hidden child, and the light is drawn anew as step() finds it has changed enough.
+    QWidget* motion_;
     Animated<double> playing_;
     std::optional<double> driftSince_;
     QPointer<Ticker> ticker_;
+    double pace_ = 0;
+    // When the light is next drawn even if it has not moved enough to show.
+    double due_ = 0;
+    Moment drawn_;
+    // The light as drawn, cut to the clip, at the widget's pixels; null when it is to be drawn
+    // anew.
+    QImage picture_;
     QImage frame_;
     QImage cover_;
     qint64 coverKey_ = 0;

@@ -1,5 +1,7 @@
 #include "Kit/PlayerGlow.h"
 
+#include "Motion/Ticker.h"
+
 #include "fakes/Render.h"
 #include "fakes/VirtualFrames.h"
 
@@ -18,7 +20,32 @@ QImage stripes()
     return cover;
 }
 
+// A playing glow with a cover and two colours filling a window of 700 × 300 points.
+struct Panel {
+    Panel()
+    {
+        window.resize(700, 300);
+        glow = new PlayerGlow(stripes(), {Qt::red, Qt::blue}, true, &window);
+        glow->resize(window.size());
+    }
+    QWidget window;
+    PlayerGlow* glow;
+};
+
 bool near(double a, double b) { return std::abs(a - b) < 1e-9; }
+
+// The most any channel of a pixel differs between two pictures of one size.
+int largestGap(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            for (const int shift : {0, 8, 16, 24})
+                largest = std::max(largest, std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)));
+        }
+    return largest;
+}
 
 }
 
@@ -104,10 +131,9 @@ private Q_SLOTS:
     void driftRunsWhileShown()
     {
         VirtualFrames frames;
-        QWidget window;
-        window.resize(700, 300);
-        auto* glow = new PlayerGlow(stripes(), {Qt::red, Qt::blue}, true, &window);
-        glow->resize(700, 300);
+        Panel panel;
+        QWidget& window = panel.window;
+        PlayerGlow* glow = panel.glow;
         QCOMPARE(glow->drift(), 0.0);
         window.show();
         QCOMPARE(glow->drift(), 0.0);
@@ -121,7 +147,8 @@ private Q_SLOTS:
         QCOMPARE(frames.runningCount(), 1);
         glow->hide();
         QCOMPARE(glow->drift(), 0.0);
-        frames.advance(0.1);
+        // The frame already asked for ends the timer.
+        frames.advance(PlayerGlow::longestWait);
         QCOMPARE(frames.runningCount(), 0);
         glow->show();
         QCOMPARE(glow->drift(), 0.0);
@@ -144,6 +171,114 @@ private Q_SLOTS:
         frames.advance(PlayerGlow::playingDuration / 2 + 0.02);
         QCOMPARE(glow->playingShare(), 0.0);
         QVERIFY(glow->drift() > midDrift);
+    }
+
+    // A change shows once an edge of a layer has moved 8 points or a strength has changed by 2
+    // levels of 255.
+    void differs_data()
+    {
+        QTest::addColumn<QPointF>("spotMove");
+        QTest::addColumn<double>("spotGrowth");
+        QTest::addColumn<double>("turn");
+        QTest::addColumn<double>("strength");
+        QTest::addColumn<bool>("shows");
+        QTest::newRow("nothing") << QPointF() << 0.0 << 0.0 << 0.0 << false;
+        QTest::newRow("a spot short of a step") << QPointF(5.6, 5.6) << 0.0 << 0.0 << 0.0 << false;
+        QTest::newRow("a spot a step") << QPointF(0, -8) << 0.0 << 0.0 << 0.0 << true;
+        QTest::newRow("a spot's edge grows short of a step") << QPointF() << 15.0 << 0.0 << 0.0 << false;
+        QTest::newRow("a spot's edge grows a step") << QPointF() << 16.0 << 0.0 << 0.0 << true;
+        // The cover's corners lie some 660 points from the middle of a 700-point panel.
+        QTest::newRow("the cover turns a tenth of a degree") << QPointF() << 0.0 << 0.1 << 0.0 << false;
+        QTest::newRow("the cover turns a degree") << QPointF() << 0.0 << 1.0 << 0.0 << true;
+        QTest::newRow("a strength short of 2 levels") << QPointF() << 0.0 << 0.0 << 1.9 / 255 << false;
+        QTest::newRow("a strength 2 levels") << QPointF() << 0.0 << 0.0 << 2.01 / 255 << true;
+    }
+    void differs()
+    {
+        QFETCH(QPointF, spotMove);
+        QFETCH(double, spotGrowth);
+        QFETCH(double, turn);
+        QFETCH(double, strength);
+        QFETCH(bool, shows);
+        const PlayerGlow::Pose from = PlayerGlow::pose(0.5, 1, QSizeF(700, 300));
+        PlayerGlow::Pose to = from;
+        to.spotOneOffset += spotMove;
+        to.spotTwoDiameter += spotGrowth;
+        to.coverAngle += turn;
+        to.spotTwoOpacity -= strength;
+        QCOMPARE(PlayerGlow::differs(from, to), shows);
+        QCOMPARE(PlayerGlow::differs(to, from), shows);
+    }
+
+    // Over a swing the light is drawn anew only as it moves a step, far fewer times than the
+    // display's frames, never jumping more than a step and a frame's move, and it reaches the
+    // end of its way; where the swing turns, the window waits several frames between two.
+    void drawsOnlyTheStepsThatShow()
+    {
+        VirtualFrames frames;
+        Panel panel;
+        QWidget& window = panel.window;
+        PlayerGlow* glow = panel.glow;
+        window.show();
+        QVERIFY(Ticker::of(glow).interval() > 2.5 / 60);
+        const QSizeF size(700, 300);
+        PlayerGlow::Pose drawn = PlayerGlow::pose(glow->drawnDrift(), 1, size);
+        int drawings = 0;
+        const int displayFrames = int(PlayerGlow::driftDuration * 60);
+        for (int frame = 0; frame < displayFrames; ++frame) {
+            frames.advance(1.0 / 60);
+            const PlayerGlow::Pose now = PlayerGlow::pose(glow->drawnDrift(), 1, size);
+            if (now.spotOneOffset == drawn.spotOneOffset)
+                continue;
+            ++drawings;
+            // The fastest layer moves some 3 points a frame in the middle of the swing.
+            const double moved = QLineF(drawn.spotOneOffset, now.spotOneOffset).length();
+            QVERIFY2(moved < 2 * PlayerGlow::driftStep, qPrintable(QString::number(moved)));
+            drawn = now;
+        }
+        QVERIFY2(drawings > 30 && drawings < displayFrames / 3, qPrintable(QString::number(drawings)));
+        frames.advance(PlayerGlow::longestWait);
+        QVERIFY2(glow->drawnDrift() > 0.99, qPrintable(QString::number(glow->drawnDrift())));
+    }
+
+    // A repaint of a small part copies that part of the light as a whole repaint draws it, cut
+    // smoothly to the outline as a clip to it would.
+    void partsMatchTheWhole()
+    {
+        Motion::setAnimationsOff(true);
+        QWidget window;
+        window.resize(300, 120);
+        auto* glow = new PlayerGlow(stripes(), {QColor(240, 60, 40), QColor(50, 80, 240)}, true, &window);
+        glow->resize(300, 120);
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(0, 0, 300, 120), 30, 30);
+        glow->setClip(outline);
+        window.show();
+        const auto render = [&](const QRegion& region) {
+            QImage image(600, 240, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(2);
+            image.fill(Qt::transparent);
+            glow->render(&image, QPoint(), region);
+            return image;
+        };
+        const QImage whole = render(QRegion(glow->rect()));
+        const QRect part(40, 30, 50, 20);
+        // Rendered from the part's top left.
+        const QImage piece = render(QRegion(part));
+        QCOMPARE(piece.copy(QRect(QPoint(), part.size() * 2)), whole.copy(QRect(part.topLeft() * 2, part.size() * 2)));
+
+        QImage clipped(600, 240, QImage::Format_ARGB32_Premultiplied);
+        clipped.setDevicePixelRatio(2);
+        clipped.fill(Qt::transparent);
+        {
+            QPainter painter(&clipped);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setClipPath(outline);
+            glow->paint(painter, glow->rect());
+        }
+        QVERIFY2(largestGap(whole, clipped) <= 2, qPrintable(QString::number(largestGap(whole, clipped))));
+        QCOMPARE(qAlpha(whole.pixel(1, 1)), 0);
+        QVERIFY(qAlpha(whole.pixel(300, 120)) > 0);
     }
 
     // Pictures for a person to look at: with a cover and its colours, playing and paused, and

@@ -1,7 +1,10 @@
 #include "Motion/Motion.h"
 #include "Sections/Music/SeekBar.h"
+#include "fakes/VirtualFrames.h"
 #include "fakes/VirtualTime.h"
 
+#include <QPaintEvent>
+#include <QScreen>
 #include <QtTest>
 
 #include <cmath>
@@ -23,6 +26,17 @@ Media::Track track(bool playing, double elapsed, double duration, double rate, c
     t.timestamp = read;
     return t;
 }
+
+// What a widget it watches is asked to repaint, each time apart.
+struct Repaints : QObject {
+    QList<QRegion> regions;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions << static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
 
 QPoint onBar(const SeekBar& bar, double share)
 {
@@ -139,6 +153,46 @@ private Q_SLOTS:
         QCOMPARE(bar.shown(), 50.0);
         // Paused, the row wakes once an hour and costs nothing in between.
         QCOMPARE(time.pendingCount(), 1);
+    }
+
+    // While a track plays only what moves is repainted: the elapsed time as it changes, and the
+    // knob and the fill's end each time they have moved a pixel, not every display frame; never
+    // the track's length. What shows is what a whole repaint draws.
+    void playingRepaintsOnlyWhatMoves()
+    {
+        Motion::setAnimationsOff(false);
+        VirtualTime time;
+        VirtualFrames frames;
+        // On the island's black, which a repaint of a part draws again under it.
+        QWidget island;
+        island.setStyleSheet(QStringLiteral("background: black"));
+        island.resize(400, 14);
+        auto* bar = new SeekBar(track(true, 30, 240, 1, time.current()), {}, &island);
+        bar->resize(400, 14);
+        island.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&island));
+        const auto play = [&](double seconds) {
+            for (int frame = 0; frame < seconds * 60; ++frame) {
+                time.advance(1.0 / 60);
+                frames.advance(1.0 / 60);
+                QCoreApplication::sendPostedEvents();
+            }
+        };
+        // The pointer may come in as the window shows, and the knob grows.
+        play(0.5);
+        Repaints repaints;
+        bar->installEventFilter(&repaints);
+        const QRect length(int(bar->barRect().right()) + 1, 0, bar->width(), bar->height());
+        play(5);
+        // Five seconds move the fill about 7 pixels and the elapsed time 5 times.
+        QVERIFY2(repaints.regions.size() <= 14, qPrintable(QString::number(repaints.regions.size())));
+        for (const QRegion& region : std::as_const(repaints.regions)) {
+            QVERIFY(!region.intersects(length));
+            QVERIFY2(region.boundingRect().width() < 40, qPrintable(QString::number(region.boundingRect().width())));
+        }
+        const auto pixels = [](const QPixmap& picture) { return picture.toImage().convertToFormat(QImage::Format_RGB32); };
+        QCOMPARE(pixels(island.screen()->grabWindow(island.winId())), pixels(island.grab()));
+        Motion::setAnimationsOff(true);
     }
 
     // Pressing and dragging previews; only the release seeks, once.

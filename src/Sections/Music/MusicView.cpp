@@ -21,6 +21,7 @@
 #include "Sections/Music/SoundButton.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -68,13 +69,21 @@ public:
     QRectF coverBox;
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
+        // What lies over the block repaints it many times a second (the level bars, the elapsed
+        // time, the player's light): only what that reaches is drawn again.
+        const QRegion& region = event->region();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath cover;
-        cover.addRoundedRect(coverBox, coverRadius, coverRadius);
-        shadow_.paint(painter, cover, QColor::fromRgbF(0, 0, 0, 0.3f), 8, QPointF(0, 6));
+        const double reach = Shadow::reach(shadowBlur);
+        if (region.intersects(coverBox.adjusted(-reach, -reach, reach, reach).translated(shadowOffset).toAlignedRect())) {
+            QPainterPath cover;
+            cover.addRoundedRect(coverBox, coverRadius, coverRadius);
+            shadow_.paint(painter, cover, QColor::fromRgbF(0, 0, 0, 0.3f), shadowBlur, shadowOffset);
+        }
+        if (!region.intersects(subtitleBox.toAlignedRect().adjusted(-1, -1, 1, 1)))
+            return;
         painter.setFont(Font::inter(13, QFont::Medium));
         painter.setPen(QColor::fromRgbF(1, 1, 1, 0.6f));
         const QString line = painter.fontMetrics().elidedText(subtitle, Qt::ElideRight, int(subtitleBox.width()));
@@ -82,6 +91,8 @@ protected:
     }
 
 private:
+    static constexpr double shadowBlur = 8;
+    static constexpr QPointF shadowOffset{0, 6};
     Shadow shadow_;
 };
 

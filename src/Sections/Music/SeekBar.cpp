@@ -42,10 +42,12 @@ void drawTabular(QPainter& painter, const QString& text, double x, const QRectF&
 } // namespace
 
 SeekBar::SeekBar(const Media::Track& track, std::function<void(double)> seek, QWidget* parent)
-    : QWidget(parent), track_(track), seek_(std::move(seek))
+    : QWidget(parent), track_(track), seek_(std::move(seek)), motion_(new QWidget(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
+    motion_->hide();
+    fill_.onChange([this] { showFill(); });
     refresh();
 }
 
@@ -98,6 +100,7 @@ void SeekBar::setTrack(const Media::Track& track)
     const bool wasPlaying = track_.playing;
     track_ = track;
     refresh();
+    update();
     if (wasPlaying != track_.playing && isVisible())
         schedule();
 }
@@ -123,14 +126,47 @@ QRectF SeekBar::barRect() const
 
 void SeekBar::refresh()
 {
+    const QString was = format(shown_);
     shown_ = position(track_, Clock::now(), drag_);
     const double share = fraction(shown_, track_.duration);
-    // While dragging the bar follows the pointer; otherwise it glides over one refresh period.
-    if (drag_ || !isVisible())
+    // While dragging the bar follows the pointer; otherwise it glides over one refresh period,
+    // stepping no more often than it moves a device pixel.
+    if (drag_ || !isVisible()) {
         fill_.snap(share);
-    else
+    } else {
+        const double pixels = std::abs(share - fill_.value()) * barRect().width() * devicePixelRatioF();
+        fill_.setPace(pixels > 1 ? refreshPlaying / pixels : refreshPlaying);
         fill_.set(share, Curve::linear(refreshPlaying));
-    update();
+    }
+    const QString now = format(shown_);
+    if (now == was)
+        return;
+    // A label of another width moves the bar.
+    if (labelWidth(now) != labelWidth(was))
+        update();
+    else
+        update(QRectF(0, 0, labelWidth(now) + 1, height()).toAlignedRect());
+}
+
+QRectF SeekBar::knobArea(double share) const
+{
+    const QRectF bar = barRect();
+    const double reach = knobSide / 2 * activeScale + 2 * 0.7 + 1;
+    const double centre = bar.left() + knobOffset(std::clamp(share, 0.0, 1.0), bar.width()) + knobSide / 2;
+    return {centre - reach, 0, 2 * reach, double(height())};
+}
+
+void SeekBar::showFill()
+{
+    const double share = std::clamp(fill_.value(), 0.0, 1.0);
+    // While the track plays each glide ends where the next begins: the fill is drawn exactly
+    // once it stands still, and until then as it moves whole pixels.
+    if ((fill_.moving() || (track_.playing && !drag_))
+        && std::abs(share - drawnFill_) * barRect().width() * devicePixelRatioF() < 1)
+        return;
+    // The fill's end lies under the knob, and between the two knobs where it jumped further.
+    update((knobArea(drawnFill_) | knobArea(share)).toAlignedRect());
+    drawnFill_ = share;
 }
 
 void SeekBar::schedule()
@@ -227,7 +263,7 @@ void SeekBar::paintEvent(QPaintEvent*)
     const QRectF bar = barRect();
     const double w = bar.width();
     const double middle = bar.center().y();
-    const double share = std::clamp(fill_.value(), 0.0, 1.0);
+    const double share = drawnFill_;
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.2f));
     painter.drawRoundedRect(QRectF(bar.left(), middle - 2, w, 4), 2, 2);

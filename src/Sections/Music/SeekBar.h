@@ -61,6 +61,11 @@ protected:
 
 private:
     void refresh();
+    // Repaints where the fill ends and the knob lies, as last drawn and now, once the fill's end
+    // has moved a device pixel or stands still: the labels and the rest of the bar stand.
+    void showFill();
+    // The knob at `share` with its shadow, across the row.
+    QRectF knobArea(double share) const;
     void schedule();
     void setHover(bool hover);
     void dragTo(double x);
@@ -71,7 +76,11 @@ private:
     std::optional<double> drag_;
     bool hover_ = false;
     double shown_ = 0;
-    Animated<double> fill_{this, 0.0};
+    // The fill glides between refreshes a pixel at a time; its owner is this hidden child, so
+    // that its frames repaint only what showFill() finds has moved.
+    QWidget* motion_;
+    Animated<double> fill_{motion_, 0.0};
+    double drawnFill_ = 0;
     Animated<double> knob_{this, 1.0};
     Scheduler::Handle tick_;
 };
