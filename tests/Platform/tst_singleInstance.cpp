@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -139,6 +140,36 @@ private Q_SLOTS:
         for (const int socket : silent)
             ::close(socket);
         QCOMPARE(openDescriptors(), before);
+    }
+
+    // Out of descriptors, the listener rests for half a second instead of waking the program again
+    // at once for the caller it cannot take; then it takes it.
+    void listenerRestsWhenOutOfDescriptors()
+    {
+        VirtualTime time;
+        QTemporaryDir dir;
+        SingleInstance first(dir.filePath("q"));
+        QCOMPARE(first.claim(), SingleInstance::Claim::first);
+        QSignalSpy reopened(&first, &SingleInstance::reopenRequested);
+        const int client = silentClient(dir.filePath("q/reopen"));
+        QVERIFY(client >= 0);
+        QCOMPARE(::send(client, "reopen\n", 7, MSG_NOSIGNAL), 7);
+        rlimit before{};
+        ::getrlimit(RLIMIT_NOFILE, &before);
+        // Every descriptor below the lowest free one is taken: none is left.
+        const int lowestFree = ::dup(client);
+        ::close(lowestFree);
+        rlimit none = before;
+        none.rlim_cur = rlim_t(lowestFree);
+        ::setrlimit(RLIMIT_NOFILE, &none);
+        QCoreApplication::processEvents();
+        ::setrlimit(RLIMIT_NOFILE, &before);
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(reopened.count(), 0);
+        time.advance(0.5);
+        QTRY_COMPARE(reopened.count(), 1);
+        ::close(client);
     }
 
     void leftoverSocketIsTakenOver()
