@@ -32,12 +32,16 @@ private:
     uint received_ = 0;
 };
 
+// The reader the notifications module exports, linked in here: loading the module would need
+// symbols of the program that this probe does not have, and would read nothing.
+extern "C" NotificationDatabase::Read quillmereReadNotifications(const QStringList& paths, qint64 after);
+
 namespace {
 
 QStringList storedTitles(const QString& database)
 {
     QStringList titles;
-    const auto read = NotificationDatabase::read({database}, 0);
+    const auto read = quillmereReadNotifications({database}, 0);
     for (const auto& record : read.records.value_or(QList<NotificationDatabase::Record>())) {
         const QVariant list = BinaryPropertyList::parse(record.data).value_or(QVariant());
         titles.append(list.toMap().value("req").toMap().value("titl").toString());
