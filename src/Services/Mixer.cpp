@@ -299,10 +299,13 @@ void Mixer::settled(const QString& id, int token, bool written)
     settling_.remove(id);
     if (taps_.count(id))
         return;
-    if (written)
+    if (written) {
         record_.forget(id);
-    else
+        leftovers_.remove(id);
+        leftoverGroups_.remove(id);
+    } else {
         unsettled(id, groups);
+    }
 }
 
 // A restore the server did not confirm stays on record for the next start, and is written again
@@ -380,7 +383,7 @@ void Mixer::settle()
             const ChannelVolumes original = AppTap::fitted(settling->original, stream.volume.size());
             if (stream.volume == SoundServer::scaled(original, settling->gain))
                 server_.setStreamVolume(stream.index, original);
-        } else if (leftovers_.contains(id)) {
+        } else if (leftovers_.contains(id) && record_.entries().contains(id)) {
             const ChannelVolumes volume = AppTap::fitted(record_.entries().value(id), stream.volume.size());
             leftover.streams.append({stream.index, volume});
             if (!stream.group.isEmpty())
