@@ -296,16 +296,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<bool>("widget");
-        QTest::newRow("en") << "en" << false;
-        QTest::newRow("ru") << "ru" << false;
-        QTest::newRow("widget en") << "en" << true;
+        QTest::addColumn<bool>("muted");
+        QTest::newRow("en") << "en" << false << false;
+        QTest::newRow("ru") << "ru" << false << false;
+        QTest::newRow("widget en") << "en" << true << false;
+        QTest::newRow("muted en") << "en" << false << true;
     }
     void pictures()
     {
         QFETCH(QString, language);
         QFETCH(bool, widget);
+        QFETCH(bool, muted);
         setAppLanguage(language);
         Rig r;
+        r.server.sinkList[0].mute = muted;
+        r.server.changeSinks(r.server.sinkList);
         r.mixer.refresh();
         r.mixer.setLevel(0.55, r.mixer.apps().value(1));
         SoundPanel panel(widget, r.state, r.output, r.mixer);
@@ -315,7 +320,7 @@ private Q_SLOTS:
         QPalette black = panel.palette();
         black.setColor(QPalette::Window, Qt::black);
         panel.setPalette(black);
-        const QString name = QString("sound-panel-%1%2").arg(widget ? "widget-" : "", language);
+        const QString name = QString("sound-panel-%1%2%3").arg(widget ? "widget-" : "", muted ? "muted-" : "", language);
         QVERIFY(!Render::savePng(Render::toImage(panel), name).isEmpty());
         panel.toggleOutputs();
         Ticker::finishAll();
