@@ -112,6 +112,7 @@ private Q_SLOTS:
         StderrCatch caught;
         QList<std::optional<Locator::Position>> answers;
         find([&](std::optional<Locator::Position> position) { answers << position; });
+        QTRY_COMPARE(answers.size(), 1);
         find([&](std::optional<Locator::Position> position) { answers << position; });
         QTRY_COMPARE(answers.size(), 2);
         QCOMPARE(answers, (QList<std::optional<Locator::Position>>{std::nullopt, std::nullopt}));
