@@ -2,6 +2,7 @@
 //   fake_player title MEGABYTES   a track whose title is MEGABYTES long
 //   fake_player headers           a track whose cover comes from a server that sends header
 //                                 lines for ever
+//   fake_player plain             a track as any player plays it
 // Prints "ready" once the player is on the bus.
 #include "fakes/FakeCoverServer.h"
 #include "fakes/FakeMprisPlayer.h"
@@ -17,17 +18,18 @@ int main(int argc, char** argv)
     const QStringList arguments = app.arguments();
     const QString mode = arguments.value(1);
     const int megabytes = arguments.value(2).toInt();
-    if (!(mode == QLatin1String("title") && megabytes > 0) && mode != QLatin1String("headers")) {
-        std::fputs("usage: fake_player title MEGABYTES | fake_player headers\n", stderr);
+    if (!(mode == QLatin1String("title") && megabytes > 0) && mode != QLatin1String("headers")
+        && mode != QLatin1String("plain")) {
+        std::fputs("usage: fake_player title MEGABYTES | fake_player headers | fake_player plain\n", stderr);
         return 2;
     }
     std::unique_ptr<FakeCoverServer> server;
-    QString title = QStringLiteral("Endless headers");
+    QString title = mode == QLatin1String("plain") ? QStringLiteral("Plain") : QStringLiteral("Endless headers");
     QString cover;
     if (mode == QLatin1String("headers")) {
         server = std::make_unique<FakeCoverServer>(std::nullopt, std::nullopt, FakeCoverServer::Endless::headers);
         cover = server->url();
-    } else {
+    } else if (mode == QLatin1String("title")) {
         title = QString(megabytes * 1024 * 1024, QLatin1Char('t'));
     }
     FakeMprisPlayer player(QStringLiteral("benchplayer"));
