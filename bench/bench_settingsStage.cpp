@@ -2,9 +2,9 @@
 // miniature (appearance), at device pixel ratio 2, drawn whole as each picture of the wallpaper's
 // drift is, and the wake-ups left once the settings window has been shown and closed again.
 #include "Motion/Motion.h"
-#include "Settings/SettingsRoot.h"
-#include "Settings/SettingsStage.h"
-#include "Settings/SettingsWindow.h"
+#include "Settings/Stage/SettingsStage.h"
+#include "Settings/Window/SettingsRoot.h"
+#include "Settings/Window/SettingsWindow.h"
 #include "fakes/VirtualFrames.h"
 
 #include <QAbstractEventDispatcher>

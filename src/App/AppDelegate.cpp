@@ -30,8 +30,8 @@
 #include "Services/Shelf.h"
 #include "Services/Shell.h"
 #include "Services/Tasks.h"
-#include "Settings/PageActions.h"
-#include "Settings/SettingsWindow.h"
+#include "Settings/Pages/PageActions.h"
+#include "Settings/Window/SettingsWindow.h"
 
 #include <QCoreApplication>
 

@@ -2,7 +2,7 @@
 
 #include "Kit/Symbols.h"
 #include "Model/AppLanguage.h"
-#include "Settings/SettingsWindow.h"
+#include "Settings/Window/SettingsWindow.h"
 
 #include <QApplication>
 #include <QImage>

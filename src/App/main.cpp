@@ -5,7 +5,7 @@
 #include "Platform/DisplayReach.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/UnixSignals.h"
-#include "Settings/SettingsWindow.h"
+#include "Settings/Window/SettingsWindow.h"
 
 #include <QApplication>
 #include <QThreadPool>

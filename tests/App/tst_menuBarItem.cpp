@@ -1,5 +1,5 @@
 #include "App/MenuBarItem.h"
-#include "Settings/SettingsWindow.h"
+#include "Settings/Window/SettingsWindow.h"
 #include "fakes/Render.h"
 
 #include <QAction>

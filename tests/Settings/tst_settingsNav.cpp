@@ -1,5 +1,5 @@
 #include "Model/AppLanguage.h"
-#include "Settings/SettingsNav.h"
+#include "Settings/Window/SettingsNav.h"
 #include "fakes/VirtualTime.h"
 
 #include <QSignalSpy>

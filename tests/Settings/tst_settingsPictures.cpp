@@ -1,8 +1,8 @@
 #include "Model/Config.h"
 #include "Motion/Motion.h"
-#include "Settings/Ink.h"
-#include "Settings/SettingsRoot.h"
-#include "Settings/SettingsStage.h"
+#include "Settings/Stage/SettingsStage.h"
+#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsRoot.h"
 #include "fakes/Render.h"
 #include "fakes/VirtualTime.h"
 

@@ -1,4 +1,4 @@
-#include "Settings/SettingsWindow.h"
+#include "Settings/Window/SettingsWindow.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "Model/Config.h"
 #include "Motion/Motion.h"
-#include "Settings/NoticeDemo.h"
-#include "Settings/StageTransition.h"
+#include "Settings/Stage/NoticeDemo.h"
+#include "Settings/Stage/StageTransition.h"
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualFrames.h"
 

@@ -1,0 +1,41 @@
+#include "Settings/Controls/PageTitle.h"
+
+#include "Settings/Controls/BetaBadge.h"
+#include "Settings/Controls/SystemFont.h"
+#include "Settings/Window/Ink.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+PageTitle::PageTitle(SettingsPage page, QWidget* parent) : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 0, 4, 0);
+    column->setSpacing(5);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(8);
+    title_ = new QLabel(this);
+    title_->setTextFormat(Qt::PlainText);
+    title_->setText(SettingsPages::title(page));
+    QFont font = SystemFont::of(24, QFont::Bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
+    title_->setFont(font);
+    QPalette palette = title_->palette();
+    palette.setColor(QPalette::WindowText, Ink::primary());
+    title_->setPalette(palette);
+    line->addWidget(title_);
+    if (page == SettingsPage::notifications)
+        line->addWidget(new BetaBadge(false, this), 0, Qt::AlignVCenter);
+    line->addStretch(1);
+    column->addLayout(line);
+
+    subtitle_ = new QLabel(this);
+    subtitle_->setTextFormat(Qt::PlainText);
+    subtitle_->setText(SettingsPages::subtitle(page));
+    subtitle_->setWordWrap(true);
+    subtitle_->setFont(SystemFont::of(12.5));
+    palette.setColor(QPalette::WindowText, Ink::secondary());
+    subtitle_->setPalette(palette);
+    column->addWidget(subtitle_);
+}
