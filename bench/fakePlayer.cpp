@@ -32,6 +32,9 @@ int main(int argc, char** argv)
     } else if (mode == QLatin1String("title")) {
         title = QString(megabytes * 1024 * 1024, QLatin1Char('t'));
     }
+    // Any mode's cover can be named instead: FAKE_PLAYER_COVER holds its address.
+    if (qEnvironmentVariableIsSet("FAKE_PLAYER_COVER"))
+        cover = qEnvironmentVariable("FAKE_PLAYER_COVER");
     FakeMprisPlayer player(QStringLiteral("benchplayer"));
     if (!player.isRegistered() || (server && !server->isListening()))
         return 1;

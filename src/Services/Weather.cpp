@@ -58,7 +58,14 @@ std::optional<double> firstNumber(const QJsonObject& daily, const char* key)
 
 Weather& Weather::shared()
 {
-    static auto* weather = new Weather(Config::shared());
+    static auto* weather = [] {
+        auto* made = new Weather(Config::shared());
+        // Both endpoints at another server (scheme, host and port), as bench/island-freeze sets.
+        const QUrl host(qEnvironmentVariable("QUILLMERE_WEATHER_HOST"));
+        if (host.isValid() && !host.isEmpty())
+            made->setHosts(host, host);
+        return made;
+    }();
     return *weather;
 }
 
