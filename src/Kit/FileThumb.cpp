@@ -4,6 +4,7 @@
 #include "Kit/Thumbnails.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,7 +18,14 @@ QIcon typeIcon(const QUrl& url)
     // By name only: the main thread never opens the file (it may be a pipe or on a slow disk).
     const QMimeType type = QMimeDatabase().mimeTypeForFile(url.isLocalFile() ? url.toLocalFile() : url.path(),
         QMimeDatabase::MatchExtension);
-    return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+    // One theme search per type: each looks through the theme's folders on the disk, which for
+    // a thousand files took the main thread a tenth of a second. Kept to the end, past the
+    // application the icons need.
+    static auto* icons = new QHash<QString, QIcon>;
+    const auto known = icons->constFind(type.name());
+    if (known != icons->cend())
+        return *known;
+    return icons->insert(type.name(), QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()))).value();
 }
 
 } // namespace

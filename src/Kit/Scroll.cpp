@@ -7,6 +7,9 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // A scroll view that only scrolls sideways takes an ordinary mouse wheel's turns as
@@ -73,6 +76,15 @@ QRect Scroll::inSight() const
     if (!content_)
         return {};
     return QRect(content_->mapFrom(this, QPoint(0, 0)), size()) & content_->rect();
+}
+
+std::pair<qsizetype, qsizetype> Scroll::within(qsizetype count, double start, double pitch, double from, double to)
+{
+    if (count <= 0 || pitch <= 0 || to < from)
+        return {0, 0};
+    const auto first = qsizetype(std::floor((from - start) / pitch));
+    const auto end = qsizetype(std::floor((to - start) / pitch)) + 1;
+    return {std::clamp<qsizetype>(first, 0, count), std::clamp<qsizetype>(end, 0, count)};
 }
 
 void Scroll::layOut()

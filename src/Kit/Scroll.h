@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <utility>
+
 class QScrollArea;
 
 // A scrolling container along `axis` with its scroll bars hidden. The content takes its ideal
@@ -22,6 +24,10 @@ public:
 
     // The part of the content in sight, in the content's coordinates.
     QRect inSight() const;
+
+    // The first and one past the last of `count` items laid `pitch` apart from `start` that
+    // reach into `from` to `to`, along the scroll axis.
+    static std::pair<qsizetype, qsizetype> within(qsizetype count, double start, double pitch, double from, double to);
 
     // The content's size for its ideal size `ideal` in a container of `box`.
     static QSize contentSize(Qt::Orientations axis, QSize ideal, QSize box);

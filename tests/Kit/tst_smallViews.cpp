@@ -369,6 +369,30 @@ private Q_SLOTS:
         QCOMPARE(Scroll::contentSize(Qt::Orientations(axis), QSize(320, 500), QSize(200, 100)), expected);
     }
 
+    // Items 10 apart from 5: which reach into a span.
+    void scrollWithin_data()
+    {
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("end");
+        QTest::newRow("the start") << 0.0 << 24.0 << 0 << 2;
+        QTest::newRow("the middle, edges inside items") << 37.0 << 61.0 << 3 << 6;
+        QTest::newRow("an item's very start") << 45.0 << 45.0 << 4 << 5;
+        QTest::newRow("before all") << -100.0 << -1.0 << 0 << 0;
+        QTest::newRow("past the end") << 200.0 << 300.0 << 12 << 12;
+        QTest::newRow("over the end") << 100.0 << 300.0 << 9 << 12;
+        QTest::newRow("empty span") << 50.0 << 40.0 << 0 << 0;
+    }
+    void scrollWithin()
+    {
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(int, first);
+        QFETCH(int, end);
+        QCOMPARE(Scroll::within(12, 5, 10, from, to), (std::pair<qsizetype, qsizetype>(first, end)));
+    }
+
     // Outside the demo mode the content scrolls, with no scroll bars, and a horizontal row
     // takes an ordinary wheel's turns sideways.
     void scrollScrolls()

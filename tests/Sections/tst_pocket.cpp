@@ -313,7 +313,8 @@ private Q_SLOTS:
         QVERIFY(view.findChildren<TransitionLayer*>().isEmpty());
     }
 
-    // A full pocket plays only the tiles in sight in and out; the others come and go at once.
+    // A full pocket makes tiles only near sight and plays only those in sight in and out; the
+    // others come and go at once.
     void onlyTilesInSightComeAndGo()
     {
         PocketRig rig;
@@ -337,6 +338,7 @@ private Q_SLOTS:
                 seen.append(tile);
         const auto layers = [&] { return row->findChildren<TransitionLayer*>(QString(), Qt::FindDirectChildrenOnly); };
         QVERIFY(seen.size() >= 2 && seen.size() < 8);
+        QVERIFY(view.tiles().size() < 3 * seen.size());
         QCOMPARE(layers().size(), seen.size());
         for (PocketTile* tile : view.tiles())
             QCOMPARE(tile->isVisibleTo(&view), !seen.contains(tile));

@@ -238,8 +238,8 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(a.toLocalFile()));
     }
 
-    // A long tray plays only the tiles in sight in and out, wherever the strip is scrolled; the
-    // others come and go at once.
+    // A long tray makes tiles only near sight and plays only those in sight in and out, wherever
+    // the strip is scrolled; the others come and go at once.
     void onlyTilesInSightComeAndGo()
     {
         TrayRig rig;
@@ -274,6 +274,8 @@ private Q_SLOTS:
         const auto layers = [&] { return row->findChildren<TransitionLayer*>(QString(), Qt::FindDirectChildrenOnly); };
         QList<FileTile*> seen = inSight();
         QVERIFY(seen.size() >= 3 && seen.size() < 12);
+        // Tiles are made for the files near sight only.
+        QVERIFY(view.tiles().size() < 3 * seen.size());
         QCOMPARE(seen.first()->url(), first);
         QCOMPARE(layers().size(), seen.size() - 1);
         for (FileTile* tile : view.tiles())

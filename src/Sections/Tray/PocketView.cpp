@@ -17,6 +17,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 
 namespace {
 
@@ -45,6 +48,12 @@ PocketView::PocketView(Shelf& shelf, QWidget* parent)
     setFixedSize(260, 176);
     row_->setAttribute(Qt::WA_TranslucentBackground);
     strip_ = new Scroll(Qt::Horizontal, row_, this);
+    if (QScrollArea* area = strip_->area()) {
+        connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+            for (PocketTile* tile : placeTiles())
+                tile->show();
+        });
+    }
     fade_.onChange([this] {
         if (fading_)
             fading_->setWindowOpacity(std::clamp(fade_.value(), 0.0, 1.0));
@@ -79,43 +88,61 @@ void PocketView::syncTiles()
     // just follows the tray, and so do tiles scrolled away, however many.
     const bool animate = isVisible();
     const QRect sight = strip_->inSight();
-    QHash<QUrl, PocketTile*> held;
-    for (PocketTile* tile : std::as_const(tiles_))
-        held.insert(tile->url(), tile);
-    QList<PocketTile*> next;
-    QList<PocketTile*> added;
-    next.reserve(shelf_.items().size());
-    for (const QUrl& url : shelf_.items()) {
-        if (PocketTile* found = held.take(url)) {
-            next.append(found);
+    const QSet<QUrl> held(shelf_.items().cbegin(), shelf_.items().cend());
+    QList<PocketTile*> kept;
+    for (PocketTile* tile : std::as_const(tiles_)) {
+        if (held.contains(tile->url())) {
+            kept.append(tile);
+        } else if (animate && tile->geometry().intersects(sight)) {
+            TransitionLayer::dismiss(tile, tileTransition().removal);
         } else {
-            auto* tile = new PocketTile(url, row_);
-            next.append(tile);
-            added.append(tile);
+            tile->hide();
+            tile->deleteLater();
         }
     }
-    for (PocketTile* gone : std::as_const(held)) {
-        if (animate && gone->geometry().intersects(sight)) {
-            TransitionLayer::dismiss(gone, tileTransition().removal);
-        } else {
-            gone->hide();
-            gone->deleteLater();
-        }
-    }
-    tiles_ = next;
-    const double rowHeight = height() - 2 * padding - header - 8;
-    const int width = tiles_.isEmpty() ? 0 : int(4 + tiles_.size() * PocketTile::tileWidth + (tiles_.size() - 1) * 9);
-    row_->setMinimumSize(width, int(rowHeight));
-    row_->resize(std::max(width, row_->width()), int(rowHeight));
-    for (int i = 0; i < tiles_.size(); ++i)
-        tiles_[i]->move(int(2 + i * (PocketTile::tileWidth + 9)), int((rowHeight - tiles_[i]->height()) / 2));
+    tiles_ = kept;
+    const QList<PocketTile*> added = placeTiles();
     const QRect placed = strip_->inSight();
-    for (PocketTile* tile : std::as_const(added)) {
+    for (PocketTile* tile : added) {
         if (animate && tile->geometry().intersects(placed))
             tileTransition().insert(tile);
         else
             tile->show();
     }
+}
+
+QList<PocketTile*> PocketView::placeTiles()
+{
+    const QList<QUrl>& items = shelf_.items();
+    const double rowHeight = height() - 2 * padding - header - 8;
+    const int width = items.isEmpty() ? 0 : int(4 + items.size() * PocketTile::tileWidth + (items.size() - 1) * 9);
+    row_->setMinimumSize(width, int(rowHeight));
+    row_->resize(std::max(width, row_->width()), int(rowHeight));
+    const double pitch = PocketTile::tileWidth + 9;
+    // Tiles are made only for the files within the strip's width of what is in sight.
+    const QRect sight = strip_->inSight();
+    const auto [first, end] = Scroll::within(items.size(), 2, pitch, sight.left() - strip_->width(),
+        sight.right() + strip_->width());
+    QHash<QUrl, PocketTile*> made;
+    for (PocketTile* tile : std::as_const(tiles_))
+        made.insert(tile->url(), tile);
+    QList<PocketTile*> near;
+    QList<PocketTile*> added;
+    for (qsizetype i = first; i < end; ++i) {
+        PocketTile* tile = made.take(items[i]);
+        if (!tile) {
+            tile = new PocketTile(items[i], row_);
+            added.append(tile);
+        }
+        tile->move(int(2 + double(i) * pitch), int((rowHeight - tile->height()) / 2));
+        near.append(tile);
+    }
+    for (PocketTile* far : std::as_const(made)) {
+        far->hide();
+        far->deleteLater();
+    }
+    tiles_ = near;
+    return added;
 }
 
 void PocketView::resizeEvent(QResizeEvent* event)
@@ -130,6 +157,8 @@ void PocketView::layOut()
     const QRectF content(padding, padding + header + 8, width() - 2 * padding, height() - 2 * padding - header - 8);
     strip_->setGeometry(content.toAlignedRect());
     strip_->setVisible(!shelf_.items().isEmpty());
+    for (PocketTile* tile : placeTiles())
+        tile->show();
 }
 
 void PocketView::paintEvent(QPaintEvent*)

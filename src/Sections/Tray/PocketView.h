@@ -25,6 +25,7 @@ public:
 
     std::function<void()> onClose;
     bool over() const { return over_; }
+    // The tiles made: those of the files in sight or within the strip's width of it.
     QList<PocketTile*> tiles() const { return tiles_; }
     XmarkButton* closeButton() const { return close_; }
     // Fades `window` in from transparent over 0.18 s.
@@ -44,6 +45,9 @@ protected:
 private:
     void setOver(bool over);
     void syncTiles();
+    // Makes the tiles near sight, lets the others go and places them; returns the tiles made,
+    // which the caller shows.
+    QList<PocketTile*> placeTiles();
     void layOut();
 
     Shelf& shelf_;

@@ -24,6 +24,8 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 
 #include <algorithm>
@@ -57,10 +59,17 @@ TrayView::TrayView(NotchState& state, Shelf& shelf, QWidget* parent)
     empty_->setToolTip(L("Empty the tray", "Очистить трей"));
     row_->setAttribute(Qt::WA_TranslucentBackground);
     strip_ = new Scroll(Qt::Horizontal, row_, this);
+    if (QScrollArea* area = strip_->area()) {
+        connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+            for (FileTile* tile : placeTiles())
+                tile->show();
+        });
+    }
     connect(&shelf_, &Shelf::changed, this, &TrayView::itemsChanged);
     connect(&state_, &NotchState::changed, this, &TrayView::stateChanged);
     connect(&ShareService::shared(), &ShareService::changed, this, &TrayView::stateChanged);
     ShareService::shared().refresh();
+    summary_ = TraySummary::of(shelf_.items());
     syncTiles();
     stateChanged();
     layOut();
@@ -72,6 +81,7 @@ void TrayView::itemsChanged()
 {
     if (selected_ && !shelf_.items().contains(*selected_))
         selected_.reset();
+    summary_ = TraySummary::of(shelf_.items());
     syncTiles();
     layOut();
     update();
@@ -111,10 +121,10 @@ void TrayView::syncTiles()
     // those in sight: the rest, however many, come and go at once.
     const bool animate = Transaction::current().has_value() && strip_->isVisible();
     const QRect sight = strip_->inSight();
-    QHash<QUrl, FileTile*> kept;
+    QList<FileTile*> kept;
     for (FileTile* tile : std::as_const(tiles_)) {
         if (held.contains(tile->url())) {
-            kept.insert(tile->url(), tile);
+            kept.append(tile);
             continue;
         }
         if (animate && tile->geometry().intersects(sight))
@@ -123,24 +133,12 @@ void TrayView::syncTiles()
             tile->hide();
         tile->deleteLater();
     }
-    QList<FileTile*> ordered;
-    QList<FileTile*> added;
-    ordered.reserve(items.size());
-    for (const QUrl& url : items) {
-        if (FileTile* found = kept.value(url)) {
-            ordered.append(found);
-            continue;
-        }
-        auto* tile = new FileTile(url, [this, url] { select(url); }, [this, url] { remove(url); }, row_);
-        ordered.append(tile);
-        added.append(tile);
-    }
-    tiles_ = ordered;
+    tiles_ = kept;
+    const QList<FileTile*> added = placeTiles();
     for (FileTile* tile : std::as_const(tiles_))
         tile->setSelected(selected_ == tile->url());
-    placeTiles();
     const QRect placed = strip_->inSight();
-    for (FileTile* tile : std::as_const(added)) {
+    for (FileTile* tile : added) {
         if (animate && tile->geometry().intersects(placed))
             tileTransition().insert(tile);
         else
@@ -148,17 +146,44 @@ void TrayView::syncTiles()
     }
 }
 
-void TrayView::placeTiles()
+QList<FileTile*> TrayView::placeTiles()
 {
+    const QList<QUrl>& items = shelf_.items();
     // Tiles side by side, 4 apart, 2 in from either end, centred while they take less room
     // than the strip.
-    const int width = tiles_.isEmpty() ? 0 : int(4 + tiles_.size() * FileTile::tileWidth + (tiles_.size() - 1) * 4);
+    const int width = items.isEmpty() ? 0 : int(4 + items.size() * FileTile::tileWidth + (items.size() - 1) * 4);
     // The strip sizes its content to this; a row narrower than the strip fills it.
     row_->setMinimumSize(std::max(width, strip_->width()), int(rowHeight));
     row_->resize(row_->minimumSize());
-    const double left = std::max(0.0, (strip_->width() - width) / 2.0);
-    for (int i = 0; i < tiles_.size(); ++i)
-        tiles_[i]->setGeometry(int(left + 2 + i * (FileTile::tileWidth + 4)), 0, int(FileTile::tileWidth), int(rowHeight));
+    const double left = std::max(0.0, (strip_->width() - width) / 2.0) + 2;
+    const double pitch = FileTile::tileWidth + 4;
+    // Tiles are made only for the files within a strip's width of what is in sight: a tray of
+    // thousands of files opens and changes as fast as one of a few.
+    const QRect sight = strip_->inSight();
+    const auto [first, end] = Scroll::within(items.size(), left, pitch, sight.left() - strip_->width(),
+        sight.right() + strip_->width());
+    QHash<QUrl, FileTile*> made;
+    for (FileTile* tile : std::as_const(tiles_))
+        made.insert(tile->url(), tile);
+    QList<FileTile*> near;
+    QList<FileTile*> added;
+    for (qsizetype i = first; i < end; ++i) {
+        const QUrl& url = items[i];
+        FileTile* tile = made.take(url);
+        if (!tile) {
+            tile = new FileTile(url, [this, url] { select(url); }, [this, url] { remove(url); }, row_);
+            tile->setSelected(selected_ == url);
+            added.append(tile);
+        }
+        tile->setGeometry(int(left + double(i) * pitch), 0, int(FileTile::tileWidth), int(rowHeight));
+        near.append(tile);
+    }
+    for (FileTile* far : std::as_const(made)) {
+        far->hide();
+        far->deleteLater();
+    }
+    tiles_ = near;
+    return added;
 }
 
 void TrayView::select(const QUrl& file)
@@ -243,14 +268,14 @@ void TrayView::layOut()
     const QRectF actions(band.right() - column, band.top(), column, rowHeight);
     const double stripLeft = band.left() + column + spacing;
     strip_->setGeometry(QRectF(stripLeft, band.top(), actions.left() - spacing - stripLeft, rowHeight).toAlignedRect());
-    placeTiles();
+    for (FileTile* tile : placeTiles())
+        tile->show();
     // Two capsules 34 high, 8 apart, and the summary line 14 high, centred as one column.
     const double top = band.center().y() - (34 + 8 + 34 + 8 + 14) / 2;
     share_->setGeometry(QRectF(actions.left(), top, column, 34).toAlignedRect());
     convert_->setGeometry(QRectF(actions.left(), top + 42, column, 34).toAlignedRect());
-    const QString summary = TraySummary::of(shelf_.items());
     const double text = std::min(column - empty_->width() - 2,
-        QFontMetricsF(Font::inter(11, QFont::Medium)).horizontalAdvance(summary) + 1);
+        QFontMetricsF(Font::inter(11, QFont::Medium)).horizontalAdvance(summary_) + 1);
     const double lineLeft = actions.center().x() - (text + 2 + empty_->width()) / 2;
     empty_->move(int(lineLeft + text + 2), int(top + 84 + 7 - empty_->height() / 2.0));
     for (QWidget* part : std::initializer_list<QWidget*>{well_, strip_, share_, convert_, empty_})
@@ -286,12 +311,11 @@ void TrayView::paintEvent(QPaintEvent*)
     }
     const double actions = (this->width() + width) / 2 - column;
     const double top = height() / 2 - (34 + 8 + 34 + 8 + 14) / 2.0 + 84;
-    const QString summary = TraySummary::of(shelf_.items());
     const QFont font = Font::inter(11, QFont::Medium);
-    const double text = std::min(column - empty_->width() - 2, QFontMetricsF(font).horizontalAdvance(summary) + 1);
+    const double text = std::min(column - empty_->width() - 2, QFontMetricsF(font).horizontalAdvance(summary_) + 1);
     const double lineLeft = actions + column / 2 - (text + 2 + empty_->width()) / 2;
     painter.setFont(font);
     painter.setPen(QColor::fromRgbF(1, 1, 1, 0.6f));
     painter.drawText(QRectF(lineLeft, top, text, 14), Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetricsF(font).elidedText(summary, Qt::ElideRight, text));
+        QFontMetricsF(font).elidedText(summary_, Qt::ElideRight, text));
 }

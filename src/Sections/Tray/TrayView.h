@@ -27,6 +27,7 @@ public:
 
     const std::optional<QUrl>& selected() const { return selected_; }
     DropWell* well() const { return well_; }
+    // The tiles made: those of the files in sight or within the strip's width of it.
     QList<FileTile*> tiles() const { return tiles_; }
     TrayAction* shareAction() const { return share_; }
     TrayAction* convertAction() const { return convert_; }
@@ -48,7 +49,9 @@ private:
     void itemsChanged();
     void stateChanged();
     void syncTiles();
-    void placeTiles();
+    // Makes the tiles near sight, lets the others go and places them; returns the tiles made,
+    // which the caller shows.
+    QList<FileTile*> placeTiles();
     void layOut();
 
     NotchState& state_;
@@ -58,6 +61,8 @@ private:
     Scroll* strip_;
     QWidget* row_;
     QList<FileTile*> tiles_;
+    // The count and size line, made when the files change: each size is read from the disk.
+    QString summary_;
     TrayAction* share_;
     TrayAction* convert_;
     GlyphButton* empty_;
