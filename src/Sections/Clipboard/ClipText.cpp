@@ -9,7 +9,10 @@
 QStringList ClipText::shown(const QString& text, const QFont& font, double width, int lines, Qt::TextElideMode elide)
 {
     const QFontMetricsF metrics(font);
-    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    // Only what the lines can hold is laid out, at most two characters a point of width: laying
+    // out all of a long copy took each new look of its card tens of ms.
+    const qsizetype most = qsizetype(std::max(lines, 1)) * (qsizetype(std::max(width, 0.0)) * 2 + 16);
+    const QStringList paragraphs = text.left(most).split(QLatin1Char('\n'));
     QStringList shown;
     for (const QString& paragraph : paragraphs) {
         const qsizetype before = shown.size();

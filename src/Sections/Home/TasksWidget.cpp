@@ -389,6 +389,7 @@ void TasksWidget::placeRows()
     if (width != measuredWidth_) {
         heights_.clear();
         measuredWidth_ = width;
+        oneLine_ = TaskRow::heightOf(1);
     }
     // The scroll view moves the list up by as much as it is scrolled.
     const int seen = height() - below;
@@ -442,7 +443,7 @@ int TasksWidget::rowHeight(const Tasks::Item& item, bool measure)
     if (known != heights_.cend() && known->title == item.title)
         return known->height;
     if (!measure)
-        return TaskRow::heightOf(1);
+        return oneLine_;
     const int height = TaskRow::heightFor(item.title, measuredWidth_);
     heights_.insert(item.id, {item.title, height});
     return height;

@@ -84,6 +84,7 @@ private:
     };
     QHash<QUuid, Measured> heights_;
     int measuredWidth_ = -1;
+    int oneLine_ = 0;
     int listHeight_ = 0;
     bool chooserShown_ = false;
     bool listShown_ = false;
