@@ -1,10 +1,12 @@
 // A small window that starts a drag when pressed and moved: `dragSource ITEM X Y`, where ITEM is
-// a file, a web link, "text:" and the words to drag, or "picture:" and the name of a picture
-// dragged as a browser does, with a web link to it.
+// a file, a web link, "text:" and the words to drag, "picture:" and the name of a picture
+// dragged as a browser does, with a web link to it, or "list:" and a file that names the files
+// to drag, one a line.
 // Prints "ready" once its first picture is on the screen, "dragging" when the drag has begun
 // and "dropped N" when it ends (N: the action taken).
 #include <QApplication>
 #include <QDrag>
+#include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -44,6 +46,14 @@ protected:
             picture.fill(Qt::red);
             data->setImageData(picture);
             data->setUrls({QUrl("https://example.org/pictures/" + file_.mid(8))});
+        } else if (file_.startsWith("list:")) {
+            QFile list(file_.mid(5));
+            list.open(QIODevice::ReadOnly);
+            QList<QUrl> files;
+            for (const QByteArray& line : list.readAll().split('\n'))
+                if (!line.isEmpty())
+                    files.append(QUrl::fromLocalFile(QString::fromLocal8Bit(line)));
+            data->setUrls(files);
         } else {
             data->setUrls({QUrl::fromUserInput(file_)});
         }
