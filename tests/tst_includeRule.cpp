@@ -95,7 +95,7 @@ private Q_SLOTS:
         QTest::newRow("root includes all") << "App/main.cpp" << "Settings/SettingsWindow.h" << true << true;
         QTest::newRow("settings shows the island") << "Settings/Stage.cpp" << "Island/NotchRoot.h" << true << true;
         QTest::newRow("island up to a section") << "Island/OpenView.cpp" << "Sections/Home/HomeView.h" << true << false;
-        QTest::newRow("island up to settings") << "Island/IslandHands.cpp" << "Settings/SettingsWindow.h" << true << false;
+        QTest::newRow("island up to settings") << "Island/IslandContextMenu.cpp" << "Settings/SettingsWindow.h" << true << false;
         QTest::newRow("service up to the island") << "Services/Activity.cpp" << "Island/NotchState.h" << true << false;
         QTest::newRow("kit up to the island") << "Kit/Bars.cpp" << "Island/Live.h" << true << false;
         QTest::newRow("motion sideways to model") << "Motion/Motion.cpp" << "Model/Config.h" << true << false;

@@ -3,7 +3,7 @@
 #include "Island/CarriedWidget.h"
 #include "Island/ClosedView.h"
 #include "Island/CornerButtons.h"
-#include "Island/IslandHands.h"
+#include "Island/IslandContextMenu.h"
 #include "Island/NotchState.h"
 #include "Island/OpenView.h"
 #include "Island/PaneMenu.h"
@@ -622,7 +622,7 @@ void NotchRoot::contextMenuEvent(QContextMenuEvent* event)
         event->ignore();
         return;
     }
-    IslandHands::menu(state_, this)->popup(event->globalPos());
+    IslandContextMenu::menu(state_, this)->popup(event->globalPos());
 }
 
 QRect NotchRoot::plainInside(const QRectF& body, NotchShape::Fitted fitted, double reach, QPointF offset)

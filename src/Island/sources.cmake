@@ -11,7 +11,7 @@ quill_sources(quillmere_core
   EditBackdrop.cpp EditBackdrop.h
   FloatPanel.cpp FloatPanel.h
   InsideBar.cpp InsideBar.h
-  IslandHands.cpp IslandHands.h
+  IslandContextMenu.cpp IslandContextMenu.h
   IslandWindow.cpp IslandWindow.h
   Live.cpp Live.h
   LockScreen.cpp LockScreen.h

@@ -1,4 +1,4 @@
-#include "Island/IslandHands.h"
+#include "Island/IslandContextMenu.h"
 
 #include "Island/NotchState.h"
 #include "Kit/Symbols.h"
@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 
-QMenu* IslandHands::menu(NotchState& state, QWidget* parent)
+QMenu* IslandContextMenu::menu(NotchState& state, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
