@@ -4,7 +4,7 @@
 #include "Kit/Symbols.h"
 #include "Settings/Controls/LabelFit.h"
 #include "Settings/Controls/SystemFont.h"
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 #include <QPainter>
 
@@ -107,7 +107,7 @@ void ChoiceCard::paintEvent(QPaintEvent*)
     preview_(painter, picture);
     painter.restore();
     const double edge = selected_ ? 2.5 : 1;
-    painter.setPen(QPen(selected_ ? Ink::accent() : Ink::primary(0.08), edge));
+    painter.setPen(QPen(selected_ ? SettingsPalette::accent() : SettingsPalette::primary(0.08), edge));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(SmoothCorners::path(picture.adjusted(edge / 2, edge / 2, -edge / 2, -edge / 2), 10 - edge / 2));
 
@@ -121,9 +121,9 @@ void ChoiceCard::paintEvent(QPaintEvent*)
     const double top = height_ + gap;
     const double x = std::max(margin, (width() - (glyph + markGap + textWidth)) / 2);
     Symbols::paint(painter, selected_ ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
-        QRectF(x, top + (line - glyph) / 2, glyph, glyph), selected_ ? Ink::accent() : Ink::secondary());
+        QRectF(x, top + (line - glyph) / 2, glyph, glyph), selected_ ? SettingsPalette::accent() : SettingsPalette::secondary());
     painter.setFont(font);
-    painter.setPen(Ink::primary());
+    painter.setPen(SettingsPalette::primary());
     for (qsizetype i = 0; i < lines.size(); ++i)
         painter.drawText(QRectF(x + glyph + markGap, top + i * lineStep, textWidth + 2, line),
             Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
