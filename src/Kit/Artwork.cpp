@@ -2,6 +2,7 @@
 
 #include "Kit/SmoothCorners.h"
 #include "Kit/Symbols.h"
+#include "Motion/Slices.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -58,7 +59,8 @@ void Artwork::paint(QPainter& painter, const QImage& image, const QRectF& box, d
         place.translate(box.center().x() - filled.width() / 2, box.center().y() - filled.height() / 2);
         place.scale(filled.width() / image.width(), filled.height() / image.height());
         brush.setTransform(place);
-        painter.fillPath(outline, brush);
+        // Slice by slice, blended on this thread (see Slices).
+        Slices::paint(painter, box, Slices::roundRows, [&] { painter.fillPath(outline, brush); });
     } else {
         QLinearGradient fill(box.topLeft(), box.bottomRight());
         fill.setColorAt(0, placeholderStart());

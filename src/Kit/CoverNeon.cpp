@@ -3,6 +3,7 @@
 #include "Kit/ColorFilter.h"
 #include "Kit/SmoothCorners.h"
 #include "Motion/BoxBlur.h"
+#include "Motion/Slices.h"
 
 #include <QPainter>
 
@@ -117,8 +118,9 @@ void CoverNeon::paintRim(QPainter& painter, const QRectF& cover) const
     const double half = rimWidth / 2;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(strength(lit_.value()).rim);
-    painter.strokePath(SmoothCorners::path(cover.adjusted(half, half, -half, -half), std::max(0.0, radius_ - half)),
-        QPen(rimColor(color_), rimWidth));
+    const QPainterPath outline = SmoothCorners::path(cover.adjusted(half, half, -half, -half), std::max(0.0, radius_ - half));
+    // Slice by slice, blended on this thread (see Slices).
+    Slices::paint(painter, cover, Slices::lineRows, [&] { painter.strokePath(outline, QPen(rimColor(color_), rimWidth)); });
 }
 
 void CoverNeon::paintEvent(QPaintEvent*)

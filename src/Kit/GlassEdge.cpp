@@ -6,7 +6,9 @@
 #include "Motion/DevicePixels.h"
 
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPathStroker>
 
 #include <algorithm>
 #include <cmath>
@@ -298,10 +300,27 @@ void GlassEdge::paint(QPainter& painter, bool moving)
     painter.restore();
 }
 
-void GlassEdge::paintEvent(QPaintEvent*)
+bool GlassEdge::reaches(const QRegion& region)
+{
+    if (bandShape_ != shape_) {
+        QPainterPathStroker stroker;
+        stroker.setWidth(2 * (margin + 1));
+        // In whole pixels, a pixel wider on each side than the band.
+        band_ = QRegion(stroker.createStroke(shape_).toFillPolygon().toPolygon(), Qt::WindingFill);
+        band_ += band_.translated(1, 1) + band_.translated(-1, -1);
+        bandShape_ = shape_;
+    }
+    return region.intersects(band_);
+}
+
+void GlassEdge::paintEvent(QPaintEvent* event)
 {
     const double opacity = std::clamp(opacity_, 0.0, 1.0);
     if (opacity <= 0.001)
+        return;
+    // What moves deep inside the island (the level bars, a clock) repaints there many times a
+    // second: the rim and its glow lie along the outline, and draw nothing in such a repaint.
+    if (!moving_ && !reaches(event->region()))
         return;
     QPainter painter(this);
     painter.setOpacity(opacity);

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainterPath>
+#include <QRegion>
 #include <QWidget>
 
 #include <vector>
@@ -80,6 +81,8 @@ private:
     };
     static Rim madeRim(const QPainterPath& shape, double ratio, const QPen& pen);
     void paintRim(QPainter& painter, const QPen& pen, bool moving);
+    // Whether `region` comes near enough the outline for the rim or its glow to show in it.
+    bool reaches(const QRegion& region);
 
     QPainterPath shape_;
     bool moving_ = false;
@@ -90,4 +93,7 @@ private:
     // The rim of the outline last drawn at rest.
     Rim rim_;
     int rimPictures_ = 0;
+    // The band along the outline that the rim and its glow lie in, and the outline it is for.
+    QRegion band_;
+    QPainterPath bandShape_;
 };

@@ -304,7 +304,7 @@ void PlayerGlow::paintEvent(QPaintEvent* event)
             outside.addPath(clip_);
             into.setRenderHint(QPainter::Antialiasing);
             into.setCompositionMode(QPainter::CompositionMode_Clear);
-            into.fillPath(outside, Qt::black);
+            Slices::paint(into, rect(), Slices::roundRows, [&] { into.fillPath(outside, Qt::black); });
         }
     }
     painter.setOpacity(std::clamp(opacity_, 0.0, 1.0));

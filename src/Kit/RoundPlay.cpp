@@ -1,6 +1,7 @@
 #include "Kit/RoundPlay.h"
 
 #include "Kit/Sign.h"
+#include "Motion/Slices.h"
 
 #include <QPainter>
 
@@ -38,6 +39,8 @@ void RoundPlay::paintEvent(QPaintEvent*)
     painter.translate(-centre);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(1, 1, 1, float(0.2 + 0.1 * h)));
-    painter.drawEllipse(label);
+    // Slice by slice, blended on this thread (see Slices): the disc is drawn again with every
+    // frame of the player's light behind it.
+    Slices::paint(painter, label, Slices::roundRows, [&] { painter.drawEllipse(label); });
     Sign::paint(painter, playing_ ? Glyph::pause : Glyph::play, size_ * 0.5, label, Qt::white);
 }

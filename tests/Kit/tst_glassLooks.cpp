@@ -142,6 +142,34 @@ private Q_SLOTS:
         QCOMPARE(Render::toImage(empty).pixel(20, 20), 0u);
     }
 
+    // A repaint of a part (something moving over the island) draws there what a whole repaint
+    // draws, along the rim, in the glow, and deep inside where it draws nothing.
+    void edgePartsMatchTheWhole_data()
+    {
+        QTest::addColumn<QRect>("part");
+        QTest::newRow("on the side") << QRect(0, 40, 20, 20);
+        QTest::newRow("in the lower glow") << QRect(130, 96, 40, 24);
+        QTest::newRow("round a bottom corner") << QRect(262, 88, 38, 32);
+        QTest::newRow("deep inside") << QRect(120, 40, 60, 30);
+    }
+    void edgePartsMatchTheWhole()
+    {
+        QFETCH(QRect, part);
+        GlassEdge edge(NotchShape{12, 30}.path(QRectF(0, 0, 300, 120)));
+        edge.resize(300, 120);
+        const auto render = [&](const QRegion& region) {
+            QImage image(600, 240, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(2);
+            image.fill(Qt::transparent);
+            edge.render(&image, QPoint(), region);
+            return image;
+        };
+        const QImage whole = render(QRegion(edge.rect()));
+        // Rendered from the part's top left.
+        const QImage piece = render(QRegion(part));
+        QCOMPARE(piece.copy(QRect(QPoint(), part.size() * 2)), whole.copy(QRect(part.topLeft() * 2, part.size() * 2)));
+    }
+
     void edgeGlowInPiecesLooksLikeOneBlur_data()
     {
         QTest::addColumn<QPainterPath>("shape");

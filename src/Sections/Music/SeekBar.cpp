@@ -19,19 +19,29 @@ constexpr double spacing = 10;
 // Far beyond any track, and still a whole number of seconds a 64-bit integer holds.
 constexpr double longest = 1e15;
 
-// Digits take the width of the widest one, so the label does not jitter as it counts.
-double digitWidth(const QFontMetricsF& metrics)
+// The labels' metrics and the width every digit takes: that of the widest one, so the label
+// does not jitter as it counts. Made once: the bar's place is worked out with every step of its
+// fill.
+struct LabelMetrics {
+    QFontMetricsF metrics{labelFont()};
+    double cell = 0;
+    LabelMetrics()
+    {
+        for (char digit = '0'; digit <= '9'; ++digit)
+            cell = std::max(cell, metrics.horizontalAdvance(QChar(digit)));
+    }
+};
+
+const LabelMetrics& labelMetrics()
 {
-    double widest = 0;
-    for (char digit = '0'; digit <= '9'; ++digit)
-        widest = std::max(widest, metrics.horizontalAdvance(QChar(digit)));
-    return widest;
+    static const LabelMetrics made;
+    return made;
 }
 
 void drawTabular(QPainter& painter, const QString& text, double x, const QRectF& row)
 {
-    const QFontMetricsF metrics(painter.font());
-    const double cell = digitWidth(metrics);
+    const QFontMetricsF& metrics = labelMetrics().metrics;
+    const double cell = labelMetrics().cell;
     for (const QChar c : text) {
         const double w = c.isDigit() ? cell : metrics.horizontalAdvance(c);
         painter.drawText(QRectF(x, row.top(), w, row.height()), Qt::AlignCenter, QString(c));
@@ -109,8 +119,8 @@ QSize SeekBar::sizeHint() const { return {300, int(barHeight)}; }
 
 double SeekBar::labelWidth(const QString& text) const
 {
-    const QFontMetricsF metrics(labelFont());
-    const double cell = digitWidth(metrics);
+    const QFontMetricsF& metrics = labelMetrics().metrics;
+    const double cell = labelMetrics().cell;
     double width = 0;
     for (const QChar c : text)
         width += c.isDigit() ? cell : metrics.horizontalAdvance(c);
