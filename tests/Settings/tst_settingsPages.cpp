@@ -34,8 +34,8 @@
 #include "Settings/Pages/PageActions.h"
 #include "Settings/Pages/PermissionsPage.h"
 #include "Settings/Pages/TrayPage.h"
-#include "Settings/Window/Ink.h"
 #include "Settings/Window/SettingsPage.h"
+#include "Settings/Window/SettingsPalette.h"
 #include "fakes/CalendarRig.h"
 #include "fakes/FakeCameraSource.h"
 #include "fakes/FakeFrontApp.h"
@@ -555,7 +555,7 @@ private Q_SLOTS:
         rig.config.setLanguage(language);
         std::unique_ptr<QWidget> view(make(page, rig));
         QPalette ground = view->palette();
-        ground.setColor(QPalette::Window, Ink::ground());
+        ground.setColor(QPalette::Window, SettingsPalette::ground());
         view->setPalette(ground);
         view->setAutoFillBackground(true);
         const QImage image = Render::toImage(*view);

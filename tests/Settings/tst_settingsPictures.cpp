@@ -1,7 +1,7 @@
 #include "Model/Config.h"
 #include "Motion/Motion.h"
 #include "Settings/Stage/SettingsStage.h"
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 #include "Settings/Window/SettingsRoot.h"
 #include "fakes/Render.h"
 #include "fakes/VirtualTime.h"
@@ -66,8 +66,8 @@ private Q_SLOTS:
         const QImage picture = Render::toImage(root);
         Render::savePng(picture, QStringLiteral("settings-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
         // The page column stands on the ground grey of the appearance.
-        QCOMPARE(picture.pixelColor(2 * 250, 2 * 630).rgb(), Ink::ground(dark).rgb());
-        QCOMPARE(Ink::dark(), dark);
+        QCOMPARE(picture.pixelColor(2 * 250, 2 * 630).rgb(), SettingsPalette::ground(dark).rgb());
+        QCOMPARE(SettingsPalette::dark(), dark);
     }
 
     void stages_data()

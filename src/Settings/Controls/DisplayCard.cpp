@@ -6,7 +6,7 @@
 #include "Model/AppLanguage.h"
 #include "Settings/Controls/SystemFont.h"
 #include "Settings/Stage/StylePreviews.h"
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 #include <QPainter>
 
@@ -47,7 +47,7 @@ void DisplayCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect());
-    painter.fillPath(SmoothCorners::path(box, 12), Ink::primary(0.04));
+    painter.fillPath(SmoothCorners::path(box, 12), SettingsPalette::primary(0.04));
 
     const QRectF picture(pad, pad, cardWidth - 2 * pad, pictureHeight);
     painter.save();
@@ -67,24 +67,24 @@ void DisplayCard::paintEvent(QPaintEvent*)
     const double textWidth = picture.width() - 6 - 20;
     const QFont nameFont = SystemFont::of(12.5, QFont::DemiBold);
     painter.setFont(nameFont);
-    painter.setPen(Ink::primary());
+    painter.setPen(SettingsPalette::primary());
     painter.drawText(QRectF(pad, y, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
         QFontMetricsF(nameFont).elidedText(display_.name, Qt::ElideRight, textWidth));
     const double glyph = Symbols::side(15);
     Symbols::paint(painter, on_ ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
-        QRectF(picture.right() - glyph, y, glyph, glyph), on_ ? Ink::accent() : Ink::secondary());
+        QRectF(picture.right() - glyph, y, glyph, glyph), on_ ? SettingsPalette::accent() : SettingsPalette::secondary());
     y += 18;
     painter.setFont(SystemFont::of(11));
-    painter.setPen(Ink::secondary());
+    painter.setPen(SettingsPalette::secondary());
     painter.drawText(QRectF(pad, y, textWidth, 14), Qt::AlignLeft | Qt::AlignVCenter, kind(display_));
     y += 16;
     QFont digits = SystemFont::of(10.5);
     painter.setFont(digits);
-    painter.setPen(Ink::tertiary());
+    painter.setPen(SettingsPalette::tertiary());
     painter.drawText(QRectF(pad, y, textWidth, 13), Qt::AlignLeft | Qt::AlignVCenter, size(display_));
 
     const double edge = on_ ? 2 : 1;
-    painter.setPen(QPen(on_ ? Ink::accent() : Ink::primary(0.08), edge));
+    painter.setPen(QPen(on_ ? SettingsPalette::accent() : SettingsPalette::primary(0.08), edge));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(SmoothCorners::path(box.adjusted(edge / 2, edge / 2, -edge / 2, -edge / 2), 12 - edge / 2));
 }

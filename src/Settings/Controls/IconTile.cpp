@@ -2,7 +2,7 @@
 
 #include "Kit/SmoothCorners.h"
 #include "Kit/Symbols.h"
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 #include <QPainter>
 
@@ -16,9 +16,9 @@ void IconTile::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(0, 0, size_, size_);
-    painter.fillPath(SmoothCorners::path(box, radius(size_)), Ink::primary(0.08));
+    painter.fillPath(SmoothCorners::path(box, radius(size_)), SettingsPalette::primary(0.08));
     const double side = Symbols::side(symbolSize(size_));
     QRectF glyph(0, 0, side, side);
     glyph.moveCenter(box.center());
-    Symbols::paint(painter, symbol_, glyph, Ink::primary(), {QFont::Medium});
+    Symbols::paint(painter, symbol_, glyph, SettingsPalette::primary(), {QFont::Medium});
 }

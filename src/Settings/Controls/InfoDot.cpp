@@ -1,7 +1,7 @@
 #include "Settings/Controls/InfoDot.h"
 
 #include "Settings/Controls/SystemFont.h"
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -31,7 +31,7 @@ public:
         label->setFixedWidth(260);
         label->setFont(SystemFont::of(12));
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, Ink::primary(0.9));
+        palette.setColor(QPalette::WindowText, SettingsPalette::primary(0.9));
         label->setPalette(palette);
         layout->addWidget(label);
         adjustSize();
@@ -53,8 +53,8 @@ protected:
         arrow.lineTo(mid + 7, 6.5);
         arrow.closeSubpath();
         shape = shape.united(arrow);
-        painter.fillPath(shape, Ink::card());
-        painter.setPen(QPen(Ink::primary(0.12), 1));
+        painter.fillPath(shape, SettingsPalette::card());
+        painter.setPen(QPen(SettingsPalette::primary(0.12), 1));
         painter.drawPath(shape);
     }
 };
@@ -75,8 +75,8 @@ void InfoDot::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF disc(4, 4, 16, 16);
     const double lit = lit_.value();
-    QColor accent = Ink::accent();
-    QColor idle = Ink::primary(0.08);
+    QColor accent = SettingsPalette::accent();
+    QColor idle = SettingsPalette::primary(0.08);
     const auto mix = [](const QColor& a, const QColor& b, double t) {
         return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
             float(a.greenF() + (b.greenF() - a.greenF()) * t), float(a.blueF() + (b.blueF() - a.blueF()) * t),
@@ -89,7 +89,7 @@ void InfoDot::paintEvent(QPaintEvent*)
     font.setFamily(QStringLiteral("serif"));
     font.setItalic(true);
     painter.setFont(font);
-    painter.setPen(mix(Ink::secondary(), QColor(Qt::white), lit));
+    painter.setPen(mix(SettingsPalette::secondary(), QColor(Qt::white), lit));
     painter.drawText(disc, Qt::AlignCenter, QStringLiteral("i"));
 }
 

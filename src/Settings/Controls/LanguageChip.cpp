@@ -4,7 +4,7 @@
 #include "Motion/Transaction.h"
 #include "Settings/Controls/Flag.h"
 #include "Settings/Controls/SystemFont.h"
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -74,11 +74,11 @@ void LanguageChip::paintEvent(QPaintEvent*)
     const double r = box.height() / 2;
     QPainterPath capsule;
     capsule.addRoundedRect(box, r, r);
-    painter.fillPath(capsule, on ? Ink::accent() : Ink::primary(0.06 + 0.06 * hover));
+    painter.fillPath(capsule, on ? SettingsPalette::accent() : SettingsPalette::primary(0.06 + 0.06 * hover));
     if (!on) {
         QPainterPath edge;
         edge.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), r - 0.5, r - 0.5);
-        painter.setPen(QPen(Ink::primary(0.10), 1));
+        painter.setPen(QPen(SettingsPalette::primary(0.10), 1));
         painter.drawPath(edge);
     }
     const QRectF flag(7, (box.height() - 16) / 2, 24, 16);
@@ -87,6 +87,6 @@ void LanguageChip::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(flag.translated(0, 1).adjusted(-0.6, -0.6, 0.6, 0.6), 4, 4);
     Flag::paint(painter, code_, flag);
     painter.setFont(font());
-    painter.setPen(on ? QColor(Qt::white) : Ink::primary());
+    painter.setPen(on ? QColor(Qt::white) : SettingsPalette::primary());
     painter.drawText(box.adjusted(7 + 24 + 7, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, name_);
 }

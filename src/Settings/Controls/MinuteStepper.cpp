@@ -3,7 +3,7 @@
 #include "Kit/Symbols.h"
 #include "Model/AppLanguage.h"
 #include "Settings/Controls/SystemFont.h"
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,11 +29,11 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(isEnabled() ? 1 : 0.35);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(Ink::primary(isDown() ? 0.16 : 0.08));
+        painter.setBrush(SettingsPalette::primary(isDown() ? 0.16 : 0.08));
         painter.drawRoundedRect(QRectF(rect()), 6, 6);
         QRectF glyph(0, 0, 12, 12);
         glyph.moveCenter(QRectF(rect()).center());
-        Symbols::paint(painter, symbol_, glyph, Ink::primary(0.85), {QFont::DemiBold});
+        Symbols::paint(painter, symbol_, glyph, SettingsPalette::primary(0.85), {QFont::DemiBold});
     }
 
 private:

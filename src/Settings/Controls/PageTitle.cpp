@@ -2,7 +2,7 @@
 
 #include "Settings/Controls/BetaBadge.h"
 #include "Settings/Controls/SystemFont.h"
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +22,7 @@ PageTitle::PageTitle(SettingsPage page, QWidget* parent) : QWidget(parent)
     font.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
     title_->setFont(font);
     QPalette palette = title_->palette();
-    palette.setColor(QPalette::WindowText, Ink::primary());
+    palette.setColor(QPalette::WindowText, SettingsPalette::primary());
     title_->setPalette(palette);
     line->addWidget(title_);
     if (page == SettingsPage::notifications)
@@ -35,7 +35,7 @@ PageTitle::PageTitle(SettingsPage page, QWidget* parent) : QWidget(parent)
     subtitle_->setText(SettingsPages::subtitle(page));
     subtitle_->setWordWrap(true);
     subtitle_->setFont(SystemFont::of(12.5));
-    palette.setColor(QPalette::WindowText, Ink::secondary());
+    palette.setColor(QPalette::WindowText, SettingsPalette::secondary());
     subtitle_->setPalette(palette);
     column->addWidget(subtitle_);
 }

@@ -1,6 +1,6 @@
 #include "Settings/Controls/PillSwitch.h"
 
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -43,8 +43,8 @@ void PillSwitch::paintEvent(QPaintEvent*)
     painter.setOpacity(isEnabled() ? 1 : 0.45);
     const QRectF track(0, 0, 42, 24);
     const double at = position_.value();
-    painter.fillPath(capsule(track), Ink::primary(0.14));
-    QColor fill = Ink::accent();
+    painter.fillPath(capsule(track), SettingsPalette::primary(0.14));
+    QColor fill = SettingsPalette::accent();
     fill.setAlphaF(float(std::clamp(at, 0.0, 1.0)));
     painter.fillPath(capsule(track), fill);
     painter.setPen(QPen(QColor(0, 0, 0, 26), 0.5));

@@ -1,7 +1,7 @@
 #include "Settings/Controls/PlateButton.h"
 
 #include "Settings/Controls/SystemFont.h"
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -45,19 +45,19 @@ void PlateButton::paintEvent(QPaintEvent*)
     const double hover = hover_.value();
     QColor fill;
     if (prominent_) {
-        fill = Ink::accent();
+        fill = SettingsPalette::accent();
         fill.setAlphaF(float(1 - 0.14 * hover));
     } else {
-        fill = Ink::primary(0.08 + 0.06 * hover);
+        fill = SettingsPalette::primary(0.08 + 0.06 * hover);
     }
     painter.fillPath(plate, fill);
     if (!prominent_) {
         QPainterPath inner;
         inner.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), box.height() / 2 - 0.5, box.height() / 2 - 0.5);
-        painter.setPen(QPen(Ink::primary(0.06), 1));
+        painter.setPen(QPen(SettingsPalette::primary(0.06), 1));
         painter.drawPath(inner);
     }
-    painter.setPen(prominent_ ? QColor(Qt::white) : Ink::primary());
+    painter.setPen(prominent_ ? QColor(Qt::white) : SettingsPalette::primary());
     painter.setFont(font());
     painter.drawText(box, Qt::AlignCenter, text());
 }

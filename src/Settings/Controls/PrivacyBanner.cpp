@@ -4,7 +4,7 @@
 #include "Kit/Symbols.h"
 #include "Settings/Controls/SystemFont.h"
 #include "Settings/Controls/TextLabel.h"
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,8 +53,8 @@ PrivacyBanner::PrivacyBanner(const QString& title, const QString& note, Sizes si
     column->setSpacing(3);
     // Wrapped labels may be given more height than they fill: the text stays together, centred.
     column->addStretch(1);
-    for (QLabel* label : {TextLabel::make(title, SystemFont::of(sizes.title, QFont::Bold), Ink::primary(), this),
-             TextLabel::make(note, SystemFont::of(11.5), Ink::secondary(), this)}) {
+    for (QLabel* label : {TextLabel::make(title, SystemFont::of(sizes.title, QFont::Bold), SettingsPalette::primary(), this),
+             TextLabel::make(note, SystemFont::of(11.5), SettingsPalette::secondary(), this)}) {
         label->setWordWrap(true);
         column->addWidget(label);
     }

@@ -2,7 +2,7 @@
 
 #include "Settings/Controls/LabelFit.h"
 #include "Settings/Controls/SystemFont.h"
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -77,23 +77,23 @@ void SegmentedPicker::paintEvent(QPaintEvent*)
     painter.setOpacity(isEnabled() ? 1 : 0.45);
     const QRectF box = QRectF(rect());
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Ink::primary(0.07));
+    painter.setBrush(SettingsPalette::primary(0.07));
     painter.drawRoundedRect(box, 7, 7);
     if (chosen_) {
         const QRectF pill = segment(*chosen_);
         painter.setBrush(QColor(0, 0, 0, 22));
         painter.drawRoundedRect(pill.translated(0, 0.6), 5.5, 5.5);
-        painter.setBrush(Ink::dark() ? QColor::fromRgbF(1, 1, 1, 0.22f) : QColor(Qt::white));
+        painter.setBrush(SettingsPalette::dark() ? QColor::fromRgbF(1, 1, 1, 0.22f) : QColor(Qt::white));
         painter.drawRoundedRect(pill, 5.5, 5.5);
     }
     for (int i = 0; i < titles_.size(); ++i) {
         const bool on = chosen_ == i;
         if (i > 0 && !on && chosen_ != i - 1) {
             const QRectF at = segment(i);
-            painter.fillRect(QRectF(at.left() - 0.5, at.top() + 5, 1, at.height() - 10), Ink::primary(0.12));
+            painter.fillRect(QRectF(at.left() - 0.5, at.top() + 5, 1, at.height() - 10), SettingsPalette::primary(0.12));
         }
         painter.setFont(labelFont(on));
-        painter.setPen(Ink::primary(on ? 1 : 0.75));
+        painter.setPen(SettingsPalette::primary(on ? 1 : 0.75));
         painter.drawText(labelBox(i), Qt::AlignCenter, shownTitle(i));
     }
 }

@@ -3,7 +3,7 @@
 #include "Kit/SmoothCorners.h"
 #include "Settings/Controls/InfoDot.h"
 #include "Settings/Controls/SystemFont.h"
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,8 +24,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect());
         const QPainterPath shape = SmoothCorners::path(box, 16);
-        painter.fillPath(shape, Ink::card());
-        painter.setPen(QPen(Ink::primary(0.07), 1));
+        painter.fillPath(shape, SettingsPalette::card());
+        painter.setPen(QPen(SettingsPalette::primary(0.07), 1));
         painter.drawPath(SmoothCorners::path(box.adjusted(0.5, 0.5, -0.5, -0.5), 15.5));
     }
 };
@@ -48,7 +48,7 @@ SettingsCard::SettingsCard(const QString& title, const QString& note, QWidget* p
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     title_->setFont(font);
     QPalette palette = title_->palette();
-    palette.setColor(QPalette::WindowText, Ink::secondary());
+    palette.setColor(QPalette::WindowText, SettingsPalette::secondary());
     title_->setPalette(palette);
     header->addWidget(title_);
     if (!note.isEmpty()) {

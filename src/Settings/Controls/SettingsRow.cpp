@@ -2,7 +2,7 @@
 
 #include "Settings/Controls/SystemFont.h"
 #include "Settings/Controls/TextLabel.h"
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,12 +19,12 @@ SettingsRow::SettingsRow(const QString& title, const QString& note, bool last, Q
 
     auto* column = new QVBoxLayout;
     column->setSpacing(3);
-    title_ = TextLabel::make(title, SystemFont::of(13, QFont::Medium), Ink::primary(), this);
+    title_ = TextLabel::make(title, SystemFont::of(13, QFont::Medium), SettingsPalette::primary(), this);
     title_->setWordWrap(true);
     title_->setMaximumWidth(textWidth);
     column->addWidget(title_);
     if (!note.isEmpty()) {
-        note_ = TextLabel::make(note, SystemFont::of(11.5), Ink::secondary(), this);
+        note_ = TextLabel::make(note, SystemFont::of(11.5), SettingsPalette::secondary(), this);
         note_->setWordWrap(true);
         note_->setMaximumWidth(textWidth);
         column->addWidget(note_);
@@ -45,6 +45,6 @@ void SettingsRow::paintEvent(QPaintEvent*)
     if (last_)
         return;
     QPainter painter(this);
-    QColor line = Ink::primary(0.1 * 0.6);
+    QColor line = SettingsPalette::primary(0.1 * 0.6);
     painter.fillRect(QRectF(16, height() - 1, width() - 32, 1), line);
 }

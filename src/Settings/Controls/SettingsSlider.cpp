@@ -1,6 +1,6 @@
 #include "Settings/Controls/SettingsSlider.h"
 
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 #include <QPainter>
 #include <QSignalBlocker>
@@ -52,9 +52,9 @@ void SettingsSlider::paintEvent(QPaintEvent*)
     const double y = height() / 2.0;
     const QRectF track(left, y - 2, span, 4);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Ink::primary(0.14));
+    painter.setBrush(SettingsPalette::primary(0.14));
     painter.drawRoundedRect(track, 2, 2);
-    painter.setBrush(Ink::accent());
+    painter.setBrush(SettingsPalette::accent());
     painter.drawRoundedRect(QRectF(left, y - 2, span * fraction, 4), 2, 2);
     const QRectF disc(left + span * fraction - knob / 2, y - knob / 2, knob, knob);
     painter.setBrush(QColor(0, 0, 0, 40));

@@ -4,7 +4,7 @@
 #include "Settings/Controls/SettingsSlider.h"
 #include "Settings/Controls/SystemFont.h"
 #include "Settings/Controls/TextLabel.h"
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,7 +28,7 @@ public:
     {
         standard_ = std::trunc(value) == 0;
         setText(SizeRow::text(value));
-        TextLabel::tint(this, standard_ ? Ink::secondary() : Ink::accent());
+        TextLabel::tint(this, standard_ ? SettingsPalette::secondary() : SettingsPalette::accent());
     }
 
 protected:
@@ -36,7 +36,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = standard_ ? Ink::primary(0.07) : Ink::accent();
+        QColor fill = standard_ ? SettingsPalette::primary(0.07) : SettingsPalette::accent();
         if (!standard_)
             fill.setAlphaF(0.15f);
         painter.setPen(Qt::NoPen);

@@ -3,7 +3,7 @@
 #include "Settings/Controls/SettingsSlider.h"
 #include "Settings/Controls/SystemFont.h"
 #include "Settings/Controls/TextLabel.h"
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,7 +15,7 @@ SliderControl::SliderControl(double low, double high, int sliderWidth, int value
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     slider_ = new SettingsSlider(low, high, 0, sliderWidth, this);
-    value_ = TextLabel::make(QString(), SystemFont::of(12), Ink::secondary(), this);
+    value_ = TextLabel::make(QString(), SystemFont::of(12), SettingsPalette::secondary(), this);
     value_->setFixedWidth(valueWidth);
     value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(slider_);

@@ -6,7 +6,7 @@
 #include "Settings/Controls/SettingsRow.h"
 #include "Settings/Controls/SystemFont.h"
 #include "Settings/Controls/TextLabel.h"
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -28,10 +28,10 @@ public:
         icon->setFixedSize(92, 92);
         icon->setScaledContents(true);
         column->addWidget(icon, 0, Qt::AlignHCenter);
-        for (QLabel* label : {TextLabel::make(QStringLiteral("Quillmere"), SystemFont::of(23, QFont::Bold), Ink::primary()),
-                 TextLabel::make(AboutPage::version(), SystemFont::of(12), Ink::secondary()),
+        for (QLabel* label : {TextLabel::make(QStringLiteral("Quillmere"), SystemFont::of(23, QFont::Bold), SettingsPalette::primary()),
+                 TextLabel::make(AboutPage::version(), SystemFont::of(12), SettingsPalette::secondary()),
                  TextLabel::make(L("Made with Qt for Linux desktops", "Сделано на Qt для рабочих столов Linux"),
-                     SystemFont::of(11), Ink::tertiary())}) {
+                     SystemFont::of(11), SettingsPalette::tertiary())}) {
             label->setAlignment(Qt::AlignCenter);
             column->addWidget(label);
         }
@@ -42,7 +42,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(SmoothCorners::path(QRectF(rect()), 14), Ink::primary(0.045));
+        painter.fillPath(SmoothCorners::path(QRectF(rect()), 14), SettingsPalette::primary(0.045));
     }
 };
 
@@ -54,7 +54,7 @@ public:
         setFont(SystemFont::of(10, QFont::DemiBold));
         setAlignment(Qt::AlignCenter);
         setFixedSize(int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()) + 14)), 18);
-        TextLabel::tint(this, Ink::secondary());
+        TextLabel::tint(this, SettingsPalette::secondary());
     }
 
 protected:
@@ -64,7 +64,7 @@ protected:
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(Ink::primary(0.08));
+            painter.setBrush(SettingsPalette::primary(0.08));
             painter.drawRoundedRect(QRectF(rect()), 9, 9);
         }
         QLabel::paintEvent(event);
@@ -87,7 +87,7 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent)
 
     auto* contacts = new SettingsCard(L("Contacts", "Контакты"));
     // The maker has no messenger account or website to give yet, so both rows say "Soon".
-    QLabel* soon = TextLabel::make(L("Soon", "Скоро"), SystemFont::of(12), Ink::secondary());
+    QLabel* soon = TextLabel::make(L("Soon", "Скоро"), SystemFont::of(12), SettingsPalette::secondary());
     contacts->addRow(new SettingsRow(QStringLiteral("Telegram"), QString(), false, soon));
     contacts->addRow(new SettingsRow(L("Website", "Сайт"), QString(), true, new SoonBadge));
     column->addWidget(contacts);

@@ -8,7 +8,7 @@
 #include "Settings/Controls/SettingsSlider.h"
 #include "Settings/Controls/SliderControl.h"
 #include "Settings/Controls/SwitchRow.h"
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,7 +25,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter(this).fillRect(QRectF(12, 0, width() - 24, 1), Ink::primary(0.06));
+        QPainter(this).fillRect(QRectF(12, 0, width() - 24, 1), SettingsPalette::primary(0.06));
     }
 };
 

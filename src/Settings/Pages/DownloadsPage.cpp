@@ -5,7 +5,7 @@
 #include "Settings/Controls/SettingsCard.h"
 #include "Settings/Controls/SwitchRow.h"
 #include "Settings/Pages/PageActions.h"
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 DownloadsPage::DownloadsPage(Config& config, const PageActions& actions, QWidget* parent) : PageColumn(config, parent)
 {
@@ -22,6 +22,6 @@ DownloadsPage::DownloadsPage(Config& config, const PageActions& actions, QWidget
         L("A click on the card shows the file in the file manager",
             "Кнопка на карточке показывает файл в файловом менеджере"),
         QString(), true,
-        new SymbolLabel(QStringLiteral("folder.fill"), 14, Ink::accent())));
+        new SymbolLabel(QStringLiteral("folder.fill"), 14, SettingsPalette::accent())));
     add(card);
 }

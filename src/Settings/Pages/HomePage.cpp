@@ -9,7 +9,7 @@
 #include "Settings/Controls/SwitchRow.h"
 #include "Settings/Controls/SystemFont.h"
 #include "Settings/Pages/PageActions.h"
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,7 +24,7 @@ QLineEdit* cityField()
     field->setFixedWidth(220);
     field->setPlaceholderText(L("For example, Kyiv", "Например, Киев"));
     field->setFont(SystemFont::of(12.5));
-    const QColor edge = Ink::primary(0.18);
+    const QColor edge = SettingsPalette::primary(0.18);
     field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid rgba(%1,%2,%3,%4); border-radius: 6px; "
                                         "padding: 3px 6px; background: transparent; }")
                              .arg(edge.red())

@@ -7,7 +7,7 @@
 #include "Settings/Controls/SwitchRow.h"
 #include "Settings/Controls/SystemFont.h"
 #include "Settings/Pages/PageActions.h"
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -36,9 +36,9 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(opacity_);
-        painter.fillPath(SmoothCorners::path(QRectF(rect()), 5), Ink::primary(0.08));
+        painter.fillPath(SmoothCorners::path(QRectF(rect()), 5), SettingsPalette::primary(0.08));
         painter.setFont(capFont());
-        painter.setPen(Ink::primary());
+        painter.setPen(SettingsPalette::primary());
         painter.drawText(QRectF(rect()), Qt::AlignCenter, key_);
     }
 

@@ -4,7 +4,7 @@
 #include "Settings/Controls/SwitchRow.h"
 #include "Settings/Controls/SystemFont.h"
 #include "Settings/Controls/TextLabel.h"
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -53,5 +53,5 @@ SwitchRow* PageColumn::toggle(const QString& title, const QString& note, bool la
 SettingsRow* PageColumn::unavailable(const QString& title, const QString& note, bool last)
 {
     return new SettingsRow(title, note, last,
-        TextLabel::make(L("Not on Linux", "Нет в Linux"), SystemFont::of(12, QFont::Medium), Ink::secondary()));
+        TextLabel::make(L("Not on Linux", "Нет в Linux"), SystemFont::of(12, QFont::Medium), SettingsPalette::secondary()));
 }

@@ -15,7 +15,7 @@
 #include "Settings/Controls/SystemFont.h"
 #include "Settings/Controls/TextLabel.h"
 #include "Settings/Pages/PageActions.h"
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,8 +40,8 @@ public:
         row->addWidget(new IconTile(symbol, 30, this), 0, Qt::AlignVCenter);
         auto* column = new QVBoxLayout;
         column->setSpacing(2);
-        for (QLabel* label : {TextLabel::make(title, SystemFont::of(13, QFont::DemiBold), Ink::primary(), this),
-                 TextLabel::make(note, SystemFont::of(11), Ink::secondary(), this)}) {
+        for (QLabel* label : {TextLabel::make(title, SystemFont::of(13, QFont::DemiBold), SettingsPalette::primary(), this),
+                 TextLabel::make(note, SystemFont::of(11), SettingsPalette::secondary(), this)}) {
             label->setWordWrap(true);
             column->addWidget(label);
         }
@@ -56,7 +56,7 @@ public:
         else
             ButtonNote::attach(ask_, explained);
         row->addWidget(ask_, 0, Qt::AlignVCenter);
-        lacking_ = TextLabel::make(QString(), SystemFont::of(12, QFont::Medium), Ink::secondary(), this);
+        lacking_ = TextLabel::make(QString(), SystemFont::of(12, QFont::Medium), SettingsPalette::secondary(), this);
         lacking_->hide();
         row->addWidget(lacking_, 0, Qt::AlignVCenter);
     }
@@ -75,7 +75,7 @@ protected:
     {
         if (last_)
             return;
-        QPainter(this).fillRect(QRectF(12, height() - 1, width() - 24, 1), Ink::primary(0.06));
+        QPainter(this).fillRect(QRectF(12, height() - 1, width() - 24, 1), SettingsPalette::primary(0.06));
     }
 
 private:

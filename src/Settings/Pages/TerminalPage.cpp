@@ -7,7 +7,7 @@
 #include "Settings/Controls/SwitchRow.h"
 #include "Settings/Controls/TextLabel.h"
 #include "Settings/Pages/PageActions.h"
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -37,7 +37,7 @@ TerminalPage::TerminalPage(Config& config, Shell& shell, const PageActions& acti
     row->setSpacing(8);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(12);
-    QLabel* path = TextLabel::make(QString(), mono, Ink::secondary(), control);
+    QLabel* path = TextLabel::make(QString(), mono, SettingsPalette::secondary(), control);
     auto* restart = new PlateButton(L("Restart the shell", "Перезапустить оболочку"), false, control);
     connect(restart, &QAbstractButton::clicked, this, [again = actions.restartShell] { again(); });
     row->addWidget(path);

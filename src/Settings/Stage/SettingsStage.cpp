@@ -12,7 +12,7 @@
 #include "Settings/Stage/RealPane.h"
 #include "Settings/Stage/StageMiniatures.h"
 #include "Settings/Stage/TerminalDemo.h"
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -220,5 +220,5 @@ void SettingsStage::drawBackground(QPainter* painter, const QRectF&)
 
 void SettingsStage::drawForeground(QPainter* painter, const QRectF&)
 {
-    backdrop_.paintEdge(*painter, sceneRect().size(), Ink::ground());
+    backdrop_.paintEdge(*painter, sceneRect().size(), SettingsPalette::ground());
 }

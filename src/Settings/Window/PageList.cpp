@@ -2,7 +2,7 @@
 
 #include "Kit/SmoothCorners.h"
 #include "Settings/Controls/SystemFont.h"
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 #include "Settings/Window/SidebarRow.h"
 
 #include <QLabel>
@@ -52,7 +52,7 @@ void PageList::rebuild()
             heading->setFont(SystemFont::of(11, QFont::DemiBold));
             heading->setContentsMargins(8, 14, 8, 4);
             QPalette palette = heading->palette();
-            palette.setColor(QPalette::WindowText, Ink::secondary());
+            palette.setColor(QPalette::WindowText, SettingsPalette::secondary());
             heading->setPalette(palette);
             column->addWidget(heading);
             parts_.append(heading);
@@ -106,5 +106,5 @@ void PageList::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(SmoothCorners::path(box, 9), Ink::accent());
+    painter.fillPath(SmoothCorners::path(box, 9), SettingsPalette::accent());
 }

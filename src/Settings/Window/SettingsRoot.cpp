@@ -10,9 +10,9 @@
 #include "Settings/Controls/TextLabel.h"
 #include "Settings/Pages/AboutPage.h"
 #include "Settings/Stage/SettingsStage.h"
-#include "Settings/Window/Ink.h"
 #include "Settings/Window/PageList.h"
 #include "Settings/Window/PageViews.h"
+#include "Settings/Window/SettingsPalette.h"
 #include "Settings/Window/SidebarMaterial.h"
 
 #include <QApplication>
@@ -63,8 +63,8 @@ public:
         field->setAttribute(Qt::WA_MacShowFocusRect, false);
         QPalette palette = field->palette();
         palette.setColor(QPalette::Base, Qt::transparent);
-        palette.setColor(QPalette::Text, Ink::primary());
-        palette.setColor(QPalette::PlaceholderText, Ink::tertiary());
+        palette.setColor(QPalette::Text, SettingsPalette::primary());
+        palette.setColor(QPalette::PlaceholderText, SettingsPalette::tertiary());
         field->setPalette(palette);
         field->installEventFilter(this);
         row->addWidget(field, 1);
@@ -87,16 +87,16 @@ protected:
         const QRectF box = QRectF(rect());
         QPainterPath shape;
         shape.addRoundedRect(box, 9, 9);
-        painter.fillPath(shape, Ink::primary(0.07));
+        painter.fillPath(shape, SettingsPalette::primary(0.07));
         if (field->hasFocus()) {
             QPainterPath inner;
             inner.addRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 8.25, 8.25);
-            painter.setPen(QPen(Ink::primary(0.45), 1.5));
+            painter.setPen(QPen(SettingsPalette::primary(0.45), 1.5));
             painter.drawPath(inner);
         }
         const double side = Symbols::side(11.5);
         Symbols::paint(painter, QStringLiteral("magnifyingglass"), QRectF(9, (height() - side) / 2, side, side),
-            Ink::secondary(), {QFont::Medium});
+            SettingsPalette::secondary(), {QFont::Medium});
     }
 };
 
@@ -112,7 +112,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath capsule;
         capsule.addRoundedRect(QRectF(rect()), 14, 14);
-        painter.fillPath(capsule, Ink::primary(0.06));
+        painter.fillPath(capsule, SettingsPalette::primary(0.06));
     }
 };
 
@@ -132,7 +132,7 @@ protected:
         const double side = Symbols::side(12);
         QRectF glyph(0, 0, side, side);
         glyph.moveCenter(QRectF(rect()).center());
-        Symbols::paint(painter, symbol_, glyph, isEnabled() ? Ink::primary() : Ink::primary(0.25), {QFont::DemiBold});
+        Symbols::paint(painter, symbol_, glyph, isEnabled() ? SettingsPalette::primary() : SettingsPalette::primary(0.25), {QFont::DemiBold});
     }
 
 private:
@@ -172,8 +172,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), Ink::ground());
-        painter.fillRect(rect(), Ink::primary(0.1));
+        painter.fillRect(rect(), SettingsPalette::ground());
+        painter.fillRect(rect(), SettingsPalette::primary(0.1));
     }
 };
 
@@ -182,7 +182,7 @@ public:
     explicit Ground(QWidget* parent) : QWidget(parent) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Ink::ground()); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), SettingsPalette::ground()); }
 };
 
 } // namespace
@@ -278,8 +278,8 @@ QWidget* SettingsRoot::makeSidebar()
     auto* names = new QVBoxLayout;
     names->setSpacing(1);
     names->addStretch(1);
-    names->addWidget(TextLabel::make(QStringLiteral("Quillmere"), SystemFont::of(13, QFont::DemiBold), Ink::primary(), sidebar));
-    names->addWidget(TextLabel::make(AboutPage::version(), SystemFont::of(10.5), Ink::secondary(), sidebar));
+    names->addWidget(TextLabel::make(QStringLiteral("Quillmere"), SystemFont::of(13, QFont::DemiBold), SettingsPalette::primary(), sidebar));
+    names->addWidget(TextLabel::make(AboutPage::version(), SystemFont::of(10.5), SettingsPalette::secondary(), sidebar));
     names->addStretch(1);
     header->addLayout(names, 1);
     column->addLayout(header);
@@ -322,7 +322,7 @@ QWidget* SettingsRoot::makeRight()
     connect(forward_, &QToolButton::clicked, &nav_, [this] { nav_.step(1); });
     barRow->addWidget(buttons);
     barRow->addSpacing(6);
-    barTitle_ = TextLabel::make(QString(), SystemFont::of(14, QFont::Bold), Ink::primary(), bar);
+    barTitle_ = TextLabel::make(QString(), SystemFont::of(14, QFont::Bold), SettingsPalette::primary(), bar);
     barRow->addWidget(barTitle_);
     barRow->addStretch(1);
     column->addWidget(bar);

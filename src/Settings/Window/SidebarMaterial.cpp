@@ -1,6 +1,6 @@
 #include "Settings/Window/SidebarMaterial.h"
 
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -17,7 +17,7 @@ QColor SidebarMaterial::tint(bool dark, bool active)
 void SidebarMaterial::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), tint(Ink::dark(), isActiveWindow()));
+    painter.fillRect(rect(), tint(SettingsPalette::dark(), isActiveWindow()));
 }
 
 // The window's own change of state reaches a widget inside it as these two events (only the

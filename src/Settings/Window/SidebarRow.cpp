@@ -4,7 +4,7 @@
 #include "Kit/Symbols.h"
 #include "Settings/Controls/BetaBadge.h"
 #include "Settings/Controls/SystemFont.h"
-#include "Settings/Window/Ink.h"
+#include "Settings/Window/SettingsPalette.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -37,10 +37,10 @@ void SidebarRow::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect());
     if (!selected_)
-        painter.fillPath(SmoothCorners::path(box, 9), Ink::primary(0.07 * hover_.value()));
+        painter.fillPath(SmoothCorners::path(box, 9), SettingsPalette::primary(0.07 * hover_.value()));
 
-    const QColor ink = selected_ ? QColor(Qt::white) : Ink::primary();
-    QColor symbolInk = selected_ ? QColor(Qt::white) : Ink::primary(0.8);
+    const QColor ink = selected_ ? QColor(Qt::white) : SettingsPalette::primary();
+    QColor symbolInk = selected_ ? QColor(Qt::white) : SettingsPalette::primary(0.8);
     const double side = Symbols::side(12.5) * symbolScale();
     QRectF glyph(0, 0, side, side);
     glyph.moveCenter(QPointF(8 + 10.5, box.center().y()));
