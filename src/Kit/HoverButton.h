@@ -6,7 +6,7 @@
 
 // What the round buttons of the island share: a circle inscribed in the widget is the hit
 // shape (clicks and hover outside it pass by), hovering moves a share from 0 to 1 with
-// Motion::quick for the look to follow, pressing dips the label (DipStyle), and a click runs
+// Motion::quick for the look to follow, pressing dips the label (PressedLook), and a click runs
 // the action.
 class HoverButton : public IslandButton {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kit/DipStyle.h"
+#include "Kit/PressedLook.h"
 #include "Motion/Animated.h"
 #include "Motion/Curve.h"
 
@@ -38,7 +38,7 @@ protected:
     {
         value.onChange([this] { Q_EMIT frameChanged(); });
     }
-    const DipStyle& dip() const { return dip_; }
+    const PressedLook& dip() const { return dip_; }
 
     bool hitButton(const QPoint& pos) const override;
     void enterEvent(QEnterEvent* event) override;
@@ -52,5 +52,5 @@ private:
     QMarginsF room_;
     bool hovered_ = false;
     Animated<double> hover_{this, 0.0};
-    DipStyle dip_{this};
+    PressedLook dip_{this};
 };

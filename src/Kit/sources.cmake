@@ -4,7 +4,6 @@ quill_sources(quillmere_core
   Bars.cpp Bars.h
   ColorFilter.cpp ColorFilter.h
   CoverNeon.cpp CoverNeon.h
-  DipStyle.cpp DipStyle.h
   FileThumb.cpp FileThumb.h
   Frosted.cpp Frosted.h
   GlassEdge.cpp GlassEdge.h
@@ -21,6 +20,7 @@ quill_sources(quillmere_core
   MinLabel.cpp MinLabel.h
   PillButton.cpp PillButton.h
   PlayerGlow.cpp PlayerGlow.h
+  PressedLook.cpp PressedLook.h
   RollingText.cpp RollingText.h
   RoundPlay.cpp RoundPlay.h
   Scroll.cpp Scroll.h

@@ -259,7 +259,7 @@ private Q_SLOTS:
         // The press may bring the pointer's hover with it, which grows the button first.
         const double grown = play->hovered() ? RoundPlay::hoverScale : 1.0;
         QVERIFY(inkRows(moving) < inkRows(rest) * grown);
-        near(inkRows(pressed), inkRows(rest) * grown * DipStyle::pressedScale, 3);
+        near(inkRows(pressed), inkRows(rest) * grown * PressedLook::pressedScale, 3);
         QTest::mouseRelease(play, Qt::LeftButton, {}, centreOf(*play));
         frames.advance(1);
         near(inkRows(Render::toImage(*play)), inkRows(rest) * (play->hovered() ? RoundPlay::hoverScale : 1.0), 3);

@@ -1,6 +1,6 @@
 #include "Island/NotchState.h"
-#include "Kit/DipStyle.h"
 #include "Kit/PillButton.h"
+#include "Kit/PressedLook.h"
 #include "Kit/Scroll.h"
 #include "Model/AppLanguage.h"
 #include "Model/HomeLayout.h"
@@ -600,7 +600,7 @@ private Q_SLOTS:
         PillButton* music = gallery.chips()[1];
         const QPoint middle = music->rect().center();
         QTest::mousePress(music, Qt::LeftButton, {}, middle);
-        QCOMPARE(music->pressScale(), DipStyle::pressedScale);
+        QCOMPARE(music->pressScale(), PressedLook::pressedScale);
         QTest::mouseRelease(music, Qt::LeftButton, {}, middle);
         QCOMPARE(music->pressScale(), 1.0);
         QCOMPARE(gallery.topic(), std::optional(WidgetTopic::music));
@@ -622,7 +622,7 @@ private Q_SLOTS:
         WidgetSlot* week = home.view->row()->slots()[0];
         const QPoint minus = week->minusRect().center().toPoint();
         QTest::mousePress(week, Qt::LeftButton, {}, minus);
-        QCOMPARE(week->minusScale(), DipStyle::pressedScale);
+        QCOMPARE(week->minusScale(), PressedLook::pressedScale);
         QTest::mouseRelease(week, Qt::LeftButton, {}, minus);
         QCOMPARE(week->minusScale(), 1.0);
         QCOMPARE(home.config.widgets(), Row{Widget::notes});

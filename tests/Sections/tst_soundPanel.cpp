@@ -203,7 +203,7 @@ private Q_SLOTS:
         r.mixer.setLevel(0.4, r.mixer.apps().value(0));
         QVERIFY(travels(frames, opacity, 0, 1));
         QTest::mousePress(reset, Qt::LeftButton, {}, reset->rect().center());
-        QVERIFY(travels(frames, [reset] { return reset->pressScale(); }, 1, DipStyle::pressedScale));
+        QVERIFY(travels(frames, [reset] { return reset->pressScale(); }, 1, PressedLook::pressedScale));
         QTest::mouseRelease(reset, Qt::LeftButton, {}, reset->rect().center());
         QVERIFY(r.mixer.levels().isEmpty());
         QVERIFY(travels(frames, opacity, 1, 0));

@@ -1,8 +1,8 @@
 #include "Sections/Calendar/CalendarView.h"
 
 #include "Island/NotchState.h"
-#include "Kit/DipStyle.h"
 #include "Kit/GlyphButton.h"
+#include "Kit/PressedLook.h"
 #include "Kit/RollingText.h"
 #include "Kit/Scroll.h"
 #include "Kit/Sign.h"
@@ -87,7 +87,7 @@ private:
     static QFont yearFont() { return Font::inter(15, QFont::Medium); }
     RollingText month_{this};
     RollingText year_{this};
-    DipStyle dip_{this};
+    PressedLook dip_{this};
 };
 
 // The round add button; it shows a cross while the form is open.
@@ -126,7 +126,7 @@ protected:
 
 private:
     bool open_ = false;
-    DipStyle dip_{this};
+    PressedLook dip_{this};
 };
 
 // A new week's pills come in sharpening and growing while the old week's blur and shrink away.

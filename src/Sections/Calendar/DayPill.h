@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kit/DipStyle.h"
+#include "Kit/PressedLook.h"
 #include "Motion/Animated.h"
 
 #include <QAbstractButton>
@@ -36,5 +36,5 @@ private:
     bool picked_;
     bool busy_;
     Animated<double> hover_{this, 0.0};
-    DipStyle dip_{this};
+    PressedLook dip_{this};
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kit/DipStyle.h"
+#include "Kit/PressedLook.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -32,5 +32,5 @@ private:
     QColor ink_ = Qt::black;
     QColor fill_ = Qt::white;
     double labelOpacity_ = 1;
-    DipStyle dip_{this};
+    PressedLook dip_{this};
 };

@@ -1,6 +1,6 @@
 #include "Sections/Calendar/TimeStepper.h"
 
-#include "Kit/DipStyle.h"
+#include "Kit/PressedLook.h"
 #include "Kit/RollingText.h"
 #include "Kit/Symbols.h"
 #include "Model/Font.h"
@@ -37,7 +37,7 @@ protected:
 
 private:
     QString symbol_;
-    DipStyle dip_{this};
+    PressedLook dip_{this};
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kit/DipStyle.h"
+#include "Kit/PressedLook.h"
 #include "Motion/Animated.h"
 #include "Motion/Curve.h"
 
@@ -27,7 +27,7 @@ protected:
 
     // The radius of the hit shape; a radius of half the height makes a capsule or a circle.
     double radius() const { return radius_; }
-    const DipStyle& dip() const { return dip_; }
+    const PressedLook& dip() const { return dip_; }
     virtual void hoverChanged() {}
 
     bool hitButton(const QPoint& pos) const override;
@@ -44,5 +44,5 @@ private:
     Animated<double> hoverShare_{this, 0.0};
     Animated<QPointF> spot_{this};
     std::function<void()> action_;
-    DipStyle dip_{this};
+    PressedLook dip_{this};
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kit/DipStyle.h"
+#include "Kit/PressedLook.h"
 #include "Services/Clipboard.h"
 
 #include <QAbstractButton>
@@ -32,5 +32,5 @@ private:
     Clipboard::Item item_;
     bool copied_;
     bool hover_ = false;
-    DipStyle dip_{this};
+    PressedLook dip_{this};
 };

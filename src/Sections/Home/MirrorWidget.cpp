@@ -1,6 +1,6 @@
 #include "Sections/Home/MirrorWidget.h"
 
-#include "Kit/DipStyle.h"
+#include "Kit/PressedLook.h"
 #include "Kit/Symbols.h"
 #include "Model/AppLanguage.h"
 #include "Model/Font.h"
@@ -119,7 +119,7 @@ void MirrorWidget::mousePressEvent(QMouseEvent* event)
         return event->ignore();
     pressed_ = true;
     if (!on_)
-        withAnimation(Motion::quick, [&] { dip_.set(DipStyle::pressedScale); });
+        withAnimation(Motion::quick, [&] { dip_.set(PressedLook::pressedScale); });
 }
 
 void MirrorWidget::mouseReleaseEvent(QMouseEvent* event)

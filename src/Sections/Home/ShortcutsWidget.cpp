@@ -62,7 +62,7 @@ protected:
     }
 
 private:
-    DipStyle dip_{this};
+    PressedLook dip_{this};
 };
 
 // The tile that opens the chooser: a dashed rounded square with a plus.
@@ -95,7 +95,7 @@ protected:
     }
 
 private:
-    DipStyle dip_{this};
+    PressedLook dip_{this};
 };
 
 } // namespace

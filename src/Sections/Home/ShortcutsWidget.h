@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kit/DipStyle.h"
+#include "Kit/PressedLook.h"
 #include "Motion/Animated.h"
 #include "Motion/Glide.h"
 
@@ -68,7 +68,7 @@ private:
     Animated<double> lift_{this, 0.0};
     // A tile comes in fading and growing from 0.4 about its centre.
     Animated<double> shown_{this, 0.0};
-    DipStyle dip_{this};
+    PressedLook dip_{this};
     Glide glide_{this};
     QAbstractButton* badge_;
 };

@@ -1,6 +1,6 @@
 #include "Sections/Home/TaskRow.h"
 
-#include "Kit/DipStyle.h"
+#include "Kit/PressedLook.h"
 #include "Kit/SymbolButton.h"
 #include "Kit/Symbols.h"
 #include "Model/AppLanguage.h"
@@ -115,7 +115,7 @@ private:
     }
 
     const TaskRow* row_;
-    DipStyle dip_{this};
+    PressedLook dip_{this};
     Animated<double> swap_{this, 1.0};
 };
 

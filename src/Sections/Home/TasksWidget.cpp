@@ -1,6 +1,6 @@
 #include "Sections/Home/TasksWidget.h"
 
-#include "Kit/DipStyle.h"
+#include "Kit/PressedLook.h"
 #include "Kit/Scroll.h"
 #include "Kit/Symbols.h"
 #include "Model/AppLanguage.h"
@@ -71,7 +71,7 @@ protected:
 
 private:
     Paint paint_;
-    DipStyle dip_{this};
+    PressedLook dip_{this};
 };
 
 void paintSymbol(QPainter& painter, const QString& name, const QPointF& centre, double fontSize, const QColor& color,

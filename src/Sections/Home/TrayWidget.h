@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kit/DipStyle.h"
+#include "Kit/PressedLook.h"
 #include "Motion/Animated.h"
 
 #include <QAbstractButton>
@@ -40,5 +40,5 @@ private:
     QList<FileThumb*> thumbs_;
     Animated<double> hover_{this, 0.0};
     Animated<double> dashes_{this, 1.0};
-    DipStyle dip_{this};
+    PressedLook dip_{this};
 };

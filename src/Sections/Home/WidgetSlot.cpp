@@ -2,7 +2,7 @@
 
 #include "Island/NotchRoot.h"
 #include "Island/NotchState.h"
-#include "Kit/DipStyle.h"
+#include "Kit/PressedLook.h"
 #include "Kit/Sign.h"
 #include "Kit/SmoothCorners.h"
 #include "Model/AppLanguage.h"
@@ -204,7 +204,7 @@ void WidgetSlot::mousePressEvent(QMouseEvent* event)
         return;
     }
     if (pressedMinus_)
-        withAnimation(Motion::quick, [&] { minusDip_.set(DipStyle::pressedScale); });
+        withAnimation(Motion::quick, [&] { minusDip_.set(PressedLook::pressedScale); });
     if (!carrying_)
         return;
     drag_.change(row_, index_, QSizeF(0, 0), rootPoint(pressGlobal_));

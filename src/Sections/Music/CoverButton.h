@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kit/DipStyle.h"
+#include "Kit/PressedLook.h"
 #include "Motion/Animated.h"
 
 #include <QAbstractButton>
@@ -28,6 +28,6 @@ protected:
 private:
     QImage image_;
     double radius_;
-    DipStyle dip_{this};
+    PressedLook dip_{this};
     Animated<double> shrink_{this, 1.0};
 };

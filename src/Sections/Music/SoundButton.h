@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Kit/DipStyle.h"
 #include "Kit/Glyph.h"
+#include "Kit/PressedLook.h"
 #include "Motion/Animated.h"
 
 #include <QAbstractButton>
@@ -34,5 +34,5 @@ private:
     bool hover_ = false;
     Animated<double> hoverShare_{this, 0.0};
     Animated<double> activeShare_{this, 0.0};
-    DipStyle dip_{this};
+    PressedLook dip_{this};
 };

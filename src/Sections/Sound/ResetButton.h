@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kit/DipStyle.h"
+#include "Kit/PressedLook.h"
 #include "Motion/Animated.h"
 
 #include <QAbstractButton>
@@ -25,5 +25,5 @@ protected:
 private:
     bool shown_ = false;
     Animated<double> opacity_{this, 0.0};
-    DipStyle dip_{this};
+    PressedLook dip_{this};
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Kit/DipStyle.h"
 #include "Kit/KeptPicture.h"
+#include "Kit/PressedLook.h"
 #include "Motion/Animated.h"
 #include "Motion/FrameLoop.h"
 
@@ -35,7 +35,7 @@ private:
     // The march while hot, and the settling back to 0 once it cools.
     FrameLoop march_{this};
     Animated<double> settle_{this, 0.0};
-    DipStyle dip_{this};
+    PressedLook dip_{this};
     // The border at rest, drawn once per size: its many dashes are costly to stroke.
     KeptPicture restingDashes_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kit/DipStyle.h"
+#include "Kit/PressedLook.h"
 #include "Motion/Animated.h"
 #include "Motion/FrameLoop.h"
 #include "Services/Shelf.h"
@@ -42,5 +42,5 @@ private:
     Animated<double> ink_{this, 0.85};
     Animated<double> fill_{this, 0.07};
     FrameLoop spin_{this};
-    DipStyle dip_{this};
+    PressedLook dip_{this};
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Kit/DipStyle.h"
 #include "Kit/Glyph.h"
+#include "Kit/PressedLook.h"
 #include "Sections/Tray/FittedTitle.h"
 
 #include <QAbstractButton>
@@ -26,5 +26,5 @@ protected:
 private:
     Glyph glyph_;
     bool main_;
-    DipStyle dip_{this};
+    PressedLook dip_{this};
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Kit/DipStyle.h"
+#include "Kit/PressedLook.h"
 
 #include <QAbstractButton>
 
@@ -19,5 +19,5 @@ protected:
 
 private:
     double symbolSize_;
-    DipStyle dip_{this};
+    PressedLook dip_{this};
 };

@@ -1,9 +1,9 @@
-#include "Kit/DipStyle.h"
+#include "Kit/PressedLook.h"
 
 #include <QAbstractButton>
 #include <QPainter>
 
-DipStyle::DipStyle(QAbstractButton* button) : scale_(button, 1.0)
+PressedLook::PressedLook(QAbstractButton* button) : scale_(button, 1.0)
 {
     // Pressed and released also follow the pointer sliding off a held button and back.
     QObject::connect(button, &QAbstractButton::pressed, button,
@@ -12,7 +12,7 @@ DipStyle::DipStyle(QAbstractButton* button) : scale_(button, 1.0)
         [this] { withAnimation(Motion::quick, [&] { scale_.set(1.0); }); });
 }
 
-void DipStyle::apply(QPainter& painter, const QRectF& label) const
+void PressedLook::apply(QPainter& painter, const QRectF& label) const
 {
     const double s = scale();
     const QPointF centre = label.center();

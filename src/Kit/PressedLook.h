@@ -8,9 +8,9 @@ class QPainter;
 // The pressed look any button can take: while the button is held down its label shrinks to
 // 84 % about its centre, and springs back when let go (Motion::quick both ways). A button keeps
 // one as a member and applies it to its painter before drawing its label.
-class DipStyle {
+class PressedLook {
 public:
-    explicit DipStyle(QAbstractButton* button);
+    explicit PressedLook(QAbstractButton* button);
 
     static constexpr double pressedScale = 0.84;
 
