@@ -11,6 +11,9 @@ class Defaults;
 class LoginItem;
 
 // Every stored setting: type, property name (also its key in the defaults), setter and default.
+// This table is the only place a setting is declared: Config's getter `name()`, setter
+// `setter(value)`, field `name_` and `Key::name` are all generated from it (see the
+// QUILLMERE_* expansions below), so a reader looking for `Config::style()` finds it here.
 #define QUILLMERE_SETTINGS(X)                                                                 \
     X(NotchStyle, style, setStyle, NotchStyle::glass)                                         \
     X(double, glassLevel, setGlassLevel, 0.65)                                                \
@@ -88,6 +91,8 @@ public:
     // hand: it loads as its first this many widgets, and is stored so.
     static constexpr qsizetype mostWidgets = qsizetype(ChoiceTable<Widget>::cases.size());
 
+    // A getter and a setter for every row of QUILLMERE_SETTINGS; the setters are defined in
+    // Config.cpp by the same table.
 #define QUILLMERE_ACCESSORS(type, name, setter, initial) \
     const type& name() const { return name##_; }                \
     void setter(const type& value);
