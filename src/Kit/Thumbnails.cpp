@@ -25,9 +25,9 @@ QImage fitted(QImage image)
 }
 
 // The desktop's shared thumbnail of the file, when one was made since the file last changed.
-QImage fromDesktopCache(const QString& path, qint64 modified)
+QImage fromDesktopCache(const QByteArray& path, qint64 modified)
 {
-    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
+    const QByteArray uri = LocalPath::url(path).toEncoded();
     const QString name = QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex()) + ".png";
     const QDir root(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/thumbnails");
     for (const char* folder : {"large", "x-large", "xx-large", "normal"}) {
@@ -95,13 +95,23 @@ Thumbnails::~Thumbnails()
 
 QImage Thumbnails::make(const QString& path)
 {
+    return make(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
+}
+
+QImage Thumbnails::make(const QByteArray& bytes)
+{
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (::stat(bytes.constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return {};
-    const QImage shared = fromDesktopCache(QFileInfo(path).absoluteFilePath(), qint64(status.st_mtime));
+    const QImage shared = fromDesktopCache(bytes, qint64(status.st_mtime));
     if (!shared.isNull())
         return shared;
-    const QString extension = QFileInfo(path).suffix().toLower();
+    // Read through a path that reaches the file whatever its name; its kind comes from the name.
+    const LocalPath::Reach reach(bytes);
+    const QString path = reach.path();
+    if (path.isEmpty())
+        return {};
+    const QString extension = QFileInfo(QFile::decodeName(bytes)).suffix().toLower();
     if (extension == QLatin1String("pdf"))
         return PdfPages::firstPage(path, side);
     switch (fileKind(extension)) {
@@ -134,9 +144,8 @@ void Thumbnails::request(const QUrl& file, QObject* context, std::function<void(
     if (waiters.size() > 1)
         return;
     ++jobs_;
-    // A name that is no UTF-8 has no path as text that reaches it: Qt's would name another file.
-    const QByteArray bytes = LocalPath::of(file);
-    pool_.start([this, key, path = LocalPath::faithful(bytes) ? QFile::decodeName(bytes) : QString()] {
+    // By the path's bytes: as text, a name that is no UTF-8 would name another file.
+    pool_.start([this, key, path = LocalPath::of(file)] {
         const QImage image = path.isEmpty() ? QImage() : make(path);
         QMetaObject::invokeMethod(this, [this, key, image] { finished(key, image); }, Qt::QueuedConnection);
     });

@@ -43,6 +43,8 @@ public:
     // cache when it holds a current one, else the image (HEIC through libheif), a PDF's first
     // page, a video's frame or an audio file's cover. Null for anything else.
     static QImage make(const QString& path);
+    // The same by the bytes of the path, which need not be UTF-8.
+    static QImage make(const QByteArray& path);
 
 private:
     struct Waiter {

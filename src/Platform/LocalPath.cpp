@@ -19,6 +19,9 @@ QByteArray of(const QUrl& file)
 
 QUrl url(const QByteArray& path)
 {
+    // Qt's own form where it can: the desktop's thumbnail cache is keyed by that spelling.
+    if (faithful(path))
+        return QUrl::fromLocalFile(QFile::decodeName(path));
     return QUrl::fromEncoded("file://" + path.toPercentEncoding("/"), QUrl::StrictMode);
 }
 

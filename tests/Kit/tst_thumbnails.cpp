@@ -157,6 +157,23 @@ private Q_SLOTS:
         QCOMPARE(image.size(), QSize(240, 180));
     }
 
+    // A name that is no UTF-8 gets its own picture, not that of the file named with U+FFFD in
+    // place of the stray byte beside it.
+    void nameThatIsNoUtf8()
+    {
+        QVERIFY(disc(300, 300, false).save(path("odd\ufffd.png"), "png"));
+        QVERIFY(disc(400, 300, false).save(path("odd-own.png"), "png"));
+        const QByteArray odd = QFile::encodeName(path("odd")) + "\xff.png";
+        QCOMPARE(::rename(QFile::encodeName(path("odd-own.png")).constData(), odd.constData()), 0);
+        Thumbnails thumbnails;
+        QObject context;
+        QSize answer;
+        thumbnails.request(QUrl::fromEncoded("file://" + odd.toPercentEncoding("/")), &context,
+                           [&](const QImage& image) { answer = image.size(); });
+        QTRY_VERIFY(answer.isValid());
+        QCOMPARE(answer, QSize(240, 180));
+    }
+
     // Requests for one file share one job; the answer is cached; a failure is asked again.
     void sharedJobsAndCache()
     {
