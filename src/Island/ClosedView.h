@@ -27,9 +27,6 @@ public:
     enum class Mark { none, cover, bolt, timer, calendar, speaker, orb, peek, bars, battery, timeLeft, minutes, meter, siri };
     enum class Below { none, alarm, notice, song };
 
-    Mark leadingMark() const { return leading_.mark; }
-    Mark trailingMark() const { return trailing_.mark; }
-    Below belowKind() const { return below_.kind; }
     QWidget* leading() const { return leading_.widget; }
     QWidget* trailing() const { return trailing_.widget; }
     QWidget* below() const { return below_.widget; }

@@ -23,8 +23,6 @@ public:
     void setTrayCount(int count);
     QWidget* section() const { return section_; }
     InsideBar* bar() const { return bar_; }
-    // What the section area shows: the active pane, or nothing while dropping.
-    std::optional<Pane> shownPane() const { return shownPane_; }
 
     // The hint's text box, left of the notch; nothing when no hint shows.
     struct Hint {

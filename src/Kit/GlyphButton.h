@@ -13,7 +13,6 @@ public:
 
     Glyph glyph() const { return glyph_; }
     void setGlyph(Glyph glyph);
-    double glyphSize() const { return size_; }
     bool dim() const { return dim_; }
 
     // The glyph's and the disc's opacity, and the disc's scale, for a hover share 0 to 1.

@@ -22,15 +22,6 @@ void Sign::setGlyph(Glyph glyph)
     update();
 }
 
-void Sign::setSize(double size)
-{
-    if (size_ == size)
-        return;
-    size_ = size;
-    setFixedSize(sizeHint());
-    update();
-}
-
 void Sign::setColor(const QColor& color)
 {
     if (color_ == color)

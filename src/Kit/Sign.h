@@ -17,7 +17,6 @@ public:
     Glyph glyph() const { return glyph_; }
     void setGlyph(Glyph glyph);
     double size() const { return size_; }
-    void setSize(double size);
     // The foreground: a colour with its opacity.
     QColor color() const { return color_; }
     void setColor(const QColor& color);

@@ -35,12 +35,6 @@ void SymbolLabel::setLook(const Symbols::Look& look)
     update();
 }
 
-void SymbolLabel::setCentered(bool centered)
-{
-    centered_ = centered;
-    update();
-}
-
 QSize SymbolLabel::sizeHint() const
 {
     const double side = Symbols::side(fontSize_);
@@ -50,7 +44,6 @@ QSize SymbolLabel::sizeHint() const
 void SymbolLabel::paintEvent(QPaintEvent*)
 {
     const double side = Symbols::side(fontSize_);
-    const double x = centered_ ? (width() - side) / 2 : 0;
     QPainter painter(this);
-    Symbols::paint(painter, name_, QRectF(x, (height() - side) / 2, side, side), color_, look_);
+    Symbols::paint(painter, name_, QRectF(0, (height() - side) / 2, side, side), color_, look_);
 }

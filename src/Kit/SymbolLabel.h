@@ -5,7 +5,7 @@
 #include <QWidget>
 
 // One system symbol drawn as text of `fontSize` would draw it, in a frame `frameWidth` wide
-// (0: as wide as the symbol), at the frame's leading edge or centred.
+// (0: as wide as the symbol), at the frame's leading edge.
 class SymbolLabel final : public QWidget {
     Q_OBJECT
 public:
@@ -17,7 +17,6 @@ public:
     QColor color() const { return color_; }
     void setColor(const QColor& color);
     void setLook(const Symbols::Look& look);
-    void setCentered(bool centered);
 
     QSize sizeHint() const override;
 
@@ -30,5 +29,4 @@ private:
     QColor color_;
     double frameWidth_;
     Symbols::Look look_;
-    bool centered_ = false;
 };

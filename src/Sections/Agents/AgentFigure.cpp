@@ -5,31 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-AgentFigure::AgentFigure(const Agents::Kind* kind, double size, QWidget* parent)
-    : QWidget(parent), kind_(kind), size_(size)
-{
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(sizeHint());
-}
-
-void AgentFigure::setAsleep(bool asleep)
-{
-    if (asleep_ != asleep) {
-        asleep_ = asleep;
-        update();
-    }
-}
-
-void AgentFigure::setStep(int step)
-{
-    if (step_ != step) {
-        step_ = step;
-        update();
-    }
-}
-
-QSize AgentFigure::sizeHint() const { return QSize(int(std::ceil(size_)), int(std::ceil(size_))); }
-
 QStringList AgentFigure::rows(bool asleep, int step)
 {
     static const QStringList body{
@@ -89,10 +64,4 @@ void AgentFigure::paint(QPainter& painter, const QPointF& at, const Agents::Kind
         }
     }
     painter.restore();
-}
-
-void AgentFigure::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    paint(painter, QPointF(0, 0), kind_, size_, asleep_, step_);
 }

@@ -46,7 +46,6 @@ public:
     void settle(double base);
     double shiftTarget() const { return shift_.target(); }
     double shownX() const { return base_.value() + shift_.value(); }
-    double targetX() const { return base_.target() + shift_.target(); }
     // The widget's frame within the slot.
     QRectF bodyRect() const;
     // The minus button's circle within the slot, and where it takes a press.

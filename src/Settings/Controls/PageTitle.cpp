@@ -30,12 +30,12 @@ PageTitle::PageTitle(SettingsPage page, QWidget* parent) : QWidget(parent)
     line->addStretch(1);
     column->addLayout(line);
 
-    subtitle_ = new QLabel(this);
-    subtitle_->setTextFormat(Qt::PlainText);
-    subtitle_->setText(SettingsPages::subtitle(page));
-    subtitle_->setWordWrap(true);
-    subtitle_->setFont(SystemFont::of(12.5));
+    auto* subtitle = new QLabel(this);
+    subtitle->setTextFormat(Qt::PlainText);
+    subtitle->setText(SettingsPages::subtitle(page));
+    subtitle->setWordWrap(true);
+    subtitle->setFont(SystemFont::of(12.5));
     palette.setColor(QPalette::WindowText, SettingsPalette::secondary());
-    subtitle_->setPalette(palette);
-    column->addWidget(subtitle_);
+    subtitle->setPalette(palette);
+    column->addWidget(subtitle);
 }

@@ -14,9 +14,7 @@ public:
     explicit PageTitle(SettingsPage page, QWidget* parent = nullptr);
 
     QLabel* titleLabel() const { return title_; }
-    QLabel* subtitleLabel() const { return subtitle_; }
 
 private:
     QLabel* title_;
-    QLabel* subtitle_;
 };

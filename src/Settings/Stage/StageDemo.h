@@ -25,7 +25,6 @@ public:
     // Called inside the beat's animation; the demo takes new targets for the new beat.
     void setTick(int tick);
     void setStageSize(QSizeF size);
-    QSizeF stageSize() const { return size_; }
     // How many times it drew itself rather than its picture; for tests.
     int draws() const { return draws_; }
     // The ticker its motion steps on.
