@@ -8,12 +8,12 @@
 #include "Model/Font.h"
 #include "Motion/Motion.h"
 #include "Motion/TransitionLayer.h"
+#include "Sections/Tray/NearTiles.h"
 #include "Sections/Tray/PocketTile.h"
 #include "Sections/Tray/XmarkButton.h"
 #include "Services/Shelf.h"
 
 #include <QDropEvent>
-#include <QHash>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -119,30 +119,11 @@ QList<PocketTile*> PocketView::placeTiles()
     row_->setMinimumSize(width, int(rowHeight));
     row_->resize(std::max(width, row_->width()), int(rowHeight));
     const double pitch = PocketTile::tileWidth + 9;
-    // Tiles are made only for the files within the strip's width of what is in sight.
-    const QRect sight = strip_->inSight();
-    const auto [first, end] = Scroll::within(items.size(), 2, pitch, sight.left() - strip_->width(),
-        sight.right() + strip_->width());
-    QHash<QUrl, PocketTile*> made;
-    for (PocketTile* tile : std::as_const(tiles_))
-        made.insert(tile->url(), tile);
-    QList<PocketTile*> near;
-    QList<PocketTile*> added;
-    for (qsizetype i = first; i < end; ++i) {
-        PocketTile* tile = made.take(items[i]);
-        if (!tile) {
-            tile = new PocketTile(items[i], row_);
-            added.append(tile);
-        }
-        tile->move(int(2 + double(i) * pitch), int((rowHeight - tile->height()) / 2));
-        near.append(tile);
-    }
-    for (PocketTile* far : std::as_const(made)) {
-        far->hide();
-        far->deleteLater();
-    }
-    tiles_ = near;
-    return added;
+    return nearTiles<PocketTile>(tiles_, items, *strip_, 2, pitch,
+        [this](const QUrl& url) { return new PocketTile(url, row_); },
+        [&](PocketTile* tile, qsizetype i) {
+            tile->move(int(2 + double(i) * pitch), int((rowHeight - tile->height()) / 2));
+        });
 }
 
 void PocketView::resizeEvent(QResizeEvent* event)

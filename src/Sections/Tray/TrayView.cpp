@@ -17,12 +17,12 @@
 #include "Sections/Tray/DropWell.h"
 #include "Sections/Tray/FileChooser.h"
 #include "Sections/Tray/FileTile.h"
+#include "Sections/Tray/NearTiles.h"
 #include "Sections/Tray/TrayAction.h"
 #include "Sections/Tray/TraySummary.h"
 #include "Services/Shelf.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -157,33 +157,15 @@ QList<FileTile*> TrayView::placeTiles()
     row_->resize(row_->minimumSize());
     const double left = std::max(0.0, (strip_->width() - width) / 2.0) + 2;
     const double pitch = FileTile::tileWidth + 4;
-    // Tiles are made only for the files within a strip's width of what is in sight: a tray of
-    // thousands of files opens and changes as fast as one of a few.
-    const QRect sight = strip_->inSight();
-    const auto [first, end] = Scroll::within(items.size(), left, pitch, sight.left() - strip_->width(),
-        sight.right() + strip_->width());
-    QHash<QUrl, FileTile*> made;
-    for (FileTile* tile : std::as_const(tiles_))
-        made.insert(tile->url(), tile);
-    QList<FileTile*> near;
-    QList<FileTile*> added;
-    for (qsizetype i = first; i < end; ++i) {
-        const QUrl& url = items[i];
-        FileTile* tile = made.take(url);
-        if (!tile) {
-            tile = new FileTile(url, [this, url] { select(url); }, [this, url] { remove(url); }, row_);
+    return nearTiles<FileTile>(tiles_, items, *strip_, left, pitch,
+        [this](const QUrl& url) {
+            auto* tile = new FileTile(url, [this, url] { select(url); }, [this, url] { remove(url); }, row_);
             tile->setSelected(selected_ == url);
-            added.append(tile);
-        }
-        tile->setGeometry(int(left + double(i) * pitch), 0, int(FileTile::tileWidth), int(rowHeight));
-        near.append(tile);
-    }
-    for (FileTile* far : std::as_const(made)) {
-        far->hide();
-        far->deleteLater();
-    }
-    tiles_ = near;
-    return added;
+            return tile;
+        },
+        [&](FileTile* tile, qsizetype i) {
+            tile->setGeometry(int(left + double(i) * pitch), 0, int(FileTile::tileWidth), int(rowHeight));
+        });
 }
 
 void TrayView::select(const QUrl& file)

@@ -8,6 +8,7 @@ quill_sources(quillmere_core
   FileTile.cpp FileTile.h
   FittedTitle.cpp FittedTitle.h
   FormatTile.cpp FormatTile.h
+  NearTiles.h
   Pocket.cpp Pocket.h
   PocketTile.cpp PocketTile.h
   PocketView.cpp PocketView.h
