@@ -12,6 +12,7 @@
 #include "Model/Config.h"
 #include "Model/Showcase.h"
 #include "Motion/DevicePixels.h"
+#include "Motion/Motion.h"
 #include "Motion/Slices.h"
 #include "Motion/TransitionLayer.h"
 #include "Services/Activity.h"
@@ -654,10 +655,10 @@ QColor NotchRoot::stacked(const QList<QColor>& layers, double glass, double fill
         b = colour.blueF() * alpha + b * (1 - alpha);
         a = alpha + a * (1 - alpha);
     };
-    if (glass > 0.001)
+    if (glass > Motion::invisible)
         for (const QColor& layer : layers)
             over(layer, glass);
-    if (fill > 0.001)
+    if (fill > Motion::invisible)
         over(Qt::black, fill);
     if (a <= 0)
         return QColor::fromRgbF(0, 0, 0, 0);
@@ -686,16 +687,16 @@ void NotchRoot::paintLayers(QPainter& painter, bool live)
     }
     const QColor shade = QColor::fromRgbF(0, 0, 0, float(shadow));
     if (!live) {
-        if (shadow > 0.001)
+        if (shadow > Motion::invisible)
             shadowLook_.paint(painter, cast, shade, shadowRadius, shadowOffset);
-        if (glass > 0.001) {
+        if (glass > Motion::invisible) {
             painter.save();
             painter.setClipPath(shape);
             painter.setOpacity(glass);
             GlassSurface::paint(painter, body, config_.usedGlassLevel());
             painter.restore();
         }
-        if (fill > 0.001)
+        if (fill > Motion::invisible)
             painter.fillPath(shape, QColor::fromRgbF(0, 0, 0, float(fill)));
         return;
     }
@@ -703,13 +704,13 @@ void NotchRoot::paintLayers(QPainter& painter, bool live)
     // glass and the fill, which change only down the island, go through the outline as one
     // gradient of their stack instead of each layer in turn under a clip. Over the plain middle
     // the stack and the shadow under it are one gradient too, laid down once.
-    const QRect inside = shadow > 0.001
+    const QRect inside = shadow > Motion::invisible
         ? plainInside(castBody.intersected(body), fitted, Shadow::reach(shadowRadius), shadowOffset)
         : QRect();
-    if (shadow > 0.001)
+    if (shadow > Motion::invisible)
         // Band by band round the middle.
         shadowLook_.paint(painter, cast, shade, shadowRadius, shadowOffset, QRegion(layersBounds()) - inside);
-    if (glass <= 0.001 && fill <= 0.001) {
+    if (glass <= Motion::invisible && fill <= Motion::invisible) {
         for (const QRect& slice : Slices::rows(inside, painter))
             painter.fillRect(slice, shade);
         return;
@@ -720,13 +721,13 @@ void NotchRoot::paintLayers(QPainter& painter, bool live)
     if (layersLevel_ != level) {
         layersLevel_ = level;
         for (size_t i = 0; i < layers_.size(); ++i)
-            layers_[i] = GlassSurface::layers(level, i / 20.0);
+            layers_[i] = GlassSurface::layers(level, double(i) / layerSteps);
     }
     const auto stops = [&](double under) {
         QGradientStops made;
         made.reserve(qsizetype(layers_.size()));
         for (size_t i = 0; i < layers_.size(); ++i)
-            made.append({i / 20.0, stacked(layers_[i], glass, fill, under)});
+            made.append({double(i) / layerSteps, stacked(layers_[i], glass, fill, under)});
         return made;
     };
     if (stack_.glass != glass || stack_.fill != fill || stack_.level != level)
@@ -756,7 +757,7 @@ void NotchRoot::showEdge()
 {
     const double edge = std::clamp(edge_.value(), 0.0, 1.0);
     edgeLook_->setOpacity(edge);
-    edgeLook_->setVisible(edge > 0.001);
+    edgeLook_->setVisible(edge > Motion::invisible);
 }
 
 void NotchRoot::paintEvent(QPaintEvent* event)

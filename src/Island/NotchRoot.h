@@ -224,9 +224,11 @@ private:
         QGradientStops shaded;
     };
     Stack stack_;
-    // The glass's layers every twentieth of the height, for the level they were made at.
+    // The glass's layers every twentieth of the height (both ends included), for the level they
+    // were made at.
+    static constexpr int layerSteps = 20;
     double layersLevel_ = -1;
-    std::array<QList<QColor>, 21> layers_;
+    std::array<QList<QColor>, layerSteps + 1> layers_;
     // Where the layers were last asked to be drawn, and at which glass level.
     QRect drawn_;
     QPainterPath drawnOutline_;

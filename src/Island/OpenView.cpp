@@ -6,6 +6,7 @@
 #include "Model/AppLanguage.h"
 #include "Model/Config.h"
 #include "Model/Font.h"
+#include "Motion/Motion.h"
 #include "Motion/TransitionLayer.h"
 
 #include <QEvent>
@@ -159,7 +160,7 @@ void OpenView::resizeEvent(QResizeEvent* event)
 void OpenView::paintEvent(QPaintEvent*)
 {
     const double shown = std::clamp(hintShown_.value(), 0.0, 1.0);
-    if (shown <= 0.001)
+    if (shown <= Motion::invisible)
         return;
     const auto hinted = hint(width(), state_.notch().width(), state_.hasNotch(), config_.usedExtraWidth(), true, 2);
     if (!hinted)

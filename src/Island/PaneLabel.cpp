@@ -4,6 +4,7 @@
 #include "Island/TrayBadge.h"
 #include "Kit/Sign.h"
 #include "Model/Font.h"
+#include "Motion/Motion.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -63,7 +64,7 @@ void PaneLabel::paintEvent(QPaintEvent*)
     const double padding = 8 + 3 * share;
     const QRectF glyphBox(box.left() + padding, box.top(), 16, box.height());
     Sign::paint(painter, PaneIcons::glyph(pane_), 14, glyphBox, ink);
-    if (share > 0.001) {
+    if (share > Motion::invisible) {
         // The title grows from its leading edge while it fades in.
         const QPointF anchor(glyphBox.right() + 5, box.center().y());
         const double scale = 0.7 + 0.3 * share;

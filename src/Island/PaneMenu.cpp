@@ -6,6 +6,7 @@
 #include "Kit/Frosted.h"
 #include "Model/Config.h"
 #include "Motion/DevicePixels.h"
+#include "Motion/Motion.h"
 #include "Motion/TransitionLayer.h"
 #include "Platform/Clock.h"
 
@@ -253,7 +254,7 @@ void PaneMenu::paintEvent(QPaintEvent*)
         painter.restore();
     }
     const double shown = std::clamp(labels_.value(), 0.0, 1.0);
-    if (!dots() && !items_.isEmpty() && shown > 0.001)
+    if (!dots() && !items_.isEmpty() && shown > Motion::invisible)
         paintHighlight(painter, shown);
 }
 

@@ -3,6 +3,7 @@
 #include "Island/PaneIcons.h"
 #include "Island/TrayBadge.h"
 #include "Kit/Sign.h"
+#include "Motion/Motion.h"
 
 #include <QPainter>
 
@@ -33,7 +34,7 @@ void PaneTab::paintEvent(QPaintEvent*)
     painter.save();
     dip().apply(painter, box);
     const double faint = 0.08 * h * (1 - selected);
-    if (faint > 0.001) {
+    if (faint > Motion::invisible) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgbF(1, 1, 1, float(faint)));
         painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);

@@ -1,6 +1,7 @@
 #include "Island/TrayBadge.h"
 
 #include "Model/Font.h"
+#include "Motion/Motion.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -34,7 +35,7 @@ QRectF TrayBadge::rect(const QRectF& item, int count, QFont::Weight weight)
 void TrayBadge::paint(QPainter& painter, const QRectF& item, QFont::Weight weight, double fill) const
 {
     const double presence = presence_.value();
-    if (presence <= 0.001)
+    if (presence <= Motion::invisible)
         return;
     const QRectF box = rect(item, shown_, weight);
     painter.save();

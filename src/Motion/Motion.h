@@ -18,6 +18,10 @@ inline constexpr Curve pop = Curve::spring(0.44, 0.64);
 // Pointer and press feedback: highlights, small steppers, hover states.
 inline constexpr Curve quick = Curve::spring(0.2, 0.9);
 
+// A share, opacity or presence at or below this draws nothing: a spring settles towards zero
+// without reaching it exactly, and a view skips its work below this.
+inline constexpr double invisible = 0.001;
+
 // Content comes in from smaller, blurred and transparent, growing from its top edge, just after
 // the old content has begun to leave; old content swells, blurs and fades out quickly.
 Transition focus();

@@ -1,5 +1,7 @@
 #include "Sections/Agents/DayStrip.h"
 
+#include "Motion/Motion.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -45,7 +47,7 @@ void DayStrip::paint(QPainter& painter, const QRectF& strip, const QList<Bar>& b
     painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.12f));
     painter.drawRoundedRect(strip, radius, radius);
     for (const Bar& bar : bars) {
-        if (bar.alpha <= 0.001)
+        if (bar.alpha <= Motion::invisible)
             continue;
         const QRectF rect = runRect(strip.width(), strip.height(), bar.start, bar.count).translated(strip.topLeft());
         painter.setBrush(QColor::fromRgbF(1, 1, 1, float(std::clamp(bar.alpha, 0.0, 1.0))));

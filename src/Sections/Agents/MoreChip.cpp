@@ -1,6 +1,7 @@
 #include "Sections/Agents/MoreChip.h"
 
 #include "Model/Font.h"
+#include "Motion/Motion.h"
 #include "Motion/Transaction.h"
 
 #include <QPainter>
@@ -19,7 +20,7 @@ void MoreChip::set(qsizetype hidden, const QRectF& place)
         hidden_ = 0;
         return;
     }
-    if (presence_.value() <= 0.001 && presence_.target() <= 0) {
+    if (presence_.value() <= Motion::invisible && presence_.target() <= 0) {
         // A chip that was gone comes in where it stands, with its number in place.
         withoutAnimation([&] {
             place_.set(place);
@@ -37,7 +38,7 @@ void MoreChip::set(qsizetype hidden, const QRectF& place)
 void MoreChip::paint(QPainter& painter, const QPointF& origin) const
 {
     const double presence = std::clamp(presence_.value(), 0.0, 1.0);
-    if (presence <= 0.001)
+    if (presence <= Motion::invisible)
         return;
     const QRectF chip = place_.value().translated(origin);
     painter.save();

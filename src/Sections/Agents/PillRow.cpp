@@ -1,5 +1,6 @@
 #include "Sections/Agents/PillRow.h"
 
+#include "Motion/Motion.h"
 #include "Sections/Agents/SessionPill.h"
 
 #include <QPainter>
@@ -38,7 +39,7 @@ void PillRow::paint(QPainter& painter, const QPointF& origin) const
 {
     for (const auto& pill : pills_) {
         const double presence = pill->presence.value();
-        if (presence <= 0.001)
+        if (presence <= Motion::invisible)
             continue;
         const QRectF rect = pill->place.value().translated(origin);
         const double scale = 0.9 + 0.1 * presence;

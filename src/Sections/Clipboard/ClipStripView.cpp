@@ -6,6 +6,7 @@
 #include "Model/Config.h"
 #include "Model/Font.h"
 #include "Sections/Clipboard/ClipButton.h"
+#include "Sections/Clipboard/SearchField.h"
 #include "Sections/Clipboard/StripCard.h"
 
 #include <QFontMetricsF>
@@ -44,20 +45,11 @@ protected:
 
 ClipStripView::ClipStripView(double width, Clipboard& clipboard, Config& config, std::function<void()> hide,
     QWidget* parent)
-    : QWidget(parent), clipboard_(clipboard), config_(config), hide_(std::move(hide)), search_(new QLineEdit(this)),
+    : QWidget(parent), clipboard_(clipboard), config_(config), hide_(std::move(hide)), search_(SearchField::make(12.5, this)),
       close_(new CloseButton(this)), row_(new QWidget), scroll_(new Scroll(Qt::Horizontal, row_, this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     resize(int(width), int(fullHeight));
-    search_->setFrame(false);
-    search_->setFont(Font::inter(12.5, QFont::Normal));
-    search_->setPlaceholderText(L("Search", "Поиск"));
-    search_->setAttribute(Qt::WA_TranslucentBackground);
-    search_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; }"));
-    QPalette palette = search_->palette();
-    palette.setColor(QPalette::PlaceholderText, white(0.4));
-    palette.setColor(QPalette::Text, Qt::white);
-    search_->setPalette(palette);
     connect(search_, &QLineEdit::textChanged, this, &ClipStripView::refresh);
     static_cast<ClipButton*>(close_)->setAction([this] { hide_(); });
     connect(&clipboard_, &Clipboard::changed, this, &ClipStripView::refresh);

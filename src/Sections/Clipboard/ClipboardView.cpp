@@ -15,6 +15,7 @@
 #include "Sections/Clipboard/ClipLine.h"
 #include "Sections/Clipboard/KindChip.h"
 #include "Sections/Clipboard/ModeButton.h"
+#include "Sections/Clipboard/SearchField.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -161,21 +162,12 @@ ClipboardView::ClipboardView(NotchState& state, Clipboard& clipboard, Config& co
     : QWidget(parent), state_(state), clipboard_(clipboard), config_(config),
       cardsLayout_(new Layout([this](QPainter& painter) { paintCards(painter); }, this)),
       listLayout_(new Layout([this](QPainter& painter) { paintList(painter); }, this)),
-      search_(new QLineEdit(listLayout_)), clear_(new ClearButton(listLayout_)),
+      search_(SearchField::make(11.5, listLayout_)), clear_(new ClearButton(listLayout_)),
       mode_(new ModeButton(false, 0, [this] { switchMode(); }, this)), cardRow_(new QWidget), lineColumn_(new QWidget),
       cardScroll_(new Scroll(Qt::Horizontal, cardRow_, cardsLayout_)),
       lineScroll_(new Scroll(Qt::Vertical, lineColumn_, listLayout_))
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    search_->setFrame(false);
-    search_->setFont(Font::inter(11.5, QFont::Normal));
-    search_->setPlaceholderText(L("Search", "Поиск"));
-    search_->setAttribute(Qt::WA_TranslucentBackground);
-    search_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; }"));
-    QPalette palette = search_->palette();
-    palette.setColor(QPalette::PlaceholderText, white(0.4));
-    palette.setColor(QPalette::Text, Qt::white);
-    search_->setPalette(palette);
     connect(search_, &QLineEdit::textChanged, this, &ClipboardView::setQuery);
     // The field's look follows its focus.
     search_->installEventFilter(this);

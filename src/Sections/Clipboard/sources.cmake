@@ -9,5 +9,6 @@ quill_sources(quillmere_core
   KindChip.cpp KindChip.h
   ModeButton.cpp ModeButton.h
   RemoveButton.cpp RemoveButton.h
+  SearchField.cpp SearchField.h
   StripCard.cpp StripCard.h
 )

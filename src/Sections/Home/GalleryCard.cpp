@@ -9,6 +9,7 @@
 #include "Model/Font.h"
 #include "Model/HomeLayout.h"
 #include "Sections/Home/BodyPicture.h"
+#include "Sections/Home/Leave.h"
 #include "Sections/Home/WidgetBody.h"
 
 #include <QMouseEvent>
@@ -92,10 +93,8 @@ GalleryCard::GalleryCard(Widget widget, double scale, NotchState& state, Config&
         placeGhost();
     });
     presence_.onChange([this] {
-        if (leaving_ && !presence_.moving()) {
-            hide();
-            deleteLater();
-        }
+        if (leaving_ && !presence_.moving())
+            Leave::end(this);
     });
     opacity_.onChange([this] {
         update();
@@ -215,14 +214,8 @@ void GalleryCard::enter()
 void GalleryCard::leave()
 {
     leaving_ = true;
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    const std::optional<Curve> curve = Transaction::current();
-    if (!curve || Motion::animationsOff() || !isVisible()) {
-        hide();
-        deleteLater();
-        return;
-    }
-    presence_.set(0.0, *curve);
+    if (const std::optional<Curve> curve = Leave::begin(this))
+        presence_.set(0.0, *curve);
 }
 
 void GalleryCard::placeGhost()

@@ -6,6 +6,7 @@
 #include "Model/Config.h"
 #include "Model/Font.h"
 #include "Model/HomeLayout.h"
+#include "Motion/Motion.h"
 #include "Motion/Slices.h"
 #include "Sections/Home/RowDrag.h"
 #include "Sections/Home/WidgetSlot.h"
@@ -145,7 +146,7 @@ void HomeRow::arrange()
 
 std::optional<QRectF> HomeRow::outline() const
 {
-    if (!outlined_ || outlineShown_.value() <= 0.001)
+    if (!outlined_ || outlineShown_.value() <= Motion::invisible)
         return std::nullopt;
     return QRectF(outlineX_.value(), margin, HomeLayout::widgetWidth(*outlined_), HomeLayout::widgetHeight)
         .adjusted(-8, -8, 8, 8);
@@ -171,7 +172,7 @@ void HomeRow::paintEvent(QPaintEvent*)
         return;
     }
     const double dividers = 0.12 * (1 - std::clamp(edit_.value(), 0.0, 1.0));
-    if (dividers > 0.001) {
+    if (dividers > Motion::invisible) {
         // A divider stands in the middle of each gap, where the slots stand now.
         const double top = margin + (HomeLayout::widgetHeight - 100) / 2;
         for (qsizetype i = 1; i < slots_.size(); ++i) {

@@ -63,7 +63,7 @@ TimerWidget::TimerWidget(Pomodoro& pomodoro, QWidget* parent) : QWidget(parent),
         const double shown = nudge_.value();
         for (HoldButton* button : {minus_, plus_}) {
             button->setPresence(shown);
-            button->setVisible(shown > 0.001 || nudge_.target() > 0);
+            button->setVisible(shown > Motion::invisible || nudge_.target() > 0);
         }
     });
     connect(&pomodoro_, &Pomodoro::changed, this, &TimerWidget::refresh);

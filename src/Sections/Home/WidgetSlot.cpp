@@ -9,8 +9,10 @@
 #include "Model/Config.h"
 #include "Model/HomeLayout.h"
 #include "Motion/BlurFade.h"
+#include "Motion/Motion.h"
 #include "Motion/TransitionLayer.h"
 #include "Sections/Home/BodyPicture.h"
+#include "Sections/Home/Leave.h"
 #include "Sections/Home/RowDrag.h"
 #include "Sections/Home/WidgetBody.h"
 
@@ -142,13 +144,9 @@ void WidgetSlot::enter()
 void WidgetSlot::leave()
 {
     leaving_ = true;
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    const std::optional<Curve> curve = Transaction::current();
-    if (!curve || Motion::animationsOff() || !isVisible()) {
-        hide();
-        deleteLater();
+    const std::optional<Curve> curve = Leave::begin(this);
+    if (!curve)
         return;
-    }
     // A slot still coming in goes from where it got to, with the picture it came in with.
     if (still_.isNull())
         still_ = TransitionLayer::picture(this);
@@ -161,8 +159,7 @@ void WidgetSlot::leave()
 void WidgetSlot::settled()
 {
     if (leaving_) {
-        hide();
-        deleteLater();
+        Leave::end(this);
         return;
     }
     if (still_.isNull())
@@ -264,7 +261,7 @@ void WidgetSlot::paintEvent(QPaintEvent*)
     const double edit = std::clamp(edit_.value(), 0.0, 1.0);
     const bool isLifted = lifted();
     const bool isPending = pending();
-    if ((edit <= 0.001 && !editing_) || (isLifted && editing_))
+    if ((edit <= Motion::invisible && !editing_) || (isLifted && editing_))
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -14,6 +14,7 @@ quill_sources(quillmere_core
   GalleryCard.cpp GalleryCard.h
   HomeRow.cpp HomeRow.h
   HomeView.cpp HomeView.h
+  Leave.cpp Leave.h
   NotesWidget.cpp NotesWidget.h
   RowDrag.cpp RowDrag.h
   VolumeWidget.cpp VolumeWidget.h

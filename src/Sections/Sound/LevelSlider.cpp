@@ -78,7 +78,7 @@ void LevelSlider::paintEvent(QPaintEvent*)
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(QRectF(0, mid - 2, std::max(level * w, 4.0), 4), 2, 2);
     const double knob = knob_.value();
-    if (knob <= 0.001)
+    if (knob <= Motion::invisible)
         return;
     const double side = 12 * (0.3 + 0.7 * knob);
     const QPointF centre(knobX(level, w) + 6, mid);

@@ -91,7 +91,7 @@ void OutputRow::paintEvent(QPaintEvent*)
     painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                      painter.fontMetrics().elidedText(device_.name, Qt::ElideRight, int(text.width())));
     // The check mark fades in growing from 0.4, and leaves the same way.
-    if (chosen <= 0.001)
+    if (chosen <= Motion::invisible)
         return;
     const QRectF mark(width() - 4 - 12, (height() - 12) / 2.0, 12, 12);
     painter.translate(mark.center());
