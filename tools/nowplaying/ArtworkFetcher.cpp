@@ -53,8 +53,8 @@ QByteArray ArtworkFetcher::cover(const QString& url)
         bytes_ = ArtUrl::decodeData(url).value_or(QByteArray());
         break;
     case ArtUrl::Kind::Remote:
-        if (const auto kept = CoverCache::read(url))
-            bytes_ = *kept;
+        if (const auto kept = CoverCache::read(url.toStdString()))
+            bytes_ = QByteArray::fromStdString(*kept);
         else
             download(url);
         break;
@@ -109,7 +109,7 @@ void ArtworkFetcher::finish(QProcess* child, bool ok)
         if (incoming_.size() <= ArtUrl::largestCover) {
             bytes_ = incoming_;
             // A remote cover's key is its address.
-            CoverCache::write(key_, bytes_);
+            CoverCache::write(key_.toStdString(), std::string_view(bytes_.constData(), size_t(bytes_.size())));
         }
     }
     incoming_.clear();

@@ -1,50 +1,87 @@
 #include "CoverCache.h"
 
-#include "ArtUrl.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QStandardPaths>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
+// ArtUrl::largestCover.
+constexpr std::size_t largestCover = 4 * 1024 * 1024;
 // The file holds the address, a line feed, then the cover.
-constexpr qsizetype longestAddress = 64 * 1024;
+constexpr std::size_t longestAddress = 64 * 1024;
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(std::size_t(written));
+    }
+    return true;
+}
 
 } // namespace
 
-QString CoverCache::path()
+std::string CoverCache::path()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-        + QStringLiteral("/Quillmere/nowplaying-cover");
+    std::string root;
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/')
+        root = cache;
+    else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        root = std::string(home) + "/.cache";
+    else
+        return {};
+    return root + "/Quillmere/nowplaying-cover";
 }
 
-std::optional<QByteArray> CoverCache::read(const QString& address)
+std::optional<std::string> CoverCache::read(std::string_view address)
 {
-    const QByteArray key = address.toUtf8() + '\n';
-    QFile file(path());
-    // Only a regular file of a cover's size: whatever else sits there is not read.
-    if (key.size() > longestAddress || !QFileInfo(file).isFile() || file.size() > key.size() + ArtUrl::largestCover
-        || !file.open(QIODevice::ReadOnly))
+    const std::string file = path();
+    const std::size_t head = address.size() + 1;
+    if (file.empty() || head > longestAddress)
         return std::nullopt;
-    if (file.read(key.size()) != key)
+    // Without waiting to open it, and only a regular file of a cover's size.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    const QByteArray cover = file.read(ArtUrl::largestCover + 1);
-    if (cover.isEmpty() || cover.size() > ArtUrl::largestCover)
+    struct stat status {};
+    std::string bytes;
+    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && std::size_t(status.st_size) > head
+        && std::size_t(status.st_size) <= head + largestCover;
+    while (ok && bytes.size() <= head + largestCover) {
+        char buffer[65536];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        bytes.append(buffer, std::size_t(got));
+    }
+    ::close(fd);
+    if (!ok || bytes.size() <= head || bytes.size() > head + largestCover || bytes.compare(0, address.size(), address) != 0
+        || bytes[address.size()] != '\n')
         return std::nullopt;
-    return cover;
+    return bytes.substr(head);
 }
 
-void CoverCache::write(const QString& address, const QByteArray& cover)
+void CoverCache::write(std::string_view address, std::string_view cover)
 {
-    const QByteArray key = address.toUtf8() + '\n';
-    if (cover.isEmpty() || cover.size() > ArtUrl::largestCover || key.size() > longestAddress)
+    const std::string file = path();
+    if (file.empty() || cover.empty() || cover.size() > largestCover || address.size() + 1 > longestAddress)
         return;
-    const QString file = path();
-    QDir().mkpath(QFileInfo(file).path());
-    QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly) && out.write(key) == key.size() && out.write(cover) == cover.size())
-        out.commit();
+    const std::string folder = file.substr(0, file.rfind('/'));
+    ::mkdir(folder.substr(0, folder.rfind('/')).c_str(), 0700);
+    ::mkdir(folder.c_str(), 0700);
+    // Written beside it and renamed over it: a reader finds the old cover or the new one, whole.
+    std::string temporary = file + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const bool ok = writeAll(fd, address) && writeAll(fd, "\n") && writeAll(fd, cover) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok || ::rename(temporary.c_str(), file.c_str()) != 0)
+        ::unlink(temporary.c_str());
 }

@@ -1,5 +1,6 @@
 #include "QuickSnapshot.h"
 
+#include "CoverCache.h"
 #include "ImageHead.h"
 #include "PlayerChoice.h"
 #include "Platform/AppTable.h"
@@ -178,7 +179,13 @@ std::string artwork(const std::string& url)
             && std::equal(prefix.begin(), prefix.end(), url.begin(),
                           [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? char(b - 'A' + 'a') : b); });
     };
-    if (scheme("data:") || scheme("http:") || scheme("https:"))
+    // A remote cover the Qt adapter downloaded on an earlier run is read back as it reads it.
+    if (scheme("http:") || scheme("https:")) {
+        if (auto kept = CoverCache::read(url))
+            return std::move(*kept);
+        throw NeedsQt();
+    }
+    if (scheme("data:"))
         throw NeedsQt();
     if (!scheme("file:"))
         return {};

@@ -119,7 +119,7 @@ void TestArtworkFetcher::lastCoverIsKeptForTheNextRun()
     QCOMPARE(next.cover(other.url() + "?2"), QByteArray());
     QVERIFY(next.pending());
     // A cover that no longer fits the cap is not read back.
-    QFile kept(CoverCache::path());
+    QFile kept(QString::fromStdString(CoverCache::path()));
     QVERIFY(kept.open(QIODevice::Append));
     kept.write(pattern(ArtUrl::largestCover));
     kept.close();

@@ -135,7 +135,7 @@ class TestNowPlayingAdapter : public QObject {
 private Q_SLOTS:
     void initTestCase();
     // No run finds a cover an earlier one kept.
-    void init() { QFile::remove(CoverCache::path()); }
+    void init() { QFile::remove(QString::fromStdString(CoverCache::path())); }
     void streamSendsReplacementThenDifferences();
     void streamFollowsTheCurrentPlayer();
     void playerWithoutTitleKeepsTheShownTrack_data();
@@ -414,6 +414,9 @@ void TestNowPlayingAdapter::quickSnapshotPrintsWhatTheQtAdapterPrints_data()
     QTest::newRow("no title") << QStringLiteral("one") << track({{"xesam:title", QString()}}) << QStringLiteral("Playing") << true;
     QTest::newRow("remote cover") << QStringLiteral("one") << track({{"mpris:artUrl", QStringLiteral("http://127.0.0.1:1/c.png")}})
                                   << paused << false;
+    // The Qt adapter runs first and downloads it; the front then reads it back, alone too.
+    QTest::newRow("remote cover an earlier run kept")
+        << QStringLiteral("one") << track({{"mpris:artUrl", QStringLiteral("served")}}) << paused << true;
     QTest::newRow("cover file") << QStringLiteral("one") << track({{"mpris:artUrl", QStringLiteral("cover")}}) << paused << true;
     QTest::newRow("cover file that is no image")
         << QStringLiteral("one") << track({{"mpris:artUrl", QStringLiteral("text")}}) << paused << true;
@@ -447,6 +450,12 @@ void TestNowPlayingAdapter::quickSnapshotPrintsWhatTheQtAdapterPrints()
         metadata[QStringLiteral("mpris:artUrl")] = write(QStringLiteral("c ü.png"), cover_ + QByteArray(5000, '\xee'));
     else if (art == u"text")
         metadata[QStringLiteral("mpris:artUrl")] = write(QStringLiteral("c.txt"), QByteArrayLiteral("plain words"));
+    std::optional<FakeCoverServer> server;
+    if (art == u"served") {
+        const QByteArray served = cover_ + QByteArray(3000, '\xdd');
+        server.emplace(served, served.size());
+        metadata[QStringLiteral("mpris:artUrl")] = server->url();
+    }
     FakeMprisPlayer fake(player);
     fake.setMetadata(metadata);
     fake.setPlaybackStatus(status);
