@@ -120,7 +120,7 @@ void CoverNeon::paintRim(QPainter& painter, const QRectF& cover) const
     painter.setOpacity(strength(lit_.value()).rim);
     const QPainterPath outline = SmoothCorners::path(cover.adjusted(half, half, -half, -half), std::max(0.0, radius_ - half));
     // Slice by slice, blended on this thread (see Slices).
-    Slices::paint(painter, cover, Slices::lineRows, [&] { painter.strokePath(outline, QPen(rimColor(color_), rimWidth)); });
+    Slices::paint(painter, cover, Slices::roundRows, [&] { painter.strokePath(outline, QPen(rimColor(color_), rimWidth)); });
 }
 
 void CoverNeon::paintEvent(QPaintEvent*)

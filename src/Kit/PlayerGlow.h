@@ -74,9 +74,10 @@ public:
     static Tints tints(const QList<QColor>& colors);
 
     // The farthest an edge of a layer moves between two drawings of the light: each layer is
-    // soft over a hundred points or more, so a move of 8 changes a pixel by a few of 255 levels
-    // at the most, which does not show as a step; nor does a strength changed by 2 levels.
-    static constexpr double driftStep = 8;
+    // soft over a hundred points or more, and darkened by the shade, so a move of 12 changes a
+    // pixel by a few of 255 levels at the most (half that under glass), which does not show as a
+    // step; nor does a strength changed by 2 levels.
+    static constexpr double driftStep = 12;
     static constexpr double strengthStep = 2.0 / 255;
     // Whether the light in pose `to` differs visibly from `from`: a corner of the cover or the
     // edge of a spot has moved `driftStep` points or more, or a strength has changed by

@@ -173,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(glow->drift() > midDrift);
     }
 
-    // A change shows once an edge of a layer has moved 8 points or a strength has changed by 2
+    // A change shows once an edge of a layer has moved 12 points or a strength has changed by 2
     // levels of 255.
     void differs_data()
     {
@@ -183,13 +183,13 @@ private Q_SLOTS:
         QTest::addColumn<double>("strength");
         QTest::addColumn<bool>("shows");
         QTest::newRow("nothing") << QPointF() << 0.0 << 0.0 << 0.0 << false;
-        QTest::newRow("a spot short of a step") << QPointF(5.6, 5.6) << 0.0 << 0.0 << 0.0 << false;
-        QTest::newRow("a spot a step") << QPointF(0, -8) << 0.0 << 0.0 << 0.0 << true;
-        QTest::newRow("a spot's edge grows short of a step") << QPointF() << 15.0 << 0.0 << 0.0 << false;
-        QTest::newRow("a spot's edge grows a step") << QPointF() << 16.0 << 0.0 << 0.0 << true;
+        QTest::newRow("a spot short of a step") << QPointF(8.4, 8.4) << 0.0 << 0.0 << 0.0 << false;
+        QTest::newRow("a spot a step") << QPointF(0, -12) << 0.0 << 0.0 << 0.0 << true;
+        QTest::newRow("a spot's edge grows short of a step") << QPointF() << 23.0 << 0.0 << 0.0 << false;
+        QTest::newRow("a spot's edge grows a step") << QPointF() << 24.0 << 0.0 << 0.0 << true;
         // The cover's corners lie some 660 points from the middle of a 700-point panel.
         QTest::newRow("the cover turns a tenth of a degree") << QPointF() << 0.0 << 0.1 << 0.0 << false;
-        QTest::newRow("the cover turns a degree") << QPointF() << 0.0 << 1.0 << 0.0 << true;
+        QTest::newRow("the cover turns a degree and a half") << QPointF() << 0.0 << 1.5 << 0.0 << true;
         QTest::newRow("a strength short of 2 levels") << QPointF() << 0.0 << 0.0 << 1.9 / 255 << false;
         QTest::newRow("a strength 2 levels") << QPointF() << 0.0 << 0.0 << 2.01 / 255 << true;
     }
@@ -236,7 +236,7 @@ private Q_SLOTS:
             QVERIFY2(moved < 2 * PlayerGlow::driftStep, qPrintable(QString::number(moved)));
             drawn = now;
         }
-        QVERIFY2(drawings > 30 && drawings < displayFrames / 3, qPrintable(QString::number(drawings)));
+        QVERIFY2(drawings > 20 && drawings < displayFrames / 4, qPrintable(QString::number(drawings)));
         frames.advance(PlayerGlow::longestWait);
         QVERIFY2(glow->drawnDrift() > 0.99, qPrintable(QString::number(glow->drawnDrift())));
     }
