@@ -22,6 +22,17 @@ QImage onPanel(const QImage& icon, const QColor& panel)
     return shown;
 }
 
+// The pixels of `area` that stand well apart from the panel.
+int apart(const QImage& shown, const QRect& area, const QColor& panel)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (std::abs(qGray(shown.pixel(x, y)) - qGray(panel.rgb())) > 100)
+                ++count;
+    return count;
+}
+
 } // namespace
 
 class TestMenuBarItem : public QObject {
@@ -44,30 +55,42 @@ private Q_SLOTS:
         QFETCH(int, side);
         QFETCH(QColor, panel);
         const QImage shown = onPanel(MenuBarItem::iconImage(side), panel);
-        int apart = 0;
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x)
-                if (std::abs(qGray(shown.pixel(x, y)) - qGray(panel.rgb())) > 100)
-                    ++apart;
-        QVERIFY2(apart * 10 >= side * side, qPrintable(QString("%1 of %2 pixels").arg(apart).arg(side * side)));
+        const int inked = apart(shown, shown.rect(), panel);
+        QVERIFY2(inked * 10 >= side * side, qPrintable(QString("%1 of %2 pixels").arg(inked).arg(side * side)));
     }
 
-    // A contact sheet for a person to look at: every size on the four panels.
+    // A contact sheet for a person to look at: every size on the four panels. Every cell shows
+    // its symbol, and nothing lands between the cells.
     void contactSheet()
     {
         const QList<QColor> panels{Qt::white, QColor(0xf6, 0xf5, 0xf4), QColor(0x30, 0x30, 0x30), Qt::black};
         QImage sheet(4 * 80, 4 * 80, QImage::Format_RGB32);
+        QList<QRect> cells;
         QPainter painter(&sheet);
         for (int row = 0; row < panels.size(); ++row) {
             painter.fillRect(0, row * 80, sheet.width(), 80, panels[row]);
             int x = 8;
             for (const int side : {16, 22, 32, 64}) {
-                painter.drawImage(x, row * 80 + (80 - side) / 2, MenuBarItem::iconImage(side));
+                cells.append(QRect(x, row * 80 + (80 - side) / 2, side, side));
+                painter.drawImage(cells.last().topLeft(), MenuBarItem::iconImage(side));
                 x += side + 12;
             }
         }
         painter.end();
         QVERIFY(!Render::savePng(sheet, "menuBarItem-icon").isEmpty());
+        for (int row = 0; row < panels.size(); ++row) {
+            const QRect band(0, row * 80, sheet.width(), 80);
+            int inCells = 0;
+            for (const QRect& cell : cells) {
+                if (!band.contains(cell))
+                    continue;
+                const int inked = apart(sheet, cell, panels[row]);
+                QVERIFY2(inked * 10 >= cell.width() * cell.height(),
+                    qPrintable(QString("row %1, side %2: %3 pixels").arg(row).arg(cell.width()).arg(inked)));
+                inCells += inked;
+            }
+            QCOMPARE(apart(sheet, band, panels[row]), inCells);
+        }
     }
 
     // The menu shows Ctrl+, and Ctrl+Q: pressed where the settings window is active, each does

@@ -247,7 +247,8 @@ private Q_SLOTS:
     }
 
     // The contact sheet: every glyph at 48 and at 16, white on the island's black, for a person
-    // to compare with the glyphs' descriptions.
+    // to compare with the glyphs' descriptions. Every cell has ink, and no two glyphs of a size
+    // look alike.
     void contactSheet()
     {
         QWidget sheet;
@@ -255,16 +256,32 @@ private Q_SLOTS:
         sheet.setPalette(QPalette(Qt::black));
         auto* layout = new QGridLayout(&sheet);
         layout->setSpacing(12);
+        QList<Sign*> signs;
         int i = 0;
         for (Glyph glyph : Glyphs::all()) {
-            auto* large = new Sign(glyph, 48, &sheet);
-            auto* small = new Sign(glyph, 16, &sheet);
-            layout->addWidget(large, (i / 9) * 2, i % 9, Qt::AlignCenter);
-            layout->addWidget(small, (i / 9) * 2 + 1, i % 9, Qt::AlignCenter);
+            signs.append(new Sign(glyph, 48, &sheet));
+            signs.append(new Sign(glyph, 16, &sheet));
+            layout->addWidget(signs.at(signs.size() - 2), (i / 9) * 2, i % 9, Qt::AlignCenter);
+            layout->addWidget(signs.last(), (i / 9) * 2 + 1, i % 9, Qt::AlignCenter);
             ++i;
         }
         sheet.adjustSize();
-        QVERIFY(!Render::savePng(Render::toImage(sheet), QStringLiteral("glyphs")).isEmpty());
+        const QImage image = Render::toImage(sheet);
+        QVERIFY(!Render::savePng(image, QStringLiteral("glyphs")).isEmpty());
+        QHash<QByteArray, Glyph> seen;
+        for (const Sign* sign : std::as_const(signs)) {
+            const QRect cell(sign->geometry().topLeft() * 2, sign->geometry().size() * 2);
+            const QImage picture = image.copy(cell).convertToFormat(QImage::Format_RGB32);
+            int lit = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    lit += qGray(picture.pixel(x, y)) > 100 ? 1 : 0;
+            const QString label = Glyphs::name(sign->glyph()) + QString(" at %1").arg(sign->size());
+            QVERIFY2(lit * 50 >= picture.width() * picture.height(), qPrintable(label));
+            const QByteArray bytes(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes());
+            QVERIFY2(!seen.contains(bytes), qPrintable(label + " looks like " + Glyphs::name(seen.value(bytes))));
+            seen.insert(bytes, sign->glyph());
+        }
     }
 };
 

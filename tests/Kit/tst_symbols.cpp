@@ -176,7 +176,9 @@ private Q_SLOTS:
     }
 
     // The contact sheet: every symbol by name, white on black (weather in colour), with the
-    // unknown-name box last, for a person to check that each looks like what its name says.
+    // unknown-name box last, for a person to check that each looks like what its name says. Each
+    // box has ink, and no two names draw the same picture but the pairs the icon font has one
+    // form for.
     void contactSheet()
     {
         QStringList names = Symbols::names();
@@ -200,6 +202,23 @@ private Q_SLOTS:
         }
         painter.end();
         QVERIFY(!Render::savePng(sheet, QStringLiteral("symbols")).isEmpty());
+        QHash<QByteArray, QString> seen;
+        QStringList alike;
+        for (int i = 0; i < names.size(); ++i) {
+            const QPoint origin(int((i % columns) * cell.width() + 51) * 2, int((i / columns) * cell.height() + 4) * 2);
+            const QImage box = sheet.copy(QRect(origin, QSize(96, 96)));
+            int lit = 0;
+            for (int y = 0; y < box.height(); ++y)
+                for (int x = 0; x < box.width(); ++x)
+                    lit += qGray(box.pixel(x, y)) > 60 ? 1 : 0;
+            QVERIFY2(lit >= 40, qPrintable(QString("%1: %2 pixels").arg(names[i]).arg(lit)));
+            const QByteArray picture(reinterpret_cast<const char*>(box.constBits()), box.sizeInBytes());
+            if (seen.contains(picture))
+                alike.append(names[i] + " = " + seen.value(picture));
+            seen.insert(picture, names[i]);
+        }
+        const QStringList oneForm{"airpodspro = airpods", "headphones = airpodsmax", "terminal.fill = terminal"};
+        QCOMPARE(alike, oneForm);
     }
 };
 

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 Q_DECLARE_METATYPE(SettingsPage)
 
 namespace {
@@ -78,6 +80,8 @@ private Q_SLOTS:
                 QTest::newRow(qPrintable(SettingsPages::id(page))) << page;
     }
 
+    // Each page's stage at five moments of its demo, kept for a person to look at. The demo
+    // moves: some moment differs from the first.
     void stages()
     {
         QFETCH(SettingsPage, page);
@@ -86,6 +90,7 @@ private Q_SLOTS:
         SettingsStage stage(page);
         stage.resize(700, SettingsStage::height);
         stage.show();
+        QList<QImage> moments;
         for (int tick : {0, 1, 2, 3, 5}) {
             stage.setTick(tick);
             QApplication::processEvents();
@@ -93,7 +98,9 @@ private Q_SLOTS:
             QVERIFY(!picture.isNull());
             Render::savePng(picture,
                 QStringLiteral("stage-%1-%2").arg(SettingsPages::id(page)).arg(tick));
+            moments.append(picture);
         }
+        QVERIFY(std::any_of(moments.begin() + 1, moments.end(), [&](const QImage& later) { return later != moments.first(); }));
     }
 };
 
