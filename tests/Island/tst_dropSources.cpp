@@ -84,8 +84,8 @@ private Q_SLOTS:
         source.waitForFinished();
         // The island's goal is 50 ms, which bench/island-freeze holds it to; on a busy machine a
         // test's timer alone can be late by that much, so the bound here only tells a turn that
-        // waited for the source (Qt waits 5 s) from one that did not.
-        QVERIFY2(turns.longest < 250, qPrintable(QString("the main thread stood still %1 ms").arg(turns.longest)));
+        // waited for the source (Qt waits 5 s) from one that did not, with half of that to spare.
+        QVERIFY2(turns.longest < 2500, qPrintable(QString("the main thread stood still %1 ms").arg(turns.longest)));
         const QList<QUrl> landed = place == "island" ? dropped : Shelf::shared().items();
         QCOMPARE(landed, taken ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>());
         QVERIFY2(said.contains(taken ? "finished 1" : "finished 0"), said.constData());

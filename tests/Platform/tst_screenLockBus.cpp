@@ -87,7 +87,9 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         DBusScreenLock lock(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
-        QVERIFY2(clock.elapsed() < 500, qPrintable(QString("held up %1 ms").arg(clock.elapsed())));
+        // A call that waited for the silent manager would stand still for the bus's 25 s timeout;
+        // the bound leaves a slow or instrumented machine ample room and still tells them apart.
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString("held up %1 ms").arg(clock.elapsed())));
         QSignalSpy locked(&lock, &ScreenLock::locked);
         send("/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged", {true});
         QTRY_COMPARE(locked.size(), 1);

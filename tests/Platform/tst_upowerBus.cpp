@@ -181,7 +181,9 @@ private Q_SLOTS:
         DBusPowerSources sources(session, dir_.filePath("none"));
         QSignalSpy read(&sources, &PowerSources::sourcesChanged);
         Battery monitor(sources, activity);
-        QVERIFY2(clock.elapsed() < 500, qPrintable(QString("held up %1 ms").arg(clock.elapsed())));
+        // A call that waited for the hung service would stand still for the client's own call
+        // timeout, 1 s; anything shorter is the machine's own pace.
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString("held up %1 ms").arg(clock.elapsed())));
         QVERIFY(!monitor.hasBattery());
         QVERIFY(read.wait(5000));
         QVERIFY(silent.asked);

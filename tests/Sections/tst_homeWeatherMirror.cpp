@@ -15,6 +15,7 @@
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualFrames.h"
 #include "fakes/VirtualTime.h"
+#include "fakes/WatchedWebClient.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -64,6 +65,7 @@ struct WeatherRig : TempConfig {
     VirtualTime time;
     FakeLocator locator;
     FixtureServer server;
+    WatchedWebClient web;
     Weather weather{config};
     QWidget window;
     WeatherWidget widget{weather, config, &window};
@@ -169,7 +171,7 @@ void TestHomeWeatherMirror::secondCityWhileFirstIsSlow()
     rig.config.setWeatherCity("Oslo");
     QTRY_COMPARE(rig.kind(), WeatherFace::Kind::weather);
     rig.server.release("name=Berlin");
-    QTest::qWait(100);
+    QTRY_VERIFY(rig.web.ended("name=Berlin"));
     QCOMPARE(rig.weather.now()->city, "Oslo");
     QCOMPARE(rig.server.count("latitude=52.52"), 0);
 }
@@ -203,7 +205,7 @@ void TestHomeWeatherMirror::secondCityTypedWhileFirstIsSlow()
     QCOMPARE(rig.config.weatherCity(), "Oslo");
     QTRY_COMPARE(rig.kind(), WeatherFace::Kind::weather);
     rig.server.release("name=Berlin");
-    QTest::qWait(150);
+    QTRY_VERIFY(rig.web.ended("name=Berlin"));
     QCOMPARE(shown, QStringList{"Oslo"});
     QCOMPARE(rig.widget.face()->temperature().text(), "-3°");
     QCOMPARE(rig.server.count("latitude=52.52"), 0);
