@@ -2,7 +2,7 @@
 #include "Kit/RoundPlay.h"
 #include "Model/AppLanguage.h"
 #include "Motion/Motion.h"
-#include "Sections/Home/PlayerWidget.h"
+#include "Sections/Home/Widgets/PlayerWidget.h"
 #include "Sections/Music/CoverButton.h"
 #include "Sections/Music/MusicLaunchers.h"
 #include "fakes/FakeRunningPlayers.h"

@@ -3,7 +3,7 @@
 #include "Island/NotchState.h"
 #include "Island/SectionViews.h"
 #include "Platform/Defaults.h"
-#include "Sections/Home/TasksWidget.h"
+#include "Sections/Home/Widgets/TasksWidget.h"
 #include "Services/Tasks.h"
 #include "helpers/TestDesktop.h"
 

@@ -6,7 +6,7 @@
 #include "Motion/Motion.h"
 #include "Motion/TransitionLayer.h"
 #include "Platform/DateTexts.h"
-#include "Sections/Home/TrayWidget.h"
+#include "Sections/Home/Widgets/TrayWidget.h"
 #include "Sections/Tray/DropAction.h"
 #include "Sections/Tray/DropWell.h"
 #include "Sections/Tray/DropZonesView.h"

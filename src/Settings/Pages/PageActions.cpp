@@ -3,7 +3,7 @@
 #include "Island/LockWatch.h"
 #include "Island/NotchManager.h"
 #include "Sections/Clipboard/ClipStrip.h"
-#include "Sections/Home/Shortcuts.h"
+#include "Sections/Home/Widgets/Shortcuts.h"
 #include "Sections/Tray/Pocket.h"
 #include "Services/Agenda.h"
 #include "Services/Camera.h"

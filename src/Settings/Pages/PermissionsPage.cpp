@@ -1,7 +1,7 @@
 #include "Settings/Pages/PermissionsPage.h"
 
 #include "Model/AppLanguage.h"
-#include "Sections/Home/MirrorWidget.h"
+#include "Sections/Home/Widgets/MirrorWidget.h"
 #include "Services/Agenda.h"
 #include "Services/Camera.h"
 #include "Services/Inbox.h"

@@ -1,4 +1,4 @@
-#include "Sections/Home/TasksWidget.h"
+#include "Sections/Home/Widgets/TasksWidget.h"
 
 #include "Kit/PressedLook.h"
 #include "Kit/Scroll.h"
@@ -9,9 +9,9 @@
 #include "Motion/Transaction.h"
 #include "Motion/TransitionLayer.h"
 #include "Platform/Clock.h"
-#include "Sections/Home/StepKnob.h"
-#include "Sections/Home/TaskRow.h"
-#include "Sections/Home/TaskTimes.h"
+#include "Sections/Home/Widgets/StepKnob.h"
+#include "Sections/Home/Widgets/TaskRow.h"
+#include "Sections/Home/Widgets/TaskTimes.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "Sections/Home/HoldButton.h"
+#include "Sections/Home/Widgets/HoldButton.h"
 
 #include "Kit/Symbols.h"
 #include "Motion/Motion.h"

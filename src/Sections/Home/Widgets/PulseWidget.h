@@ -2,7 +2,7 @@
 
 #include "Kit/KeptPicture.h"
 #include "Kit/RollingText.h"
-#include "Sections/Home/AreaGraph.h"
+#include "Sections/Home/Widgets/AreaGraph.h"
 
 #include <QColor>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "Sections/Home/TimerTab.h"
+#include "Sections/Home/Widgets/TimerTab.h"
 
 #include "Model/Font.h"
 

@@ -1,4 +1,4 @@
-#include "Sections/Home/TaskTimes.h"
+#include "Sections/Home/Widgets/TaskTimes.h"
 
 #include "Platform/DateTexts.h"
 

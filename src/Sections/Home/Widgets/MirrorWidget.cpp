@@ -1,4 +1,4 @@
-#include "Sections/Home/MirrorWidget.h"
+#include "Sections/Home/Widgets/MirrorWidget.h"
 
 #include "Kit/PressedLook.h"
 #include "Kit/Symbols.h"

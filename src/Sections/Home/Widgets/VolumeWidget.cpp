@@ -1,4 +1,4 @@
-#include "Sections/Home/VolumeWidget.h"
+#include "Sections/Home/Widgets/VolumeWidget.h"
 
 #include "Sections/Sound/SoundPanel.h"
 #include "Services/AudioOutput.h"

@@ -1,4 +1,4 @@
-#include "Sections/Home/PlayerWidget.h"
+#include "Sections/Home/Widgets/PlayerWidget.h"
 
 #include "Kit/ColorFilter.h"
 #include "Kit/CoverNeon.h"

@@ -1,4 +1,4 @@
-#include "Sections/Home/ShortcutsWidget.h"
+#include "Sections/Home/Widgets/ShortcutsWidget.h"
 
 #include "Kit/Symbols.h"
 #include "Model/AppLanguage.h"
@@ -6,7 +6,7 @@
 #include "Motion/Motion.h"
 #include "Motion/Transaction.h"
 #include "Motion/TransitionLayer.h"
-#include "Sections/Home/Shortcuts.h"
+#include "Sections/Home/Widgets/Shortcuts.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "Sections/Home/AreaGraph.h"
+#include "Sections/Home/Widgets/AreaGraph.h"
 
 #include "Motion/BoxBlur.h"
 

@@ -1,4 +1,4 @@
-#include "Sections/Home/TaskRow.h"
+#include "Sections/Home/Widgets/TaskRow.h"
 
 #include "Kit/PressedLook.h"
 #include "Kit/SymbolButton.h"
@@ -7,7 +7,7 @@
 #include "Model/Font.h"
 #include "Motion/Transaction.h"
 #include "Platform/Clock.h"
-#include "Sections/Home/TaskTimes.h"
+#include "Sections/Home/Widgets/TaskTimes.h"
 
 #include <QAbstractButton>
 #include <QPainter>

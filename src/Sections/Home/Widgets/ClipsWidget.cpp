@@ -1,4 +1,4 @@
-#include "Sections/Home/ClipsWidget.h"
+#include "Sections/Home/Widgets/ClipsWidget.h"
 
 #include "Kit/Symbols.h"
 #include "Model/AppLanguage.h"
@@ -6,7 +6,7 @@
 #include "Model/HomeLayout.h"
 #include "Motion/Motion.h"
 #include "Motion/Transaction.h"
-#include "Sections/Home/ClipRow.h"
+#include "Sections/Home/Widgets/ClipRow.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

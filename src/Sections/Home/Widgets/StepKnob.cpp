@@ -1,4 +1,4 @@
-#include "Sections/Home/StepKnob.h"
+#include "Sections/Home/Widgets/StepKnob.h"
 
 #include "Kit/Symbols.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Sections/Home/WeatherFace.h"
+#include "Sections/Home/Widgets/WeatherFace.h"
 
 #include <QPointer>
 #include <QWidget>

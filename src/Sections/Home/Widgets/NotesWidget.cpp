@@ -1,4 +1,4 @@
-#include "Sections/Home/NotesWidget.h"
+#include "Sections/Home/Widgets/NotesWidget.h"
 
 #include "Kit/SmoothCorners.h"
 #include "Model/AppLanguage.h"

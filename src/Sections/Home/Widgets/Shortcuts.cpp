@@ -1,10 +1,10 @@
-#include "Sections/Home/Shortcuts.h"
+#include "Sections/Home/Widgets/Shortcuts.h"
 
 #include "Model/Config.h"
 #include "Platform/DesktopEntry.h"
 #include "Platform/InstalledEntries.h"
 #include "Platform/Workspace.h"
-#include "Sections/Home/AppChooser.h"
+#include "Sections/Home/Widgets/AppChooser.h"
 #include "Services/AppIcons.h"
 
 #include <QDir>

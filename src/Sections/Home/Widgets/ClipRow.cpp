@@ -1,4 +1,4 @@
-#include "Sections/Home/ClipRow.h"
+#include "Sections/Home/Widgets/ClipRow.h"
 
 #include "Kit/Symbols.h"
 #include "Model/AppLanguage.h"

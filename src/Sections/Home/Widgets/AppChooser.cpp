@@ -1,7 +1,7 @@
-#include "Sections/Home/AppChooser.h"
+#include "Sections/Home/Widgets/AppChooser.h"
 
 #include "Model/AppLanguage.h"
-#include "Sections/Home/Shortcuts.h"
+#include "Sections/Home/Widgets/Shortcuts.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "Sections/Home/WeatherWidget.h"
+#include "Sections/Home/Widgets/WeatherWidget.h"
 
 #include "Model/Config.h"
 #include "Model/HomeLayout.h"

@@ -1,4 +1,4 @@
-#include "Sections/Home/WeatherFace.h"
+#include "Sections/Home/Widgets/WeatherFace.h"
 
 #include "Kit/Symbols.h"
 #include "Model/AppLanguage.h"

@@ -1,4 +1,4 @@
-#include "Sections/Home/TrayWidget.h"
+#include "Sections/Home/Widgets/TrayWidget.h"
 
 #include "Island/NotchState.h"
 #include "Kit/FileThumb.h"

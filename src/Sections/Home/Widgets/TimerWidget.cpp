@@ -1,4 +1,4 @@
-#include "Sections/Home/TimerWidget.h"
+#include "Sections/Home/Widgets/TimerWidget.h"
 
 #include "Kit/SymbolButton.h"
 #include "Model/AppLanguage.h"
@@ -6,8 +6,8 @@
 #include "Model/Font.h"
 #include "Model/HomeLayout.h"
 #include "Motion/Motion.h"
-#include "Sections/Home/HoldButton.h"
-#include "Sections/Home/TimerTab.h"
+#include "Sections/Home/Widgets/HoldButton.h"
+#include "Sections/Home/Widgets/TimerTab.h"
 #include "Services/Pomodoro.h"
 
 #include <QHelpEvent>

@@ -1,11 +1,11 @@
-#include "Sections/Home/PulseWidget.h"
+#include "Sections/Home/Widgets/PulseWidget.h"
 
 #include "Kit/Symbols.h"
 #include "Model/Choices.h"
 #include "Model/Font.h"
 #include "Model/HomeLayout.h"
 #include "Motion/Motion.h"
-#include "Sections/Home/AreaGraph.h"
+#include "Sections/Home/Widgets/AreaGraph.h"
 #include "Services/Battery.h"
 #include "Services/Pulse.h"
 

@@ -1,0 +1,25 @@
+# The Home row's widgets (all but the week and the tokens, which live with their sections)
+# and their parts.
+quill_sources(quillmere_core
+  AppChooser.cpp AppChooser.h
+  AreaGraph.cpp AreaGraph.h
+  ClipRow.cpp ClipRow.h
+  ClipsWidget.cpp ClipsWidget.h
+  HoldButton.cpp HoldButton.h
+  MirrorWidget.cpp MirrorWidget.h
+  NotesWidget.cpp NotesWidget.h
+  PlayerWidget.cpp PlayerWidget.h
+  PulseWidget.cpp PulseWidget.h
+  Shortcuts.cpp Shortcuts.h
+  ShortcutsWidget.cpp ShortcutsWidget.h
+  StepKnob.cpp StepKnob.h
+  TaskRow.cpp TaskRow.h
+  TaskTimes.cpp TaskTimes.h
+  TasksWidget.cpp TasksWidget.h
+  TimerTab.cpp TimerTab.h
+  TimerWidget.cpp TimerWidget.h
+  TrayWidget.cpp TrayWidget.h
+  VolumeWidget.cpp VolumeWidget.h
+  WeatherFace.cpp WeatherFace.h
+  WeatherWidget.cpp WeatherWidget.h
+)
