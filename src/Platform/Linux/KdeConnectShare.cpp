@@ -4,6 +4,13 @@
 
 #include <QStandardPaths>
 
+namespace {
+
+// The most of the device listing that is parsed; a real one is a few lines.
+constexpr qsizetype largestListing = 64 * 1024;
+
+} // namespace
+
 KdeConnectShare::KdeConnectShare(QString program) : program_(std::move(program)) {}
 
 void KdeConnectShare::refresh()
@@ -17,7 +24,7 @@ void KdeConnectShare::refresh()
     connect(look, &QProcess::finished, this, [this, look](int code, QProcess::ExitStatus status) {
         look->deleteLater();
         const QList<Device> seen = status == QProcess::NormalExit && code == 0
-            ? parseDevices(look->readAllStandardOutput().left(64 * 1024))
+            ? parseDevices(look->readAllStandardOutput().left(largestListing))
             : QList<Device>();
         if (seen == devices_)
             return;

@@ -7,6 +7,9 @@
 
 namespace {
 
+// How much of a reply Qt holds between two reads: the step the cap is checked at, not the cap.
+constexpr qint64 readStep = 64 * 1024;
+
 // A reply's body, read as it comes in small reads so that a fast or endless body cannot pile up,
 // up to `cap` bytes: past that (or when the declared length says so, before any byte comes) the
 // reply is aborted and there is no body.
@@ -14,7 +17,7 @@ class CappedBody : public QObject {
 public:
     CappedBody(QNetworkReply* reply, qint64 cap) : QObject(reply), reply_(reply), cap_(cap)
     {
-        reply->setReadBufferSize(64 * 1024);
+        reply->setReadBufferSize(readStep);
         connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
             const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
             if (length.isValid() && length.toLongLong() > cap_)
