@@ -96,7 +96,7 @@ void PlayerGlow::setImage(const QImage& image)
     if (image_.cacheKey() == image.cacheKey())
         return;
     image_ = image;
-    picture_ = QImage();
+    stale_ = true;
     update();
 }
 
@@ -105,7 +105,7 @@ void PlayerGlow::setColors(const QList<QColor>& colors)
     if (colors_ == colors)
         return;
     colors_ = colors;
-    picture_ = QImage();
+    stale_ = true;
     update();
 }
 
@@ -185,7 +185,7 @@ double PlayerGlow::wait(double now) const
 void PlayerGlow::draw(const Moment& moment)
 {
     drawn_ = moment;
-    picture_ = QImage();
+    stale_ = true;
     update();
 }
 
@@ -281,7 +281,7 @@ void PlayerGlow::setClip(const QPainterPath& clip)
     if (clip_ == clip)
         return;
     clip_ = clip;
-    picture_ = QImage();
+    stale_ = true;
     update();
 }
 
@@ -290,10 +290,14 @@ void PlayerGlow::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const double ratio = KeptPicture::ratioOf(painter);
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (picture_.size() != pixels || picture_.devicePixelRatio() != ratio) {
-        picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (stale_ || picture_.size() != pixels || picture_.devicePixelRatio() != ratio) {
+        // Drawn again into the memory it has: a new picture of this size every step would be
+        // fresh pages for the system to hand over each time.
+        if (picture_.size() != pixels)
+            picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         picture_.setDevicePixelRatio(ratio);
         picture_.fill(Qt::transparent);
+        stale_ = false;
         QPainter into(&picture_);
         paint(into, rect());
         if (!clip_.isEmpty()) {
@@ -336,6 +340,7 @@ void PlayerGlow::hideEvent(QHideEvent* event)
     driftSince_.reset();
     // Some megabytes at a large island's pixels: kept only while shown.
     picture_ = QImage();
+    stale_ = true;
     if (ticker_)
         ticker_->remove(this);
 }

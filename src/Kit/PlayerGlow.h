@@ -133,9 +133,10 @@ private:
     // When the light is next drawn even if it has not moved enough to show.
     double due_ = 0;
     Moment drawn_;
-    // The light as drawn, cut to the clip, at the widget's pixels; null when it is to be drawn
+    // The light as drawn, cut to the clip, at the widget's pixels, and whether it is to be drawn
     // anew.
     QImage picture_;
+    bool stale_ = true;
     QImage frame_;
     QImage cover_;
     qint64 coverKey_ = 0;
