@@ -58,11 +58,27 @@ bool isPicture(const QString& type) { return type.startsWith(QLatin1String("imag
 
 bool offersPicture(const QStringList& types) { return std::any_of(types.begin(), types.end(), isPicture); }
 
+bool isLocalFile(const QUrl& url) { return url.isLocalFile() && !url.toLocalFile().isEmpty(); }
+
+bool anyLocalFile(const QList<QUrl>& urls) { return std::any_of(urls.begin(), urls.end(), isLocalFile); }
+
 // The files of another program's drag with `types`: the ones the drag watch read. Qt asks the X
-// server for the name of each type at every look at them, so a handler looks once.
+// server for the name of each type at every look at them, so a handler looks once. The drag's
+// windows look at every move, and a drag may bring thousands of files: they are picked out of
+// its URLs once, while the watch holds the same list.
 QList<QUrl> foreignFiles(const QStringList& types)
 {
-    return types.contains(fileList) ? files(GlobalInput::shared().dragUrls()) : QList<QUrl>{};
+    if (!types.contains(fileList))
+        return {};
+    static QList<QUrl> seen;
+    static QList<QUrl> picked;
+    const QList<QUrl> urls = GlobalInput::shared().dragUrls();
+    // The list kept in `seen` shares its data with no other unless it is the same list.
+    if (urls.constData() != seen.constData() || urls.size() != seen.size()) {
+        picked = files(urls);
+        seen = urls;
+    }
+    return picked;
 }
 
 // The picture of another program's drag, filled on the queue by the reading that `readAhead`
@@ -155,7 +171,7 @@ bool carriesFiles(const QStringList& types, const QList<QUrl>& urls)
 {
     if (offersPicture(types))
         return true;
-    return types.contains(fileList) && !files(urls).isEmpty();
+    return types.contains(fileList) && anyLocalFile(urls);
 }
 
 bool carriesFiles(const QDropEvent& event)
@@ -177,9 +193,7 @@ bool mayBringFiles(const QDropEvent& event)
 QList<QUrl> files(const QList<QUrl>& urls)
 {
     QList<QUrl> local;
-    for (const QUrl& url : urls)
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            local.append(url);
+    std::copy_if(urls.begin(), urls.end(), std::back_inserter(local), isLocalFile);
     return local;
 }
 

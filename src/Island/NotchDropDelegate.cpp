@@ -55,7 +55,7 @@ bool NotchDropDelegate::take(const QList<QUrl>& dropped, DropZone zone, NotchSta
         state.close();
         return true;
     }
-    Shelf::shared().add(files);
+    Shelf::shared().addUnique(files);
     withAnimation(Motion::soft, [&] {
         state.setPane(Pane::tray);
         state.setConverting(zone == DropZone::convert ? std::optional<QUrl>(files.first()) : std::nullopt);

@@ -40,15 +40,19 @@ Shelf::~Shelf()
 
 void Shelf::add(const QList<QUrl>& files)
 {
-    QSet<QString> held;
-    for (const QUrl& item : std::as_const(items_))
-        held.insert(item.path(QUrl::FullyEncoded));
+    addUnique(unique(files));
+}
+
+void Shelf::addUnique(const QList<QUrl>& files)
+{
     QList<QUrl> fresh;
-    for (const QUrl& file : unique(files))
-        if (!held.contains(file.path(QUrl::FullyEncoded)))
+    for (const QUrl& file : files)
+        if (!held_.contains(file.path(QUrl::FullyEncoded)))
             fresh.append(file);
     if (fresh.isEmpty())
         return;
+    for (const QUrl& file : std::as_const(fresh))
+        held_.insert(file.path(QUrl::FullyEncoded));
     withAnimation(Motion::pop, [&] {
         items_.append(fresh);
         Q_EMIT changed();
@@ -59,6 +63,7 @@ void Shelf::remove(const QUrl& file)
 {
     if (!items_.contains(file))
         return;
+    held_.remove(file.path(QUrl::FullyEncoded));
     withAnimation(Motion::soft, [&] {
         items_.removeAll(file);
         Q_EMIT changed();
@@ -69,6 +74,7 @@ void Shelf::clear()
 {
     if (items_.isEmpty())
         return;
+    held_.clear();
     withAnimation(Motion::soft, [&] {
         items_.clear();
         Q_EMIT changed();

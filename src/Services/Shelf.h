@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QThreadPool>
 #include <QUrl>
@@ -41,6 +42,9 @@ public:
 
     // Appends the files whose path is not held yet, inside the pop curve; nothing new, no change.
     void add(const QList<QUrl>& files);
+    // `add` for files that `unique` has already made: resolving a large drop's paths is its main
+    // cost, so a drop does it once.
+    void addUnique(const QList<QUrl>& files);
     // Drops every entry equal to `file`; the file on disk is untouched.
     void remove(const QUrl& file);
     void clear();
@@ -79,6 +83,8 @@ private:
     void watch();
 
     QList<QUrl> items_;
+    // The encoded paths of `items_`, for telling what is held without walking them all.
+    QSet<QString> held_;
     std::optional<QString> running_;
     std::shared_ptr<ToolWatch> watch_;
     Scheduler::Handle watchdog_;

@@ -93,6 +93,27 @@ private Q_SLOTS:
         QCOMPARE(data.asked, 0);
     }
 
+    // A drag of thousands of files is looked at on every move: its files are picked out of the
+    // URLs the drag watch read once, and again only for another list.
+    void filesArePickedOncePerList()
+    {
+        FakeInput input;
+        FakePasteboard board;
+        ForeignDrag data({"text/uri-list"});
+        const QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        for (int i = 0; i < 1000; ++i)
+            input.urls.append(QUrl::fromLocalFile(QStringLiteral("/tmp/many/%1.txt").arg(i)));
+        const QList<QUrl> first = DragKinds::files(event);
+        QCOMPARE(first.size(), 1000);
+        QVERIFY(DragKinds::carriesFiles(event));
+        QCOMPARE(DragKinds::files(event).constData(), first.constData());
+        input.urls = {QUrl("https://example.org/a.png"), QUrl::fromLocalFile("/tmp/b.txt")};
+        QCOMPARE(DragKinds::files(event), QList<QUrl>{QUrl::fromLocalFile("/tmp/b.txt")});
+        input.urls.clear();
+        QVERIFY(DragKinds::files(event).isEmpty());
+        QVERIFY(DragKinds::mayBringFiles(event));
+    }
+
     // The picture of another program's drag is read on a worker from the drag's entry, stamped
     // with the time of its latest move and then with the present, again as it moves (at once
     // where it moved on during a reading) while none was found, and written into the inbox at

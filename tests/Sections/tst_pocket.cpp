@@ -197,7 +197,7 @@ private Q_SLOTS:
         QVERIFY(rig.pocket.shown());
     }
 
-    // Dropped files join the tray one by one, those held already skipped; text is refused.
+    // Dropped files join the tray, those held already skipped; text is refused.
     void dropsJoinTheTray()
     {
         PocketRig rig;

@@ -113,6 +113,11 @@ private Q_SLOTS:
         QCOMPARE(tray.motions, QStringList({"soft", "soft"}));
         for (const QUrl& url : {a, b, c})
             QVERIFY(QFile::exists(url.toLocalFile()));
+        // What was removed or cleared may come again.
+        tray.shelf.add({a, b});
+        tray.shelf.remove(a);
+        tray.shelf.add({c, a});
+        QCOMPARE(tray.names(), QStringList({"b.jpg", "c.jpg", "a.jpg"}));
     }
 
     // A name that is no UTF-8 keeps its own bytes: it is not the file named with U+FFFD beside it.

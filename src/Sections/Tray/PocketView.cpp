@@ -199,9 +199,8 @@ void PocketView::dropEvent(QDropEvent* event)
 {
     setOver(false);
     const QList<QUrl> files = DragKinds::files(*event);
-    // Each file joins on its own; the tray skips the ones it holds.
-    for (const QUrl& file : files)
-        withAnimation(Motion::soft, [&] { shelf_.add({file}); });
+    // The tray skips the ones it holds.
+    withAnimation(Motion::soft, [&] { shelf_.add(files); });
     event->setDropAction(Qt::CopyAction);
     event->setAccepted(!files.isEmpty());
 }
