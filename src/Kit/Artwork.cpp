@@ -22,15 +22,6 @@ void Artwork::setImage(const QImage& image)
     update();
 }
 
-void Artwork::setSide(double size)
-{
-    if (size_ == size)
-        return;
-    size_ = size;
-    setFixedSize(sizeHint());
-    update();
-}
-
 void Artwork::setRadius(double radius)
 {
     if (radius_ == radius)

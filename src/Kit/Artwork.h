@@ -14,7 +14,6 @@ public:
     const QImage& image() const { return image_; }
     void setImage(const QImage& image);
     double side() const { return size_; }
-    void setSide(double size);
     double radius() const { return radius_; }
     void setRadius(double radius);
 
