@@ -4,6 +4,7 @@
 #include "Kit/Stretch.h"
 #include "Motion/BoxBlur.h"
 #include "Motion/DevicePixels.h"
+#include "Motion/Motion.h"
 
 #include <QLinearGradient>
 #include <QPaintEvent>
@@ -316,7 +317,7 @@ bool GlassEdge::reaches(const QRegion& region)
 void GlassEdge::paintEvent(QPaintEvent* event)
 {
     const double opacity = std::clamp(opacity_, 0.0, 1.0);
-    if (opacity <= 0.001)
+    if (opacity <= Motion::invisible)
         return;
     // What moves deep inside the island (the level bars, a clock) repaints there many times a
     // second: the rim and its glow lie along the outline, and draw nothing in such a repaint.
