@@ -163,11 +163,13 @@ void Defaults::setAside()
 void Defaults::save()
 {
     dirty_ = false;
-    writes_.write([path = path_, entries = entries_] { return write(path, entries); });
+    writes_.write([path = path_, entries = entries_, made = made_] { return write(path, entries, made); });
 }
 
-bool Defaults::write(const QString& path, const QJsonObject& entries)
+bool Defaults::write(const QString& path, QJsonObject entries, const QHash<QString, Making>& made)
 {
+    for (auto each = made.begin(); each != made.end(); ++each)
+        entries.insert(each.key(), QJsonObject{{QStringLiteral("data"), QString::fromLatin1(each.value()().toBase64())}});
     // What is written has to load again: past the limit the same entries go without indentation,
     // and when even that is too large the file on disk stays as it was.
     QByteArray text = QJsonDocument(entries).toJson(QJsonDocument::Indented);
@@ -180,10 +182,12 @@ bool Defaults::write(const QString& path, const QJsonObject& entries)
     return WholeFile::write(path, text, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-bool Defaults::has(const QString& key) const { return entries_.contains(key); }
+bool Defaults::has(const QString& key) const { return entries_.contains(key) || made_.contains(key); }
 
 bool Defaults::holds(const QString& key, Kind kind) const
 {
+    if (made_.contains(key))
+        return kind == Kind::data;
     if (!entries_.contains(key))
         return false;
     const QJsonValue value = entries_.value(key);
@@ -209,11 +213,21 @@ std::optional<QString> Defaults::string(const QString& key) const
 }
 
 std::optional<QStringList> Defaults::stringArray(const QString& key) const { return stringsOf(entries_.value(key)); }
-std::optional<QByteArray> Defaults::data(const QString& key) const { return dataOf(entries_.value(key)); }
+std::optional<QByteArray> Defaults::data(const QString& key) const
+{
+    const auto made = made_.constFind(key);
+    return made != made_.cend() ? std::optional<QByteArray>((*made)()) : dataOf(entries_.value(key));
+}
 
 void Defaults::put(const QString& key, const QJsonValue& value)
 {
+    made_.remove(key);
     entries_.insert(key, value);
+    changedEntry(key);
+}
+
+void Defaults::changedEntry(const QString& key)
+{
     if (batchDepth_ > 0)
         dirty_ = true;
     else
@@ -233,23 +247,29 @@ void Defaults::setStringArray(const QString& key, const QStringList& value)
 
 void Defaults::setData(const QString& key, const QByteArray& value)
 {
-    put(key, QJsonObject{{QStringLiteral("data"), QString::fromLatin1(value.toBase64())}});
+    setData(key, [value] { return value; });
+}
+
+void Defaults::setData(const QString& key, Making make)
+{
+    entries_.remove(key);
+    made_.insert(key, std::move(make));
+    changedEntry(key);
 }
 
 void Defaults::copy(const QString& from, const QString& to)
 {
-    if (entries_.contains(from))
+    if (const auto made = made_.constFind(from); made != made_.cend())
+        setData(to, *made);
+    else if (entries_.contains(from))
         put(to, entries_.value(from));
 }
 
 void Defaults::remove(const QString& key)
 {
-    if (!entries_.contains(key))
+    if (!has(key))
         return;
     entries_.remove(key);
-    if (batchDepth_ > 0)
-        dirty_ = true;
-    else
-        save();
-    Q_EMIT changed(key);
+    made_.remove(key);
+    changedEntry(key);
 }

@@ -2,10 +2,12 @@
 
 #include "Platform/WriteBehind.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The per-user defaults: a JSON object file of plain values, written atomically on every change
@@ -56,7 +58,12 @@ public:
     void setDouble(const QString& key, double value);
     void setString(const QString& key, const QString& value);
     void setStringArray(const QString& key, const QStringList& value);
+    // Binary values are turned into base64 by the writer, on its worker, so that a large one
+    // costs the caller nothing. `make` gives the bytes there (and for `data`); it may run on any
+    // thread and more than once, so it works on a copy of what it needs.
+    using Making = std::function<QByteArray()>;
     void setData(const QString& key, const QByteArray& value);
+    void setData(const QString& key, Making make);
     void remove(const QString& key);
     // Stores the entry under `from`, whatever it holds, under `to` as well.
     void copy(const QString& from, const QString& to);
@@ -91,13 +98,16 @@ Q_SIGNALS:
 
 private:
     void put(const QString& key, const QJsonValue& value);
+    void changedEntry(const QString& key);
     void load();
     void setAside();
     void save();
-    static bool write(const QString& path, const QJsonObject& entries);
+    static bool write(const QString& path, QJsonObject entries, const QHash<QString, Making>& made);
 
     QString path_;
     QJsonObject entries_;
+    // The binary values set since loading, by key; a key is in one of the two, never both.
+    QHash<QString, Making> made_;
     int batchDepth_ = 0;
     bool dirty_ = false;
     // Last, so that its writes are done before the rest goes.

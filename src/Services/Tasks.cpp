@@ -178,7 +178,8 @@ void Tasks::save()
         store_.copy(QLatin1String(key), aside);
         unreadable_ = false;
     }
-    store_.setData(QLatin1String(key), encode(items_));
+    // Encoded by the writer: a long list would hold the main thread for each tick.
+    store_.setData(QLatin1String(key), [items = items_] { return encode(items); });
 }
 
 QByteArray Tasks::encode(const QList<Item>& items)

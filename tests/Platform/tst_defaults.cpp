@@ -390,6 +390,48 @@ private Q_SLOTS:
         QCOMPARE(Defaults(kept).integer("look"), 2);
     }
 
+    // A binary value is turned into its stored form by the writer, never by the thread setting it.
+    void binaryValuesAreMadeByTheWriter()
+    {
+        std::mutex lock;
+        std::vector<std::thread::id> makers;
+        Defaults store(path());
+        store.setData("tasks", [&] {
+            const std::lock_guard guard(lock);
+            makers.push_back(std::this_thread::get_id());
+            return QByteArray("[]");
+        });
+        store.waitForSaves();
+        QCOMPARE(makers.size(), size_t(1));
+        QVERIFY(makers.front() != std::this_thread::get_id());
+        QCOMPARE(Defaults(path()).data("tasks"), QByteArray("[]"));
+    }
+
+    // Binary values land in the file as they always have, whether loaded, set, copied, replaced
+    // or removed, so older and newer versions read each other's files.
+    void binaryValuesKeepTheirStoredForm()
+    {
+        writeFile(R"({"old": {"data": "AAE="}, "gone": {"data": "AA=="}})");
+        Defaults store(path());
+        store.setData("tasks", QByteArray("[]\0x", 4));
+        store.copy("tasks", "tasks.unreadable");
+        store.copy("old", "old.copy");
+        store.setData("swapped", QByteArray("a"));
+        store.setString("swapped", "plain");
+        store.setData("gone", QByteArray("b"));
+        store.remove("gone");
+        store.waitForSaves();
+        const auto data = [](const char* base64) { return QJsonObject{{"data", base64}}; };
+        const QJsonObject expected{{"old", data("AAE=")}, {"old.copy", data("AAE=")}, {"swapped", "plain"},
+                                   {"tasks", data("W10AeA==")}, {"tasks.unreadable", data("W10AeA==")}};
+        QCOMPARE(readFile(), QJsonDocument(expected).toJson(QJsonDocument::Indented));
+        QCOMPARE(store.data("tasks.unreadable"), QByteArray("[]\0x", 4));
+        QVERIFY(!store.has("gone"));
+        QVERIFY(!store.holds("swapped", Defaults::Kind::data));
+        QVERIFY(store.holds("tasks", Defaults::Kind::data));
+        QVERIFY(!store.holds("tasks", Defaults::Kind::string));
+    }
+
     void batchWritesOnceAtTheEnd()
     {
         Defaults store(path());
