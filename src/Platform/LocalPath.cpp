@@ -25,9 +25,18 @@ QUrl url(const QByteArray& path)
     return QUrl::fromEncoded("file://" + path.toPercentEncoding("/"), QUrl::StrictMode);
 }
 
+namespace {
+
+QByteArray absolute(const QByteArray& path)
+{
+    return path.startsWith('/') ? path : QFile::encodeName(QDir::currentPath()) + '/' + path;
+}
+
+} // namespace
+
 QByteArray normal(const QByteArray& path)
 {
-    const QByteArray absolute = path.startsWith('/') ? path : QFile::encodeName(QDir::currentPath()) + '/' + path;
+    const QByteArray absolute = LocalPath::absolute(path);
     if (char* real = ::realpath(absolute.constData(), nullptr)) {
         const QByteArray resolved(real);
         std::free(real);
@@ -35,6 +44,23 @@ QByteArray normal(const QByteArray& path)
     }
     // Bytes as Latin-1 characters, one for one: the steps are cleaned without decoding the names.
     return QDir::cleanPath(QString::fromLatin1(absolute)).toLatin1();
+}
+
+QByteArray Resolver::normal(const QByteArray& path)
+{
+    const QByteArray whole = absolute(path);
+    const qsizetype slash = whole.lastIndexOf('/');
+    const QByteArray name = whole.mid(slash + 1);
+    // An entry that is there and no link is its folder's real path and its name; anything else
+    // is resolved whole.
+    struct stat status {};
+    if (name.isEmpty() || name == "." || name == ".." || ::lstat(whole.constData(), &status) != 0 || S_ISLNK(status.st_mode))
+        return LocalPath::normal(whole);
+    const QByteArray folder = slash == 0 ? QByteArray("/") : whole.left(slash);
+    auto known = folders_.constFind(folder);
+    if (known == folders_.cend())
+        known = folders_.insert(folder, LocalPath::normal(folder));
+    return known->endsWith('/') ? QByteArray(*known + name) : QByteArray(*known + '/' + name);
 }
 
 bool faithful(const QByteArray& path)

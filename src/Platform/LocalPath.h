@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QUrl>
 
@@ -16,6 +17,15 @@ QByteArray of(const QUrl& file);
 QUrl url(const QByteArray& path);
 // Absolute, without "." and ".." steps, links resolved where the file exists.
 QByteArray normal(const QByteArray& path);
+// `normal` for many paths, asking the system about each folder once rather than about every
+// step of every path: a drop of a thousand files from one folder costs a look at each file.
+class Resolver {
+public:
+    QByteArray normal(const QByteArray& path);
+
+private:
+    QHash<QByteArray, QByteArray> folders_;
+};
 // Whether Qt's file functions, given the path as text, reach the same file.
 bool faithful(const QByteArray& path);
 // Size in bytes of a regular file (after links); 0 for anything else or a file that is not there.

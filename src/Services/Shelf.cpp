@@ -143,9 +143,10 @@ QList<QUrl> Shelf::unique(const QList<QUrl>& urls)
 {
     QList<QUrl> kept;
     QSet<QString> paths;
+    LocalPath::Resolver resolver;
     for (const QUrl& url : urls) {
         // Local paths stay the system's bytes: a name that is no UTF-8 keeps naming its own file.
-        const QUrl normal = url.isLocalFile() ? LocalPath::url(LocalPath::normal(LocalPath::of(url)))
+        const QUrl normal = url.isLocalFile() ? LocalPath::url(resolver.normal(LocalPath::of(url)))
                                               : url.adjusted(QUrl::NormalizePathSegments);
         // Compared encoded: decoded, every stray byte is the same U+FFFD.
         const QString path = normal.path(QUrl::FullyEncoded);

@@ -68,14 +68,19 @@ private Q_SLOTS:
         const QUrl a = tray.file("a.png");
         const QUrl b = tray.file("sub/b.png");
         QVERIFY(QFile::link(a.toLocalFile(), tray.folder.filePath("link.png")));
+        QVERIFY(QFile::link(tray.folder.filePath("sub"), tray.folder.filePath("linked")));
+        const QString missing = tray.folder.filePath("gone/../sub/c.png");
         const QList<QUrl> given{QUrl::fromLocalFile(tray.folder.filePath("sub/../a.png")), b,
             QUrl::fromLocalFile(tray.folder.filePath("link.png")), QUrl::fromLocalFile(tray.folder.filePath("./sub/b.png")),
-            QUrl("https://example.org/x/../y.png")};
+            QUrl("https://example.org/x/../y.png"), QUrl::fromLocalFile(tray.folder.filePath("linked/b.png")),
+            QUrl::fromLocalFile(missing), QUrl::fromLocalFile(tray.folder.filePath("linked/../sub/c.png"))};
         const QList<QUrl> kept = Shelf::unique(given);
-        QCOMPARE(kept.size(), 3);
+        QCOMPARE(kept.size(), 4);
         QCOMPARE(kept[0], a);
         QCOMPARE(kept[1], b);
         QCOMPARE(kept[2], QUrl("https://example.org/y.png"));
+        // A file not there keeps its cleaned path.
+        QCOMPARE(kept[3], QUrl::fromLocalFile(tray.folder.filePath("sub/c.png")));
         QVERIFY(Shelf::unique({}).isEmpty());
     }
 
