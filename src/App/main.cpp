@@ -1,11 +1,9 @@
-#include "App/ActivationPolicy.h"
 #include "App/AppDelegate.h"
 #include "Model/AppLanguage.h"
 #include "Model/Showcase.h"
 #include "Platform/DisplayReach.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/UnixSignals.h"
-#include "Settings/Window/SettingsWindow.h"
 
 #include <QApplication>
 #include <QThreadPool>
@@ -123,10 +121,6 @@ int main(int argc, char** argv)
     }
 
     AppDelegate delegate;
-    setActivationPolicy(ActivationPolicy::accessory);
-    QObject::connect(&SettingsWindow::shared(), &SettingsWindow::visibleChanged, [](bool visible) {
-        setActivationPolicy(visible ? ActivationPolicy::regular : ActivationPolicy::accessory);
-    });
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::applicationShouldHandleReopen);
     UnixSignals signalWatch;
     QObject::connect(&signalWatch, &UnixSignals::terminationRequested, &app, &QCoreApplication::quit);

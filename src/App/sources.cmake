@@ -1,5 +1,4 @@
 quill_sources(quillmere_core
-  ActivationPolicy.cpp ActivationPolicy.h
   AppDelegate.cpp AppDelegate.h
   Hotkeys.cpp Hotkeys.h
   Installer.cpp Installer.h

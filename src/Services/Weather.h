@@ -44,7 +44,6 @@ public:
     const std::optional<Now>& now() const { return now_; }
     bool loading() const { return loading_; }
     bool failed() const { return failed_; }
-    const QDateTime& loadedAt() const { return loadedAt_; }
     const QString& loadedCity() const { return loadedCity_; }
 
     void refresh(bool force);

@@ -63,7 +63,6 @@ public:
     void resetTerminal();
 
     void setTerminalFont(const QFont& font);
-    QFont terminalFont() const { return font_; }
     void setColors(const QColor& foreground, const QColor& background, const QColor& caret);
     // Indexed colours 0 to 15, in index order.
     void installPalette(const std::array<PaletteColor, 16>& palette);

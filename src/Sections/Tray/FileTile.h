@@ -25,7 +25,6 @@ public:
     bool selected() const { return selected_; }
     void setSelected(bool selected);
     bool hovered() const { return hovered_; }
-    RemoveDot* removeDot() const { return remove_; }
 
     static constexpr double tileWidth = 92;
     // The thumbnail box within a tile of `height`.

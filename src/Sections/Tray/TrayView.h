@@ -31,7 +31,6 @@ public:
     QList<FileTile*> tiles() const { return tiles_; }
     TrayAction* shareAction() const { return share_; }
     TrayAction* convertAction() const { return convert_; }
-    GlyphButton* emptyButton() const { return empty_; }
     ConvertPicker* picker() const;
 
     void select(const QUrl& file);
