@@ -10,6 +10,7 @@
 #include "fakes/VirtualTime.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -116,27 +117,38 @@ private Q_SLOTS:
         QVERIFY(shell.running());
     }
 
-    // A shell whose start-up file works a while and exits (real time, real children): after a
-    // few such starts the card says why, and no further shell starts by itself.
+    // A shell whose start-up file works a while and exits (real children): after a few such
+    // starts the card says why, and no further shell starts by itself. Virtual time keeps pace
+    // with the wall while the children live, so their lives are measured as lived; then it runs
+    // far ahead, past any delay a restart could wait.
     void shortLivedShellWaits()
     {
         QTemporaryDir home;
+        VirtualTime time;
+        QElapsedTimer wall;
+        wall.start();
+        qint64 followed = 0;
+        const auto keepPace = [&] {
+            const qint64 at = wall.elapsed();
+            time.advance(double(at - followed) / 1000);
+            followed = at;
+        };
         NotchState state;
         setAppLanguage(QStringLiteral("en"));
         QFile rc(home.filePath("rc"));
         QVERIFY(rc.open(QIODevice::WriteOnly));
-        rc.write("sleep 1.3; exit 0\n");
+        rc.write("sleep 2; exit 0\n");
         rc.close();
         qputenv("ENV", QFile::encodeName(rc.fileName()));
         Shell shell(std::make_unique<TerminalShellView>(), {QStringLiteral("/bin/sh"), home.path()});
         TerminalPane pane(state, shell, false);
         pane.resize(int(state.paneWidth()), 236);
         pane.show();
-        QTRY_VERIFY_WITH_TIMEOUT(!shell.problem().isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT((keepPace(), !shell.problem().isEmpty()), 20000);
         qunsetenv("ENV");
         QVERIFY(!shell.running());
         QVERIFY(shell.problem().contains(QStringLiteral("3 times in a row")));
-        QTest::qWait(2000);
+        time.advance(60);
         QVERIFY(!shell.running());
         Render::savePng(Render::toImage(pane), QStringLiteral("terminalPane-shortLives-en"));
     }

@@ -4,6 +4,7 @@
 #include "fakes/FixtureServer.h"
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualTime.h"
+#include "fakes/WatchedWebClient.h"
 
 #include <QtTest>
 
@@ -42,6 +43,7 @@ struct Rig : TempConfig {
     VirtualTime time;
     FakeLocator locator;
     FixtureServer server;
+    WatchedWebClient web;
     Weather weather{config};
 };
 
@@ -335,7 +337,7 @@ void TestWeather::slowRequestFailsAtLimit()
     QVERIFY(rig.weather.failed());
     // The answer that comes after the limit is not applied.
     rig.server.release("name=Bergen");
-    QTest::qWait(100);
+    QTRY_VERIFY(rig.web.ended("name=Bergen"));
     QCOMPARE(rig.server.count("/v1/forecast"), 0);
     QVERIFY(!rig.weather.now());
     QVERIFY(rig.weather.failed());
@@ -353,7 +355,7 @@ void TestWeather::olderAnswerNeverOverwritesNewer()
     QVERIFY(rig.settled());
     QCOMPARE(rig.weather.now(), std::optional(now("Oslo", 7)));
     rig.server.release("name=Berlin");
-    QTest::qWait(100);
+    QTRY_VERIFY(rig.web.ended("name=Berlin"));
     QCOMPARE(rig.weather.now(), std::optional(now("Oslo", 7)));
     QCOMPARE(rig.server.count("latitude=52.52"), 0);
     QVERIFY(!rig.weather.loading());
@@ -443,8 +445,7 @@ void TestWeather::locationThatNeverAnswersFailsAtLimit()
     QVERIFY(rig.weather.failed());
     // A position found after the limit is not used.
     rig.locator.answer(Locator::Position{52.52, 13.41});
-    QTest::qWait(100);
-    QVERIFY(rig.server.requests.isEmpty());
+    QVERIFY(!rig.web.asked("latitude=52.52"));
 }
 
 void TestWeather::emptyCityWithoutLocationClears()
@@ -474,7 +475,7 @@ void TestWeather::emptyCityWithoutLocationClears()
     rig.weather.refresh(false);
     QVERIFY(!rig.weather.loading());
     rig.server.release("name=Berlin");
-    QTest::qWait(100);
+    QTRY_VERIFY(rig.web.ended("name=Berlin"));
     QVERIFY(!rig.weather.now());
 }
 

@@ -43,6 +43,8 @@ public:
     QString url() const { return u"http://127.0.0.1:" % QString::number(serverPort()) % u"/cover.png"; }
     // Body bytes handed to the connections so far.
     qint64 sent() const { return sent_; }
+    // Whether every endless connection has stopped taking bytes: its client closed it.
+    bool poured() const { return poured_ == qsizetype(writers_.size()); }
 
 protected:
     void incomingConnection(qintptr descriptor) override
@@ -51,7 +53,10 @@ protected:
             // Written from a thread of its own with blocking sends, as fast as the loopback takes
             // it: an event loop shared with the test's fakes would be the slower side.
             pouring_.push_back(int(descriptor));
-            writers_.emplace_back([this, descriptor] { pour(int(descriptor)); });
+            writers_.emplace_back([this, descriptor] {
+                pour(int(descriptor));
+                ++poured_;
+            });
             return;
         }
         auto* socket = new QTcpSocket(this);
@@ -100,6 +105,7 @@ private:
     std::optional<qint64> declared_;
     Endless endless_;
     std::atomic<qint64> sent_ = 0;
+    std::atomic<qsizetype> poured_ = 0;
     std::vector<int> pouring_;
     std::vector<std::thread> writers_;
 };

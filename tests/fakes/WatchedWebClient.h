@@ -24,6 +24,7 @@ public:
             end(*number);
         });
         open_.insert(*number, url.toString());
+        asked_.append(url.toString());
         return *number;
     }
     void abort(quint64 number) override
@@ -32,6 +33,11 @@ public:
         end(number);
     }
 
+    // Whether a request whose address contains `text` was made.
+    bool asked(const QString& text) const
+    {
+        return std::any_of(asked_.begin(), asked_.end(), [&](const QString& url) { return url.contains(text); });
+    }
     // Whether a request whose address contains `text` has ended.
     bool ended(const QString& text) const
     {
@@ -47,5 +53,6 @@ private:
 
     WebClient& real_;
     QHash<quint64, QString> open_;
+    QStringList asked_;
     QStringList ended_;
 };

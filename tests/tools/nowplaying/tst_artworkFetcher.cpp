@@ -92,7 +92,7 @@ void TestArtworkFetcher::endlessHeadersEndAtTheLimit()
     QVERIFY(!fetcher.pending());
     QCOMPARE(fetcher.cover(server.url()), QByteArray());
     const qint64 taken = server.sent();
-    QTest::qWait(1000);
+    QTRY_VERIFY_WITH_TIMEOUT(server.poured(), 10000);
     // At most the one write that was under way.
     QVERIFY2(server.sent() - taken <= 1024 * 1024, qPrintable(QString::number(server.sent() - taken) + u" bytes more"));
 }

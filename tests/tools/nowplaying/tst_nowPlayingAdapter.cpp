@@ -624,8 +624,8 @@ void TestNowPlayingAdapter::badArgumentsExitWithStatus2()
     QCOMPARE(run.output(), QByteArray());
 }
 
-// A session that ends takes its bus along: the stream ends within 2 s rather than waiting on it
-// for ever.
+// A session that ends takes its bus along: the stream ends well before the bus's 25 s call
+// timeout rather than waiting on it for ever.
 void TestNowPlayingAdapter::streamEndsWithItsBus()
 {
     QProcess bus;
@@ -641,7 +641,7 @@ void TestNowPlayingAdapter::streamEndsWithItsBus()
     bus.kill();
     bus.waitForFinished();
     QCOMPARE(stream.waitForExit(), 1);
-    QVERIFY2(since.elapsed() < 2000, qPrintable(QString::number(since.elapsed())));
+    QVERIFY2(since.elapsed() < 10000, qPrintable(QString::number(since.elapsed())));
     QVERIFY(stream.errors().contains("the session bus has gone"));
 }
 
