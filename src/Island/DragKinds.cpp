@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QPointer>
@@ -166,6 +167,11 @@ void handOn(const std::optional<QString>& path, const QPointer<QObject>& main, c
 }
 
 } // namespace
+
+void prepare()
+{
+    work().start([] { QImageReader::supportedImageFormats(); });
+}
 
 bool carriesFiles(const QStringList& types, const QList<QUrl>& urls)
 {

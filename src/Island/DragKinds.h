@@ -25,6 +25,10 @@ namespace DragKinds {
 // The type a drag of files offers.
 inline const QString fileList = QStringLiteral("text/uri-list");
 
+// Loads on a worker the image plugins that Qt loads at the first look at another program's drag
+// types, so that the first drag over the island does not wait for them.
+void prepare();
+
 // Whether a drag seen from afar brings files: an image that becomes one, or a URL list read as
 // `urls` with a local file among them (web links alone do not count).
 bool carriesFiles(const QStringList& types, const QList<QUrl>& urls);

@@ -42,6 +42,7 @@ QList<NotchController*> NotchManager::controllers() const
 
 void NotchManager::start()
 {
+    DragKinds::prepare();
     rebuild();
     connect(&screens_, &ScreenInfo::changed, this, &NotchManager::rebuild);
     // The setting is applied on the next turn, never inside its setter.

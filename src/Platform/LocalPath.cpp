@@ -20,8 +20,9 @@ QByteArray of(const QUrl& file)
 QUrl url(const QByteArray& path)
 {
     // Qt's own form where it can: the desktop's thumbnail cache is keyed by that spelling.
-    if (faithful(path))
-        return QUrl::fromLocalFile(QFile::decodeName(path));
+    const QString text = QFile::decodeName(path);
+    if (QFile::encodeName(text) == path)
+        return QUrl::fromLocalFile(text);
     return QUrl::fromEncoded("file://" + path.toPercentEncoding("/"), QUrl::StrictMode);
 }
 
