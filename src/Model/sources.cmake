@@ -7,5 +7,6 @@ quill_sources(quillmere_core
   FileName.cpp FileName.h
   Font.cpp Font.h
   HomeLayout.cpp HomeLayout.h
+  SearchNeedle.cpp SearchNeedle.h
   Showcase.cpp Showcase.h
 )

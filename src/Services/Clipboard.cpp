@@ -2,6 +2,7 @@
 
 #include "Model/AppLanguage.h"
 #include "Model/Config.h"
+#include "Model/SearchNeedle.h"
 #include "Motion/Motion.h"
 #include "Motion/Transaction.h"
 #include "Platform/Clock.h"
@@ -431,14 +432,6 @@ QColor Clipboard::tint(Kind kind)
 
 bool Clipboard::matches(const Item& item, const QString& query)
 {
-    qsizetype from = 0;
-    qsizetype to = query.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (from < to && blank(query[from]))
-        ++from;
-    while (to > from && blank(query[to - 1]))
-        --to;
-    if (from == to)
-        return true;
-    return item.preview().contains(QStringView(query).mid(from, to - from), Qt::CaseInsensitive);
+    const QStringView needle = searchNeedle(query);
+    return needle.isEmpty() || item.preview().contains(needle, Qt::CaseInsensitive);
 }

@@ -1,5 +1,7 @@
 #include "Settings/Window/SettingsNav.h"
 
+#include "Model/SearchNeedle.h"
+
 SettingsNav::SettingsNav(QObject* parent) : QObject(parent) {}
 
 void SettingsNav::open(SettingsPage page)
@@ -46,14 +48,7 @@ void SettingsNav::setQuery(const QString& query)
 
 QList<SettingsPages::Group> SettingsNav::visibleGroups(const QString& query)
 {
-    qsizetype from = 0;
-    qsizetype to = query.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (from < to && blank(query[from]))
-        ++from;
-    while (to > from && blank(query[to - 1]))
-        --to;
-    const QString needle = query.mid(from, to - from);
+    const QStringView needle = searchNeedle(query);
     QList<SettingsPages::Group> kept;
     for (SettingsPages::Group group : SettingsPages::groups()) {
         if (!needle.isEmpty()) {
