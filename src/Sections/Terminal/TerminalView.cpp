@@ -612,6 +612,48 @@ const QList<QGlyphRun>& TerminalView::shaped(int font, const QString& text, int 
     return *shaped_.insert(key, runs);
 }
 
+namespace {
+
+// Cells side by side that share a colour, or a selection, are filled at once.
+template <typename ColorOf>
+void fillSpans(QPainter& painter, int shown, QSizeF cell, ColorOf colorOf)
+{
+    for (int column = 0; column < shown;) {
+        const std::optional<QColor> color = colorOf(column);
+        int end = column + 1;
+        while (end < shown && colorOf(end) == color)
+            ++end;
+        if (color)
+            painter.fillRect(QRectF(column * cell.width(), 0, (end - column) * cell.width(), cell.height()), *color);
+        column = end;
+    }
+}
+
+struct RunStyle {
+    QColor color;
+    int font; // index into fonts_
+    int underline; // 0 none, 1 single, 2 double
+    bool strike;
+    bool operator==(const RunStyle&) const = default;
+};
+
+// The underlines and strike-through of `span` cells from `column`, in the pen already set.
+void decorate(QPainter& painter, int column, int span, const RunStyle& style, QSizeF cell, qreal ascent)
+{
+    const qreal left = column * cell.width();
+    const qreal right = (column + span) * cell.width();
+    if (style.underline != 0) {
+        const qreal y = qMin(ascent + 1.5, cell.height() - 0.5);
+        painter.drawLine(QPointF(left, y), QPointF(right, y));
+        if (style.underline == 2)
+            painter.drawLine(QPointF(left, y - 2), QPointF(right, y - 2));
+    }
+    if (style.strike)
+        painter.drawLine(QPointF(left, ascent * 0.65), QPointF(right, ascent * 0.65));
+}
+
+} // namespace
+
 void TerminalView::paintRow(QPainter& painter, int row)
 {
     const int line = row - scrollOffset_;
@@ -620,65 +662,51 @@ void TerminalView::paintRow(QPainter& painter, int row)
         rowCells_[size_t(column)] = engine_->cell(line, column);
 
     const qreal top = row * cell_.height();
-    const qreal width = cell_.width();
-    const qreal height = cell_.height();
     painter.save();
     // Double-width and double-height lines are the same row drawn larger.
     const TerminalEngine::LineSize size = engine_->lineSize(line);
     int shown = columns_;
     if (size.doubleWidth) {
         shown = columns_ / 2;
-        painter.setClipRect(QRectF(0, top, columns_ * width, height));
-        painter.translate(0, size.doubleHeight == TerminalEngine::LineSize::bottom ? top - height : top);
+        painter.setClipRect(QRectF(0, top, columns_ * cell_.width(), cell_.height()));
+        painter.translate(0, size.doubleHeight == TerminalEngine::LineSize::bottom ? top - cell_.height() : top);
         painter.scale(2, size.doubleHeight != TerminalEngine::LineSize::whole ? 2 : 1);
     } else {
         painter.translate(0, top);
     }
 
-    // Cells side by side that share a colour, or a selection, are filled at once.
-    const auto fillSpans = [&](auto colorOf) {
-        for (int column = 0; column < shown;) {
-            const std::optional<QColor> color = colorOf(column);
-            int end = column + 1;
-            while (end < shown && colorOf(end) == color)
-                ++end;
-            if (color)
-                painter.fillRect(QRectF(column * width, 0, (end - column) * width, height), *color);
-            column = end;
-        }
-    };
+    paintBackgrounds(painter, shown);
+    paintTextRuns(painter, shown);
+
+    const qint64 absolute = firstScreenLine() + line;
+    if (anchor_ && *anchor_ != extent_) {
+        QColor highlight = caret_;
+        highlight.setAlphaF(0.35);
+        fillSpans(painter, shown, cell_, [&](int column) {
+            return selected(absolute, column) ? std::optional(highlight) : std::nullopt;
+        });
+    }
+    painter.restore();
+}
+
+void TerminalView::paintBackgrounds(QPainter& painter, int shown)
+{
     const QColor base = engine_->reverseScreen() ? foreground_ : background_;
-    fillSpans([&](int column) -> std::optional<QColor> {
+    fillSpans(painter, shown, cell_, [&](int column) -> std::optional<QColor> {
         const QColor& background = rowCells_[size_t(column)].background;
         return background == base ? std::nullopt : std::optional(background);
     });
+}
 
-    struct Style {
-        QColor color;
-        int font; // index into fonts_
-        int underline; // 0 none, 1 single, 2 double
-        bool strike;
-        bool operator==(const Style&) const = default;
-    };
-    const auto decorate = [&](int column, int span, const Style& style) {
-        const qreal left = column * width;
-        const qreal right = (column + span) * width;
-        if (style.underline != 0) {
-            const qreal y = qMin(ascent_ + 1.5, height - 0.5);
-            painter.drawLine(QPointF(left, y), QPointF(right, y));
-            if (style.underline == 2)
-                painter.drawLine(QPointF(left, y - 2), QPointF(right, y - 2));
-        }
-        if (style.strike)
-            painter.drawLine(QPointF(left, ascent_ * 0.65), QPointF(right, ascent_ * 0.65));
-    };
+void TerminalView::paintTextRuns(QPainter& painter, int shown)
+{
     // Characters on the grid go out as runs of glyphs of one style, placed cell by cell, with
     // no text layout; the others (wide, combined, from a fallback font) as text, one cell each.
     QVarLengthArray<quint32, 256> glyphs;
     QVarLengthArray<QPointF, 256> positions;
     int runStart = 0;
     int runLength = 0;
-    Style runStyle{};
+    RunStyle runStyle{};
     const auto flush = [&] {
         if (runLength == 0)
             return;
@@ -689,7 +717,7 @@ void TerminalView::paintRow(QPainter& painter, int row)
             run.setRawData(glyphs.constData(), positions.constData(), int(glyphs.size()));
             painter.drawGlyphRun(QPointF(), run);
         }
-        decorate(runStart, runLength, runStyle);
+        decorate(painter, runStart, runLength, runStyle, cell_, ascent_);
         glyphs.clear();
         positions.clear();
         runLength = 0;
@@ -698,7 +726,7 @@ void TerminalView::paintRow(QPainter& painter, int row)
         const Cell& cell = rowCells_[size_t(column)];
         if (cell.width == 0)
             continue;
-        const Style style{cell.foreground, fontOf(cell), cell.underline ? (cell.doubleUnderline ? 2 : 1) : 0,
+        const RunStyle style{cell.foreground, fontOf(cell), cell.underline ? (cell.doubleUnderline ? 2 : 1) : 0,
             cell.strike};
         const bool space = cell.text == QLatin1String(" ");
         const quint32 glyph = space || cell.width != 1 ? 0 : gridGlyph(style.font, cell.text);
@@ -710,7 +738,7 @@ void TerminalView::paintRow(QPainter& painter, int row)
             }
             if (glyph != 0) {
                 glyphs.append(glyph);
-                positions.append(QPointF(column * width, ascent_));
+                positions.append(QPointF(column * cell_.width(), ascent_));
             }
             ++runLength;
             continue;
@@ -718,20 +746,10 @@ void TerminalView::paintRow(QPainter& painter, int row)
         flush();
         painter.setPen(style.color);
         for (const QGlyphRun& run : shaped(style.font, cell.text, qMax(1, cell.width)))
-            painter.drawGlyphRun(QPointF(column * width, 0), run);
-        decorate(column, cell.width, style);
+            painter.drawGlyphRun(QPointF(column * cell_.width(), 0), run);
+        decorate(painter, column, cell.width, style, cell_, ascent_);
     }
     flush();
-
-    const qint64 absolute = firstScreenLine() + line;
-    if (anchor_ && *anchor_ != extent_) {
-        QColor highlight = caret_;
-        highlight.setAlphaF(0.35);
-        fillSpans([&](int column) {
-            return selected(absolute, column) ? std::optional(highlight) : std::nullopt;
-        });
-    }
-    painter.restore();
 }
 
 void TerminalView::paintCursor(QPainter& painter)

@@ -136,7 +136,11 @@ private:
     // What draws `text` in style `font` with its baseline on the grid's, from the left of its
     // cell, within its `cells`: the glyphs of one cell that is not drawn with the grid's glyphs.
     const QList<QGlyphRun>& shaped(int font, const QString& text, int cells) const;
+    // One row of the grid: its cell backgrounds, its text with its decorations, the selection.
     void paintRow(QPainter& painter, int row);
+    // On a painter moved to the row: fills the cells whose background is not the screen's own.
+    void paintBackgrounds(QPainter& painter, int shown);
+    void paintTextRuns(QPainter& painter, int shown);
     void paintCursor(QPainter& painter);
 
     std::unique_ptr<TerminalEngine> engine_;
