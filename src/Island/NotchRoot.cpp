@@ -535,7 +535,9 @@ void NotchRoot::clipPieces(const QRegion& clip)
     // A picture coming in or going out lies over its piece: pieces in one place share one cut.
     QVarLengthArray<std::pair<QRect, QRegion>, 8> cuts;
     for (const auto& [piece, place] : places) {
-        auto made = std::find_if(cuts.begin(), cuts.end(), [&](const auto& cut) { return cut.first == place; });
+        // A copy, since clang 14 cannot capture a structured binding.
+        const QRect at = place;
+        auto made = std::find_if(cuts.begin(), cuts.end(), [&](const auto& cut) { return cut.first == at; });
         if (made == cuts.end()) {
             // An empty mask would mean no mask: a piece wholly outside keeps a pixel outside itself.
             const QRegion cut = (clip & place).translated(-place.topLeft());

@@ -138,7 +138,8 @@ void Activity::announcePending()
     if (!pending_)
         return;
     const auto [title, artist] = *std::exchange(pending_, std::nullopt);
-    publish([&] { song_ = Song{QUuid::createUuid(), title, artist}; });
+    const Song song{QUuid::createUuid(), title, artist};
+    publish([&] { song_ = song; });
     songWork_ = Scheduler::shared().after(songSeconds(title, artist), [this] { publish([this] { song_.reset(); }); });
 }
 
