@@ -12,7 +12,6 @@ class EventRow final : public QWidget {
 public:
     EventRow(const Agenda::Event& event, QDate day, QWidget* parent = nullptr);
 
-    const Agenda::Event& event() const { return event_; }
     // "all day", else the start as the user's locale writes a short time.
     static QString timeText(const Agenda::Event& event);
     // "45 min", "2 h", "1 h 35 min"; "until 09:00" when it ends on another day; empty all day.
