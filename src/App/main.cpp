@@ -115,7 +115,7 @@ int main(int argc, char** argv)
                             "starts. If it stays stuck, end it and start Quillmere again.",
                             "Quillmere уже запущен, но не ответил за %1 секунд, поэтому вторая копия не "
                             "запускается. Если он завис, завершите его и запустите Quillmere снова.")
-                              .arg(SingleInstance::patience.count()));
+                              .arg(SingleInstance::standardPatience.count()));
             return 1;
         }
     }

@@ -26,7 +26,7 @@ public:
     };
 
     // How long a launch keeps trying to reach a running copy that is busy.
-    static constexpr std::chrono::seconds patience{5};
+    static constexpr std::chrono::seconds standardPatience{5};
 
     // `folder` is created with mode 0700 when missing.
     explicit SingleInstance(QString folder = standardFolder(), QObject* parent = nullptr);
@@ -35,7 +35,7 @@ public:
 
     // Becomes the running copy when none lives, or asks the live one to reopen. When the folder
     // or its lock file cannot be made there is nothing to share, and this copy runs on its own.
-    Claim claim(std::chrono::milliseconds patience = SingleInstance::patience);
+    Claim claim(std::chrono::milliseconds patience = standardPatience);
 
 Q_SIGNALS:
     void reopenRequested();

@@ -262,15 +262,15 @@ void Agenda::send(Held& held)
     store_.add(held.event, [self, identifier = held.event.identifier](CalendarStore::Outcome outcome) {
         if (!self)
             return;
-        Held* held = self->heldWith(identifier);
-        if (!held)
+        Held* stillHeld = self->heldWith(identifier);
+        if (!stillHeld)
             return;
         if (outcome == CalendarStore::Outcome::unreachable) {
-            held->sending = false;
+            stillHeld->sending = false;
             self->goneAway();
             return;
         }
-        const std::function<void(bool)> answered = std::move(held->answered);
+        const std::function<void(bool)> answered = std::move(stillHeld->answered);
         self->held_.removeIf([&](const Held& h) { return h.event.identifier == identifier; });
         if (outcome == CalendarStore::Outcome::taken)
             self->reload();

@@ -38,14 +38,14 @@ protected:
             return;
         pressed_ = false;
         auto* drag = new QDrag(this);
-        auto* data = new QMimeData;
+        auto* mime = new QMimeData;
         if (file_.startsWith("text:")) {
-            data->setText(file_.mid(5));
+            mime->setText(file_.mid(5));
         } else if (file_.startsWith("picture:")) {
             QImage picture(40, 30, QImage::Format_RGB32);
             picture.fill(Qt::red);
-            data->setImageData(picture);
-            data->setUrls({QUrl("https://example.org/pictures/" + file_.mid(8))});
+            mime->setImageData(picture);
+            mime->setUrls({QUrl("https://example.org/pictures/" + file_.mid(8))});
         } else if (file_.startsWith("list:")) {
             QFile list(file_.mid(5));
             list.open(QIODevice::ReadOnly);
@@ -53,11 +53,11 @@ protected:
             for (const QByteArray& line : list.readAll().split('\n'))
                 if (!line.isEmpty())
                     files.append(QUrl::fromLocalFile(QString::fromLocal8Bit(line)));
-            data->setUrls(files);
+            mime->setUrls(files);
         } else {
-            data->setUrls({QUrl::fromUserInput(file_)});
+            mime->setUrls({QUrl::fromUserInput(file_)});
         }
-        drag->setMimeData(data);
+        drag->setMimeData(mime);
         // Runs inside the drag's own loop, once the drag has taken the pointer.
         QTimer::singleShot(0, [] { say("dragging"); });
         const Qt::DropAction action = drag->exec(Qt::CopyAction);

@@ -12,7 +12,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     SingleInstance instance;
-    const auto patience = argc > 1 ? std::chrono::milliseconds(std::atoi(argv[1])) : SingleInstance::patience;
+    const auto patience = argc > 1 ? std::chrono::milliseconds(std::atoi(argv[1])) : SingleInstance::standardPatience;
     switch (instance.claim(patience)) {
     case SingleInstance::Claim::first:
         break;

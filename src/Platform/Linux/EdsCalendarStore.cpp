@@ -266,7 +266,7 @@ private:
     // cancels once the limit has passed. That context is the main thread's loop, which runs
     // while this thread waits; closing cancels the call as well.
     struct Call {
-        explicit Call(Worker& worker) : worker(worker), cancellable(g_cancellable_new()), timeout(g_timeout_source_new(guint(worker.limitMs_)))
+        explicit Call(Worker& owner) : worker(owner), cancellable(g_cancellable_new()), timeout(g_timeout_source_new(guint(owner.limitMs_)))
         {
             g_source_set_callback(
                 timeout,

@@ -92,25 +92,25 @@ void writeRemembered(PulseJob* job, const QList<std::pair<QString, ChannelVolume
     if (reading->wanted.isEmpty())
         return;
     const auto read = [](pa_context* context, const pa_ext_stream_restore_info* info, int eol, void* data) {
-        auto* reading = static_cast<Reading*>(data);
-        if (eol == 0 && info && info->name && info->volume.channels > 0 && reading->wanted.contains(info->name))
-            reading->found.append({info->name, info->channel_map, info->volume, info->device ? info->device : "", bool(info->mute)});
+        auto* state = static_cast<Reading*>(data);
+        if (eol == 0 && info && info->name && info->volume.channels > 0 && state->wanted.contains(info->name))
+            state->found.append({info->name, info->channel_map, info->volume, info->device ? info->device : "", bool(info->mute)});
         if (eol == 0)
             return;
         if (eol < 0 && pa_context_errno(context) != PA_ERR_NOEXTENSION)
-            reading->job->fail();
-        for (Remembered& entry : reading->found) {
-            const ChannelVolumes& volume = reading->wanted.value(entry.name);
+            state->job->fail();
+        for (Remembered& entry : state->found) {
+            const ChannelVolumes& volume = state->wanted.value(entry.name);
             for (int i = 0; i < entry.volume.channels; ++i)
                 entry.volume.values[i] = std::min<quint32>(volume.value(i, volume.last()), PA_VOLUME_MAX);
-            pa_ext_stream_restore_info info{};
-            info.name = entry.name.constData();
-            info.channel_map = entry.map;
-            info.volume = entry.volume;
-            info.device = entry.device.isEmpty() ? nullptr : entry.device.constData();
-            info.mute = entry.mute;
-            reading->job->await(pa_ext_stream_restore_write(context, PA_UPDATE_REPLACE, &info, 1, false,
-                                                            PulseJob::succeeded, reading->job));
+            pa_ext_stream_restore_info written{};
+            written.name = entry.name.constData();
+            written.channel_map = entry.map;
+            written.volume = entry.volume;
+            written.device = entry.device.isEmpty() ? nullptr : entry.device.constData();
+            written.mute = entry.mute;
+            state->job->await(pa_ext_stream_restore_write(context, PA_UPDATE_REPLACE, &written, 1, false,
+                                                          PulseJob::succeeded, state->job));
         }
     };
     job->await(pa_ext_stream_restore_read(job->context(), read, reading));

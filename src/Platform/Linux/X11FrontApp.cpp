@@ -64,9 +64,9 @@ QString X11FrontApp::desktopIdOfWindow(xcb_connection_t* connection, xcb_window_
     window.instance = QString::fromUtf8(wmClass.value(0));
     window.windowClass = QString::fromUtf8(wmClass.value(1));
     if (const quint32 pid = cardinal(property(connection, id, atom(connection, "_NET_WM_PID")))) {
-        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
-        if (environ.open(QIODevice::ReadOnly))
-            window.launchedDesktopFile = launchedDesktopFile(environ.read(maxEnvironmentBytes), pid);
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (environment.open(QIODevice::ReadOnly))
+            window.launchedDesktopFile = launchedDesktopFile(environment.read(maxEnvironmentBytes), pid);
     }
     return desktopIdOf(window, InstalledEntries::shared().list());
 }

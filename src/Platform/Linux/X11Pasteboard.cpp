@@ -84,9 +84,9 @@ qint64 X11Pasteboard::processOf(xcb_window_t window)
 
 QString X11Pasteboard::desktopIdOfProcess(qint64 pid)
 {
-    QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
-    if (environ.open(QIODevice::ReadOnly)) {
-        const QString launched = X11FrontApp::launchedDesktopFile(environ.read(maxEnvironmentBytes), pid);
+    QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
+    if (environment.open(QIODevice::ReadOnly)) {
+        const QString launched = X11FrontApp::launchedDesktopFile(environment.read(maxEnvironmentBytes), pid);
         if (!launched.isEmpty())
             return X11FrontApp::desktopIdOf({{}, launched, {}, {}}, {});
     }
