@@ -245,7 +245,7 @@ void GlassEdge::paint(QPainter& painter, bool moving)
     }
     // Drawn in device pixels: an unscaled piece is then a plain copy, not a scaled drawing.
     painter.scale(1 / ratio, 1 / ratio);
-    const auto device = [](int x, int y, int width, int height) { return QRectF(x, y, width, height); };
+    const auto device = [](int x, int y, int w, int h) { return QRectF(x, y, w, h); };
     // Scaled only while the outline moves, and then without smoothing, which the soft glow
     // does not show: with it Qt draws every piece, scaled or not, the slow way.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);

@@ -22,7 +22,10 @@ public:
 
 private:
     struct Run {
-        Run(QWidget* owner, QPointF span, double white) : span(owner, span), white(owner, white), presence(owner, 0.0) {}
+        Run(QWidget* owner, QPointF startSpan, double startWhite)
+            : span(owner, startSpan), white(owner, startWhite), presence(owner, 0.0)
+        {
+        }
         // (start, count) in slots.
         Animated<QPointF> span;
         Animated<double> white;

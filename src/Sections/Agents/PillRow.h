@@ -27,8 +27,8 @@ public:
 
 private:
     struct Pill {
-        Pill(QWidget* owner, const Agents::Session& session, const QRectF& place)
-            : session(session), place(owner, place), presence(owner, 0.0)
+        Pill(QWidget* owner, const Agents::Session& shown, const QRectF& startPlace)
+            : session(shown), place(owner, startPlace), presence(owner, 0.0)
         {
         }
         Agents::Session session;
