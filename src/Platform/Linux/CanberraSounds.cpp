@@ -1,4 +1,6 @@
 // The module quillmere-sounds (Module.h): event sounds through libcanberra.
+#include "Platform/Linux/ModuleEntries.h"
+
 #include <QByteArray>
 
 #include <canberra.h>
@@ -49,3 +51,4 @@ extern "C" Q_DECL_EXPORT void quillmerePlaySound(const QByteArray& eventId)
     static CanberraSounds sounds;
     sounds.play(eventId);
 }
+static_assert(std::is_same_v<decltype(quillmerePlaySound), ModuleEntry::PlaySound>);

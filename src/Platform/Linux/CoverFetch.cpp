@@ -1,6 +1,7 @@
 #include "Platform/CoverFetch.h"
 
 #include "Platform/Linux/Module.h"
+#include "Platform/Linux/ModuleEntries.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -41,8 +42,7 @@ std::optional<QByteArray> CoverFetch::load(const QString& address, qint64 cap, d
     if (scheme == QLatin1String("file"))
         return readFile(url, cap);
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        if (const auto download = Module::find<std::optional<QByteArray>(const QUrl&, qint64, double)>(
-                "network", "quillmereDownload"))
+        if (const auto download = Module::find<ModuleEntry::Download>("network", "quillmereDownload"))
             return download(url, cap, timeout);
     return std::nullopt;
 }

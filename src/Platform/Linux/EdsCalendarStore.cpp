@@ -1,5 +1,7 @@
 #include "Platform/Linux/EdsCalendarStore.h"
 
+#include "Platform/Linux/ModuleEntries.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QSet>
@@ -558,3 +560,4 @@ void EdsCalendarStore::add(const NewEvent& event, std::function<void(Outcome)> d
 
 // The entry of the module quillmere-calendar (Module.h).
 extern "C" Q_DECL_EXPORT QObject* quillmereCalendarStore() { return new EdsCalendarStore(); }
+static_assert(std::is_same_v<decltype(quillmereCalendarStore), ModuleEntry::MakeObject>);

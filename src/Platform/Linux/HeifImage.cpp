@@ -1,6 +1,7 @@
 #include "Platform/HeifImage.h"
 
 #include "Platform/Linux/Module.h"
+#include "Platform/Linux/ModuleEntries.h"
 
 bool HeifImage::handles(const QString& extension)
 {
@@ -10,12 +11,12 @@ bool HeifImage::handles(const QString& extension)
 
 QImage HeifImage::read(const QString& path, int fit)
 {
-    const auto read = Module::find<QImage(const QString&, int)>("heif", "quillmereHeifRead");
+    const auto read = Module::find<ModuleEntry::HeifRead>("heif", "quillmereHeifRead");
     return read ? read(path, fit) : QImage();
 }
 
 bool HeifImage::write(const QImage& image, const QString& path, int quality)
 {
-    const auto write = Module::find<bool(const QImage&, const QString&, int)>("heif", "quillmereHeifWrite");
+    const auto write = Module::find<ModuleEntry::HeifWrite>("heif", "quillmereHeifWrite");
     return write && write(image, path, quality);
 }

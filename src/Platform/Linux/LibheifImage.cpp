@@ -1,5 +1,6 @@
 // The module quillmere-heif (Module.h): HEIC, HEIF and AVIF files through libheif.
 #include "Platform/HeifImage.h"
+#include "Platform/Linux/ModuleEntries.h"
 
 #include <QImage>
 #include <QString>
@@ -98,6 +99,7 @@ extern "C" Q_DECL_EXPORT QImage quillmereHeifRead(const QString& path, int fit)
         image = image.scaled(fit, fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
 }
+static_assert(std::is_same_v<decltype(quillmereHeifRead), ModuleEntry::HeifRead>);
 
 extern "C" Q_DECL_EXPORT bool quillmereHeifWrite(const QImage& source, const QString& path, int quality)
 {
@@ -132,3 +134,4 @@ extern "C" Q_DECL_EXPORT bool quillmereHeifWrite(const QImage& source, const QSt
         return false;
     return heif_context_write_to_file(context.get(), path.toLocal8Bit().constData()).code == heif_error_Ok;
 }
+static_assert(std::is_same_v<decltype(quillmereHeifWrite), ModuleEntry::HeifWrite>);

@@ -1,6 +1,7 @@
 #include "Platform/CameraSource.h"
 
 #include "Platform/Linux/Module.h"
+#include "Platform/Linux/ModuleEntries.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ public:
 
 CameraSource* made()
 {
-    const auto make = Module::find<CameraSource*()>("camera", "quillmereCameraSource");
+    const auto make = Module::find<ModuleEntry::MakeCameraSource>("camera", "quillmereCameraSource");
     return make ? make() : new NoCameraSource;
 }
 

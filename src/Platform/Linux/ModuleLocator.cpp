@@ -1,6 +1,7 @@
 #include "Platform/Locator.h"
 
 #include "Platform/Linux/Module.h"
+#include "Platform/Linux/ModuleEntries.h"
 
 #include <QCoreApplication>
 
@@ -12,7 +13,7 @@ class ModuleLocator final : public Locator {
 public:
     void find(Completion done) override
     {
-        if (const auto find = Module::find<void(const Completion&)>("location", "quillmereFindPosition"))
+        if (const auto find = Module::find<ModuleEntry::FindPosition>("location", "quillmereFindPosition"))
             find(done);
         else
             QMetaObject::invokeMethod(QCoreApplication::instance(), [done] { done(std::nullopt); }, Qt::QueuedConnection);

@@ -1,6 +1,7 @@
 #include "Platform/NotificationDatabase.h"
 
 #include "Platform/Linux/Module.h"
+#include "Platform/Linux/ModuleEntries.h"
 #include "Platform/NoticeText.h"
 
 // The database itself is read and written by the module quillmere-notifications, which links
@@ -23,13 +24,13 @@ QString appIdentifier(const QString& app)
 
 NotificationDatabase::Read NotificationDatabase::read(const QStringList& paths, qint64 after)
 {
-    const auto read = Module::find<Read(const QStringList&, qint64)>("notifications", "quillmereReadNotifications");
+    const auto read = Module::find<ModuleEntry::ReadNotifications>("notifications", "quillmereReadNotifications");
     return read ? read(paths, after) : Read{};
 }
 
 bool NotificationDatabase::create(const QString& path)
 {
-    const auto create = Module::find<bool(const QString&)>("notifications", "quillmereCreateNotifications");
+    const auto create = Module::find<ModuleEntry::CreateNotifications>("notifications", "quillmereCreateNotifications");
     return create && create(path);
 }
 
@@ -41,8 +42,7 @@ NotificationDatabase::Notification NotificationDatabase::stored(const Notificati
 
 bool NotificationDatabase::append(const QString& path, const QList<Notification>& notifications)
 {
-    const auto append = Module::find<bool(const QString&, const QList<Notification>&)>(
-        "notifications", "quillmereAppendNotifications");
+    const auto append = Module::find<ModuleEntry::AppendNotifications>("notifications", "quillmereAppendNotifications");
     if (!append)
         return false;
     QList<Notification> kept;

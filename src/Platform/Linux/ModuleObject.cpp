@@ -1,6 +1,7 @@
 #include "Platform/Linux/ModuleObject.h"
 
 #include "Platform/Linux/Module.h"
+#include "Platform/Linux/ModuleEntries.h"
 
 #include <utility>
 
@@ -30,7 +31,7 @@ void ModuleObject::call(std::function<void(QObject*)> call)
         if (load_ != Load::running)
             return;
         loader_.start([this] {
-            loaded_ = Module::find<QObject*()>(module_, entry_);
+            loaded_ = Module::find<ModuleEntry::MakeObject>(module_, entry_);
             QMetaObject::invokeMethod(&owner_, [this] { finish(loaded_); }, Qt::QueuedConnection);
         });
     }, Qt::QueuedConnection);
@@ -40,7 +41,7 @@ QObject* ModuleObject::now()
 {
     if (load_ != Load::done) {
         loader_.waitForDone();
-        finish(loaded_ ? loaded_ : Module::find<QObject*()>(module_, entry_));
+        finish(loaded_ ? loaded_ : Module::find<ModuleEntry::MakeObject>(module_, entry_));
     }
     return object_;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Linux/ModuleEntries.h"
+
 #include <QList>
 #include <QObject>
 #include <QThreadPool>
@@ -25,7 +27,7 @@ public:
     QObject* now();
 
 private:
-    using Make = QObject* (*)();
+    using Make = ModuleEntry::MakeObject*;
     void finish(Make make);
 
     QObject& owner_;

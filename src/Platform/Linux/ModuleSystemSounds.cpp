@@ -1,6 +1,7 @@
 #include "Platform/SystemSounds.h"
 
 #include "Platform/Linux/Module.h"
+#include "Platform/Linux/ModuleEntries.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ class ModuleSystemSounds final : public SystemSounds {
 public:
     void play(const QString& name) override
     {
-        if (const auto play = Module::find<void(const QByteArray&)>("sounds", "quillmerePlaySound"))
+        if (const auto play = Module::find<ModuleEntry::PlaySound>("sounds", "quillmerePlaySound"))
             play(eventId(name).toUtf8());
     }
 };

@@ -1,4 +1,6 @@
 // The module quillmere-cutout (Module.h): the foreground mask through OpenCV's graph cut.
+#include "Platform/Linux/ModuleEntries.h"
+
 #include <QImage>
 
 #include <opencv2/imgproc.hpp>
@@ -71,3 +73,4 @@ extern "C" Q_DECL_EXPORT QImage quillmereForegroundMask(const QImage& image)
         std::memcpy(mask.scanLine(y), full.ptr(y), size_t(image.width()));
     return mask;
 }
+static_assert(std::is_same_v<decltype(quillmereForegroundMask), ModuleEntry::Mask>);

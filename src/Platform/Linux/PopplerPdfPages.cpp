@@ -1,4 +1,6 @@
 // The module quillmere-pdf (Module.h): the first page of a PDF document through Poppler.
+#include "Platform/Linux/ModuleEntries.h"
+
 #include <QImage>
 #include <QString>
 
@@ -30,3 +32,4 @@ extern "C" Q_DECL_EXPORT QImage quillmerePdfFirstPage(const QString& path, int f
     const double dpi = 72.0 * fit / longest;
     return page->renderToImage(dpi, dpi);
 }
+static_assert(std::is_same_v<decltype(quillmerePdfFirstPage), ModuleEntry::PdfFirstPage>);

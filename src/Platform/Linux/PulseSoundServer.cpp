@@ -1,5 +1,6 @@
 #include "Platform/Linux/PulseSoundServer.h"
 
+#include "Platform/Linux/ModuleEntries.h"
 #include "Platform/Linux/PulseJob.h"
 
 #include <pulse/ext-stream-restore.h>
@@ -463,3 +464,4 @@ bool PulseSoundServer::writeVolumesNow(const VolumeWrites& writes, double second
 
 // The entry of the module quillmere-sound (Module.h).
 extern "C" Q_DECL_EXPORT QObject* quillmereSoundServer() { return new PulseSoundServer; }
+static_assert(std::is_same_v<decltype(quillmereSoundServer), ModuleEntry::MakeObject>);

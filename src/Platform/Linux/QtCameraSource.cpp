@@ -1,11 +1,14 @@
 #include "Platform/Linux/QtCameraSource.h"
 
+#include "Platform/Linux/ModuleEntries.h"
+
 #include <QCameraDevice>
 #include <QMediaDevices>
 #include <QVideoFrame>
 
 // The entry of the module quillmere-camera (Module.h).
 extern "C" Q_DECL_EXPORT CameraSource* quillmereCameraSource() { return new QtCameraSource; }
+static_assert(std::is_same_v<decltype(quillmereCameraSource), ModuleEntry::MakeCameraSource>);
 
 CameraSource::Permission QtCameraSource::permission() const { return probe(QStringLiteral("/dev")); }
 

@@ -1,5 +1,7 @@
 #include "Platform/Linux/QtLocator.h"
 
+#include "Platform/Linux/ModuleEntries.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -21,6 +23,7 @@ extern "C" Q_DECL_EXPORT void quillmereFindPosition(const Locator::Completion& d
     static auto* locator = new QtLocator;
     locator->find(done);
 }
+static_assert(std::is_same_v<decltype(quillmereFindPosition), ModuleEntry::FindPosition>);
 
 void QtLocator::find(Locator::Completion done)
 {

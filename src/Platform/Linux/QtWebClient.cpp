@@ -1,5 +1,7 @@
 #include "Platform/Linux/QtWebClient.h"
 
+#include "Platform/Linux/ModuleEntries.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -114,8 +116,10 @@ std::optional<QByteArray> QtWebClient::download(const QUrl& url, qint64 cap, dou
 }
 
 extern "C" Q_DECL_EXPORT QObject* quillmereWebClient() { return new QtWebClient; }
+static_assert(std::is_same_v<decltype(quillmereWebClient), ModuleEntry::MakeObject>);
 
 extern "C" Q_DECL_EXPORT std::optional<QByteArray> quillmereDownload(const QUrl& url, qint64 cap, double timeout)
 {
     return QtWebClient::download(url, cap, timeout);
 }
+static_assert(std::is_same_v<decltype(quillmereDownload), ModuleEntry::Download>);

@@ -3,6 +3,7 @@
 
 #include "Platform/BinaryPropertyList.h"
 #include "Platform/DataFolder.h"
+#include "Platform/Linux/ModuleEntries.h"
 #include "Platform/Linux/Sqlite.h"
 
 #include <QDateTime>
@@ -134,6 +135,7 @@ extern "C" Q_DECL_EXPORT NotificationDatabase::Read quillmereReadNotifications(c
     }
     return result;
 }
+static_assert(std::is_same_v<decltype(quillmereReadNotifications), ModuleEntry::ReadNotifications>);
 
 extern "C" Q_DECL_EXPORT bool quillmereCreateNotifications(const QString& path)
 {
@@ -146,6 +148,7 @@ extern "C" Q_DECL_EXPORT bool quillmereCreateNotifications(const QString& path)
         vacuum(database.get());
     return true;
 }
+static_assert(std::is_same_v<decltype(quillmereCreateNotifications), ModuleEntry::CreateNotifications>);
 
 // `notifications` come as they are stored.
 extern "C" Q_DECL_EXPORT bool quillmereAppendNotifications(const QString& path,
@@ -166,3 +169,4 @@ extern "C" Q_DECL_EXPORT bool quillmereAppendNotifications(const QString& path,
         vacuum(database.get());
     return true;
 }
+static_assert(std::is_same_v<decltype(quillmereAppendNotifications), ModuleEntry::AppendNotifications>);

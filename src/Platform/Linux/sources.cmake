@@ -9,6 +9,7 @@ quill_sources(quillmere_platform
   Module.cpp Module.h
   ModuleCalendarStore.cpp ModuleCalendarStore.h
   ModuleCameraSource.cpp
+  ModuleEntries.h
   ModuleLocator.cpp
   ModuleNotificationDatabase.cpp
   ModuleObject.cpp ModuleObject.h
