@@ -198,10 +198,10 @@ void NoticeRow::mouseMoveEvent(QMouseEvent* event)
     if (!pressed_ || (event->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance())
         return;
     pressed_ = false;
-    auto* data = new QMimeData;
+    auto* mime = new QMimeData;
     if (notice_.file.isLocalFile() && QFileInfo(notice_.file.toLocalFile()).isReadable())
-        data->setUrls({notice_.file});
+        mime->setUrls({notice_.file});
     auto* drag = new QDrag(this);
-    drag->setMimeData(data);
+    drag->setMimeData(mime);
     drag->exec(Qt::CopyAction);
 }

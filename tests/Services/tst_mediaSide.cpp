@@ -124,8 +124,8 @@ private Q_SLOTS:
     // Which player's answer shows, read as that player gives it.
     void poll_data()
     {
-        QTest::addColumn<QStringList>("music");
-        QTest::addColumn<QStringList>("spotify");
+        QTest::addColumn<QStringList>("musicAnswers");
+        QTest::addColumn<QStringList>("spotifyAnswers");
         QTest::addColumn<QString>("shown");
         const QStringList off;
         QTest::newRow("Spotify's milliseconds") << off << QStringList{"T\nA\nL\n200000\n3,5"}
@@ -143,15 +143,15 @@ private Q_SLOTS:
     }
     void poll()
     {
-        QFETCH(QStringList, music);
-        QFETCH(QStringList, spotify);
+        QFETCH(QStringList, musicAnswers);
+        QFETCH(QStringList, spotifyAnswers);
         QFETCH(QString, shown);
         Rig rig;
-        if (!music.isEmpty())
-            rig.playing(::music, music.first());
-        if (!spotify.isEmpty())
-            rig.playing(::spotify, spotify.first());
-        rig.players.launch(::spotify);
+        if (!musicAnswers.isEmpty())
+            rig.playing(music, musicAnswers.first());
+        if (!spotifyAnswers.isEmpty())
+            rig.playing(spotify, spotifyAnswers.first());
+        rig.players.launch(spotify);
         rig.poll();
         QCOMPARE(rig.shown(), shown);
         QCOMPARE(rig.media.sideApp().has_value(), shown != "none");

@@ -616,7 +616,7 @@ private Q_SLOTS:
         record.wait();
         const QByteArray before = contents();
         {
-            const FileSizeLimit full(1024);
+            const FileSizeLimit diskFull(1024);
             record.remember("player", {20000, 20000});
             record.wait();
             QCOMPARE(contents(), before);
