@@ -154,7 +154,7 @@ private Q_SLOTS:
         NotchManager::shared().edit();
         QVERIFY(island_->state().editing());
         // The keyboard comes over in its own time.
-        QTest::qWaitFor([] { return QGuiApplication::focusWindow() != nullptr; }, 3000);
+        QVERIFY(QTest::qWaitFor([] { return QGuiApplication::focusWindow() != nullptr; }, 3000));
         xdotool({"key", "Escape"});
         QTRY_VERIFY_WITH_TIMEOUT(!island_->state().isOpen(), 3000);
         QVERIFY(!island_->state().editing());

@@ -132,7 +132,6 @@ private Q_SLOTS:
     {
         QTest::addColumn<QPointF>("pointer");
         QTest::addColumn<QPointF>("origin");
-        const QRectF visible(0, 30, 1920, 1050);
         QTest::newRow("under the pointer") << QPointF(800, 400) << QPointF(670, 426);
         QTest::newRow("held 8 in on the left") << QPointF(40, 400) << QPointF(8, 426);
         QTest::newRow("held 8 in on the right") << QPointF(1910, 400) << QPointF(1920 - 260 - 8, 426);

@@ -8,8 +8,6 @@
 #include <QSemaphore>
 #include <QStringList>
 
-#include <atomic>
-
 // A script host with canned answers per player and script kind, installed as the shared one
 // while it lives. It is asked on the side channel's worker threads, so it locks. A script with
 // no canned answer fails; one that is no script at all does not compile (nothing either).
@@ -21,7 +19,7 @@ public:
     std::optional<QString> ask(const QString& source) override
     {
         const auto script = PlayerScript::parse(source);
-        if (script && held_.load() == script->kind)
+        if (script && held(script->kind))
             gate_.acquire();
         QMutexLocker lock(&mutex_);
         asked_ << source;
@@ -44,7 +42,11 @@ public:
         answers_.remove({app, int(kind)});
     }
     // Scripts of `kind` wait until release(), as a slow player or download would.
-    void hold(PlayerScript::Kind kind) { held_ = kind; }
+    void hold(PlayerScript::Kind kind)
+    {
+        QMutexLocker lock(&mutex_);
+        held_ = kind;
+    }
     void release() { gate_.release(1000); }
 
     QStringList asked() const
@@ -54,9 +56,15 @@ public:
     }
 
 private:
+    bool held(PlayerScript::Kind kind) const
+    {
+        QMutexLocker lock(&mutex_);
+        return held_ == kind;
+    }
+
     mutable QMutex mutex_;
     QMap<std::pair<QString, int>, QString> answers_;
     QStringList asked_;
-    std::atomic<std::optional<PlayerScript::Kind>> held_;
+    std::optional<PlayerScript::Kind> held_;
     QSemaphore gate_;
 };
