@@ -26,6 +26,15 @@
 
 namespace {
 
+// Under AddressSanitizer its shadow memory and quarantine alone pass any memory budget.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitized = true;
+#elif defined(__has_feature)
+constexpr bool addressSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool addressSanitized = false;
+#endif
+
 QString adapterPath()
 {
     return qEnvironmentVariable("QUILLMERE_BUILD") + QStringLiteral("/quillmere-nowplaying");
@@ -535,6 +544,8 @@ void TestNowPlayingAdapter::endlessCoverKeepsMemoryLow()
     // Taken in before the adapter hung up: the cap, its read buffer and the kernel's socket
     // buffers. A reply that buffers without bound takes in what a fast server pours, hundreds of MB.
     QVERIFY2(server.sent() < 32 * 1024 * 1024, qPrintable(QString::number(server.sent()) + u" bytes taken in"));
+    if (addressSanitized)
+        QSKIP("the budget does not hold under AddressSanitizer");
     QVERIFY2(get.peakKilobytes < 30 * 1024, qPrintable(QString::number(get.peakKilobytes) + u" kB at the peak"));
 }
 
