@@ -242,12 +242,12 @@ private Q_SLOTS:
         QFETCH(double, stored);
         QFETCH(double, extra);
         QFETCH(double, glass);
-        const auto draw = [](double extra, double glass) {
+        const auto draw = [](double extraSize, double glassLevel) {
             Island island;
             island.config.setMenuStyle(MenuStyle::compact);
-            island.config.setExtraWidth(extra);
-            island.config.setExtraHeight(extra);
-            island.config.setGlassLevel(glass);
+            island.config.setExtraWidth(extraSize);
+            island.config.setExtraHeight(extraSize);
+            island.config.setGlassLevel(glassLevel);
             island.state.setPane(Pane::calendar);
             island.state.setOpen(true);
             return std::pair(island.root.bodySize(), Render::toImage(island.root));

@@ -283,7 +283,7 @@ private Q_SLOTS:
         QFETCH(QRectF, lit);
         QFETCH(double, ratio);
         struct View : QWidget {
-            View(QWidget* parent, QRectF lit, bool copied) : QWidget(parent), lit(lit), copied(copied) {}
+            View(QWidget* parent, QRectF area, bool copy) : QWidget(parent), lit(area), copied(copy) {}
             void paintEvent(QPaintEvent*) override
             {
                 QPainter painter(this);

@@ -31,9 +31,9 @@ private Q_SLOTS:
     {
         QFETCH(X11FrontApp::Window, window);
         QFETCH(QString, id);
-        const auto entry = [](const QString& id, const QString& startupWMClass = {}) {
+        const auto entry = [](const QString& entryId, const QString& startupWMClass = {}) {
             DesktopEntry made;
-            made.id = id;
+            made.id = entryId;
             made.startupWMClass = startupWMClass;
             return made;
         };

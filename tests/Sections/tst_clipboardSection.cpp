@@ -546,9 +546,9 @@ private Q_SLOTS:
         const QImage alone = Render::onBlack(*first, "clipboard-card-alone");
         auto brightest = [](const QImage& picture, const QRect& box) {
             int most = 0;
-            for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int row = box.top(); row <= box.bottom(); ++row)
                 for (int x = box.left(); x <= box.right(); ++x)
-                    most = std::max(most, qGray(picture.pixel(x, y)));
+                    most = std::max(most, qGray(picture.pixel(x, row)));
             return most;
         };
         const QRect placed(first->mapTo(&view, QPoint(0, 0)) * 2, first->size() * 2);

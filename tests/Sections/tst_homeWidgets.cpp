@@ -96,7 +96,7 @@ struct GraphView : QWidget {
 
 // Records the rectangle of every paint event a widget gets.
 struct PaintWatch : QObject {
-    PaintWatch(QWidget* widget, QList<QRect>& rects) : rects(rects) { widget->installEventFilter(this); }
+    PaintWatch(QWidget* widget, QList<QRect>& into) : rects(into) { widget->installEventFilter(this); }
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint)
@@ -108,7 +108,7 @@ struct PaintWatch : QObject {
 
 // Records each rectangle of the region of every paint event a widget gets.
 struct RegionWatch : QObject {
-    RegionWatch(QWidget* widget, QList<QRect>& rects) : rects(rects) { widget->installEventFilter(this); }
+    RegionWatch(QWidget* widget, QList<QRect>& into) : rects(into) { widget->installEventFilter(this); }
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint)

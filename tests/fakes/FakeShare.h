@@ -6,7 +6,7 @@
 // every hand-over and every look for devices.
 class FakeShare final : public ShareService {
 public:
-    explicit FakeShare(QList<Device> reachable = {}) : reachable(std::move(reachable)) { ShareService::install(this); }
+    explicit FakeShare(QList<Device> devices = {}) : reachable(std::move(devices)) { ShareService::install(this); }
     ~FakeShare() override { ShareService::install(nullptr); }
 
     QList<Device> devices() const override { return reachable; }
