@@ -214,9 +214,11 @@ private Q_SLOTS:
         QVERIFY(bothFull(0, 5000));
         reader.drain();
         size_t taken = 0;
+        // Once the reader has stopped, the two never fill again and the wait runs out: that wait
+        // ends the loop, so it is long enough for a reader on a busy machine to fill its buffer.
         while (taken < 4 * TerminalReader::capacity) {
             taken = takeAndCheck(reader, taken, piece);
-            if (!bothFull(taken, 1000))
+            if (!bothFull(taken, 5000))
                 break;
         }
         taken = takeAndCheck(reader, taken);
