@@ -7,11 +7,8 @@
 #include "Platform/AudioWatch.h"
 #include "Platform/ChildTie.h"
 #include "Platform/Clock.h"
-#include "Platform/CoverFetch.h"
 #include "Platform/DesktopEntry.h"
-#include "Platform/PlayerScript.h"
 #include "Platform/RunningPlayers.h"
-#include "Platform/ScriptHost.h"
 #include "Platform/SleepWatch.h"
 #include "Services/Activity.h"
 #include "Services/CoverPalette.h"
@@ -41,14 +38,6 @@ const QString title = QStringLiteral("title");
 const QString artworkData = QStringLiteral("artworkData");
 const Curve coverFade = Curve::easeInOut(0.6);
 const QString musicApp = QStringLiteral("com.apple.Music");
-const QString spotifyApp = QStringLiteral("com.spotify.client");
-
-QThreadPool* serialQueue(QObject* owner)
-{
-    auto* queue = new QThreadPool(owner);
-    queue->setMaxThreadCount(1);
-    return queue;
-}
 
 QString bundleOf(const QJsonObject& payload)
 {
@@ -95,14 +84,18 @@ Media& Media::shared()
     return *instance;
 }
 
-Media::Media(QObject* parent) : QObject(parent), sideQueue_(serialQueue(this)), coverQueue_(serialQueue(this)) {}
+Media::Media(QObject* parent)
+    : QObject(parent), coverQueue_(new QThreadPool(this)), scripts_(new ScriptedPlayers(*coverQueue_, this))
+{
+    coverQueue_->setMaxThreadCount(1);
+    connect(scripts_, &ScriptedPlayers::answered, this, &Media::sideAnswered);
+    connect(scripts_, &ScriptedPlayers::coverFetched, this, &Media::sideCovered);
+}
 
 Media::~Media()
 {
-    // Side work still running posts back to a Media that is gone; its answers are dropped.
-    sideQueue_->clear();
+    // Cover work still running posts back to a Media that is gone; its answers are dropped.
     coverQueue_->clear();
-    sideQueue_->waitForDone();
     coverQueue_->waitForDone();
     stop();
     if (snapshot_) {
@@ -519,10 +512,7 @@ void Media::pace()
     const bool playing = track_ && track_->playing;
     idlePoll_.run(!playing && AudioWatch::shared().anyPlaying() && !ignoredSound_);
     playingPoll_.run(playing);
-    const QStringList& players = sidePlayers();
-    const bool sidePlayer = std::any_of(players.cbegin(), players.cend(), [](const QString& app) {
-        return RunningPlayers::shared().running(app);
-    });
+    const bool sidePlayer = ScriptedPlayers::anyRunning();
     sidePoll_.run(sideApp_ || (!playing && sidePlayer));
 }
 
@@ -657,7 +647,7 @@ void Media::reconcile(const QJsonValue& value)
 void Media::togglePlayPause()
 {
     if (sideApp_)
-        sideCommand(*sideApp_, QStringLiteral("playpause"));
+        scripts_->command(*sideApp_, QStringLiteral("playpause"));
     else
         send({QStringLiteral("send"), QStringLiteral("2")});
     const QDateTime now = Clock::now();
@@ -675,7 +665,7 @@ void Media::togglePlayPause()
 void Media::next()
 {
     if (sideApp_) {
-        sideCommand(*sideApp_, QStringLiteral("next track"));
+        scripts_->command(*sideApp_, QStringLiteral("next track"));
         sideWork_ = Scheduler::shared().after(0.5, [this] { sideCheck(); });
         return;
     }
@@ -686,7 +676,7 @@ void Media::next()
 void Media::previous()
 {
     if (sideApp_) {
-        sideCommand(*sideApp_, QStringLiteral("previous track"));
+        scripts_->command(*sideApp_, QStringLiteral("previous track"));
         sideWork_ = Scheduler::shared().after(0.5, [this] { sideCheck(); });
         return;
     }
@@ -727,56 +717,21 @@ void Media::seek(double seconds)
     publish(std::nullopt, [&] { track_ = moved; });
 }
 
-const QStringList& Media::sidePlayers()
-{
-    static const QStringList players{musicApp, spotifyApp};
-    return players;
-}
-
-double Media::sideNumber(const QString& text)
-{
-    bool ok = false;
-    const double value = QString(text).replace(',', '.').trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0;
-}
-
 void Media::sideCheck()
 {
     if (!sideApp_ && track_ && track_->playing)
         return;
     if (trusted())
         return;
-    QStringList running;
-    for (const QString& app : sidePlayers())
-        if (RunningPlayers::shared().running(app))
-            running << app;
-    if (running.isEmpty()) {
+    if (!ScriptedPlayers::anyRunning()) {
         if (sideApp_)
             sideEnded();
         return;
     }
-    ScriptHost* host = &ScriptHost::shared();
-    QPointer<Media> self(this);
-    ++sidePolls_;
-    sideQueue_->start([host, running, self] {
-        std::optional<SideAnswer> answer;
-        for (const QString& app : running) {
-            const QStringList parts = host->ask(PlayerScript::poll(app)).value_or(QString()).split('\n');
-            if (parts.size() >= 5 && !parts.first().isEmpty()) {
-                answer = SideAnswer{app, parts};
-                break;
-            }
-        }
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, answer] {
-            if (!self)
-                return;
-            --self->sidePolls_;
-            self->sideAnswered(answer);
-        }, Qt::QueuedConnection);
-    });
+    scripts_->poll();
 }
 
-void Media::sideAnswered(const std::optional<SideAnswer>& answer)
+void Media::sideAnswered(const std::optional<ScriptedPlayers::Answer>& answer)
 {
     if (!answer) {
         if (sideApp_)
@@ -786,16 +741,15 @@ void Media::sideAnswered(const std::optional<SideAnswer>& answer)
     if (!sideApp_ && track_ && track_->playing)
         return;
     const QString& app = answer->app;
-    const QStringList& parts = answer->parts;
     const QDateTime now = Clock::now();
     Track next;
-    next.title = parts.at(0);
-    next.artist = parts.at(1);
-    next.album = parts.at(2);
+    next.title = answer->title;
+    next.artist = answer->artist;
+    next.album = answer->album;
     next.bundleID = app;
     next.playing = true;
-    next.duration = sideNumber(parts.at(3)) / (app == spotifyApp ? 1000 : 1);
-    next.elapsed = sideNumber(parts.at(4));
+    next.duration = answer->duration;
+    next.elapsed = answer->elapsed;
     next.timestamp = now;
     next.rate = 1;
 
@@ -806,7 +760,7 @@ void Media::sideAnswered(const std::optional<SideAnswer>& answer)
         clearWork_.cancel();
         Activity::shared().songChanged(next.title, next.artist);
         publish(Motion::soft, [&] { track_ = next; });
-        sideCover(app);
+        scripts_->fetchCover(app);
     } else if (track_) {
         if (std::abs(track_->position(now) - next.elapsed) > 2.5 || !track_->playing)
             publish(std::nullopt, [&] { track_ = next; });
@@ -814,37 +768,14 @@ void Media::sideAnswered(const std::optional<SideAnswer>& answer)
     follow(true);
 }
 
-void Media::sideCommand(const QString& app, const QString& verb)
+void Media::sideCovered(const QString& app, const QImage& image, const QList<QColor>& colors)
 {
-    ScriptHost* host = &ScriptHost::shared();
-    const QString source = PlayerScript::command(app, verb);
-    sideQueue_->start([host, source] { host->ask(source); });
-}
-
-void Media::sideCover(const QString& app)
-{
-    ScriptHost* host = &ScriptHost::shared();
-    QPointer<Media> self(this);
-    coverQueue_->start([host, app, self] {
-        QImage image;
-        if (app == musicApp) {
-            const auto data = host->ask(PlayerScript::command(app, QStringLiteral("get raw data of artwork 1 of current track")));
-            if (data && !data->isEmpty())
-                image = coverImage(QByteArray::fromBase64(data->toLatin1()));
-        } else if (const auto address = host->ask(PlayerScript::command(app, QStringLiteral("get artwork url of current track")))) {
-            if (const auto bytes = CoverFetch::load(*address))
-                image = coverImage(*bytes);
-        }
-        const QList<QColor> colors = image.isNull() ? QList<QColor>() : CoverPalette::extract(image);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, app, image, colors] {
-            if (!self || self->sideApp_ != app)
-                return;
-            self->artworkSignature_ = QStringLiteral("side");
-            self->publish(coverFade, [&] {
-                self->artwork_ = image;
-                self->palette_ = colors;
-            });
-        }, Qt::QueuedConnection);
+    if (sideApp_ != app)
+        return;
+    artworkSignature_ = QStringLiteral("side");
+    publish(coverFade, [&] {
+        artwork_ = image;
+        palette_ = colors;
     });
 }
 

@@ -3,6 +3,7 @@
 #include "Motion/Curve.h"
 #include "Platform/Scheduler.h"
 #include "Services/Poll.h"
+#include "Services/ScriptedPlayers.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -100,15 +101,10 @@ public:
     // Whether a cover the adapter sent is being decoded.
     bool decodingCover() const { return !decoding_.isEmpty(); }
 
-    // The players the side channel asks, in order of priority.
-    static const QStringList& sidePlayers();
-    // A number a player script answers: a decimal comma reads as a point; what does not parse,
-    // or is not finite, is 0.
-    static double sideNumber(const QString& text);
     // Which player the side channel shows, while it shows one.
     const std::optional<QString>& sideApp() const { return sideApp_; }
     // Whether a side poll is on its way (queued, running, or its answer not yet taken).
-    bool sidePolling() const { return sidePolls_ > 0; }
+    bool sidePolling() const { return scripts_->polling(); }
 
     // Players whose tracks never show: video players, the file manager, previews.
     static bool ignored(const QString& bundleID);
@@ -146,15 +142,11 @@ private:
     void endSnapshot(QProcess* process, bool ok);
     void reconcile(const QJsonValue& value);
     void fallBack(bool forward);
-    // The scripting side channel: players the adapter may not see, asked directly.
-    struct SideAnswer {
-        QString app;
-        QStringList parts;
-    };
+    // The scripting side channel: when to ask the players the adapter may not see, and what
+    // their answers show.
     void sideCheck();
-    void sideAnswered(const std::optional<SideAnswer>& answer);
-    void sideCommand(const QString& app, const QString& verb);
-    void sideCover(const QString& app);
+    void sideAnswered(const std::optional<ScriptedPlayers::Answer>& answer);
+    void sideCovered(const QString& app, const QImage& image, const QList<QColor>& colors);
     void sideEnded();
     template <typename Change>
     void publish(std::optional<Curve> curve, Change&& change);
@@ -188,11 +180,8 @@ private:
     bool ignoredSound_ = false;
     std::optional<QString> sideApp_;
     QString sideTitle_;
-    int sidePolls_ = 0;
-    // Polls and commands run one at a time, in order; covers on a queue of their own, so a
-    // command never waits behind a slow download.
-    QThreadPool* sideQueue_;
     QThreadPool* coverQueue_;
+    ScriptedPlayers* scripts_;
     Poll sidePoll_;
     QDateTime trustAfter_;
 

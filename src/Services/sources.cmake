@@ -13,6 +13,7 @@ quill_sources(quillmere_core
   Downloads.cpp Downloads.h
   Inbox.cpp Inbox.h
   Media.cpp Media.h
+  ScriptedPlayers.cpp ScriptedPlayers.h
   Mixer.cpp Mixer.h
   TapRecord.cpp TapRecord.h
   InternetTime.cpp InternetTime.h

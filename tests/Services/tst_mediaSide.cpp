@@ -3,6 +3,7 @@
 #include "Platform/SleepWatch.h"
 #include "Services/Activity.h"
 #include "Services/Media.h"
+#include "Services/ScriptedPlayers.h"
 #include "fakes/FakeRunningPlayers.h"
 #include "fakes/FakeScriptHost.h"
 #include "fakes/VirtualTime.h"
@@ -118,7 +119,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(double, value);
-        QCOMPARE(Media::sideNumber(text), value);
+        QCOMPARE(ScriptedPlayers::number(text), value);
     }
 
     // Which player's answer shows, read as that player gives it.
