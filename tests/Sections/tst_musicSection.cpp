@@ -18,8 +18,6 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(Glyph)
-
 namespace {
 
 Media::Track song(const QDateTime& read, bool playing = true)
@@ -141,28 +139,6 @@ private Q_SLOTS:
         t.artist = artist;
         t.album = album;
         QCOMPARE(MusicView::subtitle(t, app), line);
-    }
-
-    void outputGlyph_data()
-    {
-        QTest::addColumn<QString>("symbol");
-        QTest::addColumn<Glyph>("glyph");
-        QTest::newRow("laptop") << "laptopcomputer" << Glyph::laptop;
-        QTest::newRow("airpods") << "airpods" << Glyph::headphones;
-        QTest::newRow("airpods pro") << "airpodspro" << Glyph::headphones;
-        QTest::newRow("headphones") << "headphones" << Glyph::headphones;
-        QTest::newRow("tv exactly") << "tv" << Glyph::display;
-        QTest::newRow("tv inside a name is no display") << "tv.and.hifispeaker.fill" << Glyph::speaker;
-        QTest::newRow("display") << "display" << Glyph::display;
-        QTest::newRow("waveform") << "waveform" << Glyph::speaker;
-        QTest::newRow("fallback") << "speaker.wave.2.fill" << Glyph::speaker;
-        QTest::newRow("none") << "" << Glyph::speaker;
-    }
-    void outputGlyph()
-    {
-        QFETCH(QString, symbol);
-        QFETCH(Glyph, glyph);
-        QCOMPARE(SoundButton::outputGlyph(symbol), glyph);
     }
 
     // The button flips the panel, which the island state keeps, and holds the island open

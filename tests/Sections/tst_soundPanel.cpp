@@ -105,6 +105,7 @@ private Q_SLOTS:
         QTest::newRow("airpods") << "airpodspro" << Glyph::headphones;
         QTest::newRow("headphones") << "headphones" << Glyph::headphones;
         QTest::newRow("tv") << "tv" << Glyph::display;
+        QTest::newRow("tv inside a name is no display") << "tv.and.hifispeaker.fill" << Glyph::speaker;
         QTest::newRow("display") << "display.2" << Glyph::display;
         QTest::newRow("speaker") << "hifispeaker.fill" << Glyph::speaker;
         QTest::newRow("none") << "" << Glyph::speaker;

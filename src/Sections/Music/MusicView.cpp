@@ -14,11 +14,11 @@
 #include "Model/Font.h"
 #include "Motion/Motion.h"
 #include "Motion/TransitionLayer.h"
-#include "Platform/Clock.h"
 #include "Sections/Music/CoverButton.h"
 #include "Sections/Music/MusicLaunchers.h"
 #include "Sections/Music/SeekBar.h"
 #include "Sections/Music/SoundButton.h"
+#include "Sections/Sound/OutputRow.h"
 
 #include <QFontMetricsF>
 #include <QPaintEvent>
@@ -167,11 +167,11 @@ MusicView::MusicView(NotchState& state, Config& config, Media& media, Sound soun
     play_ = new RoundPlay(false, 40, [this] { media_.togglePlayPause(); }, player_);
     next_ = new GlyphButton(Glyph::next, 21, false, [this] { media_.next(); }, player_);
     playerSound_ = new SoundButton(player_);
-    connect(playerSound_, &QAbstractButton::clicked, this, &MusicView::toggleSoundPanel);
+    connect(playerSound_, &QAbstractButton::clicked, &state_, &NotchState::flipSoundPanel);
 
     launchers_ = new MusicLaunchers(false, empty_);
     emptySound_ = new SoundButton(empty_);
-    connect(emptySound_, &QAbstractButton::clicked, this, &MusicView::toggleSoundPanel);
+    connect(emptySound_, &QAbstractButton::clicked, &state_, &NotchState::flipSoundPanel);
 
     if (sound_.panel) {
         panelArea_->panel = sound_.panel(panelArea_);
@@ -332,15 +332,9 @@ void MusicView::syncPanel()
     fade(panelArea_, panelOpen_, lifted);
 }
 
-void MusicView::toggleSoundPanel()
-{
-    state_.holdUntil = Clock::fromNow(0.8);
-    withAnimation(Motion::pane, [&] { state_.setSoundPanel(!state_.soundPanel()); });
-}
-
 void MusicView::refreshOutput()
 {
-    const Glyph glyph = SoundButton::outputGlyph(sound_.symbol ? sound_.symbol() : QString());
+    const Glyph glyph = OutputRow::glyph(sound_.symbol ? sound_.symbol() : QString());
     playerSound_->setGlyph(glyph);
     emptySound_->setGlyph(glyph);
 }

@@ -45,8 +45,6 @@ public:
 
     // Reads the current output's symbol again (the sound service calls this on a change).
     void refreshOutput();
-    // The sound-panel button's action: holds the island open 0.8 s and flips the panel.
-    void toggleSoundPanel();
 
     // "artist · album" of the non-empty ones, else the player's name.
     static QString subtitle(const Media::Track& track, const QString& appName);

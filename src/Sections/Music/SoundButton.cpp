@@ -19,17 +19,6 @@ SoundButton::SoundButton(QWidget* parent) : QAbstractButton(parent)
         L("Sound: outputs and the volume of each app", "Звук: устройства вывода и громкость приложений").toHtmlEscaped());
 }
 
-Glyph SoundButton::outputGlyph(const QString& symbol)
-{
-    if (symbol.contains(QLatin1String("laptop")))
-        return Glyph::laptop;
-    if (symbol.contains(QLatin1String("airpods")) || symbol.contains(QLatin1String("headphones")))
-        return Glyph::headphones;
-    if (symbol == QLatin1String("tv") || symbol.contains(QLatin1String("display")))
-        return Glyph::display;
-    return Glyph::speaker;
-}
-
 void SoundButton::setGlyph(Glyph glyph)
 {
     if (glyph_ == glyph)

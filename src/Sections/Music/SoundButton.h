@@ -18,9 +18,6 @@ public:
     void setActive(bool active);
     bool active() const { return active_; }
 
-    // The glyph for an output's symbol name.
-    static Glyph outputGlyph(const QString& symbol);
-
     static constexpr QSize frame{34, 30};
 
 protected:
