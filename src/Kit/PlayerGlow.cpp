@@ -281,6 +281,7 @@ void PlayerGlow::setClip(const QPainterPath& clip)
     if (clip_ == clip)
         return;
     clip_ = clip;
+    cut_ = OutlineCut();
     stale_ = true;
     update();
 }
@@ -298,17 +299,15 @@ void PlayerGlow::paintEvent(QPaintEvent* event)
         picture_.setDevicePixelRatio(ratio);
         picture_.fill(Qt::transparent);
         stale_ = false;
-        QPainter into(&picture_);
-        paint(into, rect());
+        {
+            QPainter into(&picture_);
+            paint(into, rect());
+        }
         if (!clip_.isEmpty()) {
-            // Cut smoothly to the outline: only its few corners outside are cleared.
-            QPainterPath outside;
-            outside.setFillRule(Qt::OddEvenFill);
-            outside.addRect(rect());
-            outside.addPath(clip_);
-            into.setRenderHint(QPainter::Antialiasing);
-            into.setCompositionMode(QPainter::CompositionMode_Clear);
-            Slices::paint(into, rect(), Slices::roundRows, [&] { into.fillPath(outside, Qt::black); });
+            // Cut smoothly to the outline: only its few corners and edges are touched.
+            if (!cut_.fits(pixels, ratio))
+                cut_ = OutlineCut(clip_, pixels, ratio);
+            cut_.apply(picture_);
         }
     }
     painter.setOpacity(std::clamp(opacity_, 0.0, 1.0));
@@ -340,6 +339,7 @@ void PlayerGlow::hideEvent(QHideEvent* event)
     driftSince_.reset();
     // Some megabytes at a large island's pixels: kept only while shown.
     picture_ = QImage();
+    cut_ = OutlineCut();
     stale_ = true;
     if (ticker_)
         ticker_->remove(this);

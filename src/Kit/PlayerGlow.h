@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Kit/OutlineCut.h"
 #include "Motion/Animated.h"
 #include "Motion/Ticker.h"
 
@@ -137,6 +138,8 @@ private:
     // anew.
     QImage picture_;
     bool stale_ = true;
+    // The clip's cut at the picture's pixels, made again when either changes.
+    OutlineCut cut_;
     QImage frame_;
     QImage cover_;
     qint64 coverKey_ = 0;

@@ -18,6 +18,7 @@ quill_sources(quillmere_core
   LoadingBar.cpp LoadingBar.h
   Marquee.cpp Marquee.h
   MinLabel.cpp MinLabel.h
+  OutlineCut.cpp OutlineCut.h
   PillButton.cpp PillButton.h
   PlayerGlow.cpp PlayerGlow.h
   PressedLook.cpp PressedLook.h

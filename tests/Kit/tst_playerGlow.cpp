@@ -1,5 +1,7 @@
 #include "Kit/PlayerGlow.h"
 
+#include "Kit/OutlineCut.h"
+
 #include "Motion/Ticker.h"
 
 #include "fakes/Render.h"
@@ -279,6 +281,54 @@ private Q_SLOTS:
         QVERIFY2(largestGap(whole, clipped) <= 2, qPrintable(QString::number(largestGap(whole, clipped))));
         QCOMPARE(qAlpha(whole.pixel(1, 1)), 0);
         QVERIFY(qAlpha(whole.pixel(300, 120)) > 0);
+    }
+
+    // The cut clears what lies outside the outline and fades its edges as clearing the outside as
+    // a smooth path does, touching only the pixels the outline does not cover whole.
+    void outlineCut_data()
+    {
+        QTest::addColumn<QPainterPath>("outline");
+        QTest::addColumn<double>("ratio");
+        QPainterPath round;
+        round.addRoundedRect(QRectF(0, 0, 300, 120), 30, 30);
+        QPainterPath inset;
+        inset.addRoundedRect(QRectF(10.5, 0.25, 280, 110.5), 18, 18);
+        QPainterPath disc;
+        disc.addEllipse(QRectF(20, 0, 120, 120));
+        QTest::newRow("round corners") << round << 1.0;
+        QTest::newRow("round corners, two pixels a point") << round << 2.0;
+        QTest::newRow("edges between pixels") << inset << 2.0;
+        QTest::newRow("a disc, most of it outside") << disc << 1.0;
+    }
+    void outlineCut()
+    {
+        QFETCH(QPainterPath, outline);
+        QFETCH(double, ratio);
+        const QSize pixels = (QSizeF(300, 120) * ratio).toSize();
+        QImage cut(pixels, QImage::Format_ARGB32_Premultiplied);
+        cut.fill(qRgba(200, 120, 40, 255));
+        QImage cleared = cut;
+        const OutlineCut made(outline, pixels, ratio);
+        QVERIFY(made.fits(pixels, ratio));
+        made.apply(cut);
+        {
+            QPainterPath outside;
+            outside.setFillRule(Qt::OddEvenFill);
+            outside.addRect(QRectF(0, 0, 300, 120));
+            outside.addPath(outline);
+            QPainter painter(&cleared);
+            painter.scale(ratio, ratio);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setCompositionMode(QPainter::CompositionMode_Clear);
+            painter.fillPath(outside, Qt::black);
+        }
+        QVERIFY2(largestGap(cut, cleared) <= 2, qPrintable(QString::number(largestGap(cut, cleared))));
+        qsizetype partial = 0;
+        for (int y = 0; y < cleared.height(); ++y)
+            for (int x = 0; x < cleared.width(); ++x)
+                partial += qAlpha(cleared.pixel(x, y)) != 255;
+        // The two fills round their shares of an edge pixel apart now and then.
+        QVERIFY2(std::abs(made.touched() - partial) <= partial / 100, qPrintable(QString::number(made.touched())));
     }
 
     // Pictures for a person to look at: with a cover and its colours, playing and paused, and
