@@ -1,6 +1,7 @@
 #include "Motion/TransitionLayer.h"
 
 #include "Motion/Motion.h"
+#include "Motion/Transaction.h"
 
 #include <QHash>
 #include <QPainter>
@@ -35,6 +36,16 @@ void TransitionLayer::settle(QWidget* target, bool shown)
 {
     dropLayers(target);
     target->setVisible(shown);
+}
+
+void TransitionLayer::fade(QWidget* target, bool shown, const BlurFade& look)
+{
+    const auto& curve = Transaction::current();
+    if (!curve || !target->parentWidget()->isVisible()) {
+        target->setVisible(shown);
+        return;
+    }
+    play(target, {look, *curve}, shown);
 }
 
 void TransitionLayer::play(QWidget* target, const Transition::Move& move, bool inserting)

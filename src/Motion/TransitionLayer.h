@@ -21,6 +21,10 @@ public:
     // Drops any layer playing over `target` and shows or hides it at once.
     static void settle(QWidget* target, bool shown);
 
+    // Shows or hides `target` with `look` along the current change's animation; outside one, or
+    // while the target's parent is hidden (no picture to take), at once.
+    static void fade(QWidget* target, bool shown, const BlurFade& look);
+
     // Plays `move` taking `target` out, and deletes the target once its picture has gone (at
     // once when nothing plays).
     static void dismiss(QWidget* target, const Transition::Move& move);

@@ -14,7 +14,6 @@
 #include "Model/Font.h"
 #include "Motion/Motion.h"
 #include "Motion/TransitionLayer.h"
-#include "Sections/Music/CoverButton.h"
 #include "Sections/Music/MusicLaunchers.h"
 #include "Sections/Music/SeekBar.h"
 #include "Sections/Music/SoundButton.h"
@@ -41,17 +40,6 @@ const Curve barsFade = Curve::easeInOut(0.3);
 const BlurFade faded{0, 0, 1};
 // The sound panel fades in moving down from 10 points above its place, and out moving up.
 const BlurFade lifted{0, 0, 1, {0.5, 0}, {0, -10}};
-
-// Shows or hides `widget` with `look` along the change's own animation, or at once outside one.
-void fade(QWidget* widget, bool shown, const BlurFade& look = faded)
-{
-    const auto& curve = Transaction::current();
-    if (!curve || !widget->parentWidget()->isVisible()) {
-        widget->setVisible(shown);
-        return;
-    }
-    TransitionLayer::play(widget, {look, *curve}, shown);
-}
 
 void place(QWidget* widget, QPointF centre)
 {
@@ -138,18 +126,16 @@ protected:
 };
 
 MusicView::MusicView(NotchState& state, Config& config, Media& media, Sound sound, QWidget* parent)
-    : QWidget(parent), state_(state), config_(config), media_(media), sound_(std::move(sound))
+    : QWidget(parent), state_(state), config_(config), media_(media), sound_(std::move(sound)),
+      player_(new Player(this)), empty_(new Empty(this)),
+      binding_(media, player_, empty_, {coverSide, coverRadius, 21, 40})
 {
     setAttribute(Qt::WA_TranslucentBackground);
     // Room before the content for the cover's glow, which reaches past the cover's top and
     // leading edges; the view's own edge would cut it off there.
     setContentsMargins(glowRoom, glowRoom, 0, 0);
-    player_ = new Player(this);
-    empty_ = new Empty(this);
     panelArea_ = new PanelArea(this);
 
-    cover_ = new CoverButton(media_, coverSide, coverRadius);
-    neon_ = new CoverNeon(cover_, media_.tint(), coverRadius, false, player_);
     title_ = new Marquee(QString(), 30, 44, 1.2, false, player_);
     QFont titleFont = Font::inter(17, QFont::DemiBold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
@@ -163,9 +149,6 @@ MusicView::MusicView(NotchState& state, Config& config, Media& media, Sound soun
     shuffle_ = new GlyphButton(Glyph::shuffle, 16, true,
         [this] { media_.send({QStringLiteral("send"), QStringLiteral("6")}); }, player_);
     shuffle_->setToolTip(L("Shuffle", "Перемешать").toHtmlEscaped());
-    previous_ = new GlyphButton(Glyph::prev, 21, false, [this] { media_.previous(); }, player_);
-    play_ = new RoundPlay(false, 40, [this] { media_.togglePlayPause(); }, player_);
-    next_ = new GlyphButton(Glyph::next, 21, false, [this] { media_.next(); }, player_);
     playerSound_ = new SoundButton(player_);
     connect(playerSound_, &QAbstractButton::clicked, &state_, &NotchState::flipSoundPanel);
 
@@ -179,11 +162,8 @@ MusicView::MusicView(NotchState& state, Config& config, Media& media, Sound soun
             panelArea_->panel->show();
     }
 
-    hasTrack_ = media_.track().has_value();
     extended_ = config_.playerExtended();
     panelOpen_ = state_.soundPanel();
-    player_->setVisible(hasTrack_);
-    empty_->setVisible(!hasTrack_);
     seek_->setVisible(extended_);
     panelArea_->setVisible(panelOpen_);
     playerSound_->setActive(panelOpen_);
@@ -197,7 +177,7 @@ MusicView::MusicView(NotchState& state, Config& config, Media& media, Sound soun
             return;
         extended_ = config_.playerExtended();
         layOut();
-        fade(seek_, extended_);
+        TransitionLayer::fade(seek_, extended_, faded);
     });
     connect(&state_, &NotchState::changed, this, &MusicView::syncPanel);
 }
@@ -208,7 +188,7 @@ QWidget* MusicView::emptyState() const { return empty_; }
 
 QWidget* MusicView::panelArea() const { return panelArea_; }
 
-SoundButton* MusicView::soundButton() const { return hasTrack_ ? playerSound_ : emptySound_; }
+SoundButton* MusicView::soundButton() const { return binding_.hasTrack() ? playerSound_ : emptySound_; }
 
 QString MusicView::subtitle(const Media::Track& track, const QString& appName)
 {
@@ -262,7 +242,7 @@ void MusicView::layOut()
     empty_->setGeometry(block);
     panelArea_->setGeometry(QRectF(o.x(), o.y() + l.playerHeight, w, panelHeight).toRect());
 
-    neon_->setCoverGeometry(l.cover.translated(o).toRect());
+    binding_.neon()->setCoverGeometry(l.cover.translated(o).toRect());
     player_->coverBox = l.cover.translated(o);
     title_->setGeometry(l.title.translated(o).toRect());
     player_->subtitleBox = l.subtitle.translated(o);
@@ -272,10 +252,10 @@ void MusicView::layOut()
     const double middle = o.y() + l.transport.center().y();
     const double stackCentre = o.x() + l.stackCentre;
     shuffle_->move(int(o.x()) - 7, int(std::round(middle - shuffle_->height() / 2.0)));
-    place(play_, {stackCentre, middle});
+    place(binding_.play(), {stackCentre, middle});
     const double outer = 20 + 22 + (21 + 14) / 2.0;
-    place(previous_, {stackCentre - outer, middle});
-    place(next_, {stackCentre + outer, middle});
+    place(binding_.previous(), {stackCentre - outer, middle});
+    place(binding_.next(), {stackCentre + outer, middle});
     playerSound_->move(int(o.x() + w) - playerSound_->width(), int(std::round(middle - playerSound_->height() / 2.0)));
 
     // The empty state: 4 points top and bottom, two equal flexible gaps around the note.
@@ -291,24 +271,16 @@ void MusicView::layOut()
 
 void MusicView::sync()
 {
+    binding_.sync();
     const auto& track = media_.track();
-    if (track.has_value() != hasTrack_) {
-        hasTrack_ = track.has_value();
-        fade(player_, hasTrack_);
-        fade(empty_, !hasTrack_);
-    }
-    cover_->setImage(media_.artwork());
-    neon_->setColor(media_.tint());
     if (!track)
         return;
-    neon_->setLit(track->playing);
     if (title_->text() != track->title)
         title_->setText(track->title);
     subtitle_ = subtitle(*track, media_.appName());
     player_->subtitle = subtitle_;
     player_->update();
     bars_->setPlaying(track->playing);
-    play_->setPlaying(track->playing);
     seek_->setTrack(*track);
     if (playing_ != track->playing) {
         const bool first = !playing_.has_value();
@@ -329,7 +301,7 @@ void MusicView::syncPanel()
     playerSound_->setActive(panelOpen_);
     emptySound_->setActive(panelOpen_);
     layOut();
-    fade(panelArea_, panelOpen_, lifted);
+    TransitionLayer::fade(panelArea_, panelOpen_, lifted);
 }
 
 void MusicView::refreshOutput()

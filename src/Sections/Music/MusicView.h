@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Motion/Animated.h"
+#include "Sections/Music/PlayerBinding.h"
 #include "Services/Media.h"
 
 #include <QPointer>
@@ -12,7 +13,6 @@
 class Bars;
 class Config;
 class CoverButton;
-class CoverNeon;
 class GlyphButton;
 class Marquee;
 class MusicLaunchers;
@@ -72,10 +72,10 @@ public:
     SoundButton* soundButton() const;
     QWidget* panelArea() const;
     GlyphButton* shuffleButton() const { return shuffle_; }
-    GlyphButton* previousButton() const { return previous_; }
-    GlyphButton* nextButton() const { return next_; }
-    RoundPlay* playButton() const { return play_; }
-    CoverButton* coverButton() const { return cover_; }
+    GlyphButton* previousButton() const { return binding_.previous(); }
+    GlyphButton* nextButton() const { return binding_.next(); }
+    RoundPlay* playButton() const { return binding_.play(); }
+    CoverButton* coverButton() const { return binding_.cover(); }
     MusicLaunchers* launchers() const { return launchers_; }
     QString shownSubtitle() const { return subtitle_; }
     double barsOpacity() const { return barsOpacity_.value(); }
@@ -100,20 +100,15 @@ private:
     Player* player_;
     Empty* empty_;
     PanelArea* panelArea_;
-    CoverButton* cover_;
-    CoverNeon* neon_;
+    PlayerBinding binding_;
     Marquee* title_;
     Bars* bars_;
     SeekBar* seek_;
     GlyphButton* shuffle_;
-    GlyphButton* previous_;
-    RoundPlay* play_;
-    GlyphButton* next_;
     SoundButton* playerSound_;
     SoundButton* emptySound_;
     MusicLaunchers* launchers_;
     QString subtitle_;
-    bool hasTrack_ = false;
     bool extended_ = true;
     bool panelOpen_ = false;
     std::optional<bool> playing_;

@@ -10,7 +10,6 @@
 #include "Model/Font.h"
 #include "Motion/BoxBlur.h"
 #include "Motion/Motion.h"
-#include "Motion/TransitionLayer.h"
 #include "Sections/Music/CoverButton.h"
 #include "Sections/Music/MusicLaunchers.h"
 
@@ -21,7 +20,6 @@
 
 namespace {
 
-const BlurFade faded{0, 0, 1};
 constexpr double glowScale = 1.25;
 constexpr double glowBlur = 10;
 constexpr double edgeFade = 12;
@@ -30,16 +28,6 @@ constexpr double textLeft = PlayerWidget::coverSide + 14;
 QFont titleFont() { return Font::inter(14.5, QFont::DemiBold); }
 QFont subtitleFont() { return Font::inter(12, QFont::Medium); }
 QFont noteFont() { return Font::inter(12, QFont::DemiBold); }
-
-void fade(QWidget* widget, bool shown)
-{
-    const auto& curve = Transaction::current();
-    if (!curve || !widget->parentWidget()->isVisible()) {
-        widget->setVisible(shown);
-        return;
-    }
-    TransitionLayer::play(widget, {faded, *curve}, shown);
-}
 
 struct Column {
     double top;
@@ -114,43 +102,38 @@ protected:
 };
 
 PlayerWidget::PlayerWidget(Media& media, Config& config, QWidget* parent)
-    : QWidget(parent), media_(media), config_(config)
+    : QWidget(parent), media_(media), config_(config), player_(new Player(this)), empty_(new Empty(this)),
+      binding_(media, player_, empty_, {coverSide, coverRadius, 15, 30})
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setContentsMargins(glowRoom, glowRoom, glowRoom, glowRoom);
     setFixedSize(frame + QSize(2 * glowRoom, 2 * glowRoom));
-    player_ = new Player(this);
     player_->setGeometry(rect());
-    empty_ = new Empty(this);
     empty_->setGeometry(contentsRect());
     // The player's pieces stand in its frame, `glowRoom` in from the block's edges.
     const QPoint o(glowRoom, glowRoom);
 
-    cover_ = new CoverButton(media_, coverSide, coverRadius);
-    neon_ = new CoverNeon(cover_, media_.tint(), coverRadius, false, player_);
-    neon_->setReach(glowRoom);
-    neon_->setCoverGeometry(QRect(o + QPoint(0, int((frame.height() - coverSide) / 2)), QSize(int(coverSide), int(coverSide))));
+    CoverNeon* neon = binding_.neon();
+    neon->setReach(glowRoom);
+    neon->setCoverGeometry(QRect(o + QPoint(0, int((frame.height() - coverSide) / 2)), QSize(int(coverSide), int(coverSide))));
     const Column c = column();
-    previous_ = new GlyphButton(Glyph::prev, 15, false, [this] { media_.previous(); }, player_);
-    play_ = new RoundPlay(false, 30, [this] { media_.togglePlayPause(); }, player_);
-    next_ = new GlyphButton(Glyph::next, 15, false, [this] { media_.next(); }, player_);
+    GlyphButton* previous = binding_.previous();
+    RoundPlay* play = binding_.play();
+    GlyphButton* next = binding_.next();
     // The row is pulled 7 points left so the previous glyph lines up with the text; the round
     // button's widget is larger than its circle, so the items are placed by their frames.
     double x = textLeft - 7;
-    previous_->move(o + QPoint(int(x), int(std::round(c.rowCentre - previous_->height() / 2.0))));
-    x += previous_->width() + 9;
-    play_->move(o + QPoint(int(std::round(x + 15 - play_->width() / 2.0)), int(std::round(c.rowCentre - play_->height() / 2.0))));
+    previous->move(o + QPoint(int(x), int(std::round(c.rowCentre - previous->height() / 2.0))));
+    x += previous->width() + 9;
+    play->move(o + QPoint(int(std::round(x + 15 - play->width() / 2.0)), int(std::round(c.rowCentre - play->height() / 2.0))));
     x += 30 + 9;
-    next_->move(o + QPoint(int(x), int(std::round(c.rowCentre - next_->height() / 2.0))));
+    next->move(o + QPoint(int(x), int(std::round(c.rowCentre - next->height() / 2.0))));
 
     launchers_ = new MusicLaunchers(true, empty_);
     const double stack = Empty::symbolSide() + 7 + Empty::noteHeight() + 7 + 3 + launchers_->height();
     empty_->top = (frame.height() - stack) / 2;
     launchers_->move((frame.width() - launchers_->width()) / 2, int(std::round(frame.height() - empty_->top - launchers_->height())));
 
-    hasTrack_ = media_.track().has_value();
-    player_->setVisible(hasTrack_);
-    empty_->setVisible(!hasTrack_);
     withoutAnimation([&] { sync(); });
     connect(&media_, &Media::changed, this, &PlayerWidget::sync);
 }
@@ -166,29 +149,21 @@ QString PlayerWidget::subtitle(const Media::Track& track, const QString& appName
 
 double PlayerWidget::glowOpacity() const
 {
-    if (!hasTrack_ || !config_.playerGlow() || media_.artwork().isNull())
+    if (!binding_.hasTrack() || !config_.playerGlow() || media_.artwork().isNull())
         return 0;
     return glowShare_.value();
 }
 
 void PlayerWidget::sync()
 {
+    binding_.sync();
     const auto& track = media_.track();
-    if (track.has_value() != hasTrack_) {
-        hasTrack_ = track.has_value();
-        fade(player_, hasTrack_);
-        fade(empty_, !hasTrack_);
-    }
-    cover_->setImage(media_.artwork());
-    neon_->setColor(media_.tint());
     if (track) {
-        neon_->setLit(track->playing);
-        play_->setPlaying(track->playing);
         player_->title = track->title;
         player_->subtitle = subtitle(*track, media_.appName());
         player_->update();
         withAnimation(Motion::pop, [&] {
-            cover_->setShrink(track->playing ? 1.0 : 0.95);
+            binding_.cover()->setShrink(track->playing ? 1.0 : 0.95);
             glowShare_.set(track->playing ? 0.6 : 0.3);
         });
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Motion/Animated.h"
+#include "Sections/Music/PlayerBinding.h"
 #include "Services/Media.h"
 
 #include <QImage>
@@ -8,7 +9,6 @@
 
 class Config;
 class CoverButton;
-class CoverNeon;
 class GlyphButton;
 class MusicLaunchers;
 class RoundPlay;
@@ -34,11 +34,11 @@ public:
 
     QWidget* playerBlock() const;
     QWidget* emptyState() const;
-    CoverButton* coverButton() const { return cover_; }
+    CoverButton* coverButton() const { return binding_.cover(); }
     MusicLaunchers* launchers() const { return launchers_; }
-    GlyphButton* previousButton() const { return previous_; }
-    RoundPlay* playButton() const { return play_; }
-    GlyphButton* nextButton() const { return next_; }
+    GlyphButton* previousButton() const { return binding_.previous(); }
+    RoundPlay* playButton() const { return binding_.play(); }
+    GlyphButton* nextButton() const { return binding_.next(); }
     // The glow's opacity now; 0 while it is not drawn.
     double glowOpacity() const;
 
@@ -57,13 +57,8 @@ private:
     Config& config_;
     Player* player_;
     Empty* empty_;
-    CoverButton* cover_;
-    CoverNeon* neon_;
-    GlyphButton* previous_;
-    RoundPlay* play_;
-    GlyphButton* next_;
+    PlayerBinding binding_;
     MusicLaunchers* launchers_;
-    bool hasTrack_ = false;
     Animated<double> glowShare_{this, 0.3};
     QImage glow_;
     qint64 glowKey_ = 0;
