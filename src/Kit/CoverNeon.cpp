@@ -1,6 +1,7 @@
 #include "Kit/CoverNeon.h"
 
 #include "Kit/ColorFilter.h"
+#include "Kit/KeptPicture.h"
 #include "Kit/SmoothCorners.h"
 #include "Motion/BoxBlur.h"
 #include "Motion/Slices.h"
@@ -15,15 +16,33 @@ public:
         setAttribute(Qt::WA_TranslucentBackground);
     }
 
+    // The rim is drawn again when next shown.
+    void renew()
+    {
+        picture_.renew();
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        // Drawn once at full strength and kept: whatever moves over the cover (the player's light
+        // behind it) repaints the rim many times a second.
         QPainter painter(this);
-        neon_->paintRim(painter, neon_->coverRect());
+        painter.setOpacity(strength(neon_->lit_.value()).rim);
+        const QRectF cover = neon_->coverRect();
+        // Slice by slice, blended on this thread (see Slices).
+        Slices::paint(painter, cover, Slices::plainRows, [&] {
+            picture_.paint(painter, cover.topLeft(), cover.size(), [&](QPainter& into) {
+                into.translate(-cover.topLeft());
+                neon_->paintRim(into, cover);
+            });
+        });
     }
 
 private:
     CoverNeon* neon_;
+    KeptPicture picture_;
 };
 
 CoverNeon::CoverNeon(QWidget* cover, const QColor& color, double radius, bool lit, QWidget* parent)
@@ -70,7 +89,7 @@ void CoverNeon::changed()
 {
     glow_ = QImage();
     update();
-    rim_->update();
+    rim_->renew();
 }
 
 CoverNeon::Strength CoverNeon::strength(double lit) { return {0.32 + 0.28 * lit, 0.5 + 0.35 * lit}; }
@@ -117,7 +136,6 @@ void CoverNeon::paintRim(QPainter& painter, const QRectF& cover) const
 {
     const double half = rimWidth / 2;
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(strength(lit_.value()).rim);
     const QPainterPath outline = SmoothCorners::path(cover.adjusted(half, half, -half, -half), std::max(0.0, radius_ - half));
     // Slice by slice, blended on this thread (see Slices).
     Slices::paint(painter, cover, Slices::roundRows, [&] { painter.strokePath(outline, QPen(rimColor(color_), rimWidth)); });

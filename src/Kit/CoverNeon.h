@@ -57,6 +57,7 @@ private:
 
     QRectF coverRect() const;
     const QImage& glow(double devicePixelRatio);
+    // The rim at full strength round `cover`.
     void paintRim(QPainter& painter, const QRectF& cover) const;
     void changed();
 

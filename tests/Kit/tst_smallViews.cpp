@@ -352,6 +352,14 @@ private Q_SLOTS:
         QVERIFY(alphaAt(dim, 66, 32) < alphaAt(half, 66, 32));
         QVERIFY(alphaAt(half, 66, 32) < alphaAt(lit, 66, 32));
         QVERIFY(neon->lit());
+
+        // The rim over the cover's top edge strengthens with the light and takes a new colour.
+        const auto rimAt = [](const QImage& image) { return QColor(image.pixel(2 * 66, 2 * 36 + 1)); };
+        QVERIFY2(rimAt(lit).blue() > rimAt(dim).blue(), qPrintable(rimAt(lit).name() + " " + rimAt(dim).name()));
+        QVERIFY(rimAt(lit).blue() > rimAt(lit).red());
+        neon->setColor(QColor(240, 60, 40));
+        const QImage red = Render::toImage(*neon);
+        QVERIFY2(rimAt(red).red() > rimAt(red).blue(), qPrintable(rimAt(red).name()));
     }
 
     void scrollContentSize_data()
