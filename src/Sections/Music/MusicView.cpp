@@ -74,11 +74,20 @@ protected:
             return;
         painter.setFont(Font::inter(13, QFont::Medium));
         painter.setPen(QColor::fromRgbF(1, 1, 1, 0.6f));
-        const QString line = painter.fontMetrics().elidedText(subtitle, Qt::ElideRight, int(subtitleBox.width()));
-        painter.drawText(subtitleBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        // Cutting the line to its width lays it out; it is kept until the subtitle or width change.
+        const int width = int(subtitleBox.width());
+        if (line_.subtitle != subtitle || line_.width != width)
+            line_ = {subtitle, width, painter.fontMetrics().elidedText(subtitle, Qt::ElideRight, width)};
+        painter.drawText(subtitleBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line_.shown);
     }
 
 private:
+    struct Line {
+        QString subtitle;
+        int width = -1;
+        QString shown;
+    };
+    Line line_;
     static constexpr double shadowBlur = 8;
     static constexpr QPointF shadowOffset{0, 6};
     Shadow shadow_;
