@@ -115,7 +115,9 @@ void TerminalReader::run()
                 std::lock_guard lock(mutex_);
                 wasEmpty = count_ == 0;
                 count_ += size_t(got);
-                if (draining_)
+                // Only reads begun after the drain count towards its bound: one begun before
+                // holds what the child itself wrote.
+                if (draining)
                     drained_ += size_t(got);
             }
             // Outside the lock, which the main thread may be waiting for; should it take these

@@ -2,9 +2,6 @@
 
 #include <QtTest>
 
-#include <atomic>
-#include <thread>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -160,71 +157,64 @@ private Q_SLOTS:
 
     // Something the child started may hold the terminal and go on writing: the reader stops all
     // the same, a buffer's worth after the child's end. A pipe as large as the reader's buffer
-    // stands in for the terminal, and the test takes a quarter of the buffer at a time, each
-    // time waiting until the reader and the writer have filled the buffer and the pipe again:
-    // the reader never finds the pipe empty.
+    // stands in for the terminal, and the test is the writer: it fills the pipe before it makes
+    // room in the reader's buffer, so the reader never finds the pipe empty and has no other
+    // reason to stop. It keeps a quarter of the buffer free, which wakes a reader waiting for
+    // room, and waits only on the reader's own reads, seen in what leaves the pipe: a busy
+    // machine makes the test slower, never wrong.
     void drainStopsAWriterThatGoesOn()
     {
         int ends[2];
-        QVERIFY(::pipe2(ends, O_CLOEXEC) == 0);
-        ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
-        const size_t pipeSize = size_t(::fcntl(ends[1], F_SETPIPE_SZ, int(TerminalReader::capacity)));
-        QCOMPARE(pipeSize, TerminalReader::capacity);
-        constexpr size_t piece = TerminalReader::capacity / 4;
-        std::atomic<bool> writing = true;
-        std::atomic<bool> done = false;
-        std::atomic<size_t> written = 0;
-        constexpr size_t write = 4096;
-        std::thread writer([&] {
-            char chunk[write];
-            while (writing) {
-                for (size_t i = 0; i < sizeof chunk; ++i)
-                    chunk[i] = expected(written + i);
-                written += size_t(qMax<ssize_t>(0, ::write(ends[1], chunk, sizeof chunk)));
-            }
-            done = true;
-        });
+        QVERIFY(::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0);
         const auto cleanup = qScopeGuard([&] {
-            // The writer, held up in a write, sees the end once the pipe is emptied.
-            writing = false;
-            char sink[4096];
-            while (!done) {
-                if (::read(ends[0], sink, sizeof sink) <= 0)
-                    QThread::yieldCurrentThread();
-            }
-            writer.join();
             ::close(ends[0]);
             ::close(ends[1]);
         });
-        const auto writtenReaches = [&](size_t size, int patienceMs) {
-            QDeadlineTimer deadline(patienceMs);
-            while (written < size && !deadline.hasExpired())
-                QThread::yieldCurrentThread();
-            return written >= size;
+        constexpr size_t capacity = TerminalReader::capacity;
+        QCOMPARE(size_t(::fcntl(ends[1], F_SETPIPE_SZ, int(capacity))), capacity);
+        constexpr size_t piece = capacity / 4;
+        size_t written = 0;
+        // Fills the pipe; returns how much the reader has read in all.
+        const auto fill = [&] {
+            written = writeSome(ends[1], written, SIZE_MAX);
+            int inPipe = 0;
+            ::ioctl(ends[0], FIONREAD, &inPipe);
+            return written - size_t(inPipe);
         };
-
-        // What is written and not taken fills the reader's buffer and the pipe, all but less
-        // than a write.
-        const auto bothFull = [&](size_t taken, int patienceMs) {
-            return writtenReaches(taken + TerminalReader::capacity + pipeSize - write + 1, patienceMs);
+        // Keeps the pipe full until the reader has read `until` bytes in all; false if it stops
+        // short.
+        const auto readsUpTo = [&](size_t until) {
+            QDeadlineTimer deadline(20000);
+            while (fill() < until) {
+                pollfd room{ends[1], POLLOUT, 0};
+                if (::poll(&room, 1, int(deadline.remainingTime())) != 1)
+                    return false;
+            }
+            return true;
         };
 
         TerminalReader reader;
         reader.start(ends[0]);
-        QVERIFY(bothFull(0, 5000));
+        QVERIFY(readsUpTo(capacity));
         reader.drain();
         size_t taken = 0;
-        // Once the reader has stopped, the two never fill again and the wait runs out: that wait
-        // ends the loop, so it is long enough for a reader on a busy machine to fill its buffer.
-        while (taken < 4 * TerminalReader::capacity) {
-            taken = takeAndCheck(reader, taken, piece);
-            if (!bothFull(taken, 5000))
-                break;
+        for (size_t read = fill(); read < 2 * capacity; read = fill()) {
+            // As far as the pipe shows; the reader's own count may lag behind its last read.
+            const size_t room = taken + capacity - read;
+            if (room < piece) {
+                QVERIFY(readable(reader.readyFd(), 20000));
+                taken = takeAndCheck(reader, taken, piece - room);
+                continue;
+            }
+            const size_t until = qMin(taken + capacity, 2 * capacity);
+            QVERIFY2(readsUpTo(until), qPrintable(QString("stopped after %1 of %2 bytes").arg(fill()).arg(until)));
         }
-        taken = takeAndCheck(reader, taken);
+        // A buffer's worth read since the drain, and the pipe full: the reader stops here.
+        QDeadlineTimer deadline(20000);
+        while (!reader.atEnd() && readable(reader.readyFd(), int(deadline.remainingTime())))
+            taken = takeAndCheck(reader, taken);
         QVERIFY(reader.atEnd());
-        QVERIFY2(taken >= 2 * TerminalReader::capacity && taken <= 2 * TerminalReader::capacity + piece,
-            qPrintable(QString::number(taken)));
+        QVERIFY2(taken <= 2 * capacity + piece, qPrintable(QString("read on to %1 bytes").arg(taken)));
     }
 };
 
