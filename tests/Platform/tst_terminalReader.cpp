@@ -107,8 +107,9 @@ private Q_SLOTS:
                 taken = takeAndCheck(reader, taken);
         }
         QCOMPARE(taken, total);
-        // Nothing left to take: the notifier rests.
-        QVERIFY(!readable(reader.readyFd(), 0));
+        // Nothing left to take: the notifier rests, at the latest after a take that finds nothing,
+        // as the reader may signal its last bytes after they were taken.
+        QTRY_VERIFY(takeAndCheck(reader, taken) == taken && !readable(reader.readyFd(), 0));
         QVERIFY(!reader.atEnd());
     }
 
