@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CoverLimit.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -11,8 +13,7 @@ namespace ArtUrl {
 
 enum class Kind { Ignored, File, Data, Remote };
 
-// Covers above this size are not taken: they would make one stream line of many megabytes.
-constexpr qsizetype largestCover = 4 * 1024 * 1024;
+constexpr qsizetype largestCover = qsizetype(CoverLimit::largest);
 
 Kind kindOf(const QString& url);
 

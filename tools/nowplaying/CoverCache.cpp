@@ -1,5 +1,7 @@
 #include "CoverCache.h"
 
+#include "CoverLimit.h"
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,8 +9,6 @@
 
 namespace {
 
-// ArtUrl::largestCover.
-constexpr std::size_t largestCover = 4 * 1024 * 1024;
 // The file holds the address, a line feed, then the cover.
 constexpr std::size_t longestAddress = 64 * 1024;
 
@@ -50,8 +50,8 @@ std::optional<std::string> CoverCache::read(std::string_view address)
     struct stat status {};
     std::string bytes;
     bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && std::size_t(status.st_size) > head
-        && std::size_t(status.st_size) <= head + largestCover;
-    while (ok && bytes.size() <= head + largestCover) {
+        && std::size_t(status.st_size) <= head + CoverLimit::largest;
+    while (ok && bytes.size() <= head + CoverLimit::largest) {
         char buffer[65536];
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got <= 0) {
@@ -61,8 +61,8 @@ std::optional<std::string> CoverCache::read(std::string_view address)
         bytes.append(buffer, std::size_t(got));
     }
     ::close(fd);
-    if (!ok || bytes.size() <= head || bytes.size() > head + largestCover || bytes.compare(0, address.size(), address) != 0
-        || bytes[address.size()] != '\n')
+    if (!ok || bytes.size() <= head || bytes.size() > head + CoverLimit::largest
+        || bytes.compare(0, address.size(), address) != 0 || bytes[address.size()] != '\n')
         return std::nullopt;
     return bytes.substr(head);
 }
@@ -70,7 +70,7 @@ std::optional<std::string> CoverCache::read(std::string_view address)
 void CoverCache::write(std::string_view address, std::string_view cover)
 {
     const std::string file = path();
-    if (file.empty() || cover.empty() || cover.size() > largestCover || address.size() + 1 > longestAddress)
+    if (file.empty() || cover.empty() || cover.size() > CoverLimit::largest || address.size() + 1 > longestAddress)
         return;
     const std::string folder = file.substr(0, file.rfind('/'));
     ::mkdir(folder.substr(0, folder.rfind('/')).c_str(), 0700);

@@ -1,6 +1,7 @@
 #include "QuickSnapshot.h"
 
 #include "CoverCache.h"
+#include "CoverLimit.h"
 #include "ImageHead.h"
 #include "PlayerChoice.h"
 #include "Platform/AppTable.h"
@@ -24,8 +25,6 @@ const std::string objectPath = "/org/mpris/MediaPlayer2";
 const std::string rootInterface = "org.mpris.MediaPlayer2";
 const std::string playerInterface = "org.mpris.MediaPlayer2.Player";
 const std::string propertiesInterface = "org.freedesktop.DBus.Properties";
-// ArtUrl::largestCover.
-constexpr std::size_t largestCover = 4 * 1024 * 1024;
 
 // Thrown where only the Qt adapter can answer; caught once, in `take`.
 struct NeedsQt {};
@@ -159,14 +158,14 @@ std::optional<std::string> readCover(const std::string& path)
         }
     };
     bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0
-        && std::size_t(status.st_size) <= largestCover;
+        && std::size_t(status.st_size) <= CoverLimit::largest;
     if (ok) {
         readUpTo(32);
         ok = ImageHead::isImage(bytes);
     }
     if (ok) {
-        readUpTo(largestCover + 1);
-        ok = bytes.size() <= largestCover;
+        readUpTo(CoverLimit::largest + 1);
+        ok = bytes.size() <= CoverLimit::largest;
     }
     ::close(fd);
     return ok ? std::optional(bytes) : std::nullopt;
