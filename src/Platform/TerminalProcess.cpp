@@ -2,6 +2,7 @@
 
 #include "Platform/ChildTie.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -323,7 +324,8 @@ void TerminalProcess::abandon()
         return;
     ChildExitWatch* watch = exit_.release();
     disconnect(watch, nullptr, this, nullptr);
-    watch->setParent(nullptr);
+    // It outlives this object until the child is reaped, and goes with the program at the latest.
+    watch->setParent(QCoreApplication::instance());
     connect(watch, &ChildExitWatch::ended, watch, &QObject::deleteLater);
     // The child leads its own session and group: the whole group is hung up on, so that what
     // it started in the background goes too. The watch (and with it the kill) ends once reaped.

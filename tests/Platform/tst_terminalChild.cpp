@@ -1,3 +1,4 @@
+#include "Platform/ChildExitWatch.h"
 #include "Sections/Terminal/TerminalView.h"
 #include "fakes/FakePasteboard.h"
 
@@ -277,8 +278,12 @@ private Q_SLOTS:
             view.startProcess(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("trap '' HUP; sleep 100")});
             QTRY_VERIFY(!children().isEmpty());
         }
+        // What waits for the child belongs to the program until the child is reaped, so that a
+        // program that ends first takes it along.
+        QCOMPARE(qApp->findChildren<ChildExitWatch*>().size(), 1);
         // Ignoring the hang-up earns the child a kill after a grace period.
         QTRY_VERIFY_WITH_TIMEOUT(children().isEmpty(), 10000);
+        QTRY_VERIFY(qApp->findChildren<ChildExitWatch*>().isEmpty());
     }
 
     void viewGoesInTheMiddleOfAFlood()
