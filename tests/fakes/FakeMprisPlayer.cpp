@@ -60,7 +60,7 @@ public:
     }
     QString playbackStatus() const { return player().playbackStatus(); }
     double rate() const { return player().rate(); }
-    QVariantMap metadata() const { return player().metadata(); }
+    QVariantMap metadata() const { return player().readMetadata(); }
     qlonglong position() const { return player().positionMicros(); }
     bool shuffle() const { return player().shuffle(); }
     void setShuffle(bool on) { player().setShuffle(on); }
@@ -107,6 +107,12 @@ void FakeMprisPlayer::setMetadata(const QVariantMap& metadata)
 {
     metadata_ = metadata;
     announce({{QStringLiteral("Metadata"), metadata_}});
+}
+
+QVariantMap FakeMprisPlayer::readMetadata()
+{
+    ++metadataReads_;
+    return metadata_;
 }
 
 void FakeMprisPlayer::setPlaybackStatus(const QString& status)

@@ -24,6 +24,10 @@ public:
     void setPositionMicros(qint64 position);
 
     QVariantMap metadata() const { return metadata_; }
+    // The metadata as a client reads it over the bus, which is counted: a sign that a client has
+    // loaded the player.
+    QVariantMap readMetadata();
+    int metadataReads() const { return metadataReads_; }
     QString playbackStatus() const { return status_; }
     double rate() const { return 1.0; }
     bool shuffle() const { return shuffle_; }
@@ -52,6 +56,7 @@ private:
     QString desktopEntry_;
     bool registered_ = false;
     QVariantMap metadata_;
+    int metadataReads_ = 0;
     QString status_ = QStringLiteral("Stopped");
     bool shuffle_ = false;
     qint64 position_ = 0;

@@ -313,8 +313,12 @@ void TestNowPlayingAdapter::playerWithoutTitleKeepsTheShownTrack()
     untitled.setMetadata({{QStringLiteral("mpris:trackid"),
                            QVariant::fromValue(QDBusObjectPath(QStringLiteral("/track/2")))}});
     untitled.setPlaybackStatus(QStringLiteral("Playing"));
-    // Long enough for the adapter to load the new player and publish what it makes of it.
-    QTest::qWait(400);
+    // Once the stream has loaded the new player, a change of the shown one goes out in a line
+    // of its own, no earlier than whatever the stream made of the new player.
+    QVERIFY(QTest::qWaitFor([&] { return untitled.metadataReads() > 0; }, 10000));
+    shown.setMetadata(FakeMprisPlayer::track(QStringLiteral("1"), QStringLiteral("One"), {}, QStringLiteral("First"), 0));
+    QVERIFY2(stream.waitForLines(2), stream.output().constData());
+    QCOMPARE(stream.payload(1).value(QStringLiteral("album")).toString(), QStringLiteral("First"));
     AdapterRun get({QStringLiteral("get"), QStringLiteral("--micros")});
     QCOMPARE(get.waitForExit(), 0);
     QCOMPARE(QJsonDocument::fromJson(get.output()).object().value(QStringLiteral("title")).toString(),
