@@ -1,5 +1,6 @@
 #include "ArtworkFetcher.h"
 #include "CoverCache.h"
+#include "fakes/AddressSanitized.h"
 #include "fakes/FakeCoverServer.h"
 #include "fakes/FakeMprisPlayer.h"
 
@@ -25,15 +26,6 @@
 #include <vector>
 
 namespace {
-
-// Under AddressSanitizer its shadow memory and quarantine alone pass any memory budget.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSanitized = true;
-#elif defined(__has_feature)
-constexpr bool addressSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool addressSanitized = false;
-#endif
 
 QString adapterPath()
 {
