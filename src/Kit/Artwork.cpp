@@ -56,7 +56,7 @@ void Artwork::paint(QPainter& painter, const QImage& image, const QRectF& box, d
         QLinearGradient fill(box.topLeft(), box.bottomRight());
         fill.setColorAt(0, placeholderStart());
         fill.setColorAt(1, placeholderEnd());
-        painter.fillPath(outline, fill);
+        Slices::paint(painter, box, Slices::roundRows, [&] { painter.fillPath(outline, fill); });
         const double side = Symbols::side(noteSize(box.width()));
         const QRectF note(box.center() - QPointF(side, side) / 2, QSizeF(side, side));
         Symbols::paint(painter, QStringLiteral("music.note"), note, Qt::white, {QFont::DemiBold});

@@ -5,6 +5,7 @@
 #include "Motion/BoxBlur.h"
 #include "Motion/DevicePixels.h"
 #include "Motion/Motion.h"
+#include "Motion/Slices.h"
 
 #include <QLinearGradient>
 #include <QPaintEvent>
@@ -186,8 +187,11 @@ void GlassEdge::paintRim(QPainter& painter, const QPen& pen, bool moving)
     }
     painter.save();
     painter.scale(1 / ratio, 1 / ratio);
+    // The sides are as tall as the island: copied in slices, each blended on this thread (see
+    // Slices).
     for (const QRect& part : rim_.parts)
-        painter.drawImage(rim_.at + part.topLeft(), rim_.image, part);
+        for (const QRect& slice : Slices::cut(part, Slices::plainRows))
+            painter.drawImage(rim_.at + slice.topLeft(), rim_.image, slice);
     painter.restore();
 }
 
@@ -291,13 +295,14 @@ void GlassEdge::paint(QPainter& painter, bool moving)
         if (!part.isEmpty())
             drawnPart -= skipped(part);
     // Each rectangle of what is drawn under a clip of its own: Qt copies and scales pictures
-    // the fast way only under a rectangular clip.
-    for (const QRect& part : drawnPart) {
-        painter.save();
-        painter.setClipRect(part, Qt::IntersectClip);
-        drawGlow(part);
-        painter.restore();
-    }
+    // the fast way only under a rectangular clip; in slices, each blended on this thread.
+    for (const QRect& part : drawnPart)
+        for (const QRect& slice : Slices::cut(part, Slices::plainRows)) {
+            painter.save();
+            painter.setClipRect(slice, Qt::IntersectClip);
+            drawGlow(slice);
+            painter.restore();
+        }
     painter.restore();
 }
 

@@ -7,6 +7,7 @@
 #include "Motion/BoxBlur.h"
 #include "Motion/Swing.h"
 
+#include "fakes/BusyPool.h"
 #include "fakes/Render.h"
 
 #include <QPainter>
@@ -168,6 +169,21 @@ private Q_SLOTS:
         // Rendered from the part's top left.
         const QImage piece = render(QRegion(part));
         QCOMPARE(piece.copy(QRect(QPoint(), part.size() * 2)), whole.copy(QRect(part.topLeft() * 2, part.size() * 2)));
+    }
+
+    // At rest the rim and its glow are copies of kept pictures, blended on the painting thread
+    // however tall the island: the light behind the open island repaints them many times a second.
+    void edgeAtRestIsDrawnOnThisThread()
+    {
+        GlassEdge edge(NotchShape{12, 30}.path(QRectF(40, 0, 600, 300)));
+        QImage image = sheet(2);
+        QPainter painter(&image);
+        // A repaint's region is seldom one rectangle.
+        painter.setClipRegion(QRegion(0, 0, 700, 320) - QRegion(300, 100, 100, 50));
+        edge.paint(painter);
+        const BusyPool pool;
+        edge.paint(painter);
+        QVERIFY(!pool.waitedFor());
     }
 
     void edgeGlowInPiecesLooksLikeOneBlur_data()

@@ -4,6 +4,7 @@
 
 #include "Motion/Ticker.h"
 
+#include "fakes/BusyPool.h"
 #include "fakes/Render.h"
 #include "fakes/VirtualFrames.h"
 
@@ -281,6 +282,27 @@ private Q_SLOTS:
         QVERIFY2(largestGap(whole, clipped) <= 2, qPrintable(QString::number(largestGap(whole, clipped))));
         QCOMPARE(qAlpha(whole.pixel(1, 1)), 0);
         QVERIFY(qAlpha(whole.pixel(300, 120)) > 0);
+    }
+
+    // A step of the light, drawn anew over an island with the sound panel open, is blended on
+    // the painting thread: it comes many times a second.
+    void stepIsDrawnOnThisThread()
+    {
+        Motion::setAnimationsOff(true);
+        QWidget window;
+        window.resize(480, 360);
+        auto* glow = new PlayerGlow(stripes(), {QColor(240, 60, 40), QColor(50, 80, 240)}, true, &window);
+        glow->resize(480, 360);
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(0, 0, 480, 360), 32, 32);
+        glow->setClip(outline);
+        window.show();
+        // At the ratio the window itself is shown at, so that the outline's cut is made once.
+        Render::toImage(window, 1);
+        glow->setColors({QColor(40, 200, 90), QColor(200, 40, 200)});
+        const BusyPool pool;
+        Render::toImage(window, 1);
+        QVERIFY(!pool.waitedFor());
     }
 
     // The cut clears what lies outside the outline and fades its edges as clearing the outside as

@@ -10,6 +10,7 @@
 
 #include "fakes/FakeWindowSystem.h"
 #include "fakes/PaintCount.h"
+#include "fakes/BusyPool.h"
 #include "fakes/Render.h"
 #include "fakes/VirtualFrames.h"
 #include "fakes/VirtualTime.h"
@@ -360,6 +361,23 @@ private Q_SLOTS:
         neon->setColor(QColor(240, 60, 40));
         const QImage red = Render::toImage(*neon);
         QVERIFY2(rimAt(red).red() > rimAt(red).blue(), qPrintable(rimAt(red).name()));
+    }
+
+    // Shown again, the neon's glow and rim are copies blended on the painting thread: the light
+    // behind the cover repaints them many times a second.
+    void neonIsDrawnAgainOnThisThread()
+    {
+        QWidget window;
+        window.resize(300, 300);
+        auto* neon = new CoverNeon(new Artwork(QImage(), 60, 16), QColor(40, 120, 240), 16, true, &window);
+        neon->setCoverGeometry(QRect(60, 60, 60, 60));
+        // The neon alone: the cover is drawn by its own view.
+        neon->cover()->hide();
+        window.show();
+        Render::toImage(window);
+        const BusyPool pool;
+        Render::toImage(window);
+        QVERIFY(!pool.waitedFor());
     }
 
     void scrollContentSize_data()

@@ -2,6 +2,7 @@
 
 #include "Model/Font.h"
 #include "Motion/Motion.h"
+#include "Motion/Slices.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -66,10 +67,13 @@ void AppVolumeRow::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     const double track = trackWidth();
     const QRectF area(0, 0, track, height());
-    painter.setBrush(QColor(255, 255, 255, 20));
-    painter.drawRoundedRect(area, 13, 13);
-    painter.setBrush(QColor(255, 255, 255, int(std::lround(255 * fillOpacity()))));
-    painter.drawRoundedRect(QRectF(0, 0, fillWidth(shown_.value(), track), height()), 13, 13);
+    // Slice by slice, blended on this thread (see Slices): the light behind repaints the rows often.
+    Slices::paint(painter, area, Slices::roundRows, [&] {
+        painter.setBrush(QColor(255, 255, 255, 20));
+        painter.drawRoundedRect(area, 13, 13);
+        painter.setBrush(QColor(255, 255, 255, int(std::lround(255 * fillOpacity()))));
+        painter.drawRoundedRect(QRectF(0, 0, fillWidth(shown_.value(), track), height()), 13, 13);
+    });
     const QRectF icon(6, (height() - 16) / 2.0, 16, 16);
     if (app_.icon.isNull()) {
         painter.setBrush(QColor(255, 255, 255, 77));

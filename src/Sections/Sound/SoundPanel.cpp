@@ -8,6 +8,7 @@
 #include "Model/AppLanguage.h"
 #include "Model/Font.h"
 #include "Motion/Motion.h"
+#include "Motion/Slices.h"
 #include "Motion/Transaction.h"
 #include "Motion/Transition.h"
 #include "Platform/Clock.h"
@@ -319,7 +320,9 @@ void SoundPanel::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     const QRectF button = outputButton();
     painter.setBrush(QColor(255, 255, 255, picking_ ? 56 : 36));
-    painter.drawRoundedRect(button, button.height() / 2, button.height() / 2);
+    // Slice by slice, blended on this thread (see Slices): the light behind repaints it often.
+    Slices::paint(painter, button, Slices::roundRows,
+                  [&] { painter.drawRoundedRect(button, button.height() / 2, button.height() / 2); });
     const QRectF tile(button.left() + 5, button.center().y() - 10, 20, 20);
     painter.setBrush(QColor(255, 255, 255, 242));
     painter.drawRoundedRect(tile, 6, 6);
