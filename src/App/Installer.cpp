@@ -86,7 +86,7 @@ void Installer::offerIfNeeded()
     connect(view, &MoveView::movePressed, this, &Installer::move);
     connect(view, &MoveView::laterPressed, this, &Installer::later);
     connect(this, &Installer::progressed, view, &MoveView::setProgress);
-    window_ = view;
+    window_.reset(view);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), view->size());
         frame.moveCenter(screen->availableGeometry().center());
@@ -130,7 +130,7 @@ void Installer::copied(const std::optional<QString>& target)
 void Installer::fail()
 {
     // The offer stays open behind the alert, its Move button still disabled.
-    auto* alert = new QMessageBox(window_);
+    auto* alert = new QMessageBox(window_.get());
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setText(L("Quillmere could not be moved", "Не удалось переместить Quillmere"));
     alert->setInformativeText(L("Drag it into the Applications folder yourself.", "Перетащите его в папку «Программы» вручную."));

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QThreadPool>
+#include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
-
-class QWidget;
 
 // Offers to move a program started from a downloaded AppImage into ~/Applications, the folder
 // AppImage integration uses, and restarts it from there. Packages and build trees never get the
@@ -31,7 +30,7 @@ public:
     void offerIfNeeded();
     void move();
     void later();
-    QWidget* window() const { return window_; }
+    QWidget* window() const { return window_.get(); }
 
     // Starts the moved copy; false when it could not be started.
     std::function<bool(const QString& program)> launch;
@@ -51,7 +50,8 @@ private:
 
     QString image_;
     QString applications_;
-    QPointer<QWidget> window_;
+    // The offer, which goes with the installer; closing it only hides it.
+    std::unique_ptr<QWidget> window_;
     // Last, so that a copy under way is done before the rest goes.
     QThreadPool copier_;
 };

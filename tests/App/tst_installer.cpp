@@ -107,6 +107,22 @@ private Q_SLOTS:
         alert->close();
     }
 
+    // The offer, closed or not, goes with the installer.
+    void offerGoesWithTheInstaller()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("Downloads/Q.AppImage"), "image");
+        QPointer<QWidget> view;
+        {
+            Installer installer(dir.filePath("Downloads/Q.AppImage"), dir.filePath("Applications"));
+            installer.offerIfNeeded();
+            view = installer.window();
+            QVERIFY(view);
+            view->close();
+        }
+        QVERIFY(view.isNull());
+    }
+
     // The copy was made but would not start: say so, where it is, and keep this one running.
     void failedLaunchSaysTheCopyWasMade()
     {
