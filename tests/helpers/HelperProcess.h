@@ -24,8 +24,9 @@ inline std::unique_ptr<QProcess> startHelper(const QString& name, const QStringL
     return process;
 }
 
-// The helper's next line, waiting up to `ms` for it; empty when none came.
-inline QString nextLine(QProcess& process, int ms = 5000)
+// The helper's next line, waiting up to `ms` for it; empty when none came. The wait is long
+// enough for a helper built with sanitizers on a busy machine: only one that never answers fails.
+inline QString nextLine(QProcess& process, int ms = 20000)
 {
     QElapsedTimer waited;
     waited.start();
