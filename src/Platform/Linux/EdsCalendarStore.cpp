@@ -46,6 +46,24 @@ bool registryOnBus(GCancellable* cancellable)
     return found;
 }
 
+// Whether the calendar factory answers, started by the bus when it is not running. Connecting
+// a calendar makes its own proxy of the factory on a thread of Evolution's, which a cancellable
+// does not reach: a factory that stops answering would hold the connection, and whoever waits
+// for it, through that proxy's timeouts (some 100 s), so it is asked here first.
+bool factoryAnswers(GCancellable* cancellable)
+{
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable, nullptr);
+    if (!bus)
+        return false;
+    GVariant* answer = g_dbus_connection_call_sync(bus, factoryName, "/", "org.freedesktop.DBus.Peer", "Ping",
+                                                   nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, cancellable, nullptr);
+    g_object_unref(bus);
+    if (!answer)
+        return false;
+    g_variant_unref(answer);
+    return true;
+}
+
 struct Connected {
     ECalClient* client = nullptr;
     ECalClientView* view = nullptr;
@@ -377,6 +395,8 @@ private:
     // Connects one calendar; false when the store was away, true when connected or refused.
     bool connectSource(ESource* source, GCancellable* cancellable)
     {
+        if (!factoryAnswers(cancellable))
+            return false;
         GError* error = nullptr;
         // Without waiting for the calendar to be online: the wait costs its whole length even
         // for the local calendar, and a remote one answers from its cache meanwhile and sends
