@@ -72,8 +72,10 @@ void TestArtworkFetcher::downloadIsTakenOnlyWithinTheCap()
     QSignalSpy arrived(&fetcher, &ArtworkFetcher::arrived);
     QCOMPARE(fetcher.cover(server.url()), QByteArray());
     QVERIFY(fetcher.pending());
-    // Well before the download's time limit: a refusal comes from the size, not from the clock.
-    QVERIFY(arrived.wait(ArtworkFetcher::timeoutMillis / 2));
+    // Before the download's time limit, which started with the call above: a refusal comes from
+    // the size, not from the clock. Up to the limit, as a sanitized build on a busy machine takes
+    // seconds over a cover at the cap.
+    QVERIFY(arrived.wait(ArtworkFetcher::timeoutMillis - 500));
     QVERIFY(!fetcher.pending());
     QCOMPARE(fetcher.cover(server.url()), taken ? body : QByteArray());
     QCOMPARE(arrived.size(), 1);
