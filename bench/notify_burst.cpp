@@ -7,6 +7,7 @@
 // how long sending took, how long after the last one it was written, and how many of the 500
 // newest the database keeps.
 #include "Platform/BinaryPropertyList.h"
+#include "Platform/Linux/ModuleEntries.h"
 #include "Platform/NotificationDatabase.h"
 
 #include <QCoreApplication>
@@ -34,7 +35,7 @@ private:
 
 // The reader the notifications module exports, linked in here: loading the module would need
 // symbols of the program that this probe does not have, and would read nothing.
-extern "C" NotificationDatabase::Read quillmereReadNotifications(const QStringList& paths, qint64 after);
+extern "C" ModuleEntry::ReadNotifications quillmereReadNotifications;
 
 namespace {
 
