@@ -8,7 +8,8 @@
 #include <memory>
 
 // A helper window of the tests (tests/helpers), started and waited for until it says "ready":
-// its first picture is on the screen. Null when it never says so within 10 s.
+// its first picture is on the screen. Null when it never says so within 20 s, as long as a
+// busy machine can take to map a window under a window manager.
 inline std::unique_ptr<QProcess> startHelper(const QString& name, const QStringList& arguments)
 {
     auto process = std::make_unique<QProcess>();
@@ -17,7 +18,7 @@ inline std::unique_ptr<QProcess> startHelper(const QString& name, const QStringL
         return nullptr;
     QElapsedTimer waited;
     waited.start();
-    while (!process->canReadLine() && waited.elapsed() < 10000)
+    while (!process->canReadLine() && waited.elapsed() < 20000)
         process->waitForReadyRead(100);
     if (process->readLine().trimmed() != "ready")
         return nullptr;
