@@ -35,6 +35,23 @@ struct Panel {
     PlayerGlow* glow;
 };
 
+// A playing glow shown in a window of `size`, cut to a rounded outline, with animations off.
+struct CutPanel {
+    CutPanel(const QSize& size, double radius)
+    {
+        Motion::setAnimationsOff(true);
+        window.resize(size);
+        glow = new PlayerGlow(stripes(), {QColor(240, 60, 40), QColor(50, 80, 240)}, true, &window);
+        glow->resize(size);
+        outline.addRoundedRect(QRectF(QPointF(), QSizeF(size)), radius, radius);
+        glow->setClip(outline);
+        window.show();
+    }
+    QWidget window;
+    PlayerGlow* glow;
+    QPainterPath outline;
+};
+
 bool near(double a, double b) { return std::abs(a - b) < 1e-9; }
 
 // The most any channel of a pixel differs between two pictures of one size.
@@ -248,15 +265,8 @@ private Q_SLOTS:
     // smoothly to the outline as a clip to it would.
     void partsMatchTheWhole()
     {
-        Motion::setAnimationsOff(true);
-        QWidget window;
-        window.resize(300, 120);
-        auto* glow = new PlayerGlow(stripes(), {QColor(240, 60, 40), QColor(50, 80, 240)}, true, &window);
-        glow->resize(300, 120);
-        QPainterPath outline;
-        outline.addRoundedRect(QRectF(0, 0, 300, 120), 30, 30);
-        glow->setClip(outline);
-        window.show();
+        CutPanel panel(QSize(300, 120), 30);
+        PlayerGlow* glow = panel.glow;
         const auto render = [&](const QRegion& region) {
             QImage image(600, 240, QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(2);
@@ -276,7 +286,7 @@ private Q_SLOTS:
         {
             QPainter painter(&clipped);
             painter.setRenderHint(QPainter::Antialiasing);
-            painter.setClipPath(outline);
+            painter.setClipPath(panel.outline);
             glow->paint(painter, glow->rect());
         }
         QVERIFY2(largestGap(whole, clipped) <= 2, qPrintable(QString::number(largestGap(whole, clipped))));
@@ -288,20 +298,12 @@ private Q_SLOTS:
     // the painting thread: it comes many times a second.
     void stepIsDrawnOnThisThread()
     {
-        Motion::setAnimationsOff(true);
-        QWidget window;
-        window.resize(480, 360);
-        auto* glow = new PlayerGlow(stripes(), {QColor(240, 60, 40), QColor(50, 80, 240)}, true, &window);
-        glow->resize(480, 360);
-        QPainterPath outline;
-        outline.addRoundedRect(QRectF(0, 0, 480, 360), 32, 32);
-        glow->setClip(outline);
-        window.show();
+        CutPanel panel(QSize(480, 360), 32);
         // At the ratio the window itself is shown at, so that the outline's cut is made once.
-        Render::toImage(window, 1);
-        glow->setColors({QColor(40, 200, 90), QColor(200, 40, 200)});
+        Render::toImage(panel.window, 1);
+        panel.glow->setColors({QColor(40, 200, 90), QColor(200, 40, 200)});
         const BusyPool pool;
-        Render::toImage(window, 1);
+        Render::toImage(panel.window, 1);
         QVERIFY(!pool.waitedFor());
     }
 
