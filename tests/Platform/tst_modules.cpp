@@ -2,16 +2,60 @@
 #include "Platform/Linux/Module.h"
 #include "Platform/Linux/ModuleCalendarStore.h"
 #include "Platform/Linux/ModuleObject.h"
+#include "Platform/Locator.h"
 #include "Platform/SoundServer.h"
+#include "Platform/SystemSounds.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
 
 // The parts built as modules load in a program that links the platform layer, each with every
 // symbol it needs, and a missing one leaves its callers with a plain "no".
+namespace {
+
+// Whether a library whose path ends in `ending` is mapped into this process.
+bool mapped(const QString& ending)
+{
+    QFile maps("/proc/self/maps");
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : maps.readAll().split('\n'))
+        if (line.endsWith(ending.toUtf8()))
+            return true;
+    return false;
+}
+
+} // namespace
+
 class TestModules : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // What the main thread asks of these modules first (the mirror's camera, the timer's chime, the
+    // weather's position) loads them on a worker once the event loop comes round, never within
+    // the turn that asked. First here: the tests below load every module.
+    void loadedOffTheMainThread_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::newRow("camera") << "camera";
+        QTest::newRow("sounds") << "sounds";
+        QTest::newRow("location") << "location";
+    }
+    void loadedOffTheMainThread()
+    {
+        QFETCH(QString, module);
+        const QString library = "/quillmere-" + module + ".so";
+        QVERIFY(!mapped(library));
+        if (module == "camera")
+            CameraSource::shared().start();
+        else if (module == "sounds")
+            SystemSounds::shared().play("Glass");
+        else
+            Locator::shared().find([](std::optional<Locator::Position>) {});
+        QVERIFY(!mapped(library));
+        QTRY_VERIFY(mapped(library));
+    }
+
     void everyModuleLoads_data()
     {
         QTest::addColumn<QByteArray>("module");
@@ -38,8 +82,14 @@ private Q_SLOTS:
     // The camera comes from its module, which takes the interface from the program.
     void cameraFromItsModule()
     {
-        QCOMPARE(CameraSource::shared().metaObject()->className(), "QtCameraSource");
-        QCOMPARE(CameraSource::shared().metaObject()->superClass(), &CameraSource::staticMetaObject);
+        CameraSource& camera = CameraSource::shared();
+        camera.start();
+        QTRY_VERIFY(camera.findChild<CameraSource*>());
+        const QObject* made = camera.findChild<CameraSource*>();
+        QCOMPARE(made->metaObject()->className(), "QtCameraSource");
+        QCOMPARE(made->metaObject()->superClass(), &CameraSource::staticMetaObject);
+        camera.stop();
+        QVERIFY(!camera.running());
     }
 
     // The sound server's module is loaded once the event loop comes round after the first

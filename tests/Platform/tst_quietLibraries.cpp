@@ -1,5 +1,6 @@
 #include "Platform/Linux/EdsCalendarStore.h"
 #include "Platform/Linux/Module.h"
+#include "Platform/Linux/ModuleEntries.h"
 #include "Platform/Locator.h"
 #include "Platform/PdfPages.h"
 
@@ -107,7 +108,7 @@ private Q_SLOTS:
 
     void noLocationService()
     {
-        const auto find = Module::find<void(const Locator::Completion&)>("location", "quillmereFindPosition");
+        const auto find = Module::find<ModuleEntry::FindPosition>("location", "quillmereFindPosition");
         QVERIFY(find);
         StderrCatch caught;
         QList<std::optional<Locator::Position>> answers;

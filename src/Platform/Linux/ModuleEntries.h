@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Platform/CameraSource.h"
 #include "Platform/Locator.h"
 #include "Platform/NotificationDatabase.h"
 
@@ -22,10 +21,9 @@ class QObject;
 // asserts that its definition has it.
 namespace ModuleEntry {
 
-// quillmereSoundServer, quillmereWebClient, quillmereCalendarStore (ModuleObject.h).
+// quillmereSoundServer, quillmereWebClient, quillmereCalendarStore, quillmereCameraSource
+// (ModuleObject.h).
 using MakeObject = QObject*();
-// quillmereCameraSource
-using MakeCameraSource = CameraSource*();
 // quillmerePlaySound
 using PlaySound = void(const QByteArray& eventId);
 // quillmereDownload

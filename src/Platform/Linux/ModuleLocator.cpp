@@ -1,29 +1,36 @@
 #include "Platform/Locator.h"
 
-#include "Platform/Linux/Module.h"
 #include "Platform/Linux/ModuleEntries.h"
+#include "Platform/Linux/ModuleLoad.h"
 
 #include <QCoreApplication>
 
 namespace {
 
-// The position from the module quillmere-location, which links Qt Positioning: loaded at the
-// first question. Without the module there is no position, answered later as a locator would.
+// The position from the module quillmere-location, which links Qt Positioning: loaded off the
+// main thread at the first question (ModuleLoad.h). Without the module there is no position,
+// answered later as a locator would.
 class ModuleLocator final : public Locator {
 public:
     void find(Completion done) override
     {
-        if (const auto find = Module::find<ModuleEntry::FindPosition>("location", "quillmereFindPosition"))
-            find(done);
-        else
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [done] { done(std::nullopt); }, Qt::QueuedConnection);
+        find_.call([done = std::move(done)](QFunctionPointer entry) {
+            if (entry)
+                reinterpret_cast<ModuleEntry::FindPosition*>(entry)(done);
+            else
+                QMetaObject::invokeMethod(QCoreApplication::instance(), [done] { done(std::nullopt); },
+                                          Qt::QueuedConnection);
+        });
     }
+
+private:
+    ModuleLoad find_{"location", "quillmereFindPosition"};
 };
 
 } // namespace
 
 Locator& Locator::system()
 {
-    static ModuleLocator locator;
-    return locator;
+    static auto* locator = new ModuleLocator;
+    return *locator;
 }

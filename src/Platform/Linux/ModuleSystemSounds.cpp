@@ -1,25 +1,31 @@
 #include "Platform/SystemSounds.h"
 
-#include "Platform/Linux/Module.h"
 #include "Platform/Linux/ModuleEntries.h"
+#include "Platform/Linux/ModuleLoad.h"
 
 namespace {
 
-// The sounds of the module quillmere-sounds, which links libcanberra: loaded at the first chime.
-// Without the module every sound stays silent.
+// The sounds of the module quillmere-sounds, which links libcanberra: loaded off the main thread
+// at the first chime (ModuleLoad.h), which plays once it is there. Without the module every sound
+// stays silent.
 class ModuleSystemSounds final : public SystemSounds {
 public:
     void play(const QString& name) override
     {
-        if (const auto play = Module::find<ModuleEntry::PlaySound>("sounds", "quillmerePlaySound"))
-            play(eventId(name).toUtf8());
+        play_.call([id = eventId(name).toUtf8()](QFunctionPointer entry) {
+            if (entry)
+                reinterpret_cast<ModuleEntry::PlaySound*>(entry)(id);
+        });
     }
+
+private:
+    ModuleLoad play_{"sounds", "quillmerePlaySound"};
 };
 
 } // namespace
 
 SystemSounds& SystemSounds::system()
 {
-    static ModuleSystemSounds sounds;
-    return sounds;
+    static auto* sounds = new ModuleSystemSounds;
+    return *sounds;
 }

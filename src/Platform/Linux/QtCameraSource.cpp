@@ -7,8 +7,8 @@
 #include <QVideoFrame>
 
 // The entry of the module quillmere-camera (Module.h).
-extern "C" Q_DECL_EXPORT CameraSource* quillmereCameraSource() { return new QtCameraSource; }
-static_assert(std::is_same_v<decltype(quillmereCameraSource), ModuleEntry::MakeCameraSource>);
+extern "C" Q_DECL_EXPORT QObject* quillmereCameraSource() { return new QtCameraSource; }
+static_assert(std::is_same_v<decltype(quillmereCameraSource), ModuleEntry::MakeObject>);
 
 CameraSource::Permission QtCameraSource::permission() const { return probe(QStringLiteral("/dev")); }
 

@@ -10,6 +10,7 @@ quill_sources(quillmere_platform
   ModuleCalendarStore.cpp ModuleCalendarStore.h
   ModuleCameraSource.cpp
   ModuleEntries.h
+  ModuleLoad.cpp ModuleLoad.h
   ModuleLocator.cpp
   ModuleNotificationDatabase.cpp
   ModuleObject.cpp ModuleObject.h
