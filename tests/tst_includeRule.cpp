@@ -1,7 +1,6 @@
-// The layers of src/ and what each may include:
-//   App -> {Settings -> Sections -> Island} -> Services -> {Kit -> Motion, Model} -> Platform
-// Platform includes none of our folders, the interfaces in Platform/ none of their Linux
-// implementations, and only Platform/Linux includes the headers of system services.
+// Keeps the layering that ARCHITECTURE.md ("Layers") sets out, on every include line, quoted or
+// in angle brackets, of src/ and of tools/ (the now-playing adapter, which takes only Platform's
+// portable helpers). Tests, benchmarks and fuzz targets stand outside the layers.
 
 #include <QDirIterator>
 #include <QFile>
@@ -30,6 +29,7 @@ const QHash<QString, QStringList>& allowed()
         {"Model", {"Platform"}},
         {"Platform", {}},
         {"Platform/Linux", {"Platform"}},
+        {"tools", {"Platform"}},
     };
     return table;
 }
@@ -58,24 +58,32 @@ QString layerOf(const QString& file)
     return file.section('/', 0, 0);
 }
 
-// Why `file` (relative to src/) may not include `header`; nullopt when it may. `quoted` tells
-// "header" from <header>.
-std::optional<QString> violation(const QString& file, const QString& header, bool quoted)
+// Why `file` (relative to src/, or tools/... for the adapter) may not include `header`;
+// nullopt when it may. Our folders are ours however the include is written.
+std::optional<QString> violation(const QString& file, const QString& header)
 {
     for (const Exception& exception : exceptions)
         if (file == exception.file && header == exception.include)
             return std::nullopt;
     const QString from = layerOf(file);
-    if (!quoted)
-        return systemHeader().match(header).hasMatch() && from != "Platform/Linux"
-            ? std::optional<QString>("a system service's header outside Platform/Linux")
-            : std::nullopt;
     const QString to = layerOf(header);
-    if (!allowed().contains(to))
-        return std::nullopt; // a file beside this one, or a generated header
-    if (to == from || allowed().value(from).contains(to))
-        return std::nullopt;
-    return QString("%1 may not include %2").arg(from, to);
+    if (allowed().contains(to) && to != "tools") {
+        if (to == from || allowed().value(from).contains(to))
+            return std::nullopt;
+        return QString("%1 may not include %2").arg(from, to);
+    }
+    // The adapter reads players over the bus itself.
+    if (systemHeader().match(header).hasMatch() && from != "Platform/Linux" && from != "tools")
+        return QString("a system service's header outside Platform/Linux");
+    return std::nullopt; // Qt, the standard library, a file beside this one, a generated header
+}
+
+// The header an include line names, quoted or in angle brackets; nullopt for any other line.
+std::optional<QString> includedHeader(const QString& line)
+{
+    static const QRegularExpression include("^\\s*#\\s*include\\s*[<\"]([^>\"]+)[>\"]");
+    const auto match = include.match(line);
+    return match.hasMatch() ? std::optional<QString>(match.captured(1)) : std::nullopt;
 }
 
 } // namespace
@@ -87,57 +95,87 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("header");
-        QTest::addColumn<bool>("quoted");
         QTest::addColumn<bool>("allowedInclude");
-        QTest::newRow("down one layer") << "Island/NotchRoot.cpp" << "Kit/Shadow.h" << true << true;
-        QTest::newRow("down to the platform") << "Services/Inbox.cpp" << "Platform/Clock.h" << true << true;
-        QTest::newRow("own layer") << "Motion/Animated.h" << "Motion/Ticker.h" << true << true;
-        QTest::newRow("root includes all") << "App/main.cpp" << "Settings/SettingsWindow.h" << true << true;
-        QTest::newRow("settings shows the island") << "Settings/Stage.cpp" << "Island/NotchRoot.h" << true << true;
-        QTest::newRow("island up to a section") << "Island/OpenView.cpp" << "Sections/Home/HomeView.h" << true << false;
-        QTest::newRow("island up to settings") << "Island/IslandContextMenu.cpp" << "Settings/SettingsWindow.h" << true << false;
-        QTest::newRow("service up to the island") << "Services/Activity.cpp" << "Island/NotchState.h" << true << false;
-        QTest::newRow("kit up to the island") << "Kit/Bars.cpp" << "Island/Live.h" << true << false;
-        QTest::newRow("motion sideways to model") << "Motion/Motion.cpp" << "Model/Config.h" << true << false;
-        QTest::newRow("model up to the root") << "Model/Config.cpp" << "App/AppDelegate.h" << true << false;
-        QTest::newRow("platform up to model") << "Platform/Defaults.cpp" << "Model/Config.h" << true << false;
+        QTest::newRow("down one layer") << "Island/NotchRoot.cpp" << "Kit/Shadow.h" << true;
+        QTest::newRow("down to the platform") << "Services/Inbox.cpp" << "Platform/Clock.h" << true;
+        QTest::newRow("own layer") << "Motion/Animated.h" << "Motion/Ticker.h" << true;
+        QTest::newRow("root includes all") << "App/main.cpp" << "Settings/Window/SettingsWindow.h" << true;
+        QTest::newRow("settings shows the island") << "Settings/Stage/SettingsStage.cpp" << "Island/NotchRoot.h" << true;
+        QTest::newRow("island up to a section") << "Island/OpenView.cpp" << "Sections/Home/HomeView.h" << false;
+        QTest::newRow("island up to settings") << "Island/IslandContextMenu.cpp" << "Settings/Window/SettingsWindow.h" << false;
+        QTest::newRow("service up to the island") << "Services/Activity.cpp" << "Island/NotchState.h" << false;
+        QTest::newRow("kit up to the island") << "Kit/Bars.cpp" << "Island/Live.h" << false;
+        QTest::newRow("motion sideways to model") << "Motion/Motion.cpp" << "Model/Config.h" << false;
+        QTest::newRow("model up to the root") << "Model/Config.cpp" << "App/AppDelegate.h" << false;
+        QTest::newRow("platform up to model") << "Platform/Defaults.cpp" << "Model/Config.h" << false;
         QTest::newRow("interface to its implementation") << "Platform/Clock.cpp" << "Platform/Linux/X11Display.h"
-                                                         << true << false;
+                                                         << false;
         QTest::newRow("implementation to interface") << "Platform/Linux/X11GlobalInput.h" << "Platform/GlobalInput.h"
-                                                     << true << true;
-        QTest::newRow("implementation up to kit") << "Platform/Linux/X11FrontApp.cpp" << "Kit/Symbols.h" << true
-                                                  << false;
-        QTest::newRow("xcb in linux") << "Platform/Linux/X11Display.h" << "xcb/xcb.h" << false << true;
-        QTest::newRow("xcb in a service") << "Services/Battery.cpp" << "xcb/xcb.h" << false << false;
-        QTest::newRow("vterm in a section") << "Sections/Terminal/TerminalView.h" << "vterm.h" << false << false;
-        QTest::newRow("sqlite in platform") << "Platform/NotificationDatabase.h" << "sqlite3.h" << false << false;
-        QTest::newRow("qt dbus in the island") << "Island/LockWatch.cpp" << "QDBusConnection" << false << false;
-        QTest::newRow("pulse in a service") << "Services/Mixer.cpp" << "pulse/context.h" << false << false;
-        QTest::newRow("qt widgets anywhere") << "Kit/Bars.cpp" << "QWidget" << false << true;
-        QTest::newRow("standard library") << "Platform/Scheduler.h" << "functional" << false << true;
+                                                     << true;
+        QTest::newRow("implementation up to kit") << "Platform/Linux/X11FrontApp.cpp" << "Kit/Symbols.h" << false;
+        QTest::newRow("xcb in linux") << "Platform/Linux/X11Display.h" << "xcb/xcb.h" << true;
+        QTest::newRow("xcb in a service") << "Services/Battery.cpp" << "xcb/xcb.h" << false;
+        QTest::newRow("vterm in a section") << "Sections/Terminal/TerminalView.h" << "vterm.h" << false;
+        QTest::newRow("sqlite in platform") << "Platform/NotificationDatabase.h" << "sqlite3.h" << false;
+        QTest::newRow("qt dbus in the island") << "Island/LockWatch.cpp" << "QDBusConnection" << false;
+        QTest::newRow("pulse in a service") << "Services/Mixer.cpp" << "pulse/context.h" << false;
+        QTest::newRow("qt widgets anywhere") << "Kit/Bars.cpp" << "QWidget" << true;
+        QTest::newRow("adapter to a platform helper") << "tools/nowplaying/PlayerIds.cpp" << "Platform/AppIds.h" << true;
+        QTest::newRow("adapter to a service") << "tools/nowplaying/PlayerIds.cpp" << "Services/Media.h" << false;
+        QTest::newRow("adapter to an implementation") << "tools/nowplaying/MprisPlayer.cpp"
+                                                      << "Platform/Linux/MprisPlayers.h" << false;
+        QTest::newRow("adapter on the bus") << "tools/nowplaying/MprisPlayer.cpp" << "QDBusConnection" << true;
+        QTest::newRow("adapter's own file") << "tools/nowplaying/MprisPlayer.cpp" << "MprisValue.h" << true;
+        QTest::newRow("standard library") << "Platform/Scheduler.h" << "functional" << true;
     }
 
     void rule()
     {
         QFETCH(QString, file);
         QFETCH(QString, header);
-        QFETCH(bool, quoted);
         QFETCH(bool, allowedInclude);
-        QCOMPARE(!violation(file, header, quoted).has_value(), allowedInclude);
+        QCOMPARE(!violation(file, header).has_value(), allowedInclude);
     }
 
-    // Every include line under src/ keeps the rule.
+    void includeLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("quoted") << "#include \"Kit/Shadow.h\"" << "Kit/Shadow.h";
+        QTest::newRow("brackets") << "#include <Island/Live.h>" << "Island/Live.h";
+        QTest::newRow("spaced") << "  #  include <QWidget>" << "QWidget";
+        QTest::newRow("commented out") << "// #include \"Island/Live.h\"" << "";
+        QTest::newRow("other directive") << "#pragma once" << "";
+    }
+    void includeLines()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, header);
+        QCOMPARE(includedHeader(line).value_or(QString()), header);
+    }
+
+    // Every include line under src/ and tools/ keeps the rule.
+    void sourcesKeepTheRule_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<int>("atLeast");
+        QTest::newRow("program") << "src" << "" << 300;
+        QTest::newRow("adapter") << "tools" << "tools/" << 30;
+    }
     void sourcesKeepTheRule()
     {
-        const QString root = qEnvironmentVariable("QUILLMERE_SOURCE") + "/src";
+        QFETCH(QString, folder);
+        QFETCH(QString, prefix);
+        QFETCH(int, atLeast);
+        const QString root = qEnvironmentVariable("QUILLMERE_SOURCE") + "/" + folder;
         QVERIFY2(QFileInfo(root).isDir(), qPrintable(root));
-        static const QRegularExpression include("^\\s*#\\s*include\\s*([<\"])([^>\"]+)[>\"]");
         QStringList broken;
         int files = 0;
         QDirIterator it(root, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            const QString file = QDir(root).relativeFilePath(path);
+            const QString file = prefix + QDir(root).relativeFilePath(path);
             QFile source(path);
             QVERIFY(source.open(QIODevice::ReadOnly));
             ++files;
@@ -145,14 +183,14 @@ private Q_SLOTS:
             while (!source.atEnd()) {
                 const QString line = QString::fromUtf8(source.readLine());
                 ++number;
-                const auto match = include.match(line);
-                if (!match.hasMatch())
+                const auto header = includedHeader(line);
+                if (!header)
                     continue;
-                if (const auto why = violation(file, match.captured(2), match.captured(1) == "\""))
-                    broken << QString("%1:%2: %3 (%4)").arg(file).arg(number).arg(match.captured(2), *why);
+                if (const auto why = violation(file, *header))
+                    broken << QString("%1:%2: %3 (%4)").arg(file).arg(number).arg(*header, *why);
             }
         }
-        QVERIFY(files > 100);
+        QVERIFY(files >= atLeast);
         QVERIFY2(broken.isEmpty(), qPrintable("\n" + broken.join('\n')));
     }
 };
