@@ -326,6 +326,7 @@ void TestWeather::answerPastTheCapFails()
 void TestWeather::slowRequestFailsAtLimit()
 {
     Rig rig;
+    rig.web.lateAnswers = true;
     rig.server.hold("name=Bergen", oslo);
     rig.city("Bergen");
     rig.weather.refresh(false);
@@ -335,7 +336,8 @@ void TestWeather::slowRequestFailsAtLimit()
     rig.time.advance(0.02);
     QVERIFY(!rig.weather.loading());
     QVERIFY(rig.weather.failed());
-    // The answer that comes after the limit is not applied.
+    // The answer that comes after the limit, though the request was given up, is not applied.
+    QVERIFY(!rig.web.ended("name=Bergen"));
     rig.server.release("name=Bergen");
     QTRY_VERIFY(rig.web.ended("name=Bergen"));
     QCOMPARE(rig.server.count("/v1/forecast"), 0);

@@ -29,9 +29,15 @@ public:
     }
     void abort(quint64 number) override
     {
+        if (lateAnswers)
+            return;
         real_.abort(number);
         end(number);
     }
+
+    // When set, an abort comes too late to stop the answer, as when the answer is already on its
+    // way: the request's callback still runs, and the request ends after it.
+    bool lateAnswers = false;
 
     // Whether a request whose address contains `text` was made.
     bool asked(const QString& text) const
