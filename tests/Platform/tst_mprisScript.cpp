@@ -85,12 +85,12 @@ private Q_SLOTS:
         QVERIFY(players.running(spotify));
         QVERIFY(!players.running("com.apple.Music"));
 
+        // The bus tells in order: the other name, taken first, has been told (or not) by the time
+        // the player's leaving is, so a change for it would show as a third one.
         QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "other");
         QVERIFY(other.registerService("org.example.NoPlayer"));
         player.reset();
-        QTRY_COMPARE(changes, 2);
-        QVERIFY(!players.running(spotify));
-        QTest::qWait(100);
+        QTRY_VERIFY(!players.running(spotify));
         QCOMPARE(changes, 2);
         QDBusConnection::disconnectFromBus("other");
     }

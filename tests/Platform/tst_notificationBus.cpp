@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QProcess>
+#include <QFileSystemWatcher>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -188,11 +189,15 @@ private Q_SLOTS:
         QVERIFY(NotificationDatabase::append(path, {{"org.example.Other", "and", "again"}}));
         QTRY_VERIFY(!changed.isEmpty());
 
-        // Switched off, nothing is announced.
+        // Switched off, nothing is announced: a watch of the test's own sees the write, and the
+        // log, had it still watched, would have told of it in the same turn.
         log.setRecording(false);
         changed.clear();
+        QFileSystemWatcher sentinel({path});
+        QSignalSpy seen(&sentinel, &QFileSystemWatcher::fileChanged);
         QVERIFY(NotificationDatabase::append(path, {{"org.example.Other", "while", "off"}}));
-        QTest::qWait(300);
+        QTRY_VERIFY(!seen.isEmpty());
+        QCoreApplication::processEvents();
         QVERIFY(changed.isEmpty());
     }
 

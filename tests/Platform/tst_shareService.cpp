@@ -79,7 +79,9 @@ private Q_SLOTS:
         QSignalSpy changed(&share, &ShareService::changed);
         share.refresh();
         share.send("dev1", {QUrl::fromLocalFile("/tmp/a")});
-        QTest::qWait(50);
+        // Nothing was started, so nothing can answer later.
+        QVERIFY(share.findChildren<QProcess*>().isEmpty());
+        QCoreApplication::processEvents();
         QVERIFY(!share.available());
         QCOMPARE(changed.count(), 0);
     }

@@ -164,6 +164,17 @@ private Q_SLOTS:
     {
         QDBusConnection session = QDBusConnection::sessionBus();
         QVERIFY(session.unregisterService("org.freedesktop.UPower"));
+        TempConfig settings;
+        Activity activity(settings.config);
+        // What starting takes at this machine's pace, with nobody on the bus to wait for.
+        QElapsedTimer clock;
+        clock.start();
+        {
+            DBusPowerSources alone(session, dir_.filePath("none"));
+            Battery unwatched(alone, activity);
+        }
+        const qint64 pace = clock.elapsed();
+
         QDBusConnection hung = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "hung");
         SilentUPower silent;
         const auto restore = qScopeGuard([&] {
@@ -174,16 +185,14 @@ private Q_SLOTS:
         QVERIFY(hung.registerObject("/org/freedesktop/UPower", &silent, QDBusConnection::ExportAllSlots));
         QVERIFY(hung.registerService("org.freedesktop.UPower"));
 
-        TempConfig settings;
-        Activity activity(settings.config);
-        QElapsedTimer clock;
-        clock.start();
+        clock.restart();
         DBusPowerSources sources(session, dir_.filePath("none"));
         QSignalSpy read(&sources, &PowerSources::sourcesChanged);
         Battery monitor(sources, activity);
         // A call that waited for the hung service would stand still for the client's own call
-        // timeout, 1 s; anything shorter is the machine's own pace.
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString("held up %1 ms").arg(clock.elapsed())));
+        // timeout, 1 s, beyond the machine's pace; half of it is room enough either way.
+        const qint64 held = clock.elapsed() - pace;
+        QVERIFY2(held < 500, qPrintable(QString("held up %1 ms beyond the %2 ms of a start").arg(held).arg(pace)));
         QVERIFY(!monitor.hasBattery());
         QVERIFY(read.wait(5000));
         QVERIFY(silent.asked);

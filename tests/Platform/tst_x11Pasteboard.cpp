@@ -179,8 +179,16 @@ private Q_SLOTS:
         QVERIFY(helper.process);
         QTRY_VERIFY_WITH_TIMEOUT(!helper.asks().isEmpty(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!history.clipboard.reading(), 10000);
-        // Given up on, nobody asks again, beat after beat.
-        QTest::qWait(200);
+        // Given up on, nobody asks again, beat after beat: no poll starts another reading.
+        int beats = 0;
+        bool readAgain = false;
+        QObject watch;
+        QObject::connect(&history.beat, &QTimer::timeout, &watch, [&] {
+            ++beats;
+            readAgain = readAgain || history.clipboard.reading();
+        });
+        QTRY_VERIFY(beats >= 20);
+        QVERIFY(!readAgain);
         QStringList seen = helper.asks();
         seen.removeDuplicates();
         QCOMPARE(seen, asks);
@@ -209,8 +217,10 @@ private Q_SLOTS:
         const QString large = alphabet(10'000'000);
         board.writeText(large);
         QCOMPARE(xclipOut(), large.toLatin1());
-        QTest::qWait(300);
-        QCOMPARE(board.changeCount(), count);
+        // The display tells of changes in order: once another program's copy after them is
+        // counted, so would the writes have been.
+        QVERIFY(clips_.copy("someone else's again"));
+        QTRY_COMPARE(board.changeCount(), count + 1);
     }
 
     // The history on the real clipboard: an item copied back is on the clipboard and is not
@@ -224,9 +234,12 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(history.clipboard.items().size(), 2, 5000);
         history.clipboard.copy(history.clipboard.items()[1]);
         QCOMPARE(xclipOut(), QByteArray("plain words"));
-        QTest::qWait(300);
-        QCOMPARE(history.clipboard.items().size(), 2);
-        QCOMPARE(*history.clipboard.items().first().text, "plain words");
+        // Changes are told in order: once a later copy is recorded, the copy back would have been.
+        QVERIFY(clips_.copy("third"));
+        QTRY_COMPARE_WITH_TIMEOUT(history.clipboard.items().size(), 3, 5000);
+        QCOMPARE(*history.clipboard.items().value(0).text, "third");
+        QCOMPARE(*history.clipboard.items().value(1).text, "plain words");
+        QCOMPARE(*history.clipboard.items().value(2).text, "second");
     }
 
 private:

@@ -73,9 +73,14 @@ private Q_SLOTS:
         // Time for the drag watch to learn what the drag carries, and for the turn of the first
         // move to grow too old to count.
         QTest::qWait(900);
+        int swings = 0;
+        QObject watch;
+        connect(&GlobalInput::shared(), &GlobalInput::pointerEvent, &watch,
+                [&](PointerEvent event) { swings += event == PointerEvent::leftDragged ? 1 : 0; });
         shake();
         if (!file) {
-            QTest::qWait(500);
+            // The pocket is told of each swing before this watch is.
+            QTRY_VERIFY(swings >= 5);
             QVERIFY(!pocket.shown());
             xdotool({"mouseup", "1"});
             QCOMPARE(nextLine(*source), QString("dropped 0"));

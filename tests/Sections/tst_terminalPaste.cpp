@@ -74,7 +74,11 @@ private Q_SLOTS:
         LongestTurn turns;
         paste(cat.view, "clipboard");
         QTRY_VERIFY_WITH_TIMEOUT(!owner.asks().isEmpty(), 5000);
-        QTest::qWait(int(X11SelectionReader::answerLimit.count()) + 500);
+        // Pastes are read one after another: the owner is asked again once the first is given
+        // up, and what that one gave is handed over by then.
+        paste(cat.view, "clipboard");
+        QTRY_VERIFY_WITH_TIMEOUT(owner.asks().size() >= 2, int(X11SelectionReader::answerLimit.count()) + 5000);
+        QCoreApplication::processEvents();
         QVERIFY2(turns.longest < 1000, qPrintable(QString("the main thread stood still %1 ms").arg(turns.longest)));
         QCOMPARE(cat.view.lineText(0), QString());
 
