@@ -8,5 +8,7 @@ quill_sources(quillmere_core
   Font.cpp Font.h
   HomeLayout.cpp HomeLayout.h
   SearchNeedle.cpp SearchNeedle.h
+  ShortcutKeys.cpp ShortcutKeys.h
   Showcase.cpp Showcase.h
+  SystemFont.cpp SystemFont.h
 )

@@ -3,7 +3,7 @@
 #include "Kit/SmoothCorners.h"
 #include "Kit/Symbols.h"
 #include "Settings/Controls/LabelFit.h"
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 #include "Settings/Window/SettingsPalette.h"
 
 #include <QPainter>

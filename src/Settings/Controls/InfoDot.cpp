@@ -1,6 +1,6 @@
 #include "Settings/Controls/InfoDot.h"
 
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 #include "Settings/Window/SettingsPalette.h"
 
 #include <QApplication>

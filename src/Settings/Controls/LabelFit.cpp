@@ -1,6 +1,6 @@
 #include "Settings/Controls/LabelFit.h"
 
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 
 #include <QFontMetricsF>
 

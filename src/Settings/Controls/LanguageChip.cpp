@@ -3,7 +3,7 @@
 #include "Model/Config.h"
 #include "Motion/Transaction.h"
 #include "Settings/Controls/Flag.h"
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 #include "Settings/Window/SettingsPalette.h"
 
 #include <QFontMetricsF>

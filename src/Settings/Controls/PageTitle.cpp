@@ -1,7 +1,7 @@
 #include "Settings/Controls/PageTitle.h"
 
 #include "Settings/Controls/BetaBadge.h"
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 #include "Settings/Window/SettingsPalette.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "Settings/Controls/PlateButton.h"
 
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 #include "Settings/Window/SettingsPalette.h"
 
 #include <QFontMetricsF>

@@ -2,7 +2,7 @@
 
 #include "Kit/SmoothCorners.h"
 #include "Kit/Symbols.h"
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 #include "Settings/Controls/TextLabel.h"
 #include "Settings/Window/SettingsPalette.h"
 

@@ -1,7 +1,7 @@
 #include "Settings/Controls/SegmentedPicker.h"
 
 #include "Settings/Controls/LabelFit.h"
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 #include "Settings/Window/SettingsPalette.h"
 
 #include <QMouseEvent>

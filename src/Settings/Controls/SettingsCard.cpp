@@ -2,7 +2,7 @@
 
 #include "Kit/SmoothCorners.h"
 #include "Settings/Controls/InfoDot.h"
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 #include "Settings/Window/SettingsPalette.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "Settings/Controls/SettingsRow.h"
 
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 #include "Settings/Controls/TextLabel.h"
 #include "Settings/Window/SettingsPalette.h"
 

@@ -2,7 +2,7 @@
 
 #include "Model/AppLanguage.h"
 #include "Settings/Controls/SettingsSlider.h"
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 #include "Settings/Controls/TextLabel.h"
 #include "Settings/Window/SettingsPalette.h"
 

@@ -1,7 +1,7 @@
 #include "Settings/Controls/SliderControl.h"
 
 #include "Settings/Controls/SettingsSlider.h"
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 #include "Settings/Controls/TextLabel.h"
 #include "Settings/Window/SettingsPalette.h"
 

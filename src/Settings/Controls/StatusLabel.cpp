@@ -2,7 +2,7 @@
 
 #include "Kit/Symbols.h"
 #include "Model/AppLanguage.h"
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -18,11 +18,9 @@ quill_sources(quillmere_core
   SettingsCard.cpp SettingsCard.h
   SettingsRow.cpp SettingsRow.h
   SettingsSlider.cpp SettingsSlider.h
-  ShortcutKeys.cpp ShortcutKeys.h
   SizeRow.cpp SizeRow.h
   SliderControl.cpp SliderControl.h
   StatusLabel.cpp StatusLabel.h
   SwitchRow.cpp SwitchRow.h
-  SystemFont.cpp SystemFont.h
   TextLabel.cpp TextLabel.h
 )

@@ -4,7 +4,7 @@
 #include "Model/AppLanguage.h"
 #include "Settings/Controls/SettingsCard.h"
 #include "Settings/Controls/SettingsRow.h"
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 #include "Settings/Controls/TextLabel.h"
 #include "Settings/Window/SettingsPalette.h"
 

@@ -7,7 +7,7 @@
 #include "Settings/Controls/PlateButton.h"
 #include "Settings/Controls/SettingsCard.h"
 #include "Settings/Controls/SwitchRow.h"
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 #include "Settings/Pages/PageActions.h"
 #include "Settings/Window/SettingsPalette.h"
 

@@ -3,9 +3,9 @@
 #include "Kit/SmoothCorners.h"
 #include "Model/AppLanguage.h"
 #include "Settings/Controls/SettingsCard.h"
-#include "Settings/Controls/ShortcutKeys.h"
+#include "Model/ShortcutKeys.h"
 #include "Settings/Controls/SwitchRow.h"
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 #include "Settings/Pages/PageActions.h"
 #include "Settings/Window/SettingsPalette.h"
 

@@ -12,7 +12,7 @@
 #include "Settings/Controls/PrivacyBanner.h"
 #include "Settings/Controls/SettingsCard.h"
 #include "Settings/Controls/StatusLabel.h"
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 #include "Settings/Controls/TextLabel.h"
 #include "Settings/Pages/PageActions.h"
 #include "Settings/Window/SettingsPalette.h"

@@ -3,8 +3,8 @@
 #include "Kit/SmoothCorners.h"
 #include "Kit/Symbols.h"
 #include "Model/Config.h"
-#include "Settings/Controls/ShortcutKeys.h"
-#include "Settings/Controls/SystemFont.h"
+#include "Model/ShortcutKeys.h"
+#include "Model/SystemFont.h"
 #include "Settings/Stage/StageMiniatures.h"
 
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "Kit/Symbols.h"
 #include "Model/AppLanguage.h"
 #include "Model/Config.h"
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 #include "Settings/Stage/StageMiniatures.h"
 
 #include <QGraphicsProxyWidget>

@@ -4,7 +4,7 @@
 #include "Model/HomeLayout.h"
 #include "Sections/Home/BodyPicture.h"
 #include "Sections/Home/WidgetBody.h"
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 
 #include <QEvent>
 #include <QPainter>

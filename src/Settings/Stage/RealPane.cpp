@@ -7,7 +7,7 @@
 #include "Model/Config.h"
 #include "Motion/Ticker.h"
 #include "Platform/Defaults.h"
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 #include "Settings/Stage/SettingsStage.h"
 #include "Settings/Stage/StageMiniatures.h"
 

@@ -4,7 +4,7 @@
 #include "Kit/Shadow.h"
 #include "Kit/SmoothCorners.h"
 #include "Kit/Symbols.h"
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

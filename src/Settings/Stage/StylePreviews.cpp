@@ -4,7 +4,7 @@
 #include "Kit/SmoothCorners.h"
 #include "Kit/Symbols.h"
 #include "Model/AppLanguage.h"
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 #include "Settings/Stage/InsidePreview.h"
 
 #include <QLinearGradient>

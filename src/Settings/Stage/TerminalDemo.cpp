@@ -2,7 +2,7 @@
 
 #include "Kit/SmoothCorners.h"
 #include "Services/TermTheme.h"
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 #include "Settings/Stage/StageMiniatures.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "Settings/Window/PageList.h"
 
 #include "Kit/SmoothCorners.h"
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 #include "Settings/Window/SettingsPalette.h"
 #include "Settings/Window/SidebarRow.h"
 

@@ -6,7 +6,7 @@
 #include "Model/AppLanguage.h"
 #include "Model/Config.h"
 #include "Settings/Controls/PageTitle.h"
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 #include "Settings/Controls/TextLabel.h"
 #include "Settings/Pages/AboutPage.h"
 #include "Settings/Stage/SettingsStage.h"

@@ -1,4 +1,4 @@
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "Settings/Controls/ShortcutKeys.h"
+#include "Model/ShortcutKeys.h"
 
 #include <QFontMetricsF>
 
