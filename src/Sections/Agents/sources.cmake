@@ -6,5 +6,4 @@ quill_sources(quillmere_core
   MoreChip.cpp MoreChip.h
   PillRow.cpp PillRow.h
   SessionPill.cpp SessionPill.h
-  UsageWidget.cpp UsageWidget.h
 )

@@ -7,5 +7,4 @@ quill_sources(quillmere_core
   EventTime.cpp EventTime.h
   TextButton.cpp TextButton.h
   TimeStepper.cpp TimeStepper.h
-  WeekWidget.cpp WeekWidget.h
 )

@@ -1,5 +1,4 @@
-# The Home row's widgets (all but the week and the tokens, which live with their sections)
-# and their parts.
+# The Home row's widgets and their parts.
 quill_sources(quillmere_core
   AppChooser.cpp AppChooser.h
   AreaGraph.cpp AreaGraph.h
@@ -19,7 +18,9 @@ quill_sources(quillmere_core
   TimerTab.cpp TimerTab.h
   TimerWidget.cpp TimerWidget.h
   TrayWidget.cpp TrayWidget.h
+  UsageWidget.cpp UsageWidget.h
   VolumeWidget.cpp VolumeWidget.h
   WeatherFace.cpp WeatherFace.h
   WeatherWidget.cpp WeatherWidget.h
+  WeekWidget.cpp WeekWidget.h
 )

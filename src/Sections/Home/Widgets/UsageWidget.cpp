@@ -1,4 +1,4 @@
-#include "Sections/Agents/UsageWidget.h"
+#include "Sections/Home/Widgets/UsageWidget.h"
 
 #include "Model/AppLanguage.h"
 #include "Model/Font.h"

@@ -1,4 +1,4 @@
-#include "Sections/Calendar/WeekWidget.h"
+#include "Sections/Home/Widgets/WeekWidget.h"
 
 #include "Model/AppLanguage.h"
 #include "Model/Choices.h"
