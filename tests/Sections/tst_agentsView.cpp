@@ -6,7 +6,7 @@
 #include "Sections/Agents/DayStrip.h"
 #include "Sections/Agents/LaneStrip.h"
 #include "Sections/Agents/MoreChip.h"
-#include "Sections/Agents/UsageWidget.h"
+#include "Sections/Home/Widgets/UsageWidget.h"
 #include "Services/LogFixtures.h"
 #include "fakes/Render.h"
 #include "fakes/VirtualFrames.h"

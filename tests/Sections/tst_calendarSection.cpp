@@ -10,7 +10,7 @@
 #include "Sections/Calendar/EventRow.h"
 #include "Sections/Calendar/EventTime.h"
 #include "Sections/Calendar/TimeStepper.h"
-#include "Sections/Calendar/WeekWidget.h"
+#include "Sections/Home/Widgets/WeekWidget.h"
 #include "fakes/CalendarRig.h"
 #include "fakes/Render.h"
 #include "fakes/TempConfig.h"

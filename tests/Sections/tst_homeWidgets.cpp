@@ -262,7 +262,7 @@ private Q_SLOTS:
     {
         QFETCH(int, count);
         QFETCH(double, delay);
-        QVERIFY(qAbs(HoldButton::delay(count) - delay) < 1e-9);
+        QVERIFY(qAbs(HoldButton::quickening(count) - delay) < 1e-9);
     }
 
     // Holding plus steps at once, after 0.38 s, then faster; it stops at 90 and at the release,

@@ -2,7 +2,7 @@
 #include "Model/AppLanguage.h"
 #include "Motion/Motion.h"
 #include "Motion/TransitionLayer.h"
-#include "Sections/Home/Widgets/StepKnob.h"
+#include "Sections/Home/Widgets/HoldButton.h"
 #include "Sections/Home/Widgets/TaskRow.h"
 #include "Sections/Home/Widgets/TaskTimes.h"
 #include "Sections/Home/Widgets/TasksWidget.h"
@@ -437,7 +437,7 @@ void TasksWidgetTest::knobRepeatsWhileHeld()
 {
     VirtualTime time;
     int steps = 0;
-    StepKnob knob(QStringLiteral("plus"), [&] { ++steps; });
+    HoldButton knob(QStringLiteral("plus"), HoldButton::knob, HoldButton::steady, [&] { ++steps; });
     knob.show();
 
     // A click let go before 0.4 s is one step.

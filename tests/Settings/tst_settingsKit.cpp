@@ -7,7 +7,7 @@
 #include "Settings/Controls/SettingsRow.h"
 #include "Settings/Controls/StatusLabel.h"
 #include "Settings/Controls/SwitchRow.h"
-#include "Settings/Controls/SystemFont.h"
+#include "Model/SystemFont.h"
 #include "Settings/Window/SidebarMaterial.h"
 #include "fakes/PaintCount.h"
 #include "fakes/VirtualTime.h"

@@ -9,20 +9,34 @@
 #include <algorithm>
 #include <cmath>
 
-HoldButton::HoldButton(const QString& symbol, std::function<void()> action, QWidget* parent)
-    : QWidget(parent), symbol_(symbol), action_(std::move(action))
+const HoldButton::Look HoldButton::small{20, 4, 9, 0.30};
+const HoldButton::Look HoldButton::knob{24, 0, 10, 0.28};
+
+HoldButton::HoldButton(const QString& symbol, const Look& look, Schedule waits, std::function<void()> action,
+                       QWidget* parent)
+    : QAbstractButton(parent), symbol_(symbol), look_(look), schedule_(waits), action_(std::move(action))
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    const int full = int(std::ceil(side + 2 * reach));
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    const int full = int(std::ceil(look.side + 2 * look.reach));
     setFixedSize(full, full);
+    connect(this, &QAbstractButton::clicked, this, [this] { action_(); });
 }
 
-double HoldButton::delay(int count) { return count == 0 ? 0.38 : std::max(0.14 - 0.008 * count, 0.035); }
+double HoldButton::quickening(int count) { return count == 0 ? 0.38 : std::max(0.14 - 0.008 * count, 0.035); }
+
+double HoldButton::steady(int count) { return count == 0 ? 0.4 : 0.09; }
+
+bool HoldButton::hitButton(const QPoint& pos) const
+{
+    const QPointF offset = QPointF(pos) - QRectF(rect()).center();
+    return std::hypot(offset.x(), offset.y()) <= look_.side / 2 + look_.reach;
+}
 
 void HoldButton::mousePressEvent(QMouseEvent* event)
 {
-    const QPointF offset = event->position() - QRectF(rect()).center();
-    if (event->button() != Qt::LeftButton || std::hypot(offset.x(), offset.y()) > side / 2 + reach) {
+    if (event->button() != Qt::LeftButton || !hitButton(event->position().toPoint())) {
         event->ignore();
         return;
     }
@@ -31,14 +45,18 @@ void HoldButton::mousePressEvent(QMouseEvent* event)
     setHeld(true);
     count_ = 0;
     action_();
-    schedule(delay(0));
+    schedule(schedule_(0));
 }
 
-void HoldButton::mouseReleaseEvent(QMouseEvent*) { stop(); }
+void HoldButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        stop();
+}
 
 void HoldButton::hideEvent(QHideEvent* event)
 {
-    QWidget::hideEvent(event);
+    QAbstractButton::hideEvent(event);
     stop();
 }
 
@@ -49,7 +67,7 @@ void HoldButton::schedule(double seconds)
             return;
         count_ += 1;
         action_();
-        schedule(delay(count_));
+        schedule(schedule_(count_));
     });
 }
 
@@ -84,11 +102,11 @@ void HoldButton::paintEvent(QPaintEvent*)
     painter.translate(centre);
     painter.scale(scale, scale);
     painter.translate(-centre);
-    const QRectF circle(centre - QPointF(side, side) / 2, QSizeF(side, side));
+    const QRectF circle(centre - QPointF(look_.side, look_.side) / 2, QSizeF(look_.side, look_.side));
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgbF(1, 1, 1, float(0.12 + 0.18 * pressed)));
+    painter.setBrush(QColor::fromRgbF(1, 1, 1, float(0.12 + (look_.pressedFill - 0.12) * pressed)));
     painter.drawEllipse(circle);
-    const double glyph = Symbols::side(9);
+    const double glyph = Symbols::side(look_.symbol);
     Symbols::paint(painter, symbol_, QRectF(centre - QPointF(glyph, glyph) / 2, QSizeF(glyph, glyph)), Qt::white,
         {QFont::Bold});
 }

@@ -3,29 +3,44 @@
 #include "Motion/Animated.h"
 #include "Platform/Scheduler.h"
 
-#include <QWidget>
+#include <QAbstractButton>
 
 #include <functional>
 
-// A small round button that steps once when pressed and keeps stepping while held: again after
-// 0.38 s, then 8 ms quicker each time down to 0.035 s. Releasing it (wherever the pointer is)
-// or hiding it stops the repeats.
-class HoldButton final : public QWidget {
+// A small round button that steps once when pressed and keeps stepping while held, after the
+// waits its schedule gives. Releasing it (wherever the pointer is) or hiding it stops the
+// repeats. A click made any other way (the keyboard, assistive tools) is one step.
+class HoldButton final : public QAbstractButton {
     Q_OBJECT
 public:
-    HoldButton(const QString& symbol, std::function<void()> action, QWidget* parent = nullptr);
+    // The wait before repeat number `count` + 1.
+    using Schedule = double (*)(int count);
+    // The focus timer's: again after 0.38 s, then 8 ms quicker each time down to 0.035 s.
+    static double quickening(int count);
+    // A task deadline's: again after 0.4 s, then every 0.09 s.
+    static double steady(int count);
+
+    // How a button looks: its circle's `side`, centred, and a hit area grown by `reach` on every
+    // side of it; the symbol's size; the circle's white when pressed (0.12 at rest).
+    struct Look {
+        double side;
+        double reach;
+        double symbol;
+        double pressedFill;
+    };
+    // The focus timer's 20-point buttons, and a task deadline's 24-point knobs.
+    static const Look small;
+    static const Look knob;
+
+    HoldButton(const QString& symbol, const Look& look, Schedule waits, std::function<void()> action,
+               QWidget* parent = nullptr);
 
     bool held() const { return held_; }
     // 0...1 while it comes and goes: it fades and grows from 0.4 of its size about its centre.
     void setPresence(double presence);
-    // The wait before repeat number `count` + 1 (0.38 s before the first repeat).
-    static double delay(int count);
-
-    // The 20 × 20 circle, centred; the hit area is this grown by 4 on every side.
-    static constexpr double side = 20;
-    static constexpr double reach = 4;
 
 protected:
+    bool hitButton(const QPoint& pos) const override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -37,6 +52,8 @@ private:
     void setHeld(bool held);
 
     QString symbol_;
+    Look look_;
+    Schedule schedule_;
     std::function<void()> action_;
     bool held_ = false;
     int count_ = 0;

@@ -9,7 +9,7 @@
 #include "Motion/Transaction.h"
 #include "Motion/TransitionLayer.h"
 #include "Platform/Clock.h"
-#include "Sections/Home/Widgets/StepKnob.h"
+#include "Sections/Home/Widgets/HoldButton.h"
 #include "Sections/Home/Widgets/TaskRow.h"
 #include "Sections/Home/Widgets/TaskTimes.h"
 
@@ -128,8 +128,10 @@ public:
             },
             [this] { owner_->noTime(); }, this);
         noTime_->resize(int(std::ceil(QFontMetricsF(noTimeFont).horizontalAdvance(noTime))) + 2, 22);
-        minus_ = new StepKnob(QStringLiteral("minus"), [this] { owner_->step(-1); }, this);
-        plus_ = new StepKnob(QStringLiteral("plus"), [this] { owner_->step(1); }, this);
+        minus_ = new HoldButton(QStringLiteral("minus"), HoldButton::knob, HoldButton::steady,
+                                [this] { owner_->step(-1); }, this);
+        plus_ = new HoldButton(QStringLiteral("plus"), HoldButton::knob, HoldButton::steady,
+                               [this] { owner_->step(1); }, this);
         confirm_ = new Painted(QString(),
             [this](QPainter& painter, const QRectF& box) {
                 painter.setPen(Qt::NoPen);

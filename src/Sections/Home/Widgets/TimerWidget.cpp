@@ -51,8 +51,10 @@ TimerWidget::TimerWidget(Pomodoro& pomodoro, QWidget* parent) : QWidget(parent),
             pomodoro_.pause();
             pomodoro_.setRemaining(pomodoro_.total());
         }, this);
-    minus_ = new HoldButton(QStringLiteral("minus"), [this] { nudge(-1); }, this);
-    plus_ = new HoldButton(QStringLiteral("plus"), [this] { nudge(1); }, this);
+    minus_ = new HoldButton(QStringLiteral("minus"), HoldButton::small, HoldButton::quickening,
+                            [this] { nudge(-1); }, this);
+    plus_ = new HoldButton(QStringLiteral("plus"), HoldButton::small, HoldButton::quickening,
+                           [this] { nudge(1); }, this);
     for (HoldButton* button : {minus_, plus_}) {
         button->setToolTip(L("A minute less or more", "На минуту меньше или больше").toHtmlEscaped());
         button->setPresence(0);
@@ -183,8 +185,8 @@ void TimerWidget::layOut()
     const int full = plus_->width();
     const double top = row + (rowHeight - full) / 2;
     // Their circles sit 4 apart at the row's right end; each widget reaches 4 past its circle.
-    plus_->move(int(right - HoldButton::side - HoldButton::reach), int(top));
-    minus_->move(int(right - 2 * HoldButton::side - nudgeGap - HoldButton::reach), int(top));
+    plus_->move(int(right - HoldButton::small.side - HoldButton::small.reach), int(top));
+    minus_->move(int(right - 2 * HoldButton::small.side - nudgeGap - HoldButton::small.reach), int(top));
 }
 
 void TimerWidget::enterEvent(QEnterEvent* event)

@@ -11,7 +11,6 @@ quill_sources(quillmere_core
   PulseWidget.cpp PulseWidget.h
   Shortcuts.cpp Shortcuts.h
   ShortcutsWidget.cpp ShortcutsWidget.h
-  StepKnob.cpp StepKnob.h
   TaskRow.cpp TaskRow.h
   TaskTimes.cpp TaskTimes.h
   TasksWidget.cpp TasksWidget.h
