@@ -151,7 +151,7 @@ void Downloads::announce(const QString& name)
     prune();
     const QFileInfo entry(QDir(*folder_).filePath(name));
     if (entry.exists() && !entry.isDir())
-        activity_.show(L("Download finished", "Загрузка завершена"), shownFileName(name),
+        activity_.show(L("Download finished", "Загрузка завершена"), shownFileName(QFile::encodeName(name)),
                        QUrl::fromLocalFile(entry.filePath()), false, QString(), QString(), 5.5);
 }
 

@@ -31,6 +31,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // A Tray section of its own: its island state, its tray and a folder of files; it counts the
@@ -163,6 +166,29 @@ private Q_SLOTS:
         rig.shelf.clear();
         QVERIFY(view.tiles().isEmpty());
         QVERIFY(!view.convertAction()->isVisibleTo(&view));
+    }
+
+    // A name with a byte that is no UTF-8 and one that really holds U+FFFD are two names on
+    // their tiles and in their tooltips.
+    void namesThatAreNoUtf8StayApart()
+    {
+        TrayRig rig;
+        TrayView& view = rig.make();
+        const QByteArray folder = QFile::encodeName(rig.dir.path());
+        QList<QUrl> dropped;
+        for (const QByteArray name : {QByteArray("bad\xff.png"), QByteArray("bad\xef\xbf\xbd.png")}) {
+            const int handle = ::open((folder + '/' + name).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            QVERIFY(handle >= 0);
+            ::close(handle);
+            dropped << QUrl::fromEncoded("file://" + (folder + '/' + name).toPercentEncoding("/"));
+        }
+        rig.shelf.add(dropped);
+        QCOMPARE(view.tiles().size(), 2);
+        QCOMPARE(view.tiles()[0]->toolTip(), QString("bad\\xFF.png"));
+        QCOMPARE(view.tiles()[1]->toolTip(), QString("bad\ufffd.png"));
+        view.show();
+        QCoreApplication::processEvents();
+        QVERIFY(Render::toImage(*view.tiles()[0]) != Render::toImage(*view.tiles()[1]));
     }
 
     // A click selects, another deselects, a third tile takes it over; removing the selected
