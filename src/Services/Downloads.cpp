@@ -160,13 +160,17 @@ void Downloads::looked(const FolderLook& look, unsigned why)
         if (look.size(name) == 0 && !look.isFolder(name))
             hold(name);
         else
-            announce(look, name);
+            finish(name);
     }
     settle(look, now);
     if (started && !poll_.pending())
         poll_ = Scheduler::shared().every(0.6, [this] { ask(poll); });
     if (started || (why & poll))
         report(look);
+    // After the progress: a look that answers a poll too still shows what finished, and the
+    // next poll brings the other downloads back.
+    for (const QByteArray& name : std::exchange(finished_, {}))
+        announce(look, name);
 }
 
 void Downloads::finishedOver(const FolderLook& look, const QSet<QByteArray>& gone, const QSet<QByteArray>& added)
@@ -175,7 +179,7 @@ void Downloads::finishedOver(const FolderLook& look, const QSet<QByteArray>& gon
     for (const QByteArray& name : gone) {
         const QByteArray finished = stem(name);
         if (!finished.isEmpty() && !added.contains(finished) && look.size(finished) > 0)
-            announce(look, finished);
+            finish(finished);
     }
 }
 
@@ -195,28 +199,30 @@ void Downloads::hold(const QByteArray& name)
 
 void Downloads::settle(const FolderLook& look, const QSet<QByteArray>& now)
 {
-    QList<QByteArray> filled;
     for (auto entry = held_.begin(); entry != held_.end();) {
         const QByteArray& name = entry.key();
         // While its partial entry is there, the download ends by a rename over it.
-        const bool writing = beingWritten(name, now);
-        if (!writing && look.size(name) > 0)
-            filled.append(name);
-        if (!now.contains(name) || (!writing && look.size(name) > 0) || entry.value() <= 0)
+        const bool filled = !beingWritten(name, now) && look.size(name) > 0;
+        if (filled)
+            finished_.append(name);
+        if (filled || !now.contains(name) || entry.value() <= 0)
             entry = held_.erase(entry);
         else
             ++entry;
     }
     if (held_.isEmpty())
         holdBeat_.cancel();
-    for (const QByteArray& name : filled)
-        announce(look, name);
+}
+
+void Downloads::finish(const QByteArray& name)
+{
+    held_.remove(name);
+    finished_.append(name);
 }
 
 void Downloads::announce(const FolderLook& look, const QByteArray& name)
 {
     prune(look);
-    held_.remove(name);
     if (look.size(name) >= 0 && !look.isFolder(name))
         activity_.show(L("Download finished", "Загрузка завершена"), shownFileName(name),
                        LocalPath::url(QFile::encodeName(*folder_) + '/' + name), false, QString(), QString(), 5.5);

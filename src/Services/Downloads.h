@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -58,6 +59,8 @@ private:
     // The download a browser finished by renaming its partial entry over the final one.
     void finishedOver(const FolderLook& look, const QSet<QByteArray>& gone, const QSet<QByteArray>& added);
     void hold(const QByteArray& name);
+    // Marks a finished file, announced once the look has been gone through.
+    void finish(const QByteArray& name);
     // Announces held files that have filled; lets go of those gone, or held the whole while.
     void settle(const FolderLook& look, const QSet<QByteArray>& now);
     void announce(const FolderLook& look, const QByteArray& name);
@@ -79,6 +82,7 @@ private:
     // New empty files, each with the beats it still waits.
     QHash<QByteArray, int> held_;
     Scheduler::Handle holdBeat_;
+    QList<QByteArray> finished_;
     // The reasons gathered for the next look, whether one is being taken, and the watch it
     // belongs to: a look from before a stop is dropped.
     unsigned asked_ = 0;

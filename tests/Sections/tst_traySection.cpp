@@ -176,11 +176,12 @@ private Q_SLOTS:
         TrayView& view = rig.make();
         const QByteArray folder = QFile::encodeName(rig.dir.path());
         QList<QUrl> dropped;
-        for (const QByteArray name : {QByteArray("bad\xff.png"), QByteArray("bad\xef\xbf\xbd.png")}) {
-            const int handle = ::open((folder + '/' + name).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        for (const char* name : {"bad\xff.png", "bad\xef\xbf\xbd.png"}) {
+            const QByteArray path = folder + '/' + name;
+            const int handle = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
             QVERIFY(handle >= 0);
             ::close(handle);
-            dropped << QUrl::fromEncoded("file://" + (folder + '/' + name).toPercentEncoding("/"));
+            dropped << QUrl::fromEncoded("file://" + path.toPercentEncoding("/"));
         }
         rig.shelf.add(dropped);
         QCOMPARE(view.tiles().size(), 2);
@@ -189,6 +190,8 @@ private Q_SLOTS:
         view.show();
         QCoreApplication::processEvents();
         QVERIFY(Render::toImage(*view.tiles()[0]) != Render::toImage(*view.tiles()[1]));
+        for (const QUrl& file : dropped)
+            ::unlink(QByteArray::fromPercentEncoding(file.path(QUrl::FullyEncoded).toLatin1()).constData());
     }
 
     // A click selects, another deselects, a third tile takes it over; removing the selected

@@ -29,8 +29,9 @@ struct Folder : TempConfig {
     QString outside = root.filePath("staging");
     Downloads downloads{folder, activity};
     QSignalSpy hubChanges{&activity, &Activity::changed};
-    // The names each "Download finished" notice gave, one per notice, in order.
+    // The names and files each "Download finished" notice gave, one per notice, in order.
     QStringList finished;
+    QList<QUrl> finishedFiles;
 
     Folder()
     {
@@ -38,10 +39,19 @@ struct Folder : TempConfig {
         QDir().mkpath(outside);
         QObject::connect(&activity, &Activity::changed, &activity, [this, last = QUuid()]() mutable {
             const auto& notice = activity.notice();
-            if (notice && notice->id != last && notice->title == QLatin1String("Download finished"))
+            if (notice && notice->id != last && notice->title == QLatin1String("Download finished")) {
                 finished << notice->detail;
+                finishedFiles << notice->file;
+            }
             last = notice ? notice->id : QUuid();
         });
+    }
+    ~Folder()
+    {
+        // The temporary folder removes its entries by their names as text, which miss names
+        // that are no UTF-8.
+        for (const QByteArray& name : LocalPath::names(QFile::encodeName(folder)))
+            ::unlink(bytePath(name).constData());
     }
     // Watching begins once the folder's first look is in.
     void start()
@@ -280,7 +290,7 @@ private Q_SLOTS:
         Folder::write(f.path("f.zip.part"), 3000);
         QCOMPARE(::rename(QFile::encodeName(f.path("f.zip.part")), QFile::encodeName(f.path("f.zip"))), 0);
         QTRY_COMPARE(f.finished, QStringList{"f.zip"});
-        QCOMPARE(f.activity.notice()->file, QUrl::fromLocalFile(f.path("f.zip")));
+        QCOMPARE(f.finishedFiles.first(), QUrl::fromLocalFile(f.path("f.zip")));
         // Nothing more comes: the next file's notice follows it.
         f.time.advance(Downloads::holdSeconds + 6);
         Folder::write(f.path("z.txt"), 1);
@@ -318,10 +328,10 @@ private Q_SLOTS:
         QCOMPARE(f.detail(), QString("Received 2 KB"));
         QCOMPARE(::rename(f.bytePath("bad\xff.zip.crdownload"), f.bytePath("bad\xff.zip")), 0);
         QTRY_COMPARE(f.finished, QStringList{"bad\\xFF.zip"});
-        QCOMPARE(LocalPath::of(f.activity.notice()->file), f.bytePath("bad\xff.zip"));
+        QCOMPARE(LocalPath::of(f.finishedFiles.last()), f.bytePath("bad\xff.zip"));
         Folder::write(f.bytePath("bad\xef\xbf\xbd.zip"), 10);
         QTRY_COMPARE(f.finished, (QStringList{"bad\\xFF.zip", "bad\ufffd.zip"}));
-        QCOMPARE(LocalPath::of(f.activity.notice()->file), f.bytePath("bad\xef\xbf\xbd.zip"));
+        QCOMPARE(LocalPath::of(f.finishedFiles.last()), f.bytePath("bad\xef\xbf\xbd.zip"));
     }
 
     void folderMadeAfterTheStartIsWatched()
