@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 
-// A file's name as the program shows it, on one line: a control character (a line feed is legal
-// in a name) shows as its visible picture (␊), and a byte that is no UTF-8 as U+FFFD.
+// A file's name as the program shows it, on one line and telling apart names that differ: a
+// control character (a line feed is legal in a name) shows as its visible picture (␊), and a byte
+// that is no UTF-8 as "\xFF", as `ls -b` writes it, so it never looks like a real U+FFFD.
 QString shownFileName(const QUrl& file);
-QString shownFileName(const QString& name);
+// `name` is the name's bytes as the system gave them.
+QString shownFileName(const QByteArray& name);

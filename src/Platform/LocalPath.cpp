@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,6 +80,21 @@ bool isFolder(const QByteArray& path)
 {
     struct stat status {};
     return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+QList<QByteArray> names(const QByteArray& folder)
+{
+    QList<QByteArray> found;
+    DIR* listing = ::opendir(folder.constData());
+    if (!listing)
+        return found;
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            found.append(name);
+    }
+    ::closedir(listing);
+    return found;
 }
 
 Reach::Reach(const QByteArray& path)

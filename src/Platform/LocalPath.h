@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -31,6 +32,9 @@ bool faithful(const QByteArray& path);
 // Size in bytes of a regular file (after links); 0 for anything else or a file that is not there.
 qint64 size(const QByteArray& path);
 bool isFolder(const QByteArray& path);
+// The names of a folder's entries as the system gives them, hidden ones included, without "."
+// and ".."; empty when the folder cannot be listed.
+QList<QByteArray> names(const QByteArray& folder);
 
 // A path as text that reaches the file whatever its name, for as long as this object lives: the
 // path itself when it is faithful, otherwise the entry in /proc of a handle opened on it (which

@@ -1,6 +1,5 @@
 #include "Platform/OutputFile.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -30,11 +29,11 @@ Move moveNoReplace(const QByteArray& from, const QByteArray& to)
 
 } // namespace
 
-OutputFile::OutputFile(const QString& folder, const QString& base, const QString& extension)
+OutputFile::OutputFile(const QByteArray& folder, const QByteArray& base, const QString& extension)
     : folder_(folder)
     , base_(base)
     , extension_(extension)
-    , scratch_(std::make_unique<ScratchFolder>(folder))
+    , scratch_(std::make_unique<ScratchFolder>(QFile::decodeName(folder)))
 {
     if (scratch_->valid())
         path_ = scratch_->filePath(QStringLiteral("output.") + extension);
@@ -45,21 +44,22 @@ bool OutputFile::valid() const
     return scratch_->valid();
 }
 
-QString OutputFile::candidate(const QString& folder, const QString& base, const QString& extension, int n)
+QByteArray OutputFile::candidate(const QByteArray& folder, const QByteArray& base, const QString& extension, int n)
 {
-    const QString name = n <= 1 ? base : base + QLatin1Char(' ') + QString::number(n);
-    return QDir(folder).filePath(extension.isEmpty() ? name : name + QLatin1Char('.') + extension);
+    const QByteArray name = n <= 1 ? base : QByteArray(base + ' ' + QByteArray::number(n));
+    const QByteArray file = extension.isEmpty() ? name : QByteArray(name + '.' + QFile::encodeName(extension));
+    return folder.endsWith('/') ? QByteArray(folder + file) : QByteArray(folder + '/' + file);
 }
 
-QString OutputFile::commit()
+QByteArray OutputFile::commit()
 {
     if (!valid() || !QFile::exists(path_))
         return {};
     const QByteArray from = QFile::encodeName(path_);
     // Bounded so a folder that refuses every name still ends.
     for (int n = 1; n < 100000; ++n) {
-        const QString target = candidate(folder_, base_, extension_, n);
-        switch (moveNoReplace(from, QFile::encodeName(target))) {
+        const QByteArray target = candidate(folder_, base_, extension_, n);
+        switch (moveNoReplace(from, target)) {
         case Move::done:
             return target;
         case Move::taken:

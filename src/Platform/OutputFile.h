@@ -2,6 +2,7 @@
 
 #include "Platform/ScratchFolder.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -9,10 +10,11 @@
 // A file written on the user's behalf beside another. The writer fills `path()`, a name inside a
 // scratch folder in the target folder, so nothing half-written ever carries a final name; `commit`
 // then moves it to the first free name without replacing anything. Whatever is not committed is
-// removed with this object, on every failure, or by the next start after a crash.
+// removed with this object, on every failure, or by the next start after a crash. The folder and
+// the base name are bytes as the system takes them, so a name that is no UTF-8 is kept as it is.
 class OutputFile {
 public:
-    OutputFile(const QString& folder, const QString& base, const QString& extension);
+    OutputFile(const QByteArray& folder, const QByteArray& base, const QString& extension);
 
     // False when the target folder cannot take the temporary.
     bool valid() const;
@@ -20,14 +22,14 @@ public:
 
     // Moves the written file to "base.ext", else "base 2.ext", "base 3.ext", ... in the target
     // folder, whichever is free at that moment; the final path, or empty when it failed.
-    QString commit();
+    QByteArray commit();
 
     // The n-th name tried (n from 1).
-    static QString candidate(const QString& folder, const QString& base, const QString& extension, int n);
+    static QByteArray candidate(const QByteArray& folder, const QByteArray& base, const QString& extension, int n);
 
 private:
-    QString folder_;
-    QString base_;
+    QByteArray folder_;
+    QByteArray base_;
     QString extension_;
     std::unique_ptr<ScratchFolder> scratch_;
     QString path_;

@@ -9,6 +9,7 @@
 #include "Platform/ToolChild.h"
 #include "Services/Shelf.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -35,19 +36,18 @@ QByteArray regularPath(const QUrl& url)
     return path;
 }
 
-// The file a conversion reads, reached whatever bytes its name is made of, and the path its
-// outputs are named after: beside it, under its name as shown.
+// The file a conversion reads, reached whatever bytes its name is made of; its outputs are
+// named after `place`, its own bytes.
 class Source {
 public:
-    explicit Source(const QUrl& url) : bytes_(regularPath(url)), reach_(bytes_), place_(QFile::decodeName(bytes_)) {}
+    explicit Source(const QUrl& url) : place_(regularPath(url)), reach_(place_) {}
     // Empty when it is no regular local file, or cannot be opened.
     const QString& path() const { return reach_.path(); }
-    const QString& place() const { return place_; }
+    const QByteArray& place() const { return place_; }
 
 private:
-    QByteArray bytes_;
+    QByteArray place_;
     LocalPath::Reach reach_;
-    QString place_;
 };
 
 QString compressedSuffix()
@@ -55,10 +55,15 @@ QString compressedSuffix()
     return L(" compressed", " сжато");
 }
 
-OutputFile outputFor(const QString& source, const QString& suffix, const QString& extension)
+// Beside `source`, named after its name without the last extension: the bytes of both stay
+// as they are, so a name that is no UTF-8 gives one with the same bytes.
+OutputFile outputFor(const QByteArray& source, const QString& suffix, const QString& extension)
 {
-    const QFileInfo info(source);
-    return OutputFile(info.absolutePath(), info.completeBaseName() + suffix, extension);
+    const qsizetype slash = source.lastIndexOf('/');
+    const QByteArray name = source.mid(slash + 1);
+    const qsizetype dot = name.lastIndexOf('.');
+    const QByteArray base = dot < 0 ? name : name.left(dot);
+    return OutputFile(slash <= 0 ? QByteArray("/") : source.left(slash), base + QFile::encodeName(suffix), extension);
 }
 
 // `named` gives the extension, which `path` may lack when it is a stand-in.
@@ -73,7 +78,7 @@ QImage readImage(const QString& path, const QString& named)
 
 QImage readImage(const Source& source)
 {
-    return source.path().isEmpty() ? QImage() : readImage(source.path(), source.place());
+    return source.path().isEmpty() ? QImage() : readImage(source.path(), QFile::decodeName(source.place()));
 }
 
 bool readable(const QString& path)
@@ -107,11 +112,11 @@ bool writeImage(const QImage& image, const QString& path, Converter::ImageType t
 
 Converted finish(OutputFile& output)
 {
-    const QString path = output.commit();
-    return path.isEmpty() ? Converted::failed(ConvertError::write) : Converted::done(path);
+    const QByteArray path = output.commit();
+    return path.isEmpty() ? Converted::failed(ConvertError::write) : Converted::done(LocalPath::url(path));
 }
 
-Converted writeConverted(const QString& source, const QImage& image, Converter::ImageType type,
+Converted writeConverted(const QByteArray& source, const QImage& image, Converter::ImageType type,
                          const QString& extension, const QString& suffix, int quality)
 {
     OutputFile output = outputFor(source, suffix, extension);
@@ -273,7 +278,7 @@ Converted Converter::pdf(const QList<QUrl>& images)
 {
     if (images.isEmpty())
         return Converted::failed(ConvertError::nothing);
-    const QString first = QFile::decodeName(LocalPath::of(images.first()));
+    const QByteArray first = LocalPath::of(images.first());
     if (first.isEmpty())
         return Converted::failed(ConvertError::nothing);
     OutputFile output = outputFor(first, QString(), QStringLiteral("pdf"));

@@ -18,7 +18,7 @@ struct Converted {
     QUrl file;
     ConvertError error = ConvertError::write;
     bool ok() const { return !file.isEmpty(); }
-    static Converted done(const QString& path) { return {QUrl::fromLocalFile(path), ConvertError::write}; }
+    static Converted done(const QUrl& file) { return {file, ConvertError::write}; }
     static Converted failed(ConvertError error) { return {QUrl(), error}; }
 };
 

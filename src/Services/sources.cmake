@@ -11,6 +11,7 @@ quill_sources(quillmere_core
   Camera.cpp Camera.h
   CoverPalette.cpp CoverPalette.h
   Downloads.cpp Downloads.h
+  FolderLook.cpp FolderLook.h
   Inbox.cpp Inbox.h
   Media.cpp Media.h
   ScriptedPlayers.cpp ScriptedPlayers.h
@@ -26,6 +27,7 @@ quill_sources(quillmere_core
   UsageLedger.cpp UsageLedger.h
   Converter.cpp Converter.h
   Downloads.cpp Downloads.h
+  FolderLook.cpp FolderLook.h
   Inbox.cpp Inbox.h
   Shelf.cpp Shelf.h
   Shell.cpp Shell.h ShellView.h

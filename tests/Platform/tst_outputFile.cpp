@@ -29,21 +29,22 @@ class TestOutputFile : public QObject {
 private Q_SLOTS:
     void candidate_data()
     {
-        QTest::addColumn<QString>("base");
+        QTest::addColumn<QByteArray>("base");
         QTest::addColumn<QString>("extension");
         QTest::addColumn<int>("n");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("first") << "Trip compressed" << "mp4" << 1 << "Trip compressed.mp4";
-        QTest::newRow("second") << "Trip compressed" << "mp4" << 2 << "Trip compressed 2.mp4";
-        QTest::newRow("tenth") << "Photo" << "png" << 10 << "Photo 10.png";
-        QTest::newRow("russian") << "Фото сжато" << "jpg" << 3 << "Фото сжато 3.jpg";
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("first") << QByteArray("Trip compressed") << "mp4" << 1 << QByteArray("Trip compressed.mp4");
+        QTest::newRow("second") << QByteArray("Trip compressed") << "mp4" << 2 << QByteArray("Trip compressed 2.mp4");
+        QTest::newRow("tenth") << QByteArray("Photo") << "png" << 10 << QByteArray("Photo 10.png");
+        QTest::newRow("russian") << QString("Фото сжато").toUtf8() << "jpg" << 3 << QString("Фото сжато 3.jpg").toUtf8();
+        QTest::newRow("no UTF-8") << QByteArray("odd\xff") << "jpg" << 2 << QByteArray("odd\xff 2.jpg");
     }
     void candidate()
     {
-        QFETCH(QString, base);
+        QFETCH(QByteArray, base);
         QFETCH(QString, extension);
         QFETCH(int, n);
-        QFETCH(QString, name);
+        QFETCH(QByteArray, name);
         QCOMPARE(OutputFile::candidate("/tmp/x", base, extension, n), "/tmp/x/" + name);
     }
 
@@ -53,10 +54,10 @@ private Q_SLOTS:
         QTemporaryDir folder;
         write(folder.filePath("Photo.png"), "source");
         write(folder.filePath("Photo 2.png"), "earlier");
-        OutputFile output(folder.path(), "Photo", "png");
+        OutputFile output(QFile::encodeName(folder.path()), "Photo", "png");
         QVERIFY(output.valid());
         write(output.path(), "new");
-        QCOMPARE(output.commit(), folder.filePath("Photo 3.png"));
+        QCOMPARE(output.commit(), QFile::encodeName(folder.filePath("Photo 3.png")));
         QCOMPARE(contents(folder.filePath("Photo.png")), QByteArray("source"));
         QCOMPARE(contents(folder.filePath("Photo 2.png")), QByteArray("earlier"));
         QCOMPARE(contents(folder.filePath("Photo 3.png")), QByteArray("new"));
@@ -67,11 +68,11 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         {
-            OutputFile unwritten(folder.path(), "Clip", "mp4");
+            OutputFile unwritten(QFile::encodeName(folder.path()), "Clip", "mp4");
             QVERIFY(unwritten.commit().isEmpty());
         }
         {
-            OutputFile dropped(folder.path(), "Clip", "mp4");
+            OutputFile dropped(QFile::encodeName(folder.path()), "Clip", "mp4");
             write(dropped.path(), "half");
         }
         QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
@@ -93,13 +94,13 @@ private Q_SLOTS:
         std::vector<std::thread> threads;
         for (int i = 0; i < writers; ++i)
             threads.emplace_back([&, i] {
-                OutputFile output(folder.path(), "Scan", "pdf");
+                OutputFile output(QFile::encodeName(folder.path()), "Scan", "pdf");
                 QFile file(output.path());
                 if (file.open(QIODevice::WriteOnly)) {
                     file.write(QByteArray::number(i));
                     file.close();
                 }
-                finals[i] = output.commit();
+                finals[i] = QFile::decodeName(output.commit());
             });
         for (std::thread& thread : threads)
             thread.join();

@@ -56,7 +56,7 @@ struct PickerRig : TempConfig {
                     QFile out(made);
                     out.open(QIODevice::WriteOnly);
                     out.write("png!");
-                    return Converted::done(made);
+                    return Converted::done(QUrl::fromLocalFile(made));
                 }};
     }
 };

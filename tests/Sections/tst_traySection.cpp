@@ -31,6 +31,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // A Tray section of its own: its island state, its tray and a folder of files; it counts the
@@ -163,6 +166,32 @@ private Q_SLOTS:
         rig.shelf.clear();
         QVERIFY(view.tiles().isEmpty());
         QVERIFY(!view.convertAction()->isVisibleTo(&view));
+    }
+
+    // A name with a byte that is no UTF-8 and one that really holds U+FFFD are two names on
+    // their tiles and in their tooltips.
+    void namesThatAreNoUtf8StayApart()
+    {
+        TrayRig rig;
+        TrayView& view = rig.make();
+        const QByteArray folder = QFile::encodeName(rig.dir.path());
+        QList<QUrl> dropped;
+        for (const char* name : {"bad\xff.png", "bad\xef\xbf\xbd.png"}) {
+            const QByteArray path = folder + '/' + name;
+            const int handle = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            QVERIFY(handle >= 0);
+            ::close(handle);
+            dropped << QUrl::fromEncoded("file://" + path.toPercentEncoding("/"));
+        }
+        rig.shelf.add(dropped);
+        QCOMPARE(view.tiles().size(), 2);
+        QCOMPARE(view.tiles()[0]->toolTip(), QString("bad\\xFF.png"));
+        QCOMPARE(view.tiles()[1]->toolTip(), QString("bad\ufffd.png"));
+        view.show();
+        QCoreApplication::processEvents();
+        QVERIFY(Render::toImage(*view.tiles()[0]) != Render::toImage(*view.tiles()[1]));
+        for (const QUrl& file : dropped)
+            ::unlink(QByteArray::fromPercentEncoding(file.path(QUrl::FullyEncoded).toLatin1()).constData());
     }
 
     // A click selects, another deselects, a third tile takes it over; removing the selected

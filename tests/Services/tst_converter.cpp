@@ -1,5 +1,6 @@
 #include "Model/AppLanguage.h"
 #include "Platform/HeifImage.h"
+#include "Platform/LocalPath.h"
 #include "Platform/ToolWatch.h"
 #include "Services/Converter.h"
 #include "fakes/MediaFixtures.h"
@@ -401,12 +402,14 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(this->fixture("Plain.png"), replaced));
         const Converted result = workNamed(work)(QUrl::fromEncoded("file://" + odd.toPercentEncoding("/")));
         QVERIFY(result.ok());
-        QCOMPARE(QFileInfo(result.file.toLocalFile()).absolutePath(), folder);
+        // The output takes the source's own bytes, not the other file's name.
+        const QByteArray made = LocalPath::of(result.file);
+        QCOMPARE(made, QFile::encodeName(folder) + (work == "png" ? "/odd\xff 2.png" : "/odd\xff.mp4"));
+        QVERIFY(!QFile::exists(QDir(folder).filePath("odd\ufffd 2.png")));
+        QVERIFY(!QFile::exists(QDir(folder).filePath("odd\ufffd.mp4")));
         if (work == "png") {
-            QCOMPARE(QFileInfo(result.file.toLocalFile()).fileName(), "odd\ufffd 2.png");
-            QCOMPARE(readBack(result.file.toLocalFile()).size(), QSize(64, 48));
-        } else {
-            QCOMPARE(QFileInfo(result.file.toLocalFile()).fileName(), "odd\ufffd.mp4");
+            const LocalPath::Reach reach(made);
+            QCOMPARE(readBack(reach.path()).size(), QSize(64, 48));
         }
     }
 

@@ -1,5 +1,6 @@
 #include "Model/AppLanguage.h"
 #include "Platform/DateTexts.h"
+#include "Platform/LocalPath.h"
 #include "Services/Activity.h"
 #include "Services/ByteCount.h"
 #include "Services/Downloads.h"
@@ -13,6 +14,8 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,18 +29,47 @@ struct Folder : TempConfig {
     QString outside = root.filePath("staging");
     Downloads downloads{folder, activity};
     QSignalSpy hubChanges{&activity, &Activity::changed};
+    // The names and files each "Download finished" notice gave, one per notice, in order.
+    QStringList finished;
+    QList<QUrl> finishedFiles;
 
     Folder()
     {
         QDir().mkpath(folder);
         QDir().mkpath(outside);
+        QObject::connect(&activity, &Activity::changed, &activity, [this, last = QUuid()]() mutable {
+            const auto& notice = activity.notice();
+            if (notice && notice->id != last && notice->title == QLatin1String("Download finished")) {
+                finished << notice->detail;
+                finishedFiles << notice->file;
+            }
+            last = notice ? notice->id : QUuid();
+        });
+    }
+    ~Folder()
+    {
+        // The temporary folder removes its entries by their names as text, which miss names
+        // that are no UTF-8.
+        for (const QByteArray& name : LocalPath::names(QFile::encodeName(folder)))
+            ::unlink(bytePath(name).constData());
+    }
+    // Watching begins once the folder's first look is in.
+    void start()
+    {
+        downloads.start();
+        QTRY_VERIFY(downloads.watching());
     }
     QString path(const QString& name) const { return QDir(folder).filePath(name); }
-    static void write(const QString& path, qint64 bytes)
+    // The path of an entry named by its bytes, which need not be UTF-8.
+    QByteArray bytePath(const QByteArray& name) const { return QFile::encodeName(folder) + '/' + name; }
+    static void write(const QString& path, qint64 bytes) { write(QFile::encodeName(path), bytes); }
+    // Appends: a file is made, then filled.
+    static void write(const QByteArray& path, qint64 bytes)
     {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(bytes, 'x'));
+        const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        QVERIFY(file >= 0);
+        QCOMPARE(::write(file, QByteArray(bytes, 'x').constData(), size_t(bytes)), ssize_t(bytes));
+        ::close(file);
     }
     QString title() const { return activity.notice() ? activity.notice()->title : QString(); }
     QString detail() const { return activity.notice() ? activity.notice()->detail : QString(); }
@@ -95,8 +127,7 @@ private Q_SLOTS:
     void renamedDownloadFinishes()
     {
         Folder f;
-        f.downloads.start();
-        QVERIFY(f.downloads.watching());
+        f.start();
         Folder::write(f.path("file.crdownload"), 1500);
         QTRY_COMPARE(f.title(), QString("Downloading a file"));
         QCOMPARE(f.detail(), QString("Received 2 KB"));
@@ -120,7 +151,7 @@ private Q_SLOTS:
     void severalDownloadsCountAndSum()
     {
         Folder f;
-        f.downloads.start();
+        f.start();
         // A package folder counts the files directly inside it.
         const QString package = QDir(f.outside).filePath("app.download");
         QDir().mkpath(package + "/inner");
@@ -136,13 +167,13 @@ private Q_SLOTS:
         QVERIFY(QFile::rename(f.path("movie.PART"), f.path("movie.mkv")));
         QTRY_COMPARE(f.title(), QString("Download finished"));
         f.time.advance(0.6);
-        QCOMPARE(f.title(), QString("Downloading a file"));
+        QTRY_COMPARE(f.title(), QString("Downloading a file"));
         QCOMPARE(f.detail(), QString("Received 3 KB"));
 
         // The last one goes away: the loading notice ends at the next poll.
         QVERIFY(QDir(f.path("app.download")).removeRecursively());
         f.time.advance(0.6);
-        QVERIFY(!f.activity.notice());
+        QTRY_VERIFY(!f.activity.notice());
     }
 
     void quietEntries()
@@ -150,7 +181,7 @@ private Q_SLOTS:
         Folder f;
         Folder::write(f.path("old.zip"), 10);
         Folder::write(f.path("old.part"), 10);
-        f.downloads.start();
+        f.start();
         Folder::write(f.path("old.zip"), 20);
         Folder::write(f.path("cache.tmp"), 10);
         Folder::write(f.path(".hidden"), 10);
@@ -164,14 +195,14 @@ private Q_SLOTS:
     void restartTakesANewBaseline()
     {
         Folder f;
-        f.downloads.start();
+        f.start();
         Folder::write(f.path("x.part"), 10);
         QTRY_VERIFY(f.activity.notice());
         f.downloads.stop();
         QVERIFY(!f.downloads.watching());
         f.hubChanges.clear();
         Folder::write(f.path("while-stopped.txt"), 10);
-        f.downloads.start();
+        f.start();
         f.time.advance(6); // the loading notice's own safety hide
         QVERIFY(!f.activity.notice());
         f.hubChanges.clear();
@@ -190,7 +221,7 @@ private Q_SLOTS:
             if (f.activity.notice() && titles.value(titles.size() - 1) != f.title())
                 titles << f.title();
         });
-        f.downloads.start();
+        f.start();
         Folder::write(f.path("film.mkv.part"), 3000);
         QTRY_COMPARE(f.title(), QString("Downloading a file"));
         // The empty final entry is no finished download; a second download after it shows it was seen.
@@ -217,12 +248,97 @@ private Q_SLOTS:
                                       "Downloading a file", "Download finished"}));
     }
 
+    // Firefox makes the empty final name and "name.part" in either order, some time apart, and
+    // at the end renames the partial entry over the empty one: one notice, at the end.
+    void emptyFinalNameBesideItsPartial_data()
+    {
+        QTest::addColumn<bool>("emptyFirst");
+        QTest::addColumn<double>("gap");
+        QTest::addColumn<double>("download"); // seconds from the partial entry to the rename
+        for (const bool emptyFirst : {true, false}) {
+            const char* order = emptyFirst ? "empty first" : "partial first";
+            QTest::addRow("%s, 30 ms apart", order) << emptyFirst << 0.03 << 1.0;
+            QTest::addRow("%s, 450 ms apart", order) << emptyFirst << 0.45 << 1.0;
+            QTest::addRow("%s, longer apart than the hold", order) << emptyFirst << Downloads::holdSeconds + 0.5 << 1.0;
+            QTest::addRow("%s, downloading past the hold", order) << emptyFirst << 0.03 << Downloads::holdSeconds + 2;
+        }
+    }
+    void emptyFinalNameBesideItsPartial()
+    {
+        QFETCH(bool, emptyFirst);
+        QFETCH(double, gap);
+        QFETCH(double, download);
+        Folder f;
+        f.start();
+        // A second download makes each look visible: its loading notice counts the downloads seen.
+        if (emptyFirst) {
+            Folder::write(f.path("f.zip"), 0);
+            Folder::write(f.path("other.crdownload"), 1);
+            QTRY_COMPARE(f.title(), QString("Downloading a file"));
+            f.time.advance(gap);
+            Folder::write(f.path("f.zip.part"), 3000);
+        } else {
+            Folder::write(f.path("f.zip.part"), 3000);
+            QTRY_COMPARE(f.title(), QString("Downloading a file"));
+            f.time.advance(gap);
+            Folder::write(f.path("f.zip"), 0);
+            Folder::write(f.path("other.crdownload"), 1);
+        }
+        QTRY_COMPARE(f.title(), QString("Downloading files: 2"));
+        f.time.advance(download);
+        QVERIFY(f.finished.isEmpty());
+        Folder::write(f.path("f.zip.part"), 3000);
+        QCOMPARE(::rename(QFile::encodeName(f.path("f.zip.part")), QFile::encodeName(f.path("f.zip"))), 0);
+        QTRY_COMPARE(f.finished, QStringList{"f.zip"});
+        QCOMPARE(f.finishedFiles.first(), QUrl::fromLocalFile(f.path("f.zip")));
+        // Nothing more comes: the next file's notice follows it.
+        f.time.advance(Downloads::holdSeconds + 6);
+        Folder::write(f.path("z.txt"), 1);
+        QTRY_COMPARE(f.finished, (QStringList{"f.zip", "z.txt"}));
+    }
+
+    // A file copied in is made empty and then filled: it is announced once it fills, and one that
+    // stays empty is no download.
+    void emptyFileWaitsUntilItFills()
+    {
+        Folder f;
+        f.start();
+        Folder::write(f.path("copied.bin"), 0);
+        Folder::write(f.path("empty.txt"), 0);
+        Folder::write(f.path("other.crdownload"), 1);
+        QTRY_COMPARE(f.title(), QString("Downloading a file"));
+        f.time.advance(Downloads::holdBeat);
+        QVERIFY(f.finished.isEmpty());
+        Folder::write(f.path("copied.bin"), 4096);
+        f.time.advance(Downloads::holdBeat);
+        QTRY_COMPARE(f.finished, QStringList{"copied.bin"});
+        f.time.advance(Downloads::holdSeconds + 6);
+        Folder::write(f.path("z.txt"), 1);
+        QTRY_COMPARE(f.finished, (QStringList{"copied.bin", "z.txt"}));
+    }
+
+    // A name that is no UTF-8 is seen by its bytes, shown with the stray byte written out, and
+    // told apart from a name that really holds U+FFFD.
+    void nameThatIsNoUtf8()
+    {
+        Folder f;
+        f.start();
+        Folder::write(f.bytePath("bad\xff.zip.crdownload"), 1500);
+        QTRY_COMPARE(f.title(), QString("Downloading a file"));
+        QCOMPARE(f.detail(), QString("Received 2 KB"));
+        QCOMPARE(::rename(f.bytePath("bad\xff.zip.crdownload"), f.bytePath("bad\xff.zip")), 0);
+        QTRY_COMPARE(f.finished, QStringList{"bad\\xFF.zip"});
+        QCOMPARE(LocalPath::of(f.finishedFiles.last()), f.bytePath("bad\xff.zip"));
+        Folder::write(f.bytePath("bad\xef\xbf\xbd.zip"), 10);
+        QTRY_COMPARE(f.finished, (QStringList{"bad\\xFF.zip", "bad\ufffd.zip"}));
+        QCOMPARE(LocalPath::of(f.finishedFiles.last()), f.bytePath("bad\xef\xbf\xbd.zip"));
+    }
+
     void folderMadeAfterTheStartIsWatched()
     {
         Folder f;
         QVERIFY(QDir(f.folder).removeRecursively());
-        f.downloads.start();
-        QVERIFY(f.downloads.watching());
+        f.start();
         QVERIFY(QDir().mkpath(f.folder));
         Folder::write(f.path("first.zip.crdownload"), 10);
         QTRY_COMPARE(f.title(), QString("Downloading a file"));

@@ -153,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(tray.shelf.items().size(), 2);
     }
 
-    // The tray shows a name on one line, whatever bytes it holds.
+    // The tray shows a name on one line, whatever bytes it holds, and names that differ apart.
     void shownNames_data()
     {
         QTest::addColumn<QByteArray>("encoded"); // the URL's path
@@ -161,7 +161,18 @@ private Q_SLOTS:
         QTest::newRow("plain") << QByteArray("/f/Photo.png") << "Photo.png";
         QTest::newRow("line feed") << QByteArray("/f/two%0Alines.txt") << "two\u240Alines.txt";
         QTest::newRow("tab, escape and delete") << QByteArray("/f/a%09b%1Bc%7F.txt") << "a\u2409b\u241Bc\u2421.txt";
-        QTest::newRow("no UTF-8") << QByteArray("/f/bad%FF.png") << "bad\ufffd.png";
+        QTest::newRow("no UTF-8") << QByteArray("/f/bad%FF.png") << "bad\\xFF.png";
+        QTest::newRow("a real U+FFFD") << QByteArray("/f/bad%EF%BF%BD.png") << "bad\ufffd.png";
+        QTest::newRow("Latin-1") << QByteArray("/f/caf%E9.txt") << "caf\\xE9.txt";
+        QTest::newRow("cut sequence") << QByteArray("/f/a%E2%82.txt") << "a\\xE2\\x82.txt";
+        QTest::newRow("lone continuation") << QByteArray("/f/%80a") << "\\x80a";
+        QTest::newRow("overlong slash") << QByteArray("/f/%C0%AF") << "\\xC0\\xAF";
+        QTest::newRow("surrogate") << QByteArray("/f/%ED%A0%80") << "\\xED\\xA0\\x80";
+        QTest::newRow("past U+10FFFF") << QByteArray("/f/%F4%90%80%80") << "\\xF4\\x90\\x80\\x80";
+        QTest::newRow("last code point") << QByteArray("/f/%F4%8F%BF%BF") << "\U0010FFFF";
+        QTest::newRow("emoji") << QByteArray("/f/%F0%9F%98%80.png") << "\U0001F600.png";
+        QTest::newRow("stray byte before a control") << QByteArray("/f/%FE%0A") << "\\xFE\u240A";
+        QTest::newRow("percent, hash and question mark") << QByteArray("/f/100%25%20%23%3F.png") << "100% #?.png";
         QTest::newRow("Cyrillic") << QByteArray("/f/%D0%B6.png") << "\u0436.png";
     }
     void shownNames()
@@ -242,7 +253,7 @@ private Q_SLOTS:
         tray.shelf.convert(source, format("MP4", [&](const QUrl&) {
             while (!release)
                 QThread::yieldCurrentThread();
-            return Converted::done(made.toLocalFile());
+            return Converted::done(made);
         }), [&](std::optional<QUrl> result) {
             runningAtCompletion = tray.shelf.running();
             calls.append(result ? QFileInfo(result->toLocalFile()).fileName() : "none");
@@ -250,7 +261,7 @@ private Q_SLOTS:
                 [&](std::optional<QUrl> second) { calls.append(second ? "second made" : "second none"); });
         });
         QCOMPARE(tray.shelf.running(), std::optional<QString>("MP4"));
-        tray.shelf.convert(source, format("GIF", [](const QUrl&) { return Converted::done("/x"); }),
+        tray.shelf.convert(source, format("GIF", [](const QUrl&) { return Converted::done(QUrl::fromLocalFile("/x")); }),
             [&](std::optional<QUrl>) { calls.append("dropped"); });
         release = true;
         QTRY_COMPARE(calls, QStringList({"Clip.mp4", "second none"}));
@@ -329,7 +340,7 @@ private Q_SLOTS:
         std::atomic<bool> toolStarted{false};
         tray.shelf.convert(tray.file("Clip.mov"), format("MP4", [&](const QUrl&) {
             toolStarted = true;
-            return ToolChild::run("sleep", {"600"}).ok ? Converted::done("/made") : Converted::failed(ConvertError::write);
+            return ToolChild::run("sleep", {"600"}).ok ? Converted::done(QUrl::fromLocalFile("/made")) : Converted::failed(ConvertError::write);
         }), [&](std::optional<QUrl> made) { result = made; });
         QTRY_VERIFY(toolStarted);
         time.advance(Shelf::stallSeconds + 1);
@@ -346,7 +357,7 @@ private Q_SLOTS:
         std::atomic<bool> toolStarted{false};
         tray.shelf.convert(tray.file("Clip.mov"), format("GIF", [&](const QUrl&) {
             toolStarted = true;
-            return ToolChild::run("sleep", {"600"}).ok ? Converted::done("/made") : Converted::failed(ConvertError::write);
+            return ToolChild::run("sleep", {"600"}).ok ? Converted::done(QUrl::fromLocalFile("/made")) : Converted::failed(ConvertError::write);
         }), [&](std::optional<QUrl> made) { result = made; });
         QTRY_VERIFY(toolStarted);
         QElapsedTimer clock;
