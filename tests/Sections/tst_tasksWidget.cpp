@@ -677,8 +677,8 @@ void TasksWidgetTest::refusedTaskIsNotShown()
     QCOMPARE(tasks.items().size(), count);
     QVERIFY(std::none_of(tasks.items().cbegin(), tasks.items().cend(), [&](const Tasks::Item& item) { return item.title == title; }));
     QCOMPARE(widget.notice(), notice);
-    // Refused at once, the text stays in the field for another try.
-    QCOMPARE(widget.field()->text(), full ? title : QString());
+    // The text is back in the field for another try.
+    QCOMPARE(widget.field()->text(), title);
     time.advance(TasksWidget::noticeSeconds);
     QVERIFY(widget.notice().isEmpty());
 }

@@ -82,6 +82,7 @@ private:
     QLineEdit* field_;
     Chooser* chooser_;
     Notice* notice_;
+    QString lastAdded_;
     Scheduler::Handle noticeEnds_;
     Scroll* scroll_;
     QWidget* list_;
