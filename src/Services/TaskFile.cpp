@@ -17,7 +17,8 @@ TaskFile::Loaded TaskFile::read(const QString& path, const Entry& entry, const Q
             return loaded;
         }
         loaded.fromSettings = true;
-        loaded.items = entry.data ? Tasks::decode(*entry.data, now) : std::nullopt;
+        const std::optional<QByteArray> data = entry.data();
+        loaded.items = data ? Tasks::decode(*data, now) : std::nullopt;
         loaded.rewrite = loaded.items.has_value();
         if (loaded.items)
             loaded.bytes = Tasks::encode(*loaded.items).size();
@@ -32,7 +33,10 @@ TaskFile::Loaded TaskFile::read(const QString& path, const Entry& entry, const Q
     const QByteArray written = Tasks::encode(*loaded.items);
     loaded.bytes = written.size();
     loaded.rewrite = written != file.bytes;
-    loaded.staleEntry = entry.data && Tasks::decode(*entry.data, now) == loaded.items;
+    if (entry.present) {
+        const std::optional<QByteArray> data = entry.data();
+        loaded.staleEntry = data && Tasks::decode(*data, now) == loaded.items;
+    }
     return loaded;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Defaults.h"
 #include "Services/Tasks.h"
 
 #include <QByteArray>
@@ -16,10 +17,11 @@ namespace TaskFile {
 // always reads again.
 constexpr qint64 largestFile = 64 * 1024 * 1024;
 
-// The entry the settings hold under "tasks": whether there is one, and its bytes when it is data.
+// The entry the settings hold under "tasks": whether there is one, and how to read its bytes
+// (nothing when it is not data).
 struct Entry {
     bool present = false;
-    std::optional<QByteArray> data;
+    Defaults::Reading data;
 };
 
 struct Loaded {

@@ -149,9 +149,8 @@ Tasks::Tasks(Defaults& store, QObject* parent)
 {
     worker_.setMaxThreadCount(1);
     worker_.setObjectName(QStringLiteral("quillmere.tasks"));
-    TaskFile::Entry entry{store_.has(QLatin1String(key)), std::nullopt};
-    if (entry.present)
-        entry.data = store_.data(QLatin1String(key));
+    // A list the settings still hold is decoded on the worker too.
+    const TaskFile::Entry entry{store_.has(QLatin1String(key)), store_.dataReading(QLatin1String(key))};
     worker_.start([this, entry, path = path_, now = Clock::now()] {
         Arrival arrival{TaskFile::read(path, entry, now)};
         asideDue_ = arrival.loaded.setAside;
