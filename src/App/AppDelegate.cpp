@@ -127,6 +127,11 @@ std::vector<AppDelegate::Step> AppDelegate::terminateSteps()
 {
     // The settings last: they are written on a worker, and the program ends after these steps.
     return {{"media", [] { Media::shared().stop(); }}, {"mixer", [] { Mixer::shared().resetNow(); }},
+            {"tasks",
+             [] {
+                 if (Tasks* tasks = Tasks::made())
+                     tasks->waitForSaves();
+             }},
             {"settings", [] { Defaults::shared().waitForSaves(); }}};
 }
 

@@ -219,6 +219,13 @@ std::optional<QByteArray> Defaults::data(const QString& key) const
     return made != made_.cend() ? std::optional<QByteArray>((*made)()) : dataOf(entries_.value(key));
 }
 
+Defaults::Reading Defaults::dataReading(const QString& key) const
+{
+    if (const auto made = made_.constFind(key); made != made_.cend())
+        return [make = *made]() -> std::optional<QByteArray> { return make(); };
+    return [value = entries_.value(key)] { return dataOf(value); };
+}
+
 void Defaults::put(const QString& key, const QJsonValue& value)
 {
     made_.remove(key);

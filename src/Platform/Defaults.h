@@ -52,6 +52,10 @@ public:
     std::optional<QString> string(const QString& key) const;
     std::optional<QStringList> stringArray(const QString& key) const;
     std::optional<QByteArray> data(const QString& key) const;
+    // Reads the entry under `key` as `data` does, when called: on any thread, so that a large
+    // entry is decoded off the caller's.
+    using Reading = std::function<std::optional<QByteArray>()>;
+    Reading dataReading(const QString& key) const;
 
     void setBool(const QString& key, bool value);
     void setInteger(const QString& key, qint64 value);

@@ -4,6 +4,10 @@
 #include "Motion/Transaction.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
+#include "Services/TaskFile.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -99,6 +103,18 @@ std::optional<Tasks::Item> itemOf(const QJsonValue& element, const QDateTime& no
     return item;
 }
 
+QByteArray encoded(const Tasks::Item& item)
+{
+    QByteArray out = "{\"id\":" + quoted(item.id.toString(QUuid::WithoutBraces).toUpper());
+    out += ",\"title\":" + quoted(item.title);
+    out += ",\"done\":" + QByteArray(item.done ? "true" : "false");
+    out += ",\"color\":" + QByteArray::number(item.color);
+    out += ",\"created\":" + number(secondsOf(item.created));
+    if (item.due)
+        out += ",\"due\":" + number(secondsOf(*item.due));
+    return out + '}';
+}
+
 } // namespace
 
 const std::array<QColor, 5> Tasks::colors = {
@@ -111,75 +127,204 @@ QColor Tasks::color(qint64 index)
     return colors[size_t(((index % count) + count) % count)];
 }
 
+namespace {
+Tasks* sharedTasks = nullptr;
+} // namespace
+
 Tasks& Tasks::shared()
 {
-    static Tasks* instance = new Tasks(Defaults::shared());
-    return *instance;
+    if (!sharedTasks)
+        sharedTasks = new Tasks(Defaults::shared());
+    return *sharedTasks;
 }
 
-Tasks::Tasks(Defaults& store, QObject* parent) : QObject(parent), store_(store)
+Tasks* Tasks::made() { return sharedTasks; }
+
+struct Tasks::Arrival {
+    TaskFile::Loaded loaded;
+};
+
+Tasks::Tasks(Defaults& store, QObject* parent)
+    : QObject(parent), store_(store), path_(QFileInfo(store.path()).absolutePath() + QStringLiteral("/tasks.json"))
 {
-    if (!store_.has(QLatin1String(key)))
-        return;
-    const std::optional<QByteArray> data = store_.data(QLatin1String(key));
-    const auto loaded = data ? decode(*data, Clock::now()) : std::nullopt;
-    if (!loaded) {
-        unreadable_ = true;
-        return;
+    worker_.setMaxThreadCount(1);
+    worker_.setObjectName(QStringLiteral("quillmere.tasks"));
+    // A list the settings still hold is decoded on the worker too.
+    const TaskFile::Entry entry{store_.has(QLatin1String(key)), store_.dataReading(QLatin1String(key))};
+    worker_.start([this, entry, path = path_, now = Clock::now()] {
+        Arrival arrival{TaskFile::read(path, entry, now)};
+        asideDue_ = arrival.loaded.setAside;
+        QMetaObject::invokeMethod(this, [this, arrival] { arrive(arrival); }, Qt::QueuedConnection);
+    });
+}
+
+Tasks::~Tasks() { worker_.waitForDone(); }
+
+void Tasks::arrive(const Arrival& arrival)
+{
+    const TaskFile::Loaded& loaded = arrival.loaded;
+    fromSettings_ = loaded.fromSettings;
+    settingsUnreadable_ = loaded.fromSettings && !loaded.items;
+    stored_ = loaded.items.value_or(QList<Item>());
+    storedBytes_ = loaded.items ? loaded.bytes : 2;
+    if (loaded.staleEntry)
+        store_.remove(QLatin1String(key));
+    QList<Item> list = stored_;
+    qint64 bytes = storedBytes_;
+    bool changedEarly = false;
+    for (const Change& change : std::as_const(early_))
+        changedEarly = change(list, bytes) || changedEarly;
+    early_.clear();
+    const bool full = bytes > TaskFile::largestFile;
+    if (full) {
+        list = stored_;
+        bytes = storedBytes_;
+        changedEarly = false;
     }
-    setItems(*loaded);
+    items_ = list;
+    bytes_ = bytes;
+    ready_ = true;
+    Q_EMIT changed();
+    if (full)
+        Q_EMIT refused(Refusal::full);
+    // A list stored as it is written is not written again.
+    if (changedEarly || (loaded.items && loaded.rewrite))
+        save();
 }
 
 void Tasks::setItems(const QList<Item>& items)
 {
-    items_ = items;
-    Q_EMIT changed();
-    save();
+    apply([items](QList<Item>& list, qint64& bytes) {
+        list = items;
+        bytes = encode(items).size();
+        return true;
+    });
 }
 
-void Tasks::add(const QString& title, qint64 color, std::optional<QDateTime> due)
+bool Tasks::apply(const Change& change)
+{
+    QList<Item> list = items_;
+    qint64 bytes = bytes_;
+    if (!change(list, bytes))
+        return true;
+    if (bytes > TaskFile::largestFile) {
+        Q_EMIT refused(Refusal::full);
+        return false;
+    }
+    if (!ready_)
+        early_.append(change);
+    items_ = std::move(list);
+    bytes_ = bytes;
+    Q_EMIT changed();
+    if (ready_)
+        save();
+    return true;
+}
+
+bool Tasks::add(const QString& title, qint64 color, std::optional<QDateTime> due)
 {
     const QString trimmed = title.trimmed();
     if (trimmed.isEmpty())
-        return;
-    Item item{QUuid::createUuid(), trimmed, false, color, Clock::now(), due};
-    QList<Item> list = items_;
-    list.prepend(item);
-    withAnimation(Motion::soft, [&] { setItems(list); });
+        return true;
+    const Item item{QUuid::createUuid(), trimmed, false, color, Clock::now(), due};
+    bool kept = false;
+    withAnimation(Motion::soft, [&] {
+        kept = apply([item](QList<Item>& list, qint64& bytes) {
+            bytes = list.isEmpty() ? 2 + encodedSize(item) : bytes + encodedSize(item) + 1;
+            list.prepend(item);
+            return true;
+        });
+    });
+    return kept;
 }
 
 void Tasks::toggle(const Item& item)
 {
-    QList<Item> list = items_;
-    for (Item& each : list) {
-        if (each.id == item.id) {
-            each.done = !each.done;
-            withAnimation(Motion::soft, [&] { setItems(list); });
-            return;
-        }
-    }
+    withAnimation(Motion::soft, [&] {
+        apply([id = item.id](QList<Item>& list, qint64& bytes) {
+            for (Item& each : list) {
+                if (each.id == id) {
+                    each.done = !each.done;
+                    // "true" is a character shorter than "false".
+                    bytes += each.done ? -1 : 1;
+                    return true;
+                }
+            }
+            return false;
+        });
+    });
 }
 
 void Tasks::remove(const Item& item)
 {
-    QList<Item> list = items_;
-    list.removeIf([&](const Item& each) { return each.id == item.id; });
-    withAnimation(Motion::soft, [&] { setItems(list); });
+    withAnimation(Motion::soft, [&] {
+        apply([id = item.id](QList<Item>& list, qint64& bytes) {
+            list.removeIf([&](const Item& each) {
+                if (each.id != id)
+                    return false;
+                bytes -= encodedSize(each) + 1;
+                return true;
+            });
+            if (list.isEmpty())
+                bytes = 2;
+            return true;
+        });
+    });
 }
 
 void Tasks::save()
 {
-    Defaults::Batch batch(store_);
-    if (unreadable_) {
-        // The list we could not read is the user's: it moves aside instead of being lost.
-        QString aside = QLatin1String(unreadableKey);
-        for (int n = 1; store_.has(aside); ++n)
-            aside = QLatin1String(unreadableKey) + QLatin1Char('.') + QString::number(n);
-        store_.copy(QLatin1String(key), aside);
-        unreadable_ = false;
+    const quint64 generation = ++asked_;
+    newest_ = generation;
+    // Encoded by the worker: a long list would hold the main thread for each tick.
+    worker_.start([this, generation, list = items_, bytes = bytes_, path = path_] {
+        if (newest_ != generation)
+            return;
+        if (asideDue_) {
+            TaskFile::setAside(path);
+            asideDue_ = false;
+        }
+        const bool succeeded = TaskFile::write(path, encode(list));
+        QMetaObject::invokeMethod(
+            this, [this, generation, succeeded, list, bytes] { written(generation, succeeded, list, bytes); },
+            Qt::QueuedConnection);
+    });
+}
+
+void Tasks::written(quint64 generation, bool succeeded, const QList<Item>& list, qint64 bytes)
+{
+    if (succeeded) {
+        stored_ = list;
+        storedBytes_ = bytes;
+        if (fromSettings_) {
+            // The file holds the list now; a list the settings held that did not read is kept.
+            Defaults::Batch batch(store_);
+            if (settingsUnreadable_) {
+                QString aside = QLatin1String(unreadableKey);
+                for (int n = 1; store_.has(aside); ++n)
+                    aside = QLatin1String(unreadableKey) + QLatin1Char('.') + QString::number(n);
+                store_.copy(QLatin1String(key), aside);
+            }
+            store_.remove(QLatin1String(key));
+            fromSettings_ = false;
+        }
+        return;
     }
-    // Encoded by the writer: a long list would hold the main thread for each tick.
-    store_.setData(QLatin1String(key), [items = items_] { return encode(items); });
+    // A newer write carries this change too.
+    if (generation != asked_)
+        return;
+    items_ = stored_;
+    bytes_ = storedBytes_;
+    Q_EMIT changed();
+    Q_EMIT refused(Refusal::unwritten);
+}
+
+void Tasks::waitForSaves()
+{
+    worker_.waitForDone();
+    // The list that arrived, or a write's outcome, may start one more write.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    worker_.waitForDone();
 }
 
 QByteArray Tasks::encode(const QList<Item>& items)
@@ -188,17 +333,12 @@ QByteArray Tasks::encode(const QList<Item>& items)
     for (const Item& item : items) {
         if (out.size() > 1)
             out += ',';
-        out += "{\"id\":" + quoted(item.id.toString(QUuid::WithoutBraces).toUpper());
-        out += ",\"title\":" + quoted(item.title);
-        out += ",\"done\":" + QByteArray(item.done ? "true" : "false");
-        out += ",\"color\":" + QByteArray::number(item.color);
-        out += ",\"created\":" + number(secondsOf(item.created));
-        if (item.due)
-            out += ",\"due\":" + number(secondsOf(*item.due));
-        out += '}';
+        out += encoded(item);
     }
     return out + ']';
 }
+
+qint64 Tasks::encodedSize(const Item& item) { return encoded(item).size(); }
 
 std::optional<QList<Tasks::Item>> Tasks::decode(const QByteArray& data, const QDateTime& now)
 {

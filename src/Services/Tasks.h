@@ -4,15 +4,22 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <array>
+#include <atomic>
+#include <functional>
 #include <optional>
 
 class Defaults;
 
 // The user's to-do list behind the Home row's tasks widget: the one owner of the list, which it
-// keeps newest first and stores in full under "tasks" after every change.
+// keeps newest first and stores in full in a file of its own beside the settings after every
+// change. The file is read, and written, on a worker: the list arrives after the constructor,
+// and a change made before it is kept and made again on the list that arrives. A change that
+// cannot be stored (the list would outgrow its file, or the disk refuses it) does not stay: the
+// list goes back to what is stored and `refused` says so.
 class Tasks final : public QObject {
     Q_OBJECT
 public:
@@ -32,15 +39,23 @@ public:
     static QColor color(qint64 index);
 
     static Tasks& shared();
-    // Loads the list stored in `store`.
+    // The shared list if it has been made, for the program's end.
+    static Tasks* made();
+    // Reads the list from tasks.json beside `store`'s file, or, before that file exists, from
+    // `store` itself.
     explicit Tasks(Defaults& store, QObject* parent = nullptr);
+    ~Tasks() override;
 
+    // Whether the stored list has arrived.
+    bool ready() const { return ready_; }
     const QList<Item>& items() const { return items_; }
+    QString path() const { return path_; }
     // Replaces the whole list and stores it; clearing it is setItems({}).
     void setItems(const QList<Item>& items);
 
-    // Puts a new task on top; a title that is blank once trimmed adds nothing.
-    void add(const QString& title, qint64 color, std::optional<QDateTime> due);
+    // Puts a new task on top; a title that is blank once trimmed adds nothing. False when the
+    // task was refused.
+    bool add(const QString& title, qint64 color, std::optional<QDateTime> due);
     void toggle(const Item& item);
     void remove(const Item& item);
 
@@ -49,18 +64,53 @@ public:
     // missing ids and creation moments are filled in with new ones and `now`.
     static QByteArray encode(const QList<Item>& items);
     static std::optional<QList<Item>> decode(const QByteArray& data, const QDateTime& now);
+    // The size of the item's object in the stored form.
+    static qint64 encodedSize(const Item& item);
+
+    // Waits until the changes made so far are on disk: for the program's end.
+    void waitForSaves();
 
     static constexpr const char* key = "tasks";
     static constexpr const char* unreadableKey = "tasks.unreadable";
 
+    enum class Refusal {
+        full,      // the list would outgrow its file
+        unwritten, // the disk refused it
+    };
+    Q_ENUM(Refusal)
+
 Q_SIGNALS:
     void changed();
+    void refused(Tasks::Refusal why);
 
 private:
+    struct Arrival;
+    // A change of the list, which also keeps the list's stored size; false when it changed nothing.
+    using Change = std::function<bool(QList<Item>& list, qint64& bytes)>;
+    bool apply(const Change& change);
+    void arrive(const Arrival& arrival);
     void save();
+    void written(quint64 generation, bool succeeded, const QList<Item>& list, qint64 bytes);
 
     Defaults& store_;
+    QString path_;
     QList<Item> items_;
-    // A stored list that could not be read waits to be set aside before it is overwritten.
-    bool unreadable_ = false;
+    qint64 bytes_ = 2;
+    bool ready_ = false;
+    // The changes made before the list arrived.
+    QList<Change> early_;
+    // What the file holds (or, before it is first written, the settings), to go back to.
+    QList<Item> stored_;
+    qint64 storedBytes_ = 2;
+    // The list was read from the settings: they keep it (set aside when it did not read) until
+    // the file holds the list.
+    bool fromSettings_ = false;
+    bool settingsUnreadable_ = false;
+    quint64 asked_ = 0;
+    // The newest write asked for; the worker skips a write a newer one follows.
+    std::atomic<quint64> newest_ = 0;
+    // Only on the worker: the unreadable file goes aside before the first write.
+    bool asideDue_ = false;
+    // Last, so that the writes are done before the rest goes.
+    QThreadPool worker_;
 };

@@ -31,6 +31,7 @@ quill_sources(quillmere_core
   Inbox.cpp Inbox.h
   Shelf.cpp Shelf.h
   Shell.cpp Shell.h ShellView.h
+  TaskFile.cpp TaskFile.h
   Tasks.cpp Tasks.h
   TermTheme.cpp TermTheme.h
   Weather.cpp Weather.h

@@ -37,7 +37,7 @@ private Q_SLOTS:
 
     void terminateOrder()
     {
-        const QStringList order{"media", "mixer", "settings"};
+        const QStringList order{"media", "mixer", "tasks", "settings"};
         QCOMPARE(names(AppDelegate::terminateSteps()), order);
     }
 

@@ -72,9 +72,12 @@ private Q_SLOTS:
         QTest::qWait(500);
         QVERIFY(island_->state().isOpen());
 
-        // What a restart reads: the defaults file, through a store of its own.
+        // What a restart reads: the files written, through stores of their own.
+        Tasks::shared().waitForSaves();
+        Defaults::shared().waitForSaves();
         Defaults reread(Defaults::standardPath());
         Tasks restarted(reread);
+        QVERIFY(QTest::qWaitFor([&] { return restarted.ready(); }));
         QCOMPARE(restarted.items().size(), 1);
         QCOMPARE(restarted.items().first().title, QString("Buy milk"));
     }

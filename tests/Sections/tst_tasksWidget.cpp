@@ -13,6 +13,7 @@
 #include "fakes/VirtualTime.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -33,6 +34,8 @@ QDateTime berlin(QDate day, int hour, int minute, int offsetHours)
 struct Rig : TempConfig {
     explicit Rig(const QDateTime& now = at(2, 9)) : time(now)
     {
+        // The stored list arrives from the store's worker.
+        QVERIFY(QTest::qWaitFor([this] { return tasks.ready(); }));
         backdrop.resize(232, 112);
         backdrop.setAutoFillBackground(true);
         backdrop.setPalette(QPalette(Qt::black));
@@ -131,6 +134,8 @@ private Q_SLOTS:
     void lastRowGivesWayToTheEmptyText();
     void chooserComesInFromItsTop();
     void tickSwapsItsSymbol();
+    void refusedTaskIsNotShown_data();
+    void refusedTaskIsNotShown();
     void pictures_data();
     void pictures();
 };
@@ -630,6 +635,52 @@ void TasksWidgetTest::pictures()
         for (int x = 0; x < image.width(); x += 2)
             lit += qGray(image.pixel(x, y)) > 60;
     QVERIFY(lit > 40);
+}
+
+void TasksWidgetTest::refusedTaskIsNotShown_data()
+{
+    QTest::addColumn<bool>("full");
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("the disk refuses") << false << QStringLiteral("Not saved: the disk refused it");
+    QTest::newRow("the list's file is full") << true << QStringLiteral("Not saved: the list is full");
+}
+
+void TasksWidgetTest::refusedTaskIsNotShown()
+{
+    QFETCH(bool, full);
+    QFETCH(QString, notice);
+    VirtualTime time(at(2, 9));
+    QTemporaryDir dir;
+    // Settings in a folder that cannot be made: every write fails.
+    QFile blocker(dir.filePath(QStringLiteral("settings")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    Defaults store(full ? dir.filePath(QStringLiteral("defaults.json")) : dir.filePath(QStringLiteral("settings/defaults.json")));
+    Tasks tasks(store);
+    QVERIFY(QTest::qWaitFor([&] { return tasks.ready(); }));
+    int count = 0;
+    if (full) {
+        // Tasks of the longest title the field takes, each character written as \u0001, up to
+        // just below what the list's file may hold.
+        QList<Tasks::Item> items;
+        for (count = 0; count < 341; ++count)
+            items.append({QUuid::createUuid(), QString(32767, QChar(1)), false, 0, at(2, 8), std::nullopt});
+        tasks.setItems(items);
+    }
+    TasksWidget widget(tasks);
+    // Two bytes a character: more than the room left.
+    const QString title(full ? 24000 : 12, QChar(0x0416));
+    widget.field()->setText(title);
+    QTest::keyClick(widget.field(), Qt::Key_Return);
+    tasks.waitForSaves();
+
+    QCOMPARE(tasks.items().size(), count);
+    QVERIFY(std::none_of(tasks.items().cbegin(), tasks.items().cend(), [&](const Tasks::Item& item) { return item.title == title; }));
+    QCOMPARE(widget.notice(), notice);
+    // The text is back in the field for another try.
+    QCOMPARE(widget.field()->text(), title);
+    time.advance(TasksWidget::noticeSeconds);
+    QVERIFY(widget.notice().isEmpty());
 }
 
 QTEST_MAIN(TasksWidgetTest)

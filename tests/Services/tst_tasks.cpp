@@ -3,11 +3,14 @@
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualTime.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -15,9 +18,60 @@ const QDateTime start(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
 // Seconds from 2001-01-01 UTC to the test's start.
 const double startSeconds = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).secsTo(start);
 
-QJsonArray stored(const Defaults& store)
+// The list as its file holds it once the writes asked for are done.
+QByteArray storedBytes(Tasks& tasks)
 {
-    return QJsonDocument::fromJson(store.data(QStringLiteral("tasks")).value_or(QByteArray())).array();
+    tasks.waitForSaves();
+    QFile file(tasks.path());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QJsonArray stored(Tasks& tasks) { return QJsonDocument::fromJson(storedBytes(tasks)).array(); }
+
+// The stored list comes from the store's worker.
+bool arrived(const Tasks& tasks)
+{
+    return QTest::qWaitFor([&] { return tasks.ready(); });
+}
+
+// Settings and the task list read again from the files the ones before wrote, as at the next start.
+struct Restart {
+    explicit Restart(const Defaults& before) : store(before.path()) {}
+    Defaults store;
+    Tasks tasks{store};
+};
+
+// Settings of a test's own and the list over them, once it has arrived.
+struct Listed : TempConfig {
+    Listed() { arrived(tasks); }
+    Tasks tasks{store};
+};
+
+// Stores `items` through a list of its own, as a run before would have.
+void keep(Defaults& store, const QList<Tasks::Item>& items)
+{
+    Tasks before(store);
+    arrived(before);
+    before.setItems(items);
+    before.waitForSaves();
+}
+
+QList<Tasks::Item> many(int count, const QString& title)
+{
+    QList<Tasks::Item> items;
+    items.reserve(count);
+    for (int i = 0; i < count; ++i)
+        items.append({QUuid::createUuid(), title + QString::number(i), i % 3 == 0, i % 5, start, std::nullopt});
+    return items;
+}
+
+// The file's identity and last change, which a write replaces.
+std::pair<ino_t, qint64> stamp(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {0, 0};
+    return {info.st_ino, qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
 Tasks::Item item(const char* id, const QString& title, bool done = false)
@@ -36,6 +90,12 @@ private Q_SLOTS:
     void load_data();
     void load();
     void unreadableListIsKept();
+    void listArrivesFromTheWorker_data();
+    void listArrivesFromTheWorker();
+    void unchangedListIsNotRewritten();
+    void largeListSurvivesRestart_data();
+    void largeListSurvivesRestart();
+    void changeThatCannotBeStoredIsUndone();
     void toggleAndRemoveFollowIds();
     void switchingTheWidgetOffTellsOnce();
     void colorIndex_data();
@@ -60,16 +120,17 @@ void TasksTest::addTrimsAndStores()
     QFETCH(QString, title);
     QFETCH(QString, kept);
     VirtualTime time(start);
-    TempConfig settings;
-    Tasks tasks(settings.store);
+    Listed listed;
+    Tasks& tasks = listed.tasks;
     tasks.add(QStringLiteral("older"), 1, std::nullopt);
-    QSignalSpy writes(&settings.store, &Defaults::changed);
+    QSignalSpy changes(&tasks, &Tasks::changed);
 
     tasks.add(title, 3, std::nullopt);
 
     if (kept.isEmpty()) {
         QCOMPARE(tasks.items().size(), 1);
-        QCOMPARE(writes.count(), 0);
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(stored(tasks).size(), 1);
         return;
     }
     QCOMPARE(tasks.items().size(), 2);
@@ -78,12 +139,13 @@ void TasksTest::addTrimsAndStores()
     QCOMPARE(first.done, false);
     QCOMPARE(first.color, 3);
     QCOMPARE(first.created, start);
-    const QJsonObject object = stored(settings.store).first().toObject();
+    const QJsonArray array = stored(tasks);
+    const QJsonObject object = array.first().toObject();
     QCOMPARE(object.value("title").toString(), kept);
     QCOMPARE(object.value("done").toBool(true), false);
     QCOMPARE(object.value("created").toDouble(), startSeconds);
     QVERIFY(!object.contains("due"));
-    QCOMPARE(stored(settings.store).at(1).toObject().value("title").toString(), QStringLiteral("older"));
+    QCOMPARE(array.at(1).toObject().value("title").toString(), QStringLiteral("older"));
 }
 
 void TasksTest::storedForm()
@@ -131,6 +193,7 @@ void TasksTest::load_data()
     QTest::newRow("not JSON") << QByteArray("\xff\xfe") << -1;
 }
 
+// Lists kept in the settings, as earlier versions stored them, move into the list's own file.
 void TasksTest::load()
 {
     QFETCH(QByteArray, bytes);
@@ -140,16 +203,19 @@ void TasksTest::load()
     settings.store.setData(QStringLiteral("tasks"), bytes);
 
     Tasks tasks(settings.store);
+    QVERIFY(arrived(tasks));
 
     if (count < 0) {
         QVERIFY(tasks.items().isEmpty());
+        tasks.waitForSaves();
+        QVERIFY(!QFile::exists(tasks.path()));
         QCOMPARE(settings.store.data(QStringLiteral("tasks")), bytes);
         QVERIFY(!settings.store.has(QStringLiteral("tasks.unreadable")));
         return;
     }
     QCOMPARE(tasks.items().size(), count);
-    // Loading rewrites the list in full: every item carries the five keys always written.
-    const QJsonArray array = stored(settings.store);
+    // Loading writes the list in full: every item carries the five keys always written.
+    const QJsonArray array = stored(tasks);
     QCOMPARE(array.size(), count);
     for (const QJsonValue& value : array) {
         const QJsonObject object = value.toObject();
@@ -169,43 +235,200 @@ void TasksTest::load()
         QCOMPARE(tasks.items().at(0).color, 9);
         QCOMPARE(array.at(1).toObject().value("color").toInt(), -2);
     }
+    // Once the file holds the list the settings let theirs go, and the next start reads the file.
+    QVERIFY(!settings.store.has(QStringLiteral("tasks")));
+    settings.store.waitForSaves();
+    Restart again(settings.store);
+    QVERIFY(!again.store.has(QStringLiteral("tasks")));
+    QVERIFY(arrived(again.tasks));
+    QCOMPARE(again.tasks.items(), tasks.items());
 }
 
 void TasksTest::unreadableListIsKept()
 {
     VirtualTime time(start);
-    TempConfig settings;
     const QByteArray first = R"([{"title":"keep me"},{"color":"red"}])";
-    settings.store.setData(QStringLiteral("tasks"), first);
     {
+        // In the settings of an earlier version: set aside there once the file holds a new list.
+        TempConfig settings;
+        settings.store.setData(QStringLiteral("tasks"), first);
         Tasks tasks(settings.store);
+        QVERIFY(arrived(tasks));
         tasks.add(QStringLiteral("new"), 0, std::nullopt);
+        QCOMPARE(stored(tasks).size(), 1);
         QCOMPARE(settings.store.data(QStringLiteral("tasks.unreadable")), first);
-        QCOMPARE(stored(settings.store).size(), 1);
-        // Set aside once: later saves just store the list.
+        QVERIFY(!settings.store.has(QStringLiteral("tasks")));
         tasks.add(QStringLiteral("newer"), 0, std::nullopt);
+        QCOMPARE(stored(tasks).size(), 2);
         QVERIFY(!settings.store.has(QStringLiteral("tasks.unreadable.1")));
     }
-    // A value of another kind, as a hand edit leaves it, goes aside as it is, under the next free key.
-    settings.store.setString(QStringLiteral("tasks"), QStringLiteral("[{\"title\":\"typed\"}]"));
-    Tasks again(settings.store);
-    QVERIFY(again.items().isEmpty());
-    again.remove(Tasks::Item{});
-    QCOMPARE(settings.store.data(QStringLiteral("tasks.unreadable")), first);
-    QCOMPARE(settings.store.string(QStringLiteral("tasks.unreadable.1")), QStringLiteral("[{\"title\":\"typed\"}]"));
-    QCOMPARE(settings.store.data(QStringLiteral("tasks")), QByteArray("[]"));
+    {
+        // A value of another kind, as a hand edit leaves it, goes aside as it is.
+        TempConfig settings;
+        settings.store.setString(QStringLiteral("tasks"), QStringLiteral("[{\"title\":\"typed\"}]"));
+        Tasks tasks(settings.store);
+        QVERIFY(arrived(tasks));
+        QVERIFY(tasks.items().isEmpty());
+        tasks.remove(Tasks::Item{});
+        QCOMPARE(storedBytes(tasks), QByteArray("[]"));
+        QCOMPARE(settings.store.string(QStringLiteral("tasks.unreadable")), QStringLiteral("[{\"title\":\"typed\"}]"));
+    }
+    // The list's own file, unreadable: kept beside it under the next free name before the first write.
+    TempConfig settings;
+    const QString path = QFileInfo(settings.store.path()).absolutePath() + QStringLiteral("/tasks.json");
+    for (const QString& name : QStringList{path, path + QStringLiteral(".unreadable")}) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(first);
+    }
+    Tasks tasks(settings.store);
+    QVERIFY(arrived(tasks));
+    QVERIFY(tasks.items().isEmpty());
+    tasks.waitForSaves();
+    QVERIFY(!QFile::exists(path + QStringLiteral(".unreadable.1")));
+    tasks.add(QStringLiteral("new"), 0, std::nullopt);
+    QCOMPARE(stored(tasks).size(), 1);
+    QFile aside(path + QStringLiteral(".unreadable.1"));
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    QCOMPARE(aside.readAll(), first);
+}
 
-    // The file holds the same after a reload.
+void TasksTest::listArrivesFromTheWorker_data()
+{
+    QTest::addColumn<bool>("clear");
+    QTest::addColumn<QStringList>("titles");
+
+    QTest::newRow("a task added first goes on top") << false << QStringList{"early", "stored"};
+    QTest::newRow("a list cleared first stays empty") << true << QStringList{};
+}
+
+void TasksTest::listArrivesFromTheWorker()
+{
+    QFETCH(bool, clear);
+    QFETCH(QStringList, titles);
+    VirtualTime time(start);
+    TempConfig settings;
+    keep(settings.store, {item("{44444444-4444-4444-4444-444444444444}", "stored")});
+
+    Tasks tasks(settings.store);
+    // The list is read on a worker: the constructor returns without it.
+    QVERIFY(!tasks.ready());
+    QVERIFY(tasks.items().isEmpty());
+    // A change made meanwhile neither waits nor overwrites the list on its way.
+    if (clear)
+        tasks.setItems({});
+    else
+        tasks.add(QStringLiteral("early"), 1, std::nullopt);
+    QCOMPARE(tasks.items().size(), clear ? 0 : 1);
+    QSignalSpy changes(&tasks, &Tasks::changed);
+    QVERIFY(changes.wait());
+    QVERIFY(tasks.ready());
+
+    QStringList seen;
+    for (const Tasks::Item& item : tasks.items())
+        seen << item.title;
+    QCOMPARE(seen, titles);
+    QCOMPARE(stored(tasks).size(), titles.size());
+}
+
+void TasksTest::unchangedListIsNotRewritten()
+{
+    VirtualTime time(start);
+    TempConfig settings;
+    keep(settings.store, many(40, QStringLiteral("Task ")));
     settings.store.waitForSaves();
-    Defaults reread(settings.store.path());
-    QCOMPARE(reread.data(QStringLiteral("tasks.unreadable")), first);
+    const QString path = QFileInfo(settings.store.path()).absolutePath() + QStringLiteral("/tasks.json");
+    const auto list = stamp(path);
+    const auto defaults = stamp(settings.store.path());
+    QVERIFY(list.first != 0);
+
+    Restart again(settings.store);
+    QVERIFY(arrived(again.tasks));
+    QCOMPARE(again.tasks.items().size(), 40);
+    again.tasks.waitForSaves();
+    again.store.waitForSaves();
+    QCOMPARE(stamp(path), list);
+    QCOMPARE(stamp(settings.store.path()), defaults);
+}
+
+void TasksTest::largeListSurvivesRestart_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("titleLength");
+
+    // Each past what the settings file may hold.
+    QTest::newRow("320 tasks of 10,000 characters") << 320 << 10000;
+    QTest::newRow("100,000 short tasks") << 100000 << 8;
+}
+
+void TasksTest::largeListSurvivesRestart()
+{
+    QFETCH(int, count);
+    QFETCH(int, titleLength);
+    VirtualTime time(start);
+    TempConfig settings;
+    {
+        Tasks tasks(settings.store);
+        QVERIFY(arrived(tasks));
+        tasks.setItems(many(count, QString(titleLength, QLatin1Char('x'))));
+        QVERIFY(tasks.add(QStringLiteral("the new one"), 2, std::nullopt));
+        tasks.waitForSaves();
+    }
+    settings.store.waitForSaves();
+
+    Restart again(settings.store);
+    QVERIFY(arrived(again.tasks));
+    QCOMPARE(again.tasks.items().size(), count + 1);
+    QCOMPARE(again.tasks.items().first().title, QStringLiteral("the new one"));
+    // A change of the list read back is kept as well.
+    const Tasks::Item second = again.tasks.items().at(1);
+    again.tasks.toggle(second);
+    again.tasks.waitForSaves();
+    again.store.waitForSaves();
+    Restart third(again.store);
+    QVERIFY(arrived(third.tasks));
+    QCOMPARE(third.tasks.items().at(1).id, second.id);
+    QCOMPARE(third.tasks.items().at(1).done, !second.done);
+}
+
+void TasksTest::changeThatCannotBeStoredIsUndone()
+{
+    VirtualTime time(start);
+    {
+        // Too large for the list's file: refused at once, and the list stays as stored.
+        Listed listed;
+        Tasks& tasks = listed.tasks;
+        tasks.add(QStringLiteral("kept"), 0, std::nullopt);
+        QSignalSpy refusals(&tasks, &Tasks::refused);
+        // Every character is written as \u0001, six bytes.
+        const QString huge(12 * 1024 * 1024, QChar(1));
+        QVERIFY(!tasks.add(huge, 0, std::nullopt));
+        QCOMPARE(refusals.count(), 1);
+        QCOMPARE(refusals.first().first().value<Tasks::Refusal>(), Tasks::Refusal::full);
+        QCOMPARE(tasks.items().size(), 1);
+        QCOMPARE(stored(tasks).size(), 1);
+    }
+    // A disk that refuses the write: the change is taken back once the worker says so.
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("settings")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    Defaults store(dir.filePath(QStringLiteral("settings/defaults.json")));
+    Tasks tasks(store);
+    QVERIFY(arrived(tasks));
+    QSignalSpy refusals(&tasks, &Tasks::refused);
+    tasks.add(QStringLiteral("lost"), 0, std::nullopt);
+    QCOMPARE(tasks.items().size(), 1);
+    tasks.waitForSaves();
+    QVERIFY(tasks.items().isEmpty());
+    QCOMPARE(refusals.count(), 1);
+    QCOMPARE(refusals.first().first().value<Tasks::Refusal>(), Tasks::Refusal::unwritten);
 }
 
 void TasksTest::toggleAndRemoveFollowIds()
 {
     VirtualTime time(start);
-    TempConfig settings;
-    Tasks tasks(settings.store);
+    Listed listed;
+    Tasks& tasks = listed.tasks;
     const char* twin = "{11111111-1111-1111-1111-111111111111}";
     tasks.setItems({item(twin, "a"), item("{22222222-2222-2222-2222-222222222222}", "b"), item(twin, "c")});
 
@@ -217,15 +440,15 @@ void TasksTest::toggleAndRemoveFollowIds()
     QCOMPARE(tasks.items().at(0).done, false);
     QCOMPARE(tasks.items().at(0).title, QStringLiteral("a"));
 
-    QSignalSpy writes(&settings.store, &Defaults::changed);
+    QSignalSpy changes(&tasks, &Tasks::changed);
     tasks.toggle(item("{33333333-3333-3333-3333-333333333333}", "none"));
-    QCOMPARE(writes.count(), 0);
+    QCOMPARE(changes.count(), 0);
     tasks.remove(item("{33333333-3333-3333-3333-333333333333}", "none"));
-    QCOMPARE(writes.count(), 1);
+    QCOMPARE(changes.count(), 1);
     tasks.remove(item(twin, "a"));
     QCOMPARE(tasks.items().size(), 1);
     QCOMPARE(tasks.items().first().title, QStringLiteral("b"));
-    QCOMPARE(stored(settings.store).size(), 1);
+    QCOMPARE(stored(tasks).size(), 1);
 }
 
 void TasksTest::switchingTheWidgetOffTellsOnce()

@@ -187,6 +187,44 @@ private:
     RollingText clock_;
 };
 
+// Says, over the foot of the list, that a change was not kept.
+class TasksWidget::Notice final : public QWidget {
+public:
+    explicit Notice(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+        hide();
+    }
+    void say(const QString& text)
+    {
+        text_ = text;
+        show();
+        raise();
+        update();
+    }
+    QString text() const { return isHidden() ? QString() : text_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QColor red = QColor::fromRgbF(1.0f, 0.4f, 0.4f);
+        painter.setPen(QPen(faded(red, 0.4), 1));
+        painter.setBrush(QColor::fromRgbF(0.08f, 0.02f, 0.02f, 0.92f));
+        painter.drawRoundedRect(box, 9, 9);
+        painter.setFont(Font::inter(9.5, QFont::DemiBold));
+        painter.setPen(red);
+        painter.drawText(QRectF(rect()).adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextSingleLine,
+            QFontMetricsF(painter.font()).elidedText(text_, Qt::ElideRight, width() - 16));
+    }
+
+private:
+    QString text_;
+};
+
 TasksWidget::~TasksWidget() = default;
 
 TasksWidget::TasksWidget(Tasks& tasks, QWidget* parent) : QWidget(parent), tasks_(tasks)
@@ -266,7 +304,9 @@ TasksWidget::TasksWidget(Tasks& tasks, QWidget* parent) : QWidget(parent), tasks
     scroll_ = new Scroll(Qt::Vertical, list_, this);
     // Shown only with rows in it: made after the chooser, it lies over the chooser's buttons.
     scroll_->hide();
+    notice_ = new Notice(this);
     connect(&tasks_, &Tasks::changed, this, &TasksWidget::sync);
+    connect(&tasks_, &Tasks::refused, this, &TasksWidget::refused);
     if (QScrollArea* area = scroll_->area()) {
         connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
             placeRows();
@@ -306,11 +346,28 @@ void TasksWidget::nextColor()
     chooser_->update();
 }
 
+QString TasksWidget::notice() const { return notice_->text(); }
+
+void TasksWidget::refused(Tasks::Refusal why)
+{
+    notice_->say(why == Tasks::Refusal::full ? L("Not saved: the list is full", "Не сохранено: список заполнен")
+                                             : L("Not saved: the disk refused it", "Не сохранено: диск не принял запись"));
+    noticeEnds_ = Scheduler::shared().after(noticeSeconds, [this] { notice_->hide(); });
+    // A task the disk did not take goes back into the field, so that what was typed is not lost.
+    const QList<Tasks::Item>& items = tasks_.items();
+    if (why == Tasks::Refusal::unwritten && field_->text().isEmpty()
+        && std::none_of(items.cbegin(), items.cend(), [&](const Tasks::Item& item) { return item.title == lastAdded_; }))
+        field_->setText(lastAdded_);
+}
+
 void TasksWidget::add()
 {
     if (field_->text().trimmed().isEmpty())
         return;
-    tasks_.add(field_->text(), color_, due());
+    // A task the list could not keep leaves its text in the field.
+    if (!tasks_.add(field_->text(), color_, due()))
+        return;
+    lastAdded_ = field_->text().trimmed();
     field_->clear();
     withAnimation(Motion::soft, [&] {
         timed_ = false;
@@ -374,7 +431,8 @@ void TasksWidget::sync()
     // shows at once and they bring their own fade.
     const bool entering = std::any_of(rows_.cbegin(), rows_.cend(), [](const TaskRow* row) { return row->comingIn(); });
     reveal(scroll_, listShown_, !picking_ && !items.isEmpty(), listLook(), !entering);
-    empty_.set(!picking_ && items.isEmpty() ? 1.0 : 0.0);
+    // Until the stored list has arrived, no list is not yet an empty one.
+    empty_.set(!picking_ && items.isEmpty() && tasks_.ready() ? 1.0 : 0.0);
     layOut();
     update();
     for (QAbstractButton* button : std::as_const(buttons_))
@@ -491,6 +549,7 @@ void TasksWidget::layOut()
     field_->setGeometry(fieldLeft, entryTop, time->x() - 5 - fieldLeft, entryHeight);
     chooser_->setGeometry(0, below, width(), chooserHeight);
     scroll_->setGeometry(0, below, width(), height() - below);
+    notice_->setGeometry(4, height() - 6 - 20, width() - 8, 20);
 }
 
 void TasksWidget::resizeEvent(QResizeEvent*)

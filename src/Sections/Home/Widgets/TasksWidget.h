@@ -2,6 +2,7 @@
 
 #include "Kit/RollingText.h"
 #include "Motion/Animated.h"
+#include "Platform/Scheduler.h"
 #include "Services/Tasks.h"
 
 #include <QHash>
@@ -25,6 +26,8 @@ public:
     ~TasksWidget() override;
 
     QSize sizeHint() const override { return {232, 112}; }
+    // How long the notice of a refused change stays.
+    static constexpr double noticeSeconds = 4;
 
     QLineEdit* field() const { return field_; }
     int colorIndex() const { return color_; }
@@ -46,6 +49,9 @@ public:
     void noTime();
     void confirm();
 
+    // The notice of a change the store refused, while it shows; empty otherwise.
+    QString notice() const;
+
     // The buttons, for tests and the screen checks: "color", "time", "add", "today", "tomorrow",
     // "noTime", "minus", "plus", "confirm".
     QAbstractButton* button(const QString& name) const;
@@ -57,7 +63,9 @@ protected:
 
 private:
     class Chooser;
+    class Notice;
     void sync();
+    void refused(Tasks::Refusal why);
     void placeRows();
     int rowHeight(const Tasks::Item& item, bool measure);
     void layOut();
@@ -73,6 +81,9 @@ private:
     int minutes_ = 1080;
     QLineEdit* field_;
     Chooser* chooser_;
+    Notice* notice_;
+    QString lastAdded_;
+    Scheduler::Handle noticeEnds_;
     Scroll* scroll_;
     QWidget* list_;
     QHash<QUuid, TaskRow*> rows_;
