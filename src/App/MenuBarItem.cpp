@@ -2,6 +2,7 @@
 
 #include "Kit/Symbols.h"
 #include "Model/AppLanguage.h"
+#include "Model/Config.h"
 #include "Settings/Window/SettingsWindow.h"
 
 #include <QApplication>
@@ -57,19 +58,30 @@ void MenuBarItem::install()
     item_ = new QSystemTrayIcon(trayIcon(), this);
     item_->setToolTip("Quillmere");
     menu_ = new QMenu;
-    QAction* settings = menu_->addAction(L("Settings…", "Настройки…"), this, &MenuBarItem::openSettings);
-    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settings_ = menu_->addAction(QString(), this, &MenuBarItem::openSettings);
+    settings_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     menu_->addSeparator();
-    QAction* quitAction = menu_->addAction(L("Quit Quillmere", "Выйти из Quillmere"), this, &MenuBarItem::quit);
-    quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit_ = menu_->addAction(QString(), this, &MenuBarItem::quit);
+    quit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    retitle();
+    connect(&Config::shared(), &Config::changed, this, [this](Config::Key key) {
+        if (key == Config::Key::language)
+            retitle();
+    });
     item_->setContextMenu(menu_);
     item_->show();
     // The tray's menu belongs to no window, so its keys would work nowhere: they work where the
     // settings window is active.
-    connect(&SettingsWindow::shared(), &SettingsWindow::visibleChanged, this, [settings, quitAction](bool shown) {
+    connect(&SettingsWindow::shared(), &SettingsWindow::visibleChanged, this, [this](bool shown) {
         if (shown)
-            SettingsWindow::shared().window()->addActions({settings, quitAction});
+            SettingsWindow::shared().window()->addActions({settings_, quit_});
     });
+}
+
+void MenuBarItem::retitle()
+{
+    settings_->setText(L("Settings…", "Настройки…"));
+    quit_->setText(L("Quit Quillmere", "Выйти из Quillmere"));
 }
 
 void MenuBarItem::openSettings() { SettingsWindow::shared().show(); }

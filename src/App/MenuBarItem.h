@@ -2,12 +2,13 @@
 
 #include <QObject>
 
+class QAction;
 class QImage;
 class QMenu;
 class QSystemTrayIcon;
 
 // The tray icon with its two-entry menu: open the settings (Ctrl+,), quit (Ctrl+Q); the keys
-// work while the settings window is active. The titles are chosen once, when it is installed.
+// work while the settings window is active. The titles follow the language setting.
 class MenuBarItem : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +24,10 @@ public:
     void quit();
 
 private:
+    void retitle();
+
     QSystemTrayIcon* item_ = nullptr;
     QMenu* menu_ = nullptr;
+    QAction* settings_ = nullptr;
+    QAction* quit_ = nullptr;
 };

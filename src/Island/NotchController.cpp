@@ -231,7 +231,11 @@ bool NotchController::mayLeaveAfterHold() const
 void NotchController::passThrough(QPointF point)
 {
     setHitArea();
-    panel_->setPassThrough(catchesAt(point) || !grown(hitRect(), 2, 2).contains(point));
+    // Only the open island takes the whole window: closed, its hit area is all it shows, and a
+    // window of the screen's width kept after a close with the pointer on it (Escape) would
+    // take the next click elsewhere before the program has seen the pointer leave.
+    const bool taken = state_->isOpen() && grown(hitRect(), 2, 2).contains(point);
+    panel_->setPassThrough(catchesAt(point) || !taken);
 }
 
 void NotchController::setHitArea()

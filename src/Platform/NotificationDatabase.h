@@ -50,9 +50,9 @@ Notification stored(const Notification& notification);
 // Makes the database with its tables (its folder readable by its owner only) when it is missing,
 // and tidies one that exists; false when it cannot.
 bool create(const QString& path);
-// Adds `notifications`, oldest first, as they are stored, in one transaction: a burst costs one
-// wait for the disk. Creates the database when needed. False when they could not be written;
-// then none was.
+// Adds `notifications`, oldest first, as `stored` made them (their texts are cut again, which
+// changes nothing, and not decoded again), in one transaction: a burst costs one wait for the
+// disk. Creates the database when needed. False when they could not be written; then none was.
 bool append(const QString& path, const QList<Notification>& notifications);
 
 } // namespace NotificationDatabase

@@ -41,13 +41,13 @@ Inbox::Inbox(Config& config, Activity& activity, NotificationLog& log, FrontApp&
 
 Inbox::~Inbox() { queue_.waitForDone(); }
 
-const QList<Inbox::Source>& Inbox::sources()
+QList<Inbox::Source> Inbox::sources()
 {
     // After the identifiers of the original table come the desktop-file ids the same
     // applications notify under on Linux: the distribution package, Flatpak and Snap ones, the
     // WhatsApp clients (WhatsApp ships none of its own there), and the phone's text messages and
     // calls as Chatty, Spacebar, GNOME Calls, Plasma Dialer and KDE Connect bring them.
-    static const QList<Source> table{
+    return {
         {"telegram", "Telegram",
          {"ru.keepcoder.Telegram", "com.tdesktop.Telegram", "org.telegram.desktop", "telegramdesktop",
           "telegram-desktop_telegram-desktop"}},
@@ -64,7 +64,6 @@ const QList<Inbox::Source>& Inbox::sources()
          {"com.apple.mail", "thunderbird", "org.mozilla.Thunderbird", "thunderbird_thunderbird", "org.gnome.Evolution",
           "org.gnome.Geary", "org.kde.kmail2"}},
     };
-    return table;
 }
 
 std::optional<Inbox::Entry> Inbox::entryOf(const QString& app, QByteArrayView data)

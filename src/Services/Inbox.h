@@ -48,9 +48,9 @@ public:
     // event loop.
     void waitForReads() { queue_.waitForDone(); }
 
-    // The sources with a switch of their own, in settings order; every other application is
-    // the source "others".
-    static const QList<Source>& sources();
+    // The sources with a switch of their own, in settings order, named in the language of the
+    // moment; every other application is the source "others".
+    static QList<Source> sources();
     // This program's own application id.
     static QString ownId() { return QStringLiteral("quillmere"); }
 

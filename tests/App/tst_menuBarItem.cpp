@@ -1,11 +1,14 @@
 #include "App/MenuBarItem.h"
+#include "Model/Config.h"
 #include "Settings/Window/SettingsWindow.h"
 #include "fakes/Render.h"
 
 #include <QAction>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QtTest>
 
 #include <cmath>
@@ -118,6 +121,27 @@ private Q_SLOTS:
         QSignalSpy triggered(action, &QAction::triggered);
         QTest::keyClick(window, Qt::Key(key), Qt::ControlModifier);
         QCOMPARE(triggered.size(), 1);
+    }
+
+    // The menu, made once at start, reads in the language chosen since.
+    void menuFollowsTheLanguage()
+    {
+        MenuBarItem& item = MenuBarItem::shared();
+        if (!item.item())
+            item.install();
+        const auto titles = [&item] {
+            QStringList texts;
+            for (const QAction* action : item.item()->contextMenu()->actions())
+                if (!action->isSeparator())
+                    texts.append(action->text());
+            return texts;
+        };
+        Config::shared().setLanguage("en");
+        QCOMPARE(titles(), (QStringList{"Settings…", "Quit Quillmere"}));
+        Config::shared().setLanguage("ru");
+        QCOMPARE(titles(), (QStringList{"Настройки…", "Выйти из Quillmere"}));
+        Config::shared().setLanguage("en");
+        QCOMPARE(titles(), (QStringList{"Settings…", "Quit Quillmere"}));
     }
 };
 

@@ -260,43 +260,35 @@ private Q_SLOTS:
         QVERIFY(!rig.state.isOpen());
     }
 
-    void passThrough_data()
+    void closedIslandTakesOnlyItsHitArea_data()
     {
         QTest::addColumn<QPointF>("point");
-        QTest::addColumn<bool>("through");
+        QTest::addColumn<bool>("taken");
         // Closed island: hit x 880...1040, y 0...12, taken within 2 points of it.
-        QTest::newRow("on the island") << QPointF(960, 5) << false;
-        QTest::newRow("two below") << QPointF(960, 14) << false;
-        QTest::newRow("three below") << QPointF(960, 15) << true;
-        QTest::newRow("left edge margin") << QPointF(878, 5) << false;
-        QTest::newRow("beside") << QPointF(877, 5) << true;
-        QTest::newRow("elsewhere") << QPointF(300, 700) << true;
+        QTest::newRow("on the island") << QPointF(960, 5) << true;
+        QTest::newRow("two below") << QPointF(960, 14) << true;
+        QTest::newRow("three below") << QPointF(960, 15) << false;
+        QTest::newRow("left edge margin") << QPointF(878, 5) << true;
+        QTest::newRow("beside") << QPointF(877, 5) << false;
+        QTest::newRow("elsewhere") << QPointF(300, 700) << false;
     }
-    void passThrough()
+    // Wherever the pointer is, the closed island's window takes it over the island alone, so
+    // that the window server hands a click there to the island before the program sees the
+    // pointer come, and a click elsewhere to the window below before it sees the pointer go.
+    void closedIslandTakesOnlyItsHitArea()
     {
         QFETCH(QPointF, point);
-        QFETCH(bool, through);
+        QFETCH(bool, taken);
         IslandRig rig;
         rig.config.setOpenOnHover(false);
-        rig.move(point);
-        QCOMPARE(rig.controller->panel().passesThrough(), through);
-    }
-
-    // While the pointer is elsewhere the panel still takes it over the island, so that the
-    // window server hands a click there to the island before the program sees the pointer come.
-    void hitAreaWhilePassingThrough_data() { passThrough_data(); }
-    void hitAreaWhilePassingThrough()
-    {
-        QFETCH(QPointF, point);
-        QFETCH(bool, through);
-        IslandRig rig;
-        rig.config.setOpenOnHover(false);
-        rig.move(QPointF(300, 700));
         NotchPanel& panel = rig.controller->panel();
-        QVERIFY(panel.passesThrough());
-        const std::optional<QRect> area = rig.windows.inputAreas.value(&panel);
-        QVERIFY(area);
-        QCOMPARE(area->translated(panel.pos()).contains(point.toPoint()), !through);
+        for (const QPointF& at : {QPointF(300, 700), point}) {
+            rig.move(at);
+            QVERIFY(panel.passesThrough());
+            const std::optional<QRect> area = rig.windows.inputAreas.value(&panel);
+            QVERIFY(area);
+            QCOMPARE(area->translated(panel.pos()).contains(point.toPoint()), taken);
+        }
     }
 
     void hitAreaGrowsWithTheIslandOpenedByAHotKey()
@@ -365,7 +357,8 @@ private Q_SLOTS:
         rig.controller->catchDrags(false);
         QCOMPARE(catcher.geometry(), resting);
         rig.move(QPointF(960, 5));
-        QVERIFY(!rig.controller->panel().passesThrough());
+        const std::optional<QRect> area = rig.windows.inputAreas.value(&rig.controller->panel());
+        QVERIFY(area && area->translated(rig.controller->panel().pos()).contains(QPoint(960, 5)));
     }
 
     void editingDimsTheScreenAndHoldsAfter()

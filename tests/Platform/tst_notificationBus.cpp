@@ -1,3 +1,4 @@
+#include "Platform/BinaryPropertyList.h"
 #include "Platform/Linux/DBusNotificationLog.h"
 #include "Platform/NotificationDatabase.h"
 #include "Services/Activity.h"
@@ -153,6 +154,46 @@ private Q_SLOTS:
         log.waitForWrites();
         QCoreApplication::processEvents();
         QCOMPARE(written(recorded), 2);
+    }
+
+    void bodiesAreDecodedOnce_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("escaped brackets") << "From: Ann &lt;ann@example.com&gt;" << "From: Ann <ann@example.com>";
+        QTest::newRow("escaped entity") << "&amp;lt;tag&amp;gt;" << "&lt;tag&gt;";
+        QTest::newRow("tags") << "<b>Ann</b> wrote:<br/><i>lunch?</i>" << "Ann wrote:\nlunch?";
+        QTest::newRow("brackets that make no tag") << "a < b && c > d; x <3" << "a < b && c > d; x <3";
+        QTest::newRow("unclosed tag") << "see <a href=\"x" << "see <a href=\"x";
+    }
+    // A mail program writes the sender's address as escaped markup: the record and the card show
+    // it as the program meant, decoded once on the way in.
+    void bodiesAreDecodedOnce()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, shown);
+        VirtualTime time;
+        TempConfig settings;
+        settings.config.setLiveMessages(true);
+        Activity activity(settings.config);
+        const QString path = settings.dir.filePath("Quillmere/notifications.db");
+        DBusNotificationLog log(path);
+        FakeFrontApp front;
+        Inbox inbox(settings.config, activity, log, front);
+        QSignalSpy recorded(&log, &DBusNotificationLog::recorded);
+        inbox.apply();
+        QTRY_COMPARE(inbox.last(), 0);
+
+        notifySend({"-a", "Thunderbird", "--hint=string:desktop-entry:thunderbird", "Mail", body});
+        QTRY_COMPARE(written(recorded), 1);
+        const auto read = NotificationDatabase::read({path}, 0);
+        QVERIFY(read.records && read.records->size() == 1);
+        const QVariantMap request =
+            BinaryPropertyList::parse(read.records->first().data).value_or(QVariant()).toMap().value("req").toMap();
+        QCOMPARE(request.value("body").toString(), shown);
+        QTRY_VERIFY(activity.notice().has_value());
+        QCOMPARE(activity.notice()->title, QString("Mail"));
+        QCOMPARE(activity.notice()->detail, shown);
     }
 
     // The reader is told of every change to the record: the recording's own writes, and what

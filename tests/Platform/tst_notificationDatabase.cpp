@@ -200,8 +200,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath("notifications.db");
         const QString link = "<a href=\"https://example.org/" + QString(400, u'p') + "\">the page</a>";
-        QVERIFY(NotificationDatabase::append(path, {{"org.telegram.desktop", "Anna &amp; Bo",
-                                                     "<b>Hi</b> &amp; see " + link}}));
+        QVERIFY(NotificationDatabase::append(path, {NotificationDatabase::stored({"org.telegram.desktop", "Anna &amp; Bo",
+                                                                                 "<b>Hi</b> &amp; see " + link})}));
         const auto read = NotificationDatabase::read({path}, 0);
         QCOMPARE(read.records->size(), 1);
         const QVariantMap request = requestOf(read.records->first());

@@ -2,8 +2,10 @@
 #include "Model/Config.h"
 #include "Motion/Motion.h"
 #include "Settings/Controls/ChoiceCard.h"
+#include "Settings/Controls/LanguageChip.h"
 #include "Settings/Controls/PageTitle.h"
 #include "Settings/Controls/SegmentedPicker.h"
+#include "Settings/Controls/SettingsRow.h"
 #include "Settings/Stage/SettingsStage.h"
 #include "Settings/Window/PageList.h"
 #include "Settings/Window/SettingsRoot.h"
@@ -31,6 +33,14 @@ SidebarRow* rowOf(PageList& list, SettingsPage page)
         if (row->page() == page)
             return row;
     return nullptr;
+}
+
+QStringList rowTitles(QWidget& column)
+{
+    QStringList titles;
+    for (SettingsRow* row : column.findChildren<SettingsRow*>())
+        titles.append(row->titleLabel()->text());
+    return titles;
 }
 
 } // namespace
@@ -148,6 +158,36 @@ private Q_SLOTS:
         QCOMPARE(root.nav().history().size(), 2);
         QCOMPARE(root.search()->text(), QString());
         QCOMPARE(root.pageList()->headings(), (QStringList{"Разделы", "Функции"}));
+        Config::shared().setLanguage(QStringLiteral("en"));
+    }
+
+    // The language chip renames every text at once, the notification sources too, which the
+    // page had listed before in the other language.
+    void aLanguageSwitchRenamesTheNotificationSources()
+    {
+        VirtualTime time;
+        SettingsRoot root;
+        root.resize(940, 640);
+        root.show();
+        QTest::mouseClick(rowOf(*root.pageList(), SettingsPage::notifications), Qt::LeftButton);
+        time.advance(0.2);
+        QVERIFY(rowTitles(*root.column()).contains("Messages"));
+        QTest::mouseClick(rowOf(*root.pageList(), SettingsPage::general), Qt::LeftButton);
+        time.advance(0.2);
+        LanguageChip* russian = nullptr;
+        for (LanguageChip* chip : root.column()->findChildren<LanguageChip*>())
+            if (chip->code() == "ru")
+                russian = chip;
+        QVERIFY(russian);
+        QTest::mouseClick(russian, Qt::LeftButton);
+        QTRY_COMPARE(root.pageList()->headings(), (QStringList{"Разделы", "Функции"}));
+        QTest::mouseClick(rowOf(*root.pageList(), SettingsPage::notifications), Qt::LeftButton);
+        time.advance(0.2);
+        const QStringList titles = rowTitles(*root.column());
+        for (const char* name : {"Сообщения", "Звонки", "Почта", "Все остальные приложения"})
+            QVERIFY2(titles.contains(QString::fromUtf8(name)), qPrintable(titles.join(", ")));
+        for (const char* name : {"Messages", "Calls", "Mail"})
+            QVERIFY2(!titles.contains(QString::fromUtf8(name)), qPrintable(titles.join(", ")));
         Config::shared().setLanguage(QStringLiteral("en"));
     }
 

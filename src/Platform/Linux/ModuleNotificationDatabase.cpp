@@ -20,6 +20,13 @@ QString appIdentifier(const QString& app)
     return app.left(length);
 }
 
+// The texts cut to what can be shown: cutting again changes nothing, while decoding the body
+// again would take an address written as "&lt;ann@example.com&gt;" for a tag.
+NotificationDatabase::Notification bounded(const NotificationDatabase::Notification& notification)
+{
+    return {appIdentifier(notification.app), NoticeText::cut(notification.title), NoticeText::cut(notification.body)};
+}
+
 } // namespace
 
 NotificationDatabase::Read NotificationDatabase::read(const QStringList& paths, qint64 after)
@@ -36,8 +43,7 @@ bool NotificationDatabase::create(const QString& path)
 
 NotificationDatabase::Notification NotificationDatabase::stored(const Notification& notification)
 {
-    return {appIdentifier(notification.app), NoticeText::cut(notification.title),
-            NoticeText::cut(NoticeText::plain(notification.body))};
+    return bounded({notification.app, notification.title, NoticeText::plain(notification.body)});
 }
 
 bool NotificationDatabase::append(const QString& path, const QList<Notification>& notifications)
@@ -48,6 +54,6 @@ bool NotificationDatabase::append(const QString& path, const QList<Notification>
     QList<Notification> kept;
     kept.reserve(notifications.size());
     for (const Notification& notification : notifications)
-        kept.append(stored(notification));
+        kept.append(bounded(notification));
     return append(path, kept);
 }
