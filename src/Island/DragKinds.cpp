@@ -1,14 +1,17 @@
 #include "Island/DragKinds.h"
 
+#include "Model/AppLanguage.h"
 #include "Platform/DataFolder.h"
 #include "Platform/GlobalInput.h"
+#include "Platform/OutputFile.h"
 #include "Platform/Pasteboard.h"
+#include "Platform/WholeFile.h"
+#include "Services/Activity.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -159,11 +162,43 @@ std::shared_ptr<Picture> droppedPicture(int drag, const QStringList& types)
     return picture;
 }
 
-// Hands `path`, once written, to `each` on the main thread while the program runs.
-void handOn(const std::optional<QString>& path, const QPointer<QObject>& main, const std::function<void(const QUrl&)>& each)
+// How long the island shows that a drop went wrong.
+constexpr double warningSeconds = 5.5;
+
+void warn(const QString& title, const QString& detail)
 {
-    if (path && main)
+    Activity::shared().show(title, detail, QUrl(), true, QString(), QString(), warningSeconds);
+}
+
+// Hands `path`, once written, to `each` on the main thread while the program runs; tells the
+// user when `name` could not be written.
+void handOn(const std::optional<QString>& path, const QString& name, const QPointer<QObject>& main,
+            const std::function<void(const QUrl&)>& each)
+{
+    if (!main)
+        return;
+    if (path)
         QMetaObject::invokeMethod(main, [each, url = QUrl::fromLocalFile(*path)] { each(url); }, Qt::QueuedConnection);
+    else
+        QMetaObject::invokeMethod(main, [name] {
+            warn(L("Could not save the dropped picture", "Не удалось сохранить перетащенную картинку"), name);
+        }, Qt::QueuedConnection);
+}
+
+// The files of another program's drag; tells the user when its list was cut short.
+QList<QUrl> handedOver(const QStringList& types)
+{
+    const QList<QUrl> files = foreignFiles(types);
+    if (GlobalInput::shared().dragList() != GlobalInput::DragList::cut)
+        return files;
+    if (files.isEmpty())
+        warn(L("The dragged files did not arrive", "Перетащенные файлы не дошли"),
+             L("The program they came from did not hand over their list",
+               "Программа, из которой их перетащили, не передала их список"));
+    else
+        warn(L("Not all the dragged files arrived", "Дошли не все перетащенные файлы"),
+             L("Only the first %1 could be read", "Удалось прочитать только первые %1").arg(files.size()));
+    return files;
 }
 
 } // namespace
@@ -201,6 +236,28 @@ QList<QUrl> files(const QList<QUrl>& urls)
     QList<QUrl> local;
     std::copy_if(urls.begin(), urls.end(), std::back_inserter(local), isLocalFile);
     return local;
+}
+
+std::optional<bool> takeFiles(const QDropEvent& event, QObject* context, std::function<bool(const QList<QUrl>&)> take)
+{
+    if (ours(event)) {
+        const QList<QUrl> local = files(event);
+        return local.isEmpty() ? std::nullopt : std::optional<bool>(take(local));
+    }
+    const QStringList types = event.mimeData()->formats();
+    if (!types.contains(fileList))
+        return std::nullopt;
+    GlobalInput& input = GlobalInput::shared();
+    if (input.dragList() == GlobalInput::DragList::reading) {
+        auto waiting = std::make_shared<QMetaObject::Connection>();
+        *waiting = QObject::connect(&input, &GlobalInput::dragListRead, context, [waiting, types, take = std::move(take)] {
+            QObject::disconnect(*waiting);
+            take(handedOver(types));
+        });
+        return true;
+    }
+    const QList<QUrl> handed = handedOver(types);
+    return handed.isEmpty() ? std::nullopt : std::optional<bool>(take(handed));
 }
 
 QList<QUrl> files(const QDropEvent& event)
@@ -243,8 +300,7 @@ bool receive(const QMimeData& data, std::function<void(const QUrl&)> each)
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        if (image.save(&buffer, "PNG"))
-            handOn(writeNew(folder, name, bytes), main, each);
+        handOn(image.save(&buffer, "PNG") ? writeNew(folder, name, bytes) : std::nullopt, name, main, each);
     });
     return true;
 }
@@ -270,7 +326,7 @@ bool receive(const QDropEvent& event, std::function<void(const QUrl&)> each)
         const QString suffix = QMimeDatabase().mimeTypeForName(content.imageType).preferredSuffix();
         const QString file = suffix.isEmpty() ? QFileInfo(name).completeBaseName()
                                               : QFileInfo(name).completeBaseName() + QLatin1Char('.') + suffix;
-        handOn(writeNew(folder, file, content.image), main, each);
+        handOn(writeNew(folder, file, content.image), file, main, each);
     });
     return true;
 }
@@ -298,23 +354,14 @@ QString safeName(const QString& suggested, const QString& fallback)
 std::optional<QString> writeNew(const QString& folder, const QString& name, const QByteArray& bytes)
 {
     const QFileInfo info(name);
-    const QString base = info.completeBaseName();
-    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
-    for (int number = 1; number < 10000; ++number) {
-        const QString candidate = number == 1 ? name : QStringLiteral("%1 %2%3").arg(base).arg(number).arg(suffix);
-        QFile file(QDir(folder).filePath(candidate));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (file.exists())
-                continue;
-            return std::nullopt;
-        }
-        if (file.write(bytes) != bytes.size()) {
-            file.remove();
-            return std::nullopt;
-        }
-        return file.fileName();
-    }
-    return std::nullopt;
+    // Written whole under a hidden name first, so that a full disk leaves no empty or half file.
+    OutputFile output(folder, info.completeBaseName(), info.suffix());
+    if (!output.valid())
+        return std::nullopt;
+    if (!WholeFile::write(output.path(), bytes))
+        return std::nullopt;
+    const QString path = output.commit();
+    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
 }
 
 } // namespace DragKinds

@@ -43,6 +43,12 @@ bool mayBringFiles(const QDropEvent& event);
 QList<QUrl> files(const QList<QUrl>& urls);
 // The local files a drag reaching our window brings.
 QList<QUrl> files(const QDropEvent& event);
+// Hands the local files a dropped drag brings to `take` and answers what it returns: at once, or,
+// while the drag watch still reads another program's long list, once it has (answering true
+// meanwhile, and handing over what the list holds, maybe nothing; never once `context` is gone).
+// A list cut short gives its complete entries, and the user is told that not all arrived.
+// nullopt when the drag brings no file.
+std::optional<bool> takeFiles(const QDropEvent& event, QObject* context, std::function<bool(const QList<QUrl>&)> take);
 
 // Whether the drag carries data that `receive` can write into the inbox.
 bool receivable(const QMimeData& data);
@@ -59,6 +65,7 @@ void forgetAhead();
 // Writes the drag's data into the inbox on a worker thread and hands each file written to
 // `each` on the main thread. Returns false at once when there is nothing to write or no inbox;
 // a source that does not hand its picture over within the time limits gets nothing written.
+// A picture that cannot be written (a full disk) leaves nothing behind, and the user is told.
 bool receive(const QMimeData& data, std::function<void(const QUrl&)> each);
 bool receive(const QDropEvent& event, std::function<void(const QUrl&)> each);
 
@@ -70,8 +77,9 @@ std::optional<QString> inbox();
 // empty, "." or ".."; `fallback` replaces a name that is refused.
 QString safeName(const QString& suggested, const QString& fallback);
 
-// Creates a new file in `folder` named `name`, or "name 2.ext", "name 3.ext"... when taken,
-// never opening an existing file; writes `bytes` and returns its path, nullopt on failure.
+// Writes `bytes` whole into a new file in `folder` named `name`, or "name 2.ext", "name 3.ext"...
+// when taken, never replacing a file, and returns its path; nullopt on failure, when nothing is
+// left behind.
 std::optional<QString> writeNew(const QString& folder, const QString& name, const QByteArray& bytes);
 
 } // namespace DragKinds

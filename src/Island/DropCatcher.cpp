@@ -48,11 +48,9 @@ void DropCatcher::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    const QList<QUrl> files = DragKinds::files(*event);
-    bool taken = false;
-    if (!files.isEmpty()) {
-        taken = onDrop && onDrop(files);
-    } else {
+    std::optional<bool> taken
+        = DragKinds::takeFiles(*event, this, [this](const QList<QUrl>& files) { return onDrop && onDrop(files); });
+    if (!taken) {
         QPointer<DropCatcher> self(this);
         taken = DragKinds::receive(*event, [self](const QUrl& file) {
             if (self && self->onDrop)
@@ -60,5 +58,5 @@ void DropCatcher::dropEvent(QDropEvent* event)
         });
     }
     event->setDropAction(Qt::CopyAction);
-    event->setAccepted(taken);
+    event->setAccepted(*taken);
 }

@@ -50,9 +50,10 @@ bool DropSurface::take(const QDropEvent& event, QPointF point)
 {
     if (Shelf::draggingOut)
         return false;
-    const QList<QUrl> files = DragKinds::files(event);
-    if (!files.isEmpty())
-        return onDrop && onDrop(files, point);
+    const std::optional<bool> filesTaken
+        = DragKinds::takeFiles(event, this, [this, point](const QList<QUrl>& files) { return onDrop && onDrop(files, point); });
+    if (filesTaken)
+        return *filesTaken;
     if (DragKinds::receivable(event) && onPromise) {
         if (auto each = onPromise(point))
             return DragKinds::receive(event, std::move(each));

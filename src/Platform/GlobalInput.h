@@ -29,6 +29,18 @@ public:
     // The URLs of the current drag's text/uri-list, asked of its source once per drag; empty
     // until the source has answered, or when the drag offers none.
     virtual QList<QUrl> dragUrls() const = 0;
+    // How much of the drag's URL list `dragUrls` holds.
+    enum class DragList {
+        // None: the source has not answered yet, or the drag offers no list.
+        unread,
+        // Its first entries, while the rest is still coming.
+        reading,
+        whole,
+        // Its complete entries only: the rest could not be read (the source stopped handing it
+        // over or took too long, the list is over the bound, or the next drag began).
+        cut,
+    };
+    virtual DragList dragList() const = 0;
     // The time the drag's source gave with its latest move over one of our windows, or with its
     // drop on one, which a request for the drag's data carries (sources built on Qt serve no
     // other); 0 where none is known.
@@ -36,6 +48,9 @@ public:
 
 Q_SIGNALS:
     void pointerEvent(PointerEvent event);
+    // The drag's URL list was read to its end, or as far as it could be: `dragList` leaves
+    // `reading`.
+    void dragListRead();
 
 private:
     friend class Installable<GlobalInput>;

@@ -41,14 +41,19 @@ QString randomSuffix()
     return suffix;
 }
 
-// Writes `record` only when no file has its name; false when it exists or cannot be written.
+// Writes `record` only when no file has its name; false when it exists or cannot be written,
+// when nothing of it is left (a full disk).
 bool writeNew(const QString& record, const QByteArray& text)
 {
-    const int file = ::open(QFile::encodeName(record).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const QByteArray path = QFile::encodeName(record);
+    const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (file < 0)
         return false;
     const bool written = ::write(file, text.constData(), size_t(text.size())) == text.size();
-    return ::close(file) == 0 && written;
+    if (::close(file) == 0 && written)
+        return true;
+    ::unlink(path.constData());
+    return false;
 }
 
 // Whether `record` is the name of a record whose process has ended; false for any other name.

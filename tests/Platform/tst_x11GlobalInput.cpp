@@ -16,6 +16,7 @@
 #include <functional>
 
 Q_DECLARE_METATYPE(PointerEvent)
+Q_DECLARE_METATYPE(GlobalInput::DragList)
 
 namespace {
 
@@ -155,6 +156,70 @@ private:
     }};
 };
 
+// A drag source that offers a long URL list and hands it over at once, or in pieces of `piece`
+// bytes (INCR), of which it hands over only `pieces` when that is not -1: a program that hangs
+// in the middle.
+class LongListSource {
+public:
+    LongListSource(const QByteArray& list, int piece, int pieces)
+        : list_(list), piece_(piece), left_(pieces), owner_([this](const xcb_generic_event_t& event) { handle(event); })
+    {
+        uriList_ = internAtom(owner_.c, "text/uri-list");
+        const xcb_atom_t offered[] = {uriList_};
+        xcb_change_property(owner_.c, XCB_PROP_MODE_REPLACE, owner_.window, internAtom(owner_.c, "XdndTypeList"),
+            XCB_ATOM_ATOM, 32, 1, offered);
+        xcb_flush(owner_.c);
+    }
+
+private:
+    void handle(const xcb_generic_event_t& event)
+    {
+        const quint8 type = event.response_type & 0x7f;
+        if (type == XCB_SELECTION_REQUEST) {
+            const auto request = reinterpret_cast<const xcb_selection_request_event_t&>(event);
+            if (request.target != uriList_) {
+                notifySelection(owner_.c, request, XCB_ATOM_NONE);
+            } else if (piece_ == 0) {
+                xcb_change_property(owner_.c, XCB_PROP_MODE_REPLACE, request.requestor, request.property, uriList_, 8,
+                    uint32_t(list_.size()), list_.constData());
+                notifySelection(owner_.c, request, request.property);
+            } else {
+                // Each piece follows the deletion of the one before.
+                const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+                xcb_change_window_attributes(owner_.c, request.requestor, XCB_CW_EVENT_MASK, &events);
+                const uint32_t size = uint32_t(list_.size());
+                xcb_change_property(owner_.c, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
+                    internAtom(owner_.c, "INCR"), 32, 1, &size);
+                requestor_ = request.requestor;
+                property_ = request.property;
+                notifySelection(owner_.c, request, request.property);
+            }
+        } else if (type == XCB_PROPERTY_NOTIFY) {
+            const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+            if (change.window != requestor_ || change.atom != property_ || change.state != XCB_PROPERTY_DELETE
+                || done_ || left_ == 0)
+                return;
+            --left_;
+            const QByteArray next = list_.mid(sent_, piece_);
+            xcb_change_property(owner_.c, XCB_PROP_MODE_REPLACE, requestor_, property_, uriList_, 8, uint32_t(next.size()),
+                next.constData());
+            xcb_flush(owner_.c);
+            sent_ += next.size();
+            done_ = next.isEmpty();
+        }
+    }
+
+    QByteArray list_;
+    int piece_;
+    int left_;
+    qsizetype sent_ = 0;
+    bool done_ = false;
+    xcb_window_t requestor_ = XCB_NONE;
+    xcb_atom_t property_ = XCB_NONE;
+    xcb_atom_t uriList_ = XCB_NONE;
+    DragOwner owner_;
+};
+
 // Takes a drag in while its URL list is not known, as the island's windows do, and then only a
 // drag that brings a file.
 class Catcher : public QWidget {
@@ -289,6 +354,44 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(source.answers, answers, 1000);
         QTest::qWait(200);
         QCOMPARE(source.answers, answers);
+    }
+
+    // A list far longer than the first look at it is read to its end, however its source hands
+    // it over; one whose source stops midway keeps only its complete entries, and says so.
+    void aLongListIsReadWhole_data()
+    {
+        QTest::addColumn<int>("piece");
+        QTest::addColumn<int>("pieces");
+        QTest::addColumn<GlobalInput::DragList>("end");
+        QTest::newRow("at once") << 0 << -1 << GlobalInput::DragList::whole;
+        QTest::newRow("in pieces") << 65536 << -1 << GlobalInput::DragList::whole;
+        QTest::newRow("in pieces, the source hangs") << 65536 << 3 << GlobalInput::DragList::cut;
+    }
+    void aLongListIsReadWhole()
+    {
+        QFETCH(int, piece);
+        QFETCH(int, pieces);
+        QFETCH(GlobalInput::DragList, end);
+        QList<QUrl> files;
+        QByteArray list;
+        for (int i = 0; i < 1000; ++i) {
+            files.append(QUrl::fromLocalFile(QStringLiteral("/tmp/long/%1%2").arg(i, 4, 10, QLatin1Char('0')).arg(QString(200, 'n'))));
+            list += files.last().toEncoded() + "\r\n";
+        }
+        GlobalInput& input = GlobalInput::shared();
+        QSignalSpy read(&input, &GlobalInput::dragListRead);
+        const int before = input.dragCount();
+        LongListSource source(list, piece, pieces);
+        QTRY_VERIFY(input.dragCount() > before);
+        QTRY_COMPARE_WITH_TIMEOUT(read.size(), 1, 5000);
+        QCOMPARE(input.dragList(), end);
+        const QList<QUrl> urls = input.dragUrls();
+        if (end == GlobalInput::DragList::whole) {
+            QCOMPARE(urls, files);
+        } else {
+            QVERIFY(!urls.isEmpty() && urls.size() < files.size());
+            QCOMPARE(urls, files.first(urls.size()));
+        }
     }
 };
 

@@ -15,6 +15,7 @@ public:
     QStringList dragTypes() const override { return types; }
     QList<QUrl> dragUrls() const override { return urls; }
     quint32 dragTime() const override { return time; }
+    DragList dragList() const override { return list; }
 
     void send(PointerEvent event, QPointF point)
     {
@@ -42,4 +43,5 @@ public:
     QStringList types;
     QList<QUrl> urls;
     quint32 time = 0;
+    DragList list = DragList::whole;
 };

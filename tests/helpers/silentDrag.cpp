@@ -3,15 +3,20 @@
 // screen through XDND messages, drops it there after a second and a half, answers the first
 // ANSWERED requests for its data and leaves the rest unanswered. Prints "ready" once it has
 // dropped, then "asked TARGET" for every request and "finished 1" (taken) or "finished 0"
-// (refused) when the window ends the drop, until it is ended. Usage: silentDrag X Y FILE ANSWERED
+// (refused) when the window ends the drop, until it is ended. Usage:
+//   silentDrag X Y FILE ANSWERED [PIECE [PIECES]]
+// FILE may be "list:" and a file that names the files to drag, one a line. With PIECE the list
+// is handed over in pieces of that many bytes (INCR), and with PIECES only that many of them.
 #include "helpers/XcbPeer.h"
 
 #include <xcb/xcb.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -36,6 +41,31 @@ void tell(xcb_window_t target, xcb_atom_t type, uint32_t a, uint32_t b, uint32_t
     xcb_flush(c);
 }
 
+// A list handed over in pieces: where they go, how far it has come, and how many pieces may
+// still go.
+struct Pieces {
+    xcb_window_t requestor = XCB_NONE;
+    xcb_atom_t property = XCB_NONE;
+    size_t size = 0;
+    size_t sent = 0;
+    int left = -1;
+    bool done = true;
+};
+Pieces pieces;
+
+// The list of files to drag: FILE, or the files a "list:" file names.
+std::string listOf(const std::string& file)
+{
+    if (file.rfind("list:", 0) != 0)
+        return "file://" + file + "\r\n";
+    std::ifstream named(file.substr(5));
+    std::string list;
+    for (std::string line; std::getline(named, line);)
+        if (!line.empty())
+            list += "file://" + line + "\r\n";
+    return list;
+}
+
 // Hands over the list of formats or the list of files, as asked.
 void answer(const xcb_selection_request_event_t& request, xcb_atom_t targets, xcb_atom_t uriList, const std::string& list)
 {
@@ -43,6 +73,16 @@ void answer(const xcb_selection_request_event_t& request, xcb_atom_t targets, xc
     if (request.target == targets) {
         const xcb_atom_t offered[] = {targets, uriList};
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32, 2, offered);
+    } else if (request.target == uriList && pieces.size > 0) {
+        // Each piece follows the deletion of the one before.
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(c, request.requestor, XCB_CW_EVENT_MASK, &events);
+        const uint32_t size = uint32_t(list.size());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, internAtom(c, "INCR"), 32, 1, &size);
+        pieces.requestor = request.requestor;
+        pieces.property = property;
+        pieces.sent = 0;
+        pieces.done = false;
     } else if (request.target == uriList) {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, uriList, 8, uint32_t(list.size()),
                             list.data());
@@ -50,16 +90,36 @@ void answer(const xcb_selection_request_event_t& request, xcb_atom_t targets, xc
     notifySelection(c, request, request.target == targets || request.target == uriList ? property : xcb_atom_t(XCB_ATOM_NONE));
 }
 
+// The next piece, once the one before is taken; the last is empty.
+void nextPiece(const xcb_property_notify_event_t& change, xcb_atom_t uriList, const std::string& list)
+{
+    if (pieces.done || change.window != pieces.requestor || change.atom != pieces.property
+        || change.state != XCB_PROPERTY_DELETE || pieces.left == 0)
+        return;
+    if (pieces.left > 0)
+        --pieces.left;
+    const size_t length = std::min(pieces.size, list.size() - pieces.sent);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, pieces.requestor, pieces.property, uriList, 8, uint32_t(length),
+                        list.data() + pieces.sent);
+    pieces.sent += length;
+    pieces.done = length == 0;
+    xcb_flush(c);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 5)
+    if (argc < 5 || argc > 7)
         return 2;
     const int16_t x = int16_t(std::atoi(argv[1]));
     const int16_t y = int16_t(std::atoi(argv[2]));
-    const std::string list = std::string("file://") + argv[3] + "\r\n";
+    const std::string list = listOf(argv[3]);
     int answers = std::atoi(argv[4]);
+    if (argc > 5)
+        pieces.size = size_t(std::atol(argv[5]));
+    if (argc > 6)
+        pieces.left = std::atoi(argv[6]);
     c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c))
         return 1;
@@ -121,6 +181,8 @@ int main(int argc, char** argv)
             std::printf("asked %s\n", atomName(c, request->target).c_str());
             if (answers-- > 0)
                 answer(*request, targets, uriList, list);
+        } else if (type == XCB_PROPERTY_NOTIFY) {
+            nextPiece(*reinterpret_cast<xcb_property_notify_event_t*>(event), uriList, list);
         }
         std::fflush(stdout);
         std::free(event);

@@ -5,9 +5,12 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QMimeData>
+#include <QThreadPool>
 
 #include <xcb/xfixes.h>
 #include <xcb/xinput.h>
+
+#include <cstring>
 
 namespace {
 
@@ -19,6 +22,35 @@ const QString uriList = QStringLiteral("text/uri-list");
 constexpr double retryAfter = 0.1;
 constexpr int minRetries = 10;
 const QStringList unknownTypes{QStringLiteral("TARGETS"), uriList, QStringLiteral("image/png")};
+// The first look at a URL list, in 32-bit words: plenty to see whether it holds a file.
+constexpr uint32_t firstLook = 16384;
+// The longest URL list read, and the most of it read off the server in one turn.
+constexpr qint64 maxListBytes = 16 * 1024 * 1024;
+constexpr uint32_t stepWords = 256 * 1024;
+// For each piece of a list handed over in pieces, and for all of them.
+constexpr double pieceLimit = 2;
+constexpr double listLimit = 15;
+
+QList<QUrl> urlsOf(const QByteArray& list)
+{
+    QMimeData data;
+    data.setData(uriList, list);
+    return data.urls();
+}
+
+// What a list cut off anywhere names for sure: its lines up to the last line break.
+QByteArray completeLines(const QByteArray& list) { return list.first(list.lastIndexOf('\n') + 1); }
+
+// Makes long lists into URLs, one at a time.
+QThreadPool& parsing()
+{
+    static QThreadPool* pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        return made;
+    }();
+    return *pool;
+}
 
 // The names of the atoms a property holds; empty when it holds no atoms.
 QStringList atomNames(X11Connection& x, const xcb_get_property_reply_t* property)
@@ -168,8 +200,13 @@ void X11GlobalInput::handle(const xcb_generic_event_t* event)
         dragStarted(notify->owner, notify->selection_timestamp);
     } else if (type == XCB_SELECTION_NOTIFY) {
         const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
-        if (notify->requestor == x_->window() && notify->selection == x_->atom(dragSelection))
+        if (asker_ && notify->requestor == asker_ && notify->selection == x_->atom(dragSelection))
             probeAnswered(notify->property, notify->time);
+    } else if (type == XCB_PROPERTY_NOTIFY) {
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (inPieces_ && change->window == asker_ && change->atom == x_->atom(probeProperty)
+            && change->state == XCB_PROPERTY_NEW_VALUE)
+            pieceArrived();
     }
 }
 
@@ -198,15 +235,31 @@ void X11GlobalInput::deliverMotion()
 
 void X11GlobalInput::dragStarted(xcb_window_t owner, xcb_timestamp_t time)
 {
+    if (dragList_ == DragList::reading) {
+        // A drop that waits for the list takes what was read of it.
+        stopReading();
+        dragList_ = DragList::cut;
+        Q_EMIT dragListRead();
+    }
     ++dragCount_;
     dragTypes_.clear();
     dragUrls_.clear();
+    dragList_ = DragList::unread;
+    xcb_connection_t* c = x_->get();
+    if (asker_)
+        xcb_destroy_window(c, asker_);
+    asker_ = XCB_NONE;
     heldMove_.reset();
     probes_.clear();
     retry_.cancel();
     retries_ = 0;
     if (owner == XCB_NONE)
         return;
+    // The pieces of a long list are announced as changes of the window's property.
+    asker_ = xcb_generate_id(c);
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, asker_, x_->root(), -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
     dragOwner_ = owner;
     dragTime_ = time;
     askTime_ = time;
@@ -238,7 +291,7 @@ void X11GlobalInput::probeNext()
         return;
     // A busy source may answer late; its answer is taken whenever it comes, as nothing else
     // tells whether the drag carries files.
-    xcb_convert_selection(x_->get(), x_->window(), x_->atom(dragSelection), x_->atom(probes_.first()),
+    xcb_convert_selection(x_->get(), asker_, x_->atom(dragSelection), x_->atom(probes_.first()),
                           x_->atom(probeProperty), askTime_);
     x_->settle();
 }
@@ -271,9 +324,8 @@ void X11GlobalInput::probeAnswered(xcb_atom_t property, xcb_timestamp_t time)
         return;
     }
     xcb_connection_t* c = x_->get();
-    // The first 64 KiB of a URL list are plenty to see whether it holds a file.
     X11Reply<xcb_get_property_reply_t> answer(
-        xcb_get_property_reply(c, xcb_get_property(c, 1, x_->window(), property, XCB_ATOM_ANY, 0, 16384), nullptr));
+        xcb_get_property_reply(c, xcb_get_property(c, 1, asker_, property, XCB_ATOM_ANY, 0, firstLook), nullptr));
     probes_.clear();
     if (asked == QLatin1String("TARGETS")) {
         dragTypes_ = atomNames(*x_, answer.get());
@@ -283,16 +335,110 @@ void X11GlobalInput::probeAnswered(xcb_atom_t property, xcb_timestamp_t time)
     } else {
         if (dragTypes_.isEmpty())
             dragTypes_ = {asked};
-        // A list too long for one answer comes in pieces (INCR), which are not asked for.
-        if (asked == uriList && answer && answer->format == 8 && answer->type != x_->atom("INCR")) {
-            QMimeData data;
-            data.setData(uriList, QByteArray(static_cast<const char*>(xcb_get_property_value(answer.get())),
-                                             xcb_get_property_value_length(answer.get())));
-            dragUrls_ = data.urls();
+        if (asked == uriList && answer && answer->type == x_->atom("INCR")) {
+            // Taking the announcement asked for the first piece.
+            quint32 size = 0;
+            if (xcb_get_property_value_length(answer.get()) >= 4)
+                std::memcpy(&size, xcb_get_property_value(answer.get()), 4);
+            dragList_ = DragList::reading;
+            inPieces_ = true;
+            if (size > maxListBytes) {
+                listRead(DragList::cut);
+            } else {
+                listStep_ = Scheduler::shared().after(pieceLimit, [this] { listRead(DragList::cut); });
+                listLimit_ = Scheduler::shared().after(listLimit, [this] { listRead(DragList::cut); });
+            }
+        } else if (asked == uriList && answer && answer->format == 8) {
+            const QByteArray list(static_cast<const char*>(xcb_get_property_value(answer.get())),
+                                  xcb_get_property_value_length(answer.get()));
+            if (answer->bytes_after == 0) {
+                dragUrls_ = urlsOf(list);
+                dragList_ = DragList::whole;
+            } else {
+                // Its complete entries tell whether it holds a file while the rest is read.
+                dragUrls_ = urlsOf(completeLines(list));
+                dragList_ = DragList::reading;
+                listBytes_ = list;
+                if (list.size() + qint64(answer->bytes_after) > maxListBytes)
+                    listRead(DragList::cut);
+                else
+                    readRest();
+            }
             moveAgain();
         }
     }
     x_->settle();
+}
+
+void X11GlobalInput::readRest()
+{
+    listStep_ = Scheduler::shared().after(0, [this] {
+        xcb_connection_t* c = x_->get();
+        X11Reply<xcb_get_property_reply_t> part(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, asker_, x_->atom(probeProperty), XCB_ATOM_ANY, uint32_t(listBytes_.size() / 4), stepWords),
+            nullptr));
+        if (!part || part->format != 8) {
+            listRead(DragList::cut);
+            return;
+        }
+        listBytes_.append(static_cast<const char*>(xcb_get_property_value(part.get())),
+                          xcb_get_property_value_length(part.get()));
+        if (part->bytes_after == 0)
+            listRead(DragList::whole);
+        else
+            readRest();
+    });
+}
+
+void X11GlobalInput::pieceArrived()
+{
+    xcb_connection_t* c = x_->get();
+    const qint64 room = maxListBytes - listBytes_.size();
+    // Taking a piece asks for the next; one that does not fit is left where it is.
+    X11Reply<xcb_get_property_reply_t> piece(xcb_get_property_reply(
+        c, xcb_get_property(c, 1, asker_, x_->atom(probeProperty), XCB_ATOM_ANY, 0, uint32_t(room / 4 + 1)), nullptr));
+    x_->settle();
+    const int length = piece ? xcb_get_property_value_length(piece.get()) : 0;
+    if (!piece || piece->bytes_after > 0 || length > room) {
+        listRead(DragList::cut);
+    } else if (length == 0) {
+        listRead(DragList::whole);
+    } else {
+        listBytes_.append(static_cast<const char*>(xcb_get_property_value(piece.get())), length);
+        listStep_ = Scheduler::shared().after(pieceLimit, [this] { listRead(DragList::cut); });
+    }
+}
+
+void X11GlobalInput::stopReading()
+{
+    listStep_.cancel();
+    listLimit_.cancel();
+    // A long answer is let go of; deleting a piece would ask for the next.
+    if (!inPieces_) {
+        xcb_delete_property(x_->get(), asker_, x_->atom(probeProperty));
+        x_->settle();
+    }
+    inPieces_ = false;
+    listBytes_ = {};
+}
+
+void X11GlobalInput::listRead(DragList end)
+{
+    const QByteArray list = end == DragList::whole ? listBytes_ : completeLines(listBytes_);
+    stopReading();
+    // A list of thousands of files takes longer to make into URLs than a turn may last.
+    parsing().start([this, list, end, drag = dragCount_] {
+        const QList<QUrl> urls = urlsOf(list);
+        QMetaObject::invokeMethod(this, [this, urls, end, drag] {
+            if (drag != dragCount_ || dragList_ != DragList::reading)
+                return;
+            dragUrls_ = urls;
+            dragList_ = end;
+            Q_EMIT dragListRead();
+            moveAgain();
+            x_->settle();
+        }, Qt::QueuedConnection);
+    });
 }
 
 void X11GlobalInput::moveAgain()

@@ -20,6 +20,10 @@ class X11Connection;
 // A window of ours answers a drag's moves by its URL list, and may have to answer before the
 // list is known; once it is, the latest move over that window is handed to it again, so that
 // the answer the drag's source holds, and acts on at the drop, is the one the list gives.
+//
+// The first look at the list is small. A longer list is then read to its end without waiting:
+// the rest of a long answer off our window in steps, or the pieces its source hands over one
+// by one (INCR), within time limits and a bound in bytes; it is made into URLs on a worker.
 class X11GlobalInput final : public GlobalInput, private QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -31,6 +35,7 @@ public:
     int dragCount() const override { return dragCount_; }
     QStringList dragTypes() const override { return dragTypes_; }
     QList<QUrl> dragUrls() const override { return dragUrls_; }
+    DragList dragList() const override { return dragList_; }
     quint32 dragTime() const override { return positionTime_; }
 
 private:
@@ -46,6 +51,13 @@ private:
     void probeNext();
     void probeAnswered(xcb_atom_t property, xcb_timestamp_t time);
     void moveAgain();
+    // The rest of a list longer than the first look: read off our window's property, or
+    // taken as its source hands it over in pieces.
+    void readRest();
+    void pieceArrived();
+    // Ends the reading of the list with what it holds, `whole` or `cut`.
+    void listRead(DragList end);
+    void stopReading();
 
     X11Connection* x_ = nullptr;
     quint8 inputOpcode_ = 0;
@@ -55,6 +67,15 @@ private:
     int dragCount_ = 0;
     QStringList dragTypes_;
     QList<QUrl> dragUrls_;
+    DragList dragList_ = DragList::unread;
+    // The window each drag is asked from, so that pieces of an abandoned list land nowhere.
+    xcb_window_t asker_ = XCB_NONE;
+    // The list's bytes read so far, while it is read; whether it comes in pieces; the limits
+    // for the next piece and for the whole.
+    QByteArray listBytes_;
+    bool inPieces_ = false;
+    Scheduler::Handle listStep_;
+    Scheduler::Handle listLimit_;
     // The types still to ask the drag's owner about, its window, and the time its drag began.
     QStringList probes_;
     xcb_window_t dragOwner_ = XCB_NONE;

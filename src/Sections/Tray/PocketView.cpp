@@ -198,11 +198,13 @@ void PocketView::dragLeaveEvent(QDragLeaveEvent*) { setOver(false); }
 void PocketView::dropEvent(QDropEvent* event)
 {
     setOver(false);
-    const QList<QUrl> files = DragKinds::files(*event);
-    // The tray skips the ones it holds.
-    withAnimation(Motion::soft, [&] { shelf_.add(files); });
+    const std::optional<bool> taken = DragKinds::takeFiles(*event, this, [this](const QList<QUrl>& files) {
+        // The tray skips the ones it holds.
+        withAnimation(Motion::soft, [&] { shelf_.add(files); });
+        return !files.isEmpty();
+    });
     event->setDropAction(Qt::CopyAction);
-    event->setAccepted(!files.isEmpty());
+    event->setAccepted(taken.value_or(false));
 }
 
 void PocketView::mousePressEvent(QMouseEvent* event)
