@@ -34,5 +34,6 @@ quill_sources(quillmere_platform
   X11SelectionReader.cpp X11SelectionReader.h
   X11Reply.h
   X11WindowSystem.cpp X11WindowSystem.h
+  SessionBus.cpp
   XdgWorkspace.cpp XdgWorkspace.h
 )
