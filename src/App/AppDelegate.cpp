@@ -14,6 +14,7 @@
 #include "Model/Showcase.h"
 #include "Motion/Transaction.h"
 #include "Platform/Defaults.h"
+#include "Platform/SessionBus.h"
 #include "Platform/WindowSystem.h"
 #include "Sections/Clipboard/ClipStrip.h"
 #include "Sections/Terminal/TerminalShellView.h"
@@ -110,8 +111,9 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
         {"inbox", [] { Inbox::shared().apply(); }},
         {"siriWatch", [] { SiriWatch::shared().apply(); }},
         {"pocket", [] { Pocket::shared().apply(); }},
-        {"lockWatch", [] { LockWatch::shared().apply(); }},
-        {"menuBarItem", [] { MenuBarItem::shared().install(); }},
+        // The screen lock is followed, and the tray icon placed, over the session bus.
+        {"lockWatch", [] { SessionBus::whenAnswering(QCoreApplication::instance(), [] { LockWatch::shared().apply(); }); }},
+        {"menuBarItem", [] { SessionBus::whenAnswering(QCoreApplication::instance(), [] { MenuBarItem::shared().install(); }); }},
         {"installer", [] { Installer::shared().offerIfNeeded(); }},
         {"leftovers", [] { Shelf::shared().removeLeftovers(); }},
     };

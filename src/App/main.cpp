@@ -2,6 +2,7 @@
 #include "Model/AppLanguage.h"
 #include "Model/Showcase.h"
 #include "Platform/DisplayReach.h"
+#include "Platform/SessionBus.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/UnixSignals.h"
 
@@ -91,6 +92,8 @@ int main(int argc, char** argv)
         print(stderr, *problem + '\n' + demoHint());
         return 1;
     }
+    // Whether the session bus answers is found out while Qt starts.
+    SessionBus::probe();
     QApplication app(argc, argv);
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         quietOffscreen();
@@ -120,6 +123,8 @@ int main(int argc, char** argv)
         }
     }
 
+    // Before the first island: showing it must not wait on a session bus that does not answer.
+    SessionBus::settle(std::chrono::milliseconds(150));
     AppDelegate delegate;
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::applicationShouldHandleReopen);
     UnixSignals signalWatch;

@@ -42,7 +42,6 @@ QList<NotchController*> NotchManager::controllers() const
 
 void NotchManager::start()
 {
-    DragKinds::prepare();
     rebuild();
     connect(&screens_, &ScreenInfo::changed, this, &NotchManager::rebuild);
     // The setting is applied on the next turn, never inside its setter.
@@ -52,7 +51,10 @@ void NotchManager::start()
     });
     connect(&input_, &GlobalInput::pointerEvent, this, &NotchManager::pointerEvent);
     qApp->installEventFilter(this);
+    // The image plugins load on a worker, and the first island's processor time is not spent
+    // on them.
     rehearsal_ = Scheduler::shared().after(rehearseAfter, [this] {
+        DragKinds::prepare();
         for (const auto& controller : controllers_)
             controller->rehearse();
     });

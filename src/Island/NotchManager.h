@@ -30,7 +30,8 @@ public:
     ~NotchManager() override;
 
     // Builds the islands, then follows screens, the setting, the pointer and drags, and once
-    // start-up is over rehearses each island's first opening. Once.
+    // start-up is over loads the image plugins a drag needs and rehearses each island's first
+    // opening. Once.
     void start();
     void rebuild();
     // The action of the section hot keys: opens the island under the pointer on `pane`, or

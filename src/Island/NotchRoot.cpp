@@ -354,7 +354,7 @@ void NotchRoot::rehearse()
     // Home is where an island opens unless told otherwise, and the section that draws the most
     // for the first time; others start work of their own when made (the shell's view, scans).
     if (!state_.isOpen())
-        OpenView::rehearse(state_, Pane::home, devicePixelRatioF());
+        OpenView::rehearse(this, state_, Pane::home, devicePixelRatioF());
 }
 
 void NotchRoot::swapContent(bool open)

@@ -12,6 +12,8 @@
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -60,17 +62,50 @@ QRectF OpenView::barFrame(double openWidth, double notchHeight, bool hasNotch)
     return {14, 0, openWidth - 28, hasNotch ? notchHeight : 34};
 }
 
-void OpenView::rehearse(NotchState& state, Pane pane, double ratio)
+namespace {
+
+// What a rehearsal draws one a turn: the section's children that are not hidden, going down
+// while there is only one, so that no turn draws much more than one widget of the row.
+QList<QPointer<QWidget>> partsOf(QWidget* section)
 {
-    QWidget host;
-    QWidget* section = SectionViews::make(pane, state, &host);
+    QList<QWidget*> parts{section};
+    for (;;) {
+        QList<QWidget*> children = parts.front()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        children.removeIf([](const QWidget* child) { return child->isHidden(); });
+        if (parts.size() != 1 || children.isEmpty())
+            break;
+        parts = children;
+    }
+    return {parts.begin(), parts.end()};
+}
+
+// Draws the first of `parts` now and the next on the next turn, unless `owner` has gone; the
+// section goes with the last.
+void drawParts(QObject* owner, std::shared_ptr<QWidget> host, QList<QPointer<QWidget>> parts, double ratio)
+{
+    parts.removeIf([](const QPointer<QWidget>& part) { return !part; });
+    if (parts.isEmpty())
+        return;
+    QWidget* part = parts.takeFirst();
+    QImage scratch((QSizeF(part->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    scratch.setDevicePixelRatio(ratio);
+    scratch.fill(Qt::transparent);
+    part->render(&scratch, QPoint(), QRegion(), QWidget::DrawChildren);
+    if (!parts.isEmpty())
+        QTimer::singleShot(0, owner, [owner, host, parts, ratio] { drawParts(owner, host, parts, ratio); });
+}
+
+} // namespace
+
+void OpenView::rehearse(QObject* owner, NotchState& state, Pane pane, double ratio)
+{
+    auto host = std::make_shared<QWidget>();
+    QWidget* section = SectionViews::make(pane, state, host.get());
     if (!section)
         return;
     section->resize(state.contentSize().toSize().grownBy(section->contentsMargins()));
-    QImage scratch((QSizeF(section->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    scratch.setDevicePixelRatio(ratio);
-    scratch.fill(Qt::transparent);
-    section->render(&scratch, QPoint(), QRegion(), QWidget::DrawChildren);
+    // Making the section and drawing it at once would take one turn of some 50 ms.
+    QTimer::singleShot(0, owner, [owner, host, parts = partsOf(section), ratio] { drawParts(owner, host, parts, ratio); });
 }
 
 QWidget* OpenView::makeSection()

@@ -35,8 +35,9 @@ public:
     static QRectF barFrame(double openWidth, double notchHeight, bool hasNotch);
     // Makes `pane`'s section as a view shows it and draws it once where nothing shows it, at
     // pixel ratio `ratio`, then lets it go: what it draws for the first time (fonts, symbols,
-    // its own pictures) is at hand when it first shows.
-    static void rehearse(NotchState& state, Pane pane, double ratio);
+    // its own pictures) is at hand when it first shows. It is drawn over the next turns, a part
+    // a turn, unless `owner` goes first.
+    static void rehearse(QObject* owner, NotchState& state, Pane pane, double ratio);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

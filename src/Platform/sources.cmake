@@ -50,6 +50,7 @@ quill_sources(quillmere_platform
   ScreenLock.h
   ShareService.cpp ShareService.h
   ScriptHost.h
+  SessionBus.h
   SingleInstance.cpp SingleInstance.h
   SleepWatch.h
   SoundServer.cpp SoundServer.h

@@ -88,6 +88,45 @@ private Q_SLOTS:
         QCOMPARE(first.exitCode(), 0);
     }
 
+    // A session bus whose daemon is stopped before the start holds nothing up: the islands show,
+    // a second launch is answered (it opens the settings), and SIGTERM ends the program, all
+    // while the bus stays stopped; once it answers again the program goes on as before.
+    void stoppedSessionBus()
+    {
+        QProcess daemon;
+        daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
+        QVERIFY(daemon.waitForReadyRead(10000));
+        const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+        QVERIFY(!address.isEmpty());
+        ::kill(pid_t(daemon.processId()), SIGSTOP);
+        const auto endDaemon = qScopeGuard([&] {
+            ::kill(pid_t(daemon.processId()), SIGCONT);
+            daemon.kill();
+            daemon.waitForFinished();
+        });
+        QProcessEnvironment variables = environment();
+        variables.insert("DBUS_SESSION_BUS_ADDRESS", address);
+        QTemporaryDir runtime;
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        variables.insert("XDG_RUNTIME_DIR", runtime.path());
+
+        QProcess first;
+        first.setProcessEnvironment(variables);
+        first.start(program(), QStringList());
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath("quillmere/reopen")), 10000);
+        QProcess second;
+        second.setProcessEnvironment(variables);
+        second.start(program(), QStringList());
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(settingsWindows(first.processId()), 1, 10000);
+
+        ::kill(pid_t(first.processId()), SIGTERM);
+        QVERIFY(first.waitForFinished(5000));
+        QCOMPARE(first.exitCode(), 0);
+    }
+
     // A running copy that does not answer (here stopped) is not replaced: the launch says why it
     // does not start and fails.
     void stuckCopyIsNotReplaced()

@@ -345,8 +345,8 @@ private Q_SLOTS:
     }
 
     // A rehearsal makes the Home section whatever pane is chosen, draws it once in its content
-    // box with the room it asks, where nothing shows it, and lets it go; an open island
-    // rehearses nothing.
+    // box with the room it asks on a later turn, where nothing shows it, and lets it go; an
+    // open island rehearses nothing.
     void rehearsalDrawsHomeOnceAndLetsItGo()
     {
         TempConfig settings;
@@ -364,8 +364,9 @@ private Q_SLOTS:
         NotchRoot root(state, settings.config);
         root.rehearse();
         QCOMPARE(asked, QList<std::optional<Pane>>{Pane::home});
+        QVERIFY(paints.isEmpty());
+        QTRY_VERIFY(!made);
         QCOMPARE(paints, QList<QSize>{state.contentSize().toSize() + QSize(20, 12)});
-        QVERIFY(!made);
         QVERIFY(!root.openView());
         state.setOpen(true);
         QVERIFY(root.openView());

@@ -5,6 +5,7 @@
 #include "Sections/Calendar/EventForm.h"
 #include "Services/Agenda.h"
 #include "fakes/TempConfig.h"
+#include "helpers/HelperProcess.h"
 #include "helpers/ScratchCalendarStore.h"
 
 #include <QAbstractButton>
@@ -110,6 +111,46 @@ private Q_SLOTS:
 
         ::kill(pid_t(pid), SIGCONT);
         QTRY_VERIFY_WITH_TIMEOUT(has(agenda.week(), "While stopped"), 30000);
+    }
+
+    // A calendar factory that answers the bus's ping and then leaves the connection of a
+    // calendar unanswered. Evolution connects every calendar of the process on one thread of
+    // its own, where a connection waits its turn behind one that waits on the factory, out of
+    // reach of its own cancellable: the call still gives up at its limit, the store's end does
+    // not wait for the connection, and the real factory is reached once it is back.
+    void factoryStallsAfterThePing()
+    {
+        constexpr int limit = 2000;
+        // The real factory, which an earlier test started, makes way.
+        ScratchCalendarStore::signalOwner(ScratchCalendarStore::factory, SIGKILL);
+        auto stalling = startHelper("stallingFactory", {});
+        QVERIFY(stalling);
+        EdsCalendarStore first(20000);
+        first.open([](bool) {});
+        QVERIFY2(nextLine(*stalling).startsWith("asked"), "the calendar was never asked for");
+
+        std::optional<bool> opened;
+        QElapsedTimer waited;
+        waited.start();
+        {
+            EdsCalendarStore store(limit);
+            store.open([&](bool answer) { opened = answer; });
+            QTRY_VERIFY_WITH_TIMEOUT(opened.has_value(), limit + 5000);
+            QCOMPARE(*opened, false);
+            QVERIFY2(waited.elapsed() < limit + 5000, qPrintable(QString::number(waited.elapsed())));
+            // The store ends while a second call waits.
+            store.open([](bool) {});
+            QTest::qWait(300);
+            waited.restart();
+        }
+        QVERIFY2(waited.elapsed() < 2000, qPrintable(QString::number(waited.elapsed())));
+
+        stalling->kill();
+        stalling->waitForFinished();
+        opened.reset();
+        EdsCalendarStore store(limit);
+        store.open([&](bool answer) { opened = answer; });
+        QTRY_VERIFY_WITH_TIMEOUT(opened == std::optional(true), 30000);
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "Platform/Linux/DBusNotificationLog.h"
 
 #include "Platform/DataFolder.h"
+#include "Platform/SessionBus.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -113,8 +114,11 @@ void DBusNotificationLog::setRecording(bool on)
     });
     intake_.start();
     watcher_->moveToThread(&intake_);
-    QMetaObject::invokeMethod(watcher_.get(), [this, watcher = watcher_.get(), name = connectionName_] {
-        join(name, watcher);
+    // Joined once the session bus answers: Qt makes one connection at a time, and one waiting on
+    // a silent bus would hold every other asker, the main thread among them.
+    SessionBus::whenAnswering(this, [this, watcher = watcher_.get(), name = connectionName_] {
+        if (name == connectionName_)
+            QMetaObject::invokeMethod(watcher, [this, watcher, name] { join(name, watcher); });
     });
 }
 

@@ -9,6 +9,9 @@
 
 #include <libecal/libecal.h>
 
+#include <deque>
+#include <functional>
+
 namespace {
 
 constexpr const char* factoryName = "org.gnome.evolution.dataserver.Calendar8";
@@ -63,6 +66,31 @@ bool factoryAnswers(GCancellable* cancellable)
     g_variant_unref(answer);
     return true;
 }
+
+// A calendar's connection under way. Whoever is done with it last frees it: the call that waits
+// for it, or, once that call has stopped waiting, its own answer.
+struct Connecting {
+    bool finished = false;
+    bool abandoned = false;
+    EClient* client = nullptr;
+    GError* error = nullptr;
+
+    ~Connecting()
+    {
+        if (client)
+            g_object_unref(client);
+        g_clear_error(&error);
+    }
+
+    static void finish(GObject*, GAsyncResult* result, gpointer data)
+    {
+        auto* connecting = static_cast<Connecting*>(data);
+        connecting->client = e_cal_client_connect_finish(result, &connecting->error);
+        connecting->finished = true;
+        if (connecting->abandoned)
+            delete connecting;
+    }
+};
 
 struct Connected {
     ECalClient* client = nullptr;
@@ -201,6 +229,21 @@ public:
         }
     }
 
+    // Runs the calls and the store's notices one at a time, in order: one that comes while a call
+    // waits for a calendar to connect, which runs this thread's loop, waits its turn.
+    void run(std::function<void()> job)
+    {
+        queue_.push_back(std::move(job));
+        if (std::exchange(busy_, true))
+            return;
+        while (!queue_.empty()) {
+            const std::function<void()> next = std::move(queue_.front());
+            queue_.pop_front();
+            next();
+        }
+        busy_ = false;
+    }
+
     // From any thread: the store is ending, so the running call and every later one stop at once.
     void close()
     {
@@ -332,7 +375,7 @@ private:
             if (!registry_)
                 return false;
             for (const char* name : {"source-added", "source-removed", "source-enabled", "source-disabled", "source-changed"})
-                g_signal_connect_swapped(registry_, name, G_CALLBACK(+[](Worker* worker) { worker->sourcesMoved(); }), this);
+                g_signal_connect_swapped(registry_, name, G_CALLBACK(+[](Worker* worker) { worker->run([worker] { worker->sourcesMoved(); }); }), this);
         }
         connected_ = connectSources(cancellable);
         return connected_;
@@ -346,8 +389,15 @@ private:
             return;
         watch_ = g_bus_watch_name(
             G_BUS_TYPE_SESSION, factoryName, G_BUS_NAME_WATCHER_FLAGS_NONE,
-            +[](GDBusConnection*, const gchar*, const gchar*, gpointer data) { static_cast<Worker*>(data)->factoryAppeared(); },
-            +[](GDBusConnection*, const gchar*, gpointer data) { static_cast<Worker*>(data)->factoryVanished(); }, this, nullptr);
+            +[](GDBusConnection*, const gchar*, const gchar*, gpointer data) {
+                auto* worker = static_cast<Worker*>(data);
+                worker->run([worker] { worker->factoryAppeared(); });
+            },
+            +[](GDBusConnection*, const gchar*, gpointer data) {
+                auto* worker = static_cast<Worker*>(data);
+                worker->run([worker] { worker->factoryVanished(); });
+            },
+            this, nullptr);
     }
 
     void factoryAppeared()
@@ -398,19 +448,16 @@ private:
         if (!factoryAnswers(cancellable))
             return false;
         GError* error = nullptr;
-        // Without waiting for the calendar to be online: the wait costs its whole length even
-        // for the local calendar, and a remote one answers from its cache meanwhile and sends
-        // change notices once it has caught up.
-        EClient* client = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), cancellable, &error);
+        EClient* client = connectClient(source, cancellable, &error);
         if (!client) {
-            const bool reached = answered(error);
+            const bool reached = error && answered(error);
             g_clear_error(&error);
             return reached;
         }
         Connected one;
         one.client = E_CAL_CLIENT(client);
         e_cal_client_set_default_timezone(one.client, localZone());
-        g_signal_connect_swapped(client, "backend-died", G_CALLBACK(+[](Worker* worker) { worker->lose(); }), this);
+        g_signal_connect_swapped(client, "backend-died", G_CALLBACK(+[](Worker* worker) { worker->run([worker] { worker->lose(); }); }), this);
         if (e_source_has_extension(source, E_SOURCE_EXTENSION_CALENDAR)) {
             auto* calendar = static_cast<ESourceSelectable*>(e_source_get_extension(source, E_SOURCE_EXTENSION_CALENDAR));
             if (const gchar* color = e_source_selectable_get_color(calendar))
@@ -426,6 +473,41 @@ private:
         g_clear_error(&error);
         clients_.insert(QString::fromUtf8(e_source_get_uid(source)), one);
         return true;
+    }
+
+    // Connects one calendar, waiting at most until the call is cancelled (its limit, the store's
+    // end); none when it did not connect, with the store's error when it answered. Connecting
+    // makes Evolution's own proxy of the calendar factory on a thread of Evolution's, which the
+    // cancellable does not reach: a factory that answers the ping and then stalls would hold a
+    // connection made in one call for some 100 s. So it is begun with a callback on this
+    // thread's context, which is run meanwhile, and left to finish on its own past the limit.
+    EClient* connectClient(ESource* source, GCancellable* cancellable, GError** error)
+    {
+        auto* connecting = new Connecting;
+        // Without waiting for the calendar to be online: the wait costs its whole length even
+        // for the local calendar, and a remote one answers from its cache meanwhile and sends
+        // change notices once it has caught up.
+        e_cal_client_connect(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), cancellable, &Connecting::finish,
+                             connecting);
+        GMainContext* context = g_main_context_ref_thread_default();
+        // Cancelling wakes the wait below.
+        GSource* cancelled = g_cancellable_source_new(cancellable);
+        g_source_set_callback(
+            cancelled, G_SOURCE_FUNC(+[](GCancellable*, gpointer) -> gboolean { return G_SOURCE_REMOVE; }), nullptr, nullptr);
+        g_source_attach(cancelled, context);
+        while (!connecting->finished && !g_cancellable_is_cancelled(cancellable))
+            g_main_context_iteration(context, TRUE);
+        g_source_destroy(cancelled);
+        g_source_unref(cancelled);
+        g_main_context_unref(context);
+        if (!connecting->finished) {
+            connecting->abandoned = true;
+            return nullptr;
+        }
+        EClient* client = std::exchange(connecting->client, nullptr);
+        *error = std::exchange(connecting->error, nullptr);
+        delete connecting;
+        return client;
     }
 
     // The occurrences of one calendar in [from, to): each event expanded by its rule, an
@@ -522,6 +604,8 @@ private:
     bool connected_ = false;
     guint watch_ = 0;
     bool seenFactory_ = false;
+    std::deque<std::function<void()>> queue_;
+    bool busy_ = false;
     QMutex mutex_;
     GCancellable* running_ = nullptr;
     bool closing_ = false;
@@ -550,7 +634,9 @@ void EdsCalendarStore::post(std::function<void(Worker&)> work)
     // The thread starts with the first call, so a store nobody asks costs nothing.
     if (!thread_.isRunning())
         thread_.start();
-    QMetaObject::invokeMethod(worker_, [worker = worker_, work = std::move(work)] { work(*worker); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker_, [worker = worker_, work = std::move(work)] { worker->run([worker, work] { work(*worker); }); },
+        Qt::QueuedConnection);
 }
 
 void EdsCalendarStore::open(std::function<void(bool)> answer)

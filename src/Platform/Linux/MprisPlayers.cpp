@@ -2,6 +2,9 @@
 
 #include "Platform/AppIds.h"
 #include "Platform/PlayerScript.h"
+#include "Platform/SessionBus.h"
+
+#include <QCoreApplication>
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -53,8 +56,11 @@ QString text(const QVariant& value)
 
 } // namespace
 
-MprisPlayers::MprisPlayers(QDBusConnection bus) : bus_(std::move(bus))
+MprisPlayers::MprisPlayers(QDBusConnection bus) : bus_(QString()) { attach(std::move(bus)); }
+
+void MprisPlayers::attach(QDBusConnection bus)
 {
+    bus_ = std::move(bus);
     if (!bus_.isConnected() || !bus_.interface())
         return;
     // Watched before the listing, so that no change falls between the two. The trailing star
@@ -188,7 +194,12 @@ namespace {
 
 MprisPlayers& players()
 {
-    static auto* system = new MprisPlayers(QDBusConnection::sessionBus());
+    // Without a bus while the session bus has not answered since the start: no player runs.
+    static auto* system = [] {
+        auto* made = new MprisPlayers(QDBusConnection(QString()));
+        SessionBus::whenAnswering(QCoreApplication::instance(), [made] { made->attach(QDBusConnection::sessionBus()); });
+        return made;
+    }();
     return *system;
 }
 

@@ -17,6 +17,8 @@
 class MprisPlayers final : public RunningPlayers, public ScriptHost {
 public:
     explicit MprisPlayers(QDBusConnection bus);
+    // The players on `bus` from now on, for one made without a bus.
+    void attach(QDBusConnection bus);
 
     bool running(const QString& id) override;
     bool raise(const QString& id) override;

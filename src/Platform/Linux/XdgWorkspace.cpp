@@ -1,5 +1,7 @@
 #include "Platform/Linux/XdgWorkspace.h"
 
+#include "Platform/SessionBus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -28,7 +30,8 @@ void XdgWorkspace::reveal(const QUrl& file)
         QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("ShowItems"));
     call << QStringList{file.toString(QUrl::FullyEncoded)} << QString();
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    // A session bus that has not answered since the start would hold the asker.
+    QDBusConnection bus = SessionBus::silent() ? QDBusConnection(QString()) : QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         QDesktopServices::openUrl(folder);
         return;

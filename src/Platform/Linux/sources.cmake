@@ -35,5 +35,6 @@ quill_sources(quillmere_platform
   X11SelectionReader.cpp X11SelectionReader.h
   X11Reply.h
   X11WindowSystem.cpp X11WindowSystem.h
+  SessionBus.cpp
   XdgWorkspace.cpp XdgWorkspace.h
 )

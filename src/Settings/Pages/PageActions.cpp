@@ -2,6 +2,7 @@
 
 #include "Island/LockWatch.h"
 #include "Island/NotchManager.h"
+#include "Platform/SessionBus.h"
 #include "Sections/Clipboard/ClipStrip.h"
 #include "Sections/Home/Widgets/Shortcuts.h"
 #include "Sections/Tray/Pocket.h"
@@ -18,7 +19,7 @@
 PageActions& PageActions::live()
 {
     static PageActions actions{
-        .applyLockScreen = [] { LockWatch::shared().apply(); },
+        .applyLockScreen = [] { SessionBus::whenAnswering(QCoreApplication::instance(), [] { LockWatch::shared().apply(); }); },
         .quit = [] { QCoreApplication::quit(); },
         .editWidgets = [] { NotchManager::shared().edit(); },
         .refreshWeather = [] { Weather::shared().refresh(true); },
