@@ -205,7 +205,11 @@ void Media::send(const QStringList& arguments)
     const QString program = adapter();
     if (program.isEmpty())
         return;
-    ChildTie::startCommand(program, arguments, this);
+    QStringList command = arguments;
+    const QString verb = arguments.value(0);
+    if ((verb == u"send" || verb == u"seek") && track_ && !track_->bundleID.isEmpty())
+        command.append(QStringLiteral("--player=") + track_->bundleID);
+    ChildTie::startCommand(program, command, this);
 }
 
 void Media::take(const QByteArray& bytes)

@@ -89,6 +89,11 @@ void TestNowPlayingLogic::parsesCommandLines_data()
     row("send shuffle", "send 6", true, send, 50, 6);
     row("seek", "seek 12500000", true, seek, 50, 0, 12500000);
     row("seek to the start", "seek 0", true, seek);
+    row("send to a named player", "send 2 --player=audacious", true, send, 50, 2);
+    row("seek a named player", "seek 5 --player=io.mpv", true, seek, 50, 0, 5);
+    row("player named twice", "send 2 --player=a --player=b", false, get);
+    row("player named empty", "send 2 --player=", false, get);
+    row("player on a snapshot", "get --player=audacious", false, get);
     row("nothing", "", false, get);
     row("unknown command", "play", false, get);
     row("unknown option", "get --seconds", false, get);
