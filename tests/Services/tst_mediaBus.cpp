@@ -100,6 +100,26 @@ private Q_SLOTS:
         media.stop();
     }
 
+    // A video that starts beside the music does not hide the music's next track.
+    void musicStaysFollowedBesideAVideo()
+    {
+        VirtualTime time;
+        FakeMprisPlayer music("audacious");
+        FakeMprisPlayer video("mpv");
+        QVERIFY(music.isRegistered() && video.isRegistered());
+        music.setMetadata(FakeMprisPlayer::track("1", "Blue", {"Ann"}, "Sea", 200000000));
+        music.setPlaybackStatus("Playing");
+        video.setMetadata(FakeMprisPlayer::track("9", "Film", {}, {}, 600000000));
+        Media& media = Media::shared();
+        media.setAdapter(qEnvironmentVariable("QUILLMERE_BUILD") + "/quillmere-nowplaying");
+        media.start();
+        QTRY_VERIFY_WITH_TIMEOUT(media.track() && media.track()->title == "Blue", 10000);
+        video.setPlaybackStatus("Playing");
+        music.setMetadata(FakeMprisPlayer::track("2", "Green", {"Ann"}, "Sea", 180000000));
+        QTRY_VERIFY_WITH_TIMEOUT(media.track()->title == "Green", 10000);
+        media.stop();
+    }
+
     // A video plays beside the music and is the adapter's newest player, but never shows: the
     // island's commands go to the music it shows, and the video plays on.
     void commandsGoToTheShownPlayer_data()

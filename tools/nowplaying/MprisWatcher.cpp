@@ -2,6 +2,7 @@
 
 #include "MprisPlayer.h"
 #include "PlayerChoice.h"
+#include "Platform/AppTable.h"
 
 #include <QDBusConnectionInterface>
 
@@ -119,7 +120,8 @@ MprisPlayer* MprisWatcher::current(const QString& among) const
     for (MprisPlayer* player : players_) {
         if (player->isLoaded() && player->usable() && (among.isEmpty() || player->bundleIdentifier() == among))
             candidates.push_back({player->name().toStdString(), player->playing(), player->hasTrack(),
-                                  player->startedAt, player->activeAt});
+                                  player->startedAt, player->activeAt,
+                                  AppTable::neverShown(player->bundleIdentifier().toStdString())});
     }
     return players_.value(QString::fromStdString(PlayerChoice::current(candidates)));
 }

@@ -301,6 +301,12 @@ void TestNowPlayingLogic::choosesTheCurrentPlayer_data()
     QTest::newRow("an empty player does not hide a paused track")
         << std::vector<Candidate>{{"paused", false, true, 1, 2}, {"empty", false, false, 0, 3}}
         << std::string("paused");
+    QTest::newRow("a video never shown gives way to music that plays")
+        << std::vector<Candidate>{{"audacious", true, true, 2, 2}, {"mpv", true, true, 5, 5, true}}
+        << std::string("audacious");
+    QTest::newRow("a video never shown stays current beside paused music")
+        << std::vector<Candidate>{{"audacious", false, true, 2, 3}, {"mpv", true, true, 5, 5, true}}
+        << std::string("mpv");
     QTest::newRow("only empty players")
         << std::vector<Candidate>{{"empty", false, false, 0, 3}} << std::string();
 }
