@@ -57,3 +57,12 @@ std::string AppTable::fromPlayer(std::string_view desktopEntry, std::string_view
 {
     return fromDesktopEntry(desktopEntry.empty() ? entryFromBusName(busName) : desktopEntry);
 }
+
+bool AppTable::neverShown(std::string_view id)
+{
+    static constexpr std::array<std::string_view, 10> videoApps{
+        "com.apple.QuickTimePlayerX", "com.apple.finder", "com.apple.Preview", "com.apple.Photos", "com.apple.TV",
+        "com.colliderli.iina", "org.videolan.vlc", "io.mpv", "com.apple.iMovieApp", "com.apple.FinalCut"};
+    return std::ranges::find(videoApps, id) != videoApps.end() || id.starts_with("com.apple.quicklook")
+        || id.starts_with("com.apple.QuickLook");
+}

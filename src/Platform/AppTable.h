@@ -24,5 +24,8 @@ std::string fromDesktopEntry(std::string_view entry);
 // The identifier of an MPRIS player: from its "DesktopEntry" property, or when that is empty
 // from its bus name ("org.mpris.MediaPlayer2.firefox.instance_1_84" stands for "firefox").
 std::string fromPlayer(std::string_view desktopEntry, std::string_view busName);
+// Whether the program never shows the tracks of the player `id`: video players, the file
+// manager, previews.
+bool neverShown(std::string_view id);
 
 } // namespace AppTable

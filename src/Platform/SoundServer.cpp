@@ -35,16 +35,17 @@ SinkTransport transportOf(const SoundSink& sink)
     return SinkTransport::other;
 }
 
-ChannelVolumes SoundServer::scaled(const ChannelVolumes& volume, double gain)
+double SoundServer::loudest(const ChannelVolumes& volume)
 {
-    // As the server computes it (its sw_volume_from_linear and sw_volume_multiply): a linear
-    // gain is the cube of a volume, and two volumes multiply as fractions of `normal`, rounded.
-    constexpr quint64 most = std::numeric_limits<qint32>::max();
-    const double linear = std::clamp(gain, 0.0, 1.0);
-    const quint64 factor = linear <= 0 ? 0 : std::min<quint64>(quint64(std::lround(std::cbrt(linear) * normal)), most);
+    return volume.isEmpty() ? 0.0 : double(*std::max_element(volume.cbegin(), volume.cend())) / normal;
+}
+
+ChannelVolumes SoundServer::leveled(const ChannelVolumes& volume, double level)
+{
+    const double target = std::clamp(level, 0.0, double(std::numeric_limits<qint32>::max()) / normal) * normal;
+    const quint32 top = volume.isEmpty() ? 0 : *std::max_element(volume.cbegin(), volume.cend());
     ChannelVolumes result;
     for (quint32 channel : volume)
-        result.append(channel > most ? std::numeric_limits<quint32>::max()
-                                     : quint32(std::min((channel * factor + normal / 2) / normal, most)));
+        result.append(quint32(std::lround(top == 0 ? target : target * channel / top)));
     return result;
 }

@@ -35,6 +35,7 @@ struct SoundStream {
     QString binary;      // application.process.binary
     QString appId;       // application.id
     QString appName;     // application.name
+    QString iconName;    // application.icon_name
     // The key under which the server remembers the volume for the next streams of this kind
     // (mostly: of this application); empty when untold.
     QString group;
@@ -86,9 +87,12 @@ public:
     // program ends and no event loop runs any more. False when not all were confirmed in time.
     virtual bool writeVolumesNow(const VolumeWrites& writes, double seconds) = 0;
 
-    // `volume` with every channel multiplied by the linear factor `gain`, as the server
-    // multiplies software volumes.
-    static ChannelVolumes scaled(const ChannelVolumes& volume, double gain);
+    // The level of `volume` as desktop mixers print it: its loudest channel as a fraction of
+    // `normal` (above 1 when boosted); 0 for no channel.
+    static double loudest(const ChannelVolumes& volume);
+    // `volume` with its loudest channel at `level` and the others in proportion (the balance
+    // kept); every channel at `level` when all are silent.
+    static ChannelVolumes leveled(const ChannelVolumes& volume, double level);
 
 Q_SIGNALS:
     // The default sink changed (or the server came or went).

@@ -77,4 +77,20 @@ QIcon icon(const QString& id, const QStringList& folders)
     return found;
 }
 
+QIcon themed(const QString& name)
+{
+    if (!validId(name))
+        return {};
+    // Names come from other programs: a few dozen are kept at most.
+    static QHash<QString, QIcon> themedMemo;
+    const auto known = themedMemo.constFind(name);
+    if (known != themedMemo.constEnd())
+        return *known;
+    if (themedMemo.size() >= 64)
+        themedMemo.clear();
+    const QIcon found = QIcon::fromTheme(name);
+    themedMemo.insert(name, found);
+    return found;
+}
+
 }

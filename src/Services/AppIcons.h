@@ -17,5 +17,8 @@ bool validId(const QString& id);
 QIcon icon(const QString& id);
 // The same, reading the entries under `folders`.
 QIcon icon(const QString& id, const QStringList& folders);
+// The icon theme's icon `name` (what a sound stream names as its own); a null icon when the
+// theme has none or the name is no plain name.
+QIcon themed(const QString& name);
 
 }

@@ -61,8 +61,13 @@ void AppTap::record(const QList<quint32>& objects, bool own)
 
 void AppTap::apply()
 {
-    for (auto it = recorded_.cbegin(); it != recorded_.cend(); ++it)
-        server_.setStreamVolume(it.key(), SoundServer::scaled(it.value(), gain_));
+    double peak = 0;
+    for (const ChannelVolumes& volume : recorded_)
+        peak = std::max(peak, SoundServer::loudest(volume));
+    for (auto it = recorded_.cbegin(); it != recorded_.cend(); ++it) {
+        const double share = peak > 0 ? SoundServer::loudest(it.value()) / peak : 1.0;
+        server_.setStreamVolume(it.key(), SoundServer::leveled(it.value(), gain_ * share));
+    }
 }
 
 VolumeWrites AppTap::restoring() const

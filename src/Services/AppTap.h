@@ -11,9 +11,10 @@
 #include <optional>
 
 // One turned-down application: its volume before any change (`original`) and the volume each of
-// its streams had, so that every stream plays at its own volume times the gain. It lives while
-// the application is turned down, across its streams ending and new ones starting. A gain is
-// linear (it multiplies samples), as the server multiplies software volumes.
+// its streams had. The gain is a level on the server's own scale, the one pactl and the desktop's
+// mixers print (0.3 is "30%"): the application's loudest stream plays at it, the others in
+// proportion as they were, each keeping its balance. It lives while the application is turned
+// down, across its streams ending and new ones starting.
 class AppTap {
 public:
     // Records the streams `objects` and turns them down to `gain`. When `base` is given every
@@ -34,7 +35,7 @@ public:
     // The application's streams are now `objects` (none, while it plays nothing): one that is
     // gone is forgotten, a new one counts as having been at the original volume (the server
     // hands an application's next stream the volume it last had, ours), and every stream is set
-    // to its recorded volume times the gain, so the gain never compounds.
+    // from its recorded volume, so the gain never compounds.
     void follow(const QList<quint32>& objects);
     const ChannelVolumes& original() const { return original_; }
     // What gives the application its volume back: each stream's recorded volume, and the

@@ -23,22 +23,6 @@ AudioOutput::AudioOutput(SoundServer& server, Config& config, Activity& activity
 {
 }
 
-double AudioOutput::loudest(const ChannelVolumes& volume)
-{
-    const quint32 top = volume.isEmpty() ? 0 : *std::max_element(volume.cbegin(), volume.cend());
-    return std::clamp(double(top) / SoundServer::normal, 0.0, 1.0);
-}
-
-ChannelVolumes AudioOutput::leveled(const ChannelVolumes& volume, double level)
-{
-    const double target = level * SoundServer::normal;
-    const quint32 top = volume.isEmpty() ? 0 : *std::max_element(volume.cbegin(), volume.cend());
-    ChannelVolumes result;
-    for (quint32 channel : volume)
-        result.append(quint32(std::lround(top == 0 ? target : target * channel / top)));
-    return result;
-}
-
 QString AudioOutput::symbol(SinkTransport transport, const QString& name)
 {
     const QString lower = name.toLower();
@@ -124,7 +108,7 @@ void AudioOutput::refresh()
         }
     }
     const bool readable = defaultSink && !defaultSink->volume.isEmpty();
-    const double level = readable ? loudest(defaultSink->volume) : 0.0;
+    const double level = readable ? std::min(SoundServer::loudest(defaultSink->volume), 1.0) : 0.0;
     const bool muted = readable && defaultSink->mute;
     if (readable != canSetVolume_ || level != volume_ || muted != muted_) {
         canSetVolume_ = readable;
@@ -189,7 +173,7 @@ void AudioOutput::setVolume(double level)
     const std::optional<SoundSink> sink = sinkOf(current_);
     if (!sink || sink->volume.isEmpty())
         return;
-    server_.setSinkVolume(sink->index, leveled(sink->volume, clamped));
+    server_.setSinkVolume(sink->index, SoundServer::leveled(sink->volume, clamped));
     if (sink->mute)
         server_.setSinkMute(sink->index, false);
 }

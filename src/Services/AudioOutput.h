@@ -47,11 +47,6 @@ public:
     void showcase();
 
     static QString symbol(SinkTransport transport, const QString& name);
-    // The loudest channel, 0...1.
-    static double loudest(const ChannelVolumes& volume);
-    // `volume` scaled so that its loudest channel is at `level`; every channel at `level` when
-    // all are silent, as there is no balance left to keep.
-    static ChannelVolumes leveled(const ChannelVolumes& volume, double level);
 
 Q_SIGNALS:
     void changed();

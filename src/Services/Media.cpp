@@ -4,6 +4,7 @@
 #include "Motion/Motion.h"
 #include "Motion/Transaction.h"
 #include "Platform/AppIds.h"
+#include "Platform/AppTable.h"
 #include "Platform/AudioWatch.h"
 #include "Platform/ChildTie.h"
 #include "Platform/Clock.h"
@@ -25,7 +26,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QThreadPool>
-#include <QSet>
 #include <QUrl>
 #include <QtMath>
 
@@ -127,14 +127,8 @@ QString Media::adapter() const
     return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
 }
 
-bool Media::ignored(const QString& bundleID)
-{
-    static const QSet<QString> videoApps{
-        "com.apple.QuickTimePlayerX", "com.apple.finder", "com.apple.Preview", "com.apple.Photos", "com.apple.TV",
-        "com.colliderli.iina", "org.videolan.vlc", "io.mpv", "com.apple.iMovieApp", "com.apple.FinalCut"};
-    return videoApps.contains(bundleID) || bundleID.startsWith(QStringLiteral("com.apple.quicklook"))
-        || bundleID.startsWith(QStringLiteral("com.apple.QuickLook"));
-}
+// The adapter passes over the same players while one it shows plays.
+bool Media::ignored(const QString& bundleID) { return AppTable::neverShown(bundleID.toStdString()); }
 
 QString Media::signature(const QString& base64) { return QString::number(base64.size()) + '-' + base64.right(48); }
 
@@ -205,7 +199,11 @@ void Media::send(const QStringList& arguments)
     const QString program = adapter();
     if (program.isEmpty())
         return;
-    ChildTie::startCommand(program, arguments, this);
+    QStringList command = arguments;
+    const QString verb = arguments.value(0);
+    if ((verb == u"send" || verb == u"seek") && track_ && !track_->bundleID.isEmpty())
+        command.append(QStringLiteral("--player=") + track_->bundleID);
+    ChildTie::startCommand(program, command, this);
 }
 
 void Media::take(const QByteArray& bytes)

@@ -65,7 +65,9 @@ public:
     void start();
     // Ends the stream and keeps it from restarting until the next `start()`.
     void stop();
-    // Runs the adapter once with `arguments`, not waiting for it.
+    // Runs the adapter once with `arguments`, not waiting for it. A playback command ("send",
+    // "seek") goes to the player whose track is shown, when the track names one: the adapter's
+    // own pick can be another player (a video playing beside the music, which never shows).
     void send(const QStringList& arguments);
 
     void togglePlayPause();

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -155,6 +156,7 @@ void Mixer::refresh()
         QList<quint32> objects;
     };
     QHash<QString, Found> found;
+    QHash<QString, double> heard;
     QSet<QString> sounding;
     QStringList order;
     for (const SoundStream& stream : server_.streams()) {
@@ -174,12 +176,18 @@ void Mixer::refresh()
                 entry.name = name;
                 entry.icon = icon;
             }
+            // Else as the stream names itself, which is what the desktop's mixers show; its
+            // program only when it says nothing.
             if (entry.name.isEmpty())
-                entry.name = id;
+                entry.name = !stream.appName.isEmpty() ? stream.appName : id;
+            if (entry.icon.isNull())
+                entry.icon = AppIcons::themed(stream.iconName);
             found.insert(id, entry);
             order.append(id);
         }
         found[id].objects.append(stream.index);
+        if (!stream.volume.isEmpty())
+            heard[id] = std::max(heard.value(id), SoundServer::loudest(stream.volume));
         if (producing)
             sounding.insert(id);
     }
@@ -202,23 +210,38 @@ void Mixer::refresh()
                 std::sort(entry.objects.begin(), entry.objects.end());
                 list.append({id, entry.name, entry.icon, entry.objects});
             }
+    // A level changed elsewhere (pactl, another mixer) shows as well.
+    bool changes = heard != heardLevels_;
+    heardLevels_ = heard;
     if (list != apps_) {
+        changes = false;
         withAnimation(Motion::soft, [&] { apps_ = list; });
         Q_EMIT changed();
         for (const App& app : list)
             if (levels_.contains(app.id) && levels_.value(app.id) < 0.995)
                 rebuild(app, levels_.value(app.id));
     }
-    bool dropped = false;
     for (const QString& id : levels_.keys())
         if (std::none_of(list.cbegin(), list.cend(), [&](const App& app) { return app.id == id; })) {
             levels_.remove(id);
             drop(id);
-            dropped = true;
+            changes = true;
         }
-    if (dropped)
+    if (changes)
         Q_EMIT changed();
     rest();
+}
+
+double Mixer::level(const App& app) const
+{
+    const auto set = levels_.constFind(app.id);
+    const auto heard = heardLevels_.constFind(app.id);
+    if (heard == heardLevels_.cend())
+        return set != levels_.cend() ? *set : 1.0;
+    // A level written is read back rounded to the server's unit.
+    if (set != levels_.cend() && std::abs(*heard - *set) <= 1.0 / SoundServer::normal)
+        return *set;
+    return *heard;
 }
 
 void Mixer::setLevel(double level, const App& app)
@@ -381,7 +404,7 @@ void Mixer::settle()
             continue;
         if (const auto settling = settling_.constFind(id); settling != settling_.cend()) {
             const ChannelVolumes original = AppTap::fitted(settling->original, stream.volume.size());
-            if (stream.volume == SoundServer::scaled(original, settling->gain))
+            if (stream.volume == SoundServer::leveled(original, settling->gain))
                 server_.setStreamVolume(stream.index, original);
         } else if (leftovers_.contains(id) && record_.entries().contains(id)) {
             const ChannelVolumes volume = AppTap::fitted(record_.entries().value(id), stream.volume.size());

@@ -45,7 +45,10 @@ public:
     void watch();
     void unwatch();
     void refresh();
-    double level(const App& app) const { return levels_.value(app.id, 1.0); }
+    // The application's level as the server has it (its loudest stream, as pactl prints it), so
+    // that a change made elsewhere shows; the level set here where the two agree, or while it
+    // has no stream; 1 for an application never turned down.
+    double level(const App& app) const;
     void setLevel(double level, const App& app);
     // Removes every tap and level and gives each application its volume back (the Reset
     // button).
@@ -93,6 +96,8 @@ private:
     TapRecord record_;
     QList<App> apps_;
     QHash<QString, double> levels_;
+    // The level each listed application's streams are at; absent for one without a stream.
+    QHash<QString, double> heardLevels_;
     bool refused_ = false;
     QString problem_;
     std::map<QString, std::unique_ptr<AppTap>> taps_;

@@ -207,7 +207,11 @@ private Q_SLOTS:
         SeekBar* bar = s.view->seekBar();
         const QRectF r = bar->barRect();
         QTest::mouseClick(bar, Qt::LeftButton, {}, QPointF(r.left() + r.width() / 2, r.center().y()).toPoint());
-        QTRY_COMPARE(lines(), (QStringList{"seek 121500000", "send 2", "send 4", "send 5", "send 6"}));
+        // Each goes to the player of the track shown.
+        QStringList sent{"seek 121500000", "send 2", "send 4", "send 5", "send 6"};
+        for (QString& line : sent)
+            line += " --player=com.spotify.client";
+        QTRY_COMPARE(lines(), sent);
         QVERIFY(!s.media.track()->playing);
         qunsetenv("FAKE_ADAPTER_LOG");
     }

@@ -275,7 +275,7 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.media.track());
         rig.script("get", {R"({"title":"A","bundleIdentifier":"b","playing":true})"});
         rig.media.togglePlayPause();
-        QTRY_COMPARE(rig.count("send 2"), 1);
+        QTRY_COMPARE(rig.count("send 2 --player=b"), 1);
         QVERIFY(!rig.media.track()->playing);
         QPointer<QProcess> stream = rig.stream();
         rig.media.resync(0.8, false);
@@ -424,9 +424,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("seek");
         QTest::addColumn<double>("elapsed");
-        QTest::newRow("next") << true << qint64(200000000) << "send 4" << "seek 199650000" << 199.65;
-        QTest::newRow("next on a short track") << true << qint64(5000000) << "send 4" << "" << 0.0;
-        QTest::newRow("previous") << false << qint64(200000000) << "send 5" << "seek 0" << 0.0;
+        QTest::newRow("next") << true << qint64(200000000) << "send 4 --player=b" << "seek 199650000 --player=b" << 199.65;
+        QTest::newRow("next on a short track") << true << qint64(5000000) << "send 4 --player=b" << "" << 0.0;
+        QTest::newRow("previous") << false << qint64(200000000) << "send 5 --player=b" << "seek 0 --player=b" << 0.0;
     }
     void skipFallsBack()
     {

@@ -12,6 +12,44 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <optional>
+
+namespace {
+
+// Like a real player, it answers play/pause by pausing or playing.
+void answerPlayPause(FakeMprisPlayer& player)
+{
+    QObject::connect(&player, &FakeMprisPlayer::called, &player, [&player](const QString& call) {
+        if (call == "PlayPause")
+            player.setPlaybackStatus(player.playbackStatus() == "Playing" ? "Paused" : "Playing");
+    });
+}
+
+// A closed island on screen, over an 800-point screen with a notch.
+struct Island {
+    TempConfig settings;
+    NotchState state{settings.config, settings.store};
+    std::optional<NotchRoot> root;
+    Island()
+    {
+        state.setCenterX(400);
+        state.setScreenWidth(800);
+        state.setHasNotch(true);
+        state.setNotch(QSizeF(200, 32));
+        root.emplace(state, settings.config);
+        root->resize(800, 360);
+        root->show();
+    }
+    // The play button the closed island shows beside the music.
+    PeekButton* playButton()
+    {
+        state.setPeek(Peek::button);
+        return qobject_cast<PeekButton*>(root->closedView()->trailing());
+    }
+};
+
+} // namespace
+
 // The program's media service on the real adapter, with a player on a private session bus.
 class TestMediaBus : public QObject {
     Q_OBJECT
@@ -27,23 +65,12 @@ private Q_SLOTS:
         VirtualTime time;
         FakeMprisPlayer player("fakebus");
         QVERIFY(player.isRegistered());
-        // Like a real player, it answers play/pause by pausing or playing.
-        connect(&player, &FakeMprisPlayer::called, &player, [&player](const QString& call) {
-            if (call == "PlayPause")
-                player.setPlaybackStatus(player.playbackStatus() == "Playing" ? "Paused" : "Playing");
-        });
+        answerPlayPause(player);
         player.setMetadata(FakeMprisPlayer::track("1", "Blue", {"Ann"}, "Sea", 200000000));
         player.setPlaybackStatus("Playing");
 
-        TempConfig settings;
-        NotchState state{settings.config, settings.store};
-        state.setCenterX(400);
-        state.setScreenWidth(800);
-        state.setHasNotch(true);
-        state.setNotch(QSizeF(200, 32));
-        NotchRoot root{state, settings.config};
-        root.resize(800, 360);
-        root.show();
+        Island island;
+        NotchRoot& root = *island.root;
 
         Media& media = Media::shared();
         media.setAdapter(qEnvironmentVariable("QUILLMERE_BUILD") + "/quillmere-nowplaying");
@@ -61,8 +88,7 @@ private Q_SLOTS:
         QVERIFY(line);
         QCOMPARE(line->text(), QString("Ann - Green"));
 
-        state.setPeek(Peek::button);
-        auto* button = qobject_cast<PeekButton*>(root.closedView()->trailing());
+        PeekButton* button = island.playButton();
         QVERIFY(button);
         QVERIFY(button->playing());
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(12, 11));
@@ -71,6 +97,80 @@ private Q_SLOTS:
         QCOMPARE(player.playbackStatus(), QString("Paused"));
         time.advance(1);
         QTRY_VERIFY_WITH_TIMEOUT(!media.track()->playing && !button->playing(), 10000);
+        media.stop();
+    }
+
+    // A video that starts beside the music does not hide the music's next track.
+    void musicStaysFollowedBesideAVideo()
+    {
+        VirtualTime time;
+        FakeMprisPlayer music("audacious");
+        FakeMprisPlayer video("mpv");
+        QVERIFY(music.isRegistered() && video.isRegistered());
+        music.setMetadata(FakeMprisPlayer::track("1", "Blue", {"Ann"}, "Sea", 200000000));
+        music.setPlaybackStatus("Playing");
+        video.setMetadata(FakeMprisPlayer::track("9", "Film", {}, {}, 600000000));
+        Media& media = Media::shared();
+        media.setAdapter(qEnvironmentVariable("QUILLMERE_BUILD") + "/quillmere-nowplaying");
+        media.start();
+        QTRY_VERIFY_WITH_TIMEOUT(media.track() && media.track()->title == "Blue", 10000);
+        video.setPlaybackStatus("Playing");
+        music.setMetadata(FakeMprisPlayer::track("2", "Green", {"Ann"}, "Sea", 180000000));
+        QTRY_VERIFY_WITH_TIMEOUT(media.track()->title == "Green", 10000);
+        media.stop();
+    }
+
+    // A video plays beside the music and is the adapter's newest player, but never shows: the
+    // island's commands go to the music it shows, and the video plays on.
+    void commandsGoToTheShownPlayer_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("pause from the closed island") << "pause" << "PlayPause";
+        QTest::newRow("next") << "next" << "Next";
+        QTest::newRow("previous") << "previous" << "Previous";
+        QTest::newRow("seek") << "seek" << "SetPosition /track/1 12500000";
+    }
+    void commandsGoToTheShownPlayer()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, call);
+        VirtualTime time;
+        FakeMprisPlayer music("audacious");
+        FakeMprisPlayer video("mpv");
+        QVERIFY(music.isRegistered() && video.isRegistered());
+        answerPlayPause(music);
+        answerPlayPause(video);
+        music.setMetadata(FakeMprisPlayer::track("1", command, {"Ann"}, "Sea", 200000000));
+        music.setPlaybackStatus("Playing");
+        video.setMetadata(FakeMprisPlayer::track("9", "Film", {}, {}, 600000000));
+
+        Island island;
+        Media& media = Media::shared();
+        media.setAdapter(qEnvironmentVariable("QUILLMERE_BUILD") + "/quillmere-nowplaying");
+        media.start();
+        QTRY_VERIFY_WITH_TIMEOUT(media.track() && media.track()->title == command && media.track()->playing, 10000);
+        video.setPlaybackStatus("Playing");
+
+        if (command == "pause") {
+            PeekButton* button = island.playButton();
+            QVERIFY(button && button->playing());
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(12, 11));
+        } else if (command == "next") {
+            media.next();
+        } else if (command == "previous") {
+            media.previous();
+        } else {
+            media.seek(12.5);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(music.calls(), QStringList{call}, 10000);
+        QCOMPARE(video.calls(), QStringList());
+        QCOMPARE(video.playbackStatus(), QString("Playing"));
+        if (command == "pause") {
+            QCOMPARE(music.playbackStatus(), QString("Paused"));
+            time.advance(1);
+            QVERIFY(!media.track()->playing);
+        }
         media.stop();
     }
 };

@@ -1,5 +1,6 @@
 #include "Platform/ServerAudioWatch.h"
 #include "Platform/WriteBehind.h"
+#include "Sections/Sound/AppVolumeRow.h"
 #include "Services/Activity.h"
 #include "Services/AudioOutput.h"
 #include "Services/Mixer.h"
@@ -126,24 +127,34 @@ private Q_SLOTS:
         QCOMPARE(transportOf(s), expected);
     }
 
-    // A tap's volumes are the server's own products: the program scales them exactly as the
-    // server's library would, to the unit, though it no longer loads that library to do it.
-    void scaledAsTheServer_data()
+    // A level is a volume on the server's own scale: the panel's percentage of a level is the
+    // one pactl prints for the volume written at it, and the balance of the channels stays.
+    void leveledAsPactlPrints_data()
     {
-        QTest::addColumn<quint32>("volume");
-        QTest::addColumn<double>("gain");
-        const QList<quint32> volumes{0, 1, 3, 32768, SoundServer::normal, 65537, 100000, 1u << 30, 0x7fffffffu,
-                                     0x80000000u, 0xffffffffu};
-        for (quint32 volume : volumes)
-            for (double gain : {-1.0, 0.0, 1e-9, 0.001, 0.3, 0.5, 0.9999, 1.0, 2.0})
-                QTest::addRow("%u at %g", volume, gain) << volume << gain;
+        QTest::addColumn<ChannelVolumes>("volume");
+        QTest::addColumn<double>("level");
+        QTest::addColumn<ChannelVolumes>("expected");
+        const quint32 n = SoundServer::normal;
+        QTest::newRow("15 %") << full << 0.15 << ChannelVolumes{9830, 9830};
+        QTest::newRow("30 %") << full << 0.3 << ChannelVolumes{19661, 19661};
+        QTest::newRow("silence") << full << 0.0 << ChannelVolumes{0, 0};
+        QTest::newRow("full") << ChannelVolumes{n / 4, n / 4} << 1.0 << full;
+        QTest::newRow("balance kept") << ChannelVolumes{n, n / 2} << 0.5 << ChannelVolumes{n / 2, n / 4};
+        QTest::newRow("from silence") << ChannelVolumes{0, 0} << 0.42 << ChannelVolumes{27525, 27525};
+        QTest::newRow("below nothing") << full << -1.0 << ChannelVolumes{0, 0};
     }
-    void scaledAsTheServer()
+    void leveledAsPactlPrints()
     {
-        QFETCH(quint32, volume);
-        QFETCH(double, gain);
-        const pa_volume_t factor = pa_sw_volume_from_linear(std::clamp(gain, 0.0, 1.0));
-        QCOMPARE(SoundServer::scaled({volume}, gain), ChannelVolumes{pa_sw_volume_multiply(volume, factor)});
+        QFETCH(ChannelVolumes, volume);
+        QFETCH(double, level);
+        QFETCH(ChannelVolumes, expected);
+        const ChannelVolumes written = SoundServer::leveled(volume, level);
+        QCOMPARE(written, expected);
+        char printed[PA_VOLUME_SNPRINT_MAX];
+        pa_volume_snprint(printed, sizeof printed, written.first());
+        QCOMPARE(QString::fromLatin1(printed).trimmed(), AppVolumeRow::percent(std::max(level, 0.0)));
+        // Read back, the level comes within the server's unit.
+        QVERIFY(qAbs(SoundServer::loudest(written) - std::max(level, 0.0)) <= 1.0 / SoundServer::normal);
     }
 
     void symbol_data()
@@ -380,12 +391,12 @@ private Q_SLOTS:
         r.mixer.watch();
         r.mixer.setLevel(0.3, app);
         r.mixer.unwatch();
-        const ChannelVolumes down = SoundServer::scaled(full, 0.3);
+        const ChannelVolumes down = SoundServer::leveled(full, 0.3);
         QCOMPARE(r.volumeOf(1), down);
         QCOMPARE(r.volumeOf(2), down);
         QVERIFY(r.mixer.timerRunning());
         r.mixer.setLevel(0.5, app);
-        QCOMPARE(r.volumeOf(1), SoundServer::scaled(full, 0.5));
+        QCOMPARE(r.volumeOf(1), SoundServer::leveled(full, 0.5));
         r.mixer.setLevel(0.995, app);
         QCOMPARE(r.volumeOf(1), full);
         QCOMPARE(r.server.remembered.value(r.server.streamList[0].group), full);
@@ -402,7 +413,7 @@ private Q_SLOTS:
         r.server.streamList = {stream(1, "paplay")};
         r.mixer.refresh();
         r.mixer.setLevel(0.3, r.mixer.apps().value(0));
-        const ChannelVolumes down = SoundServer::scaled(full, 0.3);
+        const ChannelVolumes down = SoundServer::leveled(full, 0.3);
         // The server hands the application's next stream the volume it last had: ours.
         SoundStream next = stream(2, "paplay");
         next.volume = down;
@@ -429,7 +440,7 @@ private Q_SLOTS:
         r.mixer.refresh();
         r.mixer.setLevel(0.3, r.mixer.apps().value(0));
         SoundStream unseen = stream(2, "paplay");
-        unseen.volume = SoundServer::scaled(full, 0.3);
+        unseen.volume = SoundServer::leveled(full, 0.3);
         r.server.streamList.append(unseen);
         r.mixer.resetNow();
         QCOMPARE(r.volumeOf(2), full);
@@ -444,7 +455,7 @@ private Q_SLOTS:
         r.server.streamList = {stream(1, "paplay")};
         r.mixer.refresh();
         r.mixer.setLevel(0.3, r.mixer.apps().value(0));
-        const ChannelVolumes down = SoundServer::scaled(full, 0.3);
+        const ChannelVolumes down = SoundServer::leveled(full, 0.3);
         r.server.holdWrites = true;
         r.mixer.reset();
         SoundStream next = stream(2, "paplay");
@@ -480,7 +491,7 @@ private Q_SLOTS:
         const bool window = end != "leaves";
         if (window)
             r.running.apps = {{77, "paplay"}};
-        const ChannelVolumes down = SoundServer::scaled(full, 0.3);
+        const ChannelVolumes down = SoundServer::leveled(full, 0.3);
         const QString group = stream(0, "paplay").group;
         // What the server hands a new stream of the application.
         const auto starting = [&](quint32 index) {
@@ -535,7 +546,7 @@ private Q_SLOTS:
         restarted.recover();
         QVERIFY(r.recorded());
         SoundStream left = stream(7, "paplay");
-        left.volume = SoundServer::scaled(full, 0.3);
+        left.volume = SoundServer::leveled(full, 0.3);
         after.changeStreams({left});
         QCOMPARE(after.streamList[0].volume, full);
         QCOMPARE(after.remembered.value(left.group), full);

@@ -4,6 +4,7 @@
 #include "Services/Activity.h"
 #include "Services/AudioOutput.h"
 #include "Services/Mixer.h"
+#include "Sections/Sound/AppVolumeRow.h"
 #include "Model/AppLanguage.h"
 #include "Motion/Ticker.h"
 
@@ -23,7 +24,48 @@
 namespace {
 
 const quint32 full = SoundServer::normal;
-const quint32 turnedDown = SoundServer::scaled({SoundServer::normal}, 0.3).value(0);
+const quint32 turnedDown = SoundServer::leveled({SoundServer::normal}, 0.3).value(0);
+
+// One stream as `pactl list sink-inputs` prints it.
+struct Printed {
+    QString index;
+    QString name;
+    // The first channel's percentage: "15%".
+    QString percent;
+};
+
+QList<Printed> printedStreams(const PrivateSoundServer& server)
+{
+    QList<Printed> streams;
+    for (const QString& line : server.pactl({"list", "sink-inputs"}).split('\n')) {
+        const QString text = line.trimmed();
+        if (text.startsWith("Sink Input #"))
+            streams.append({text.section('#', 1), {}, {}});
+        else if (!streams.isEmpty() && text.startsWith("Volume:"))
+            streams.last().percent = text.section('/', 1, 1).trimmed();
+        else if (!streams.isEmpty() && text.startsWith("application.name = "))
+            streams.last().name = text.section('"', 1, 1);
+    }
+    return streams;
+}
+
+// An icon theme of one icon, "quillmere-tone".
+struct ToneTheme {
+    QTemporaryDir folder;
+    ToneTheme()
+    {
+        QDir(folder.path()).mkpath("tones/16x16/apps");
+        QFile index(folder.filePath("tones/index.theme"));
+        index.open(QIODevice::WriteOnly);
+        index.write("[Icon Theme]\nName=Tones\nDirectories=16x16/apps\n\n[16x16/apps]\nSize=16\nType=Fixed\n");
+        index.close();
+        QImage icon(16, 16, QImage::Format_ARGB32);
+        icon.fill(Qt::yellow);
+        icon.save(folder.filePath("tones/16x16/apps/quillmere-tone.png"));
+        QIcon::setThemeSearchPaths({folder.path()});
+        QIcon::setThemeName("tones");
+    }
+};
 
 struct Outputs : TempConfig {
     PulseSoundServer client;
@@ -115,9 +157,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!o.output.muted());
     }
 
-    // An application turned down to 30 % has its streams at the volume of gain 0.3 (about 67 %
-    // as pactl prints it); the others stay; a reset writes the earlier volume back. Pictures of
-    // the panel on the real lists, in both languages.
+    // An application turned down to 30 % has its streams at 30 % as pactl prints it; the others
+    // stay; a reset writes the earlier volume back. Pictures of the panel on the real lists, in
+    // both languages.
     void perApplicationVolume()
     {
         PrivateSoundServer server;
@@ -138,7 +180,7 @@ private Q_SLOTS:
         const Mixer::App tonegen = mixer.apps()[0].id == "tonegen" ? mixer.apps()[0] : mixer.apps()[1];
         mixer.setLevel(0.3, tonegen);
         QTRY_COMPARE(server.streamVolumes("tonegen"), QList<quint32>{turnedDown});
-        QVERIFY(server.pactl({"list", "sink-inputs"}).contains("67%"));
+        QVERIFY(server.pactl({"list", "sink-inputs"}).contains("30%"));
         QCOMPARE(server.streamVolumes("vlc"), QList<quint32>{full});
 
         // A second stream of the same application gets the gain when it appears.
@@ -167,6 +209,54 @@ private Q_SLOTS:
 
         mixer.reset();
         QTRY_COMPARE(server.streamVolumes("tonegen"), (QList<quint32>{full, full}));
+    }
+
+    // A stream as paplay makes it: its program is pacat, and it names itself and its icon. The
+    // panel's row goes by the stream's name and icon, and its percentage is the one pactl prints,
+    // after a move of the row and after a set from pactl, also on a stream pactl turned up past
+    // full volume.
+    void appRowSpeaksAsPactl()
+    {
+        PrivateSoundServer server;
+        QVERIFY(server.ready());
+        QVERIFY(server.addSink("speakers", R"(device.description="Built-in Audio")"));
+        server.pactl({"set-default-sink", "speakers"});
+        ToneTheme theme;
+        server.playWith({"application.icon_name=quillmere-tone"});
+        QTRY_VERIFY(printedStreams(server).size() == 1 && !printedStreams(server)[0].name.isEmpty());
+        const Printed printed = printedStreams(server)[0];
+        Outputs o;
+        FakeRunningApps running;
+        QTemporaryDir data;
+        Mixer mixer(o.client, running, TapRecord(data.filePath("levels.json")));
+        NotchState state;
+        SoundPanel panel(false, state, o.output, mixer);
+        panel.resize(420, 150);
+        panel.show();
+        const auto row = [&]() -> AppVolumeRow* {
+            const auto rows = panel.findChildren<AppVolumeRow*>();
+            return rows.size() == 1 && rows[0]->isVisible() ? rows[0] : nullptr;
+        };
+        QTRY_VERIFY(row());
+        QCOMPARE(row()->app().name, printed.name);
+        QCOMPARE(row()->app().name, QString("paplay"));
+        QVERIFY(!row()->app().icon.isNull());
+        QCOMPARE(AppVolumeRow::percent(row()->level()), printed.percent);
+
+        // A press near 15 % of the row's track (the row less its margin and percentage).
+        const double track = row()->width() - 8 - 32;
+        const QPoint at(int(std::lround(track * 0.15)), 13);
+        const QString pressed = AppVolumeRow::percent(at.x() / track);
+        QTest::mousePress(row(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(row(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE(printedStreams(server)[0].percent, pressed);
+        QTRY_COMPARE(AppVolumeRow::percent(row()->level()), pressed);
+
+        for (const QString set : {"42%", "130%"}) {
+            server.pactl({"set-sink-input-volume", printed.index, set});
+            QTRY_COMPARE(AppVolumeRow::percent(row()->level()), set);
+        }
+        mixer.reset();
     }
 
     // A stream that started just before written volumes took is known by the time their answer

@@ -75,10 +75,17 @@ public:
     // with the server object or with stop().
     QProcess* play(const QString& binary, const QString& sink = {})
     {
+        return playWith({"application.process.binary=" + binary, "application.name=" + binary}, sink);
+    }
+    // The same stream as paplay makes it of its own, with the stream `properties` added
+    // ("application.icon_name=audio-x-generic").
+    QProcess* playWith(const QStringList& properties, const QString& sink = {})
+    {
         auto player = std::make_unique<QProcess>();
         player->setProcessEnvironment(environment_);
-        QStringList arguments{"--raw", "--rate=8000", "--channels=2", "--format=s16le",
-                              "--property=application.process.binary=" + binary, "--property=application.name=" + binary};
+        QStringList arguments{"--raw", "--rate=8000", "--channels=2", "--format=s16le"};
+        for (const QString& property : properties)
+            arguments << "--property=" + property;
         if (!sink.isEmpty())
             arguments << "--device=" + sink;
         arguments << "/dev/zero";

@@ -45,6 +45,22 @@ Invocation withOptions(Invocation::Kind kind, const QStringList& options)
     return invocation;
 }
 
+// Takes "--player=ID" out of `rest`; false when it is there more than once or names nothing.
+bool takePlayer(QStringList& rest, QString& player)
+{
+    static const QString option = QStringLiteral("--player=");
+    for (qsizetype i = 0; i < rest.size();) {
+        if (!rest[i].startsWith(option)) {
+            ++i;
+            continue;
+        }
+        if (!player.isEmpty() || rest[i].size() == option.size())
+            return false;
+        player = rest.takeAt(i).mid(option.size());
+    }
+    return true;
+}
+
 } // namespace
 
 Invocation Invocation::parse(const QStringList& arguments)
@@ -52,11 +68,14 @@ Invocation Invocation::parse(const QStringList& arguments)
     if (arguments.isEmpty())
         return failed(QStringLiteral("missing command"));
     const QString& command = arguments.first();
-    const QStringList rest = arguments.mid(1);
+    QStringList rest = arguments.mid(1);
     if (command == u"stream")
         return withOptions(Kind::Stream, rest);
     if (command == u"get")
         return withOptions(Kind::Get, rest);
+    QString player;
+    if ((command == u"send" || command == u"seek") && !takePlayer(rest, player))
+        return failed(QStringLiteral("--player names one player, once"));
     if (command == u"send") {
         static const QStringList codes{QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")};
         if (rest.size() != 1 || !codes.contains(rest.first()))
@@ -64,6 +83,7 @@ Invocation Invocation::parse(const QStringList& arguments)
         Invocation invocation;
         invocation.kind = Kind::Send;
         invocation.sendCode = rest.first().toInt();
+        invocation.player = player;
         return invocation;
     }
     if (command == u"seek") {
@@ -74,6 +94,7 @@ Invocation Invocation::parse(const QStringList& arguments)
         Invocation invocation;
         invocation.kind = Kind::Seek;
         invocation.positionMicros = micros;
+        invocation.player = player;
         return invocation;
     }
     if (command == u"fetch") {
@@ -91,6 +112,6 @@ QString Invocation::usage()
 {
     return QStringLiteral("usage: quillmere-nowplaying stream [--micros] [--debounce=MS]\n"
                           "       quillmere-nowplaying get [--micros]\n"
-                          "       quillmere-nowplaying send 2|4|5|6\n"
-                          "       quillmere-nowplaying seek MICROSECONDS\n");
+                          "       quillmere-nowplaying send 2|4|5|6 [--player=ID]\n"
+                          "       quillmere-nowplaying seek MICROSECONDS [--player=ID]\n");
 }

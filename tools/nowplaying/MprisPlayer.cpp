@@ -1,6 +1,7 @@
 #include "MprisPlayer.h"
 
 #include "MprisValue.h"
+#include "PlayerIds.h"
 #include "ShownMetadata.h"
 
 #include <QDBusMessage>
@@ -32,6 +33,8 @@ MprisPlayer::MprisPlayer(QDBusConnection bus, QString name, QObject* parent)
                  SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
     bus_.connect(name_, objectPath, playerInterface, QStringLiteral("Seeked"), this, SLOT(onSeeked(qlonglong)));
 }
+
+QString MprisPlayer::bundleIdentifier() const { return PlayerIds::bundleIdentifier(desktopEntry_, name_); }
 
 void MprisPlayer::load()
 {

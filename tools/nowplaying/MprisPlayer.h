@@ -20,6 +20,8 @@ public:
     void load();
 
     QString name() const { return name_; }
+    // The identifier its payloads carry.
+    QString bundleIdentifier() const;
     bool isLoaded() const { return pendingLoads_ == 0; }
     // False when the player did not answer for its player interface.
     bool usable() const { return usable_; }

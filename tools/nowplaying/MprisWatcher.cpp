@@ -2,6 +2,7 @@
 
 #include "MprisPlayer.h"
 #include "PlayerChoice.h"
+#include "Platform/AppTable.h"
 
 #include <QDBusConnectionInterface>
 
@@ -113,13 +114,14 @@ void MprisWatcher::onChanged(MprisPlayer* player, bool playback)
     Q_EMIT changed();
 }
 
-MprisPlayer* MprisWatcher::current() const
+MprisPlayer* MprisWatcher::current(const QString& among) const
 {
     std::vector<PlayerChoice::Candidate> candidates;
     for (MprisPlayer* player : players_) {
-        if (player->isLoaded() && player->usable())
+        if (player->isLoaded() && player->usable() && (among.isEmpty() || player->bundleIdentifier() == among))
             candidates.push_back({player->name().toStdString(), player->playing(), player->hasTrack(),
-                                  player->startedAt, player->activeAt});
+                                  player->startedAt, player->activeAt,
+                                  AppTable::neverShown(player->bundleIdentifier().toStdString())});
     }
     return players_.value(QString::fromStdString(PlayerChoice::current(candidates)));
 }

@@ -15,8 +15,9 @@ public:
 
     void start();
     bool isReady() const { return ready_; }
-    // The current player; nullptr when there is none.
-    MprisPlayer* current() const;
+    // The current player, or the current one of those whose payloads carry the identifier
+    // `among`; nullptr when there is none.
+    MprisPlayer* current(const QString& among = {}) const;
 
 Q_SIGNALS:
     void ready();

@@ -1,10 +1,15 @@
 #include "PlayerChoice.h"
 
+#include <algorithm>
+
 std::string PlayerChoice::current(const std::vector<Candidate>& candidates)
 {
+    const bool shownPlays = std::ranges::any_of(candidates, [](const Candidate& candidate) {
+        return candidate.hasTrack && candidate.playing && !candidate.neverShown;
+    });
     const Candidate* best = nullptr;
     for (const Candidate& candidate : candidates) {
-        if (!candidate.hasTrack)
+        if (!candidate.hasTrack || (shownPlays && candidate.neverShown))
             continue;
         if (!best) {
             best = &candidate;

@@ -5,7 +5,9 @@
 #include <vector>
 
 // Which player is the current one: the one that most recently started playing; when none
-// plays, the one most recently active. A player without a track is passed over, playing or not:
+// plays, the one most recently active. A player whose tracks the program never shows (a video
+// player) is passed over while one it shows plays: the program would otherwise miss that one's
+// changes for as long as the video runs. A player without a track is passed over, playing or not:
 // nothing of it can be shown, and a player that plays before it names its track (a browser
 // registers one at start, mpv opens a file) would otherwise hide the track that is shown.
 // Moments are ticks of one counter, larger = later. Free of Qt: the quick snapshot, which
@@ -18,6 +20,7 @@ struct Candidate {
     bool hasTrack = false;
     std::uint64_t startedAt = 0;
     std::uint64_t activeAt = 0;
+    bool neverShown = false;
 };
 
 // The name of the current player; empty when there is no candidate.

@@ -279,7 +279,8 @@ std::string snapshot(WireBus& bus)
         if (player.playing())
             player.startedAt = ++ticks;
         if (player.usable)
-            candidates.push_back({player.name, player.playing(), player.hasTrack(), player.startedAt, player.activeAt});
+            candidates.push_back({player.name, player.playing(), player.hasTrack(), player.startedAt, player.activeAt,
+                                  AppTable::neverShown(AppTable::fromPlayer(player.desktopEntry, player.name))});
     }
     const std::string current = PlayerChoice::current(candidates);
     const auto chosen = std::ranges::find(players, current, &Player::name);

@@ -53,7 +53,7 @@ void printSnapshot(MprisWatcher& watcher, ArtworkFetcher& artwork, QIODevice& ou
 
 void runCommand(MprisWatcher& watcher, const Invocation& invocation)
 {
-    MprisPlayer* player = watcher.current();
+    MprisPlayer* player = watcher.current(invocation.player);
     if (!player) {
         QCoreApplication::exit(0);
         return;

@@ -287,14 +287,18 @@ void TestNowPlayingAdapter::playerWithoutTitleKeepsTheShownTrack_data()
 {
     QTest::addColumn<QString>("later");
     QTest::addColumn<QString>("identifier");
-    QTest::newRow("a browser") << QStringLiteral("fakebrowser") << QStringLiteral("fakebrowser");
-    QTest::newRow("an ignored player") << QStringLiteral("mpv") << QStringLiteral("io.mpv");
+    // A video player, whose tracks the program never shows, gets its title and still gives way
+    // to the music that plays.
+    QTest::addColumn<bool>("takesOver");
+    QTest::newRow("a browser") << QStringLiteral("fakebrowser") << QStringLiteral("fakebrowser") << true;
+    QTest::newRow("a video player") << QStringLiteral("mpv") << QStringLiteral("io.mpv") << false;
 }
 
 void TestNowPlayingAdapter::playerWithoutTitleKeepsTheShownTrack()
 {
     QFETCH(QString, later);
     QFETCH(QString, identifier);
+    QFETCH(bool, takesOver);
     FakeMprisPlayer shown(QStringLiteral("fakeshown"));
     shown.setMetadata(FakeMprisPlayer::track(QStringLiteral("1"), QStringLiteral("One"), {}, {}, 0));
     shown.setPlaybackStatus(QStringLiteral("Playing"));
@@ -337,6 +341,15 @@ void TestNowPlayingAdapter::playerWithoutTitleKeepsTheShownTrack()
         }
         return true;
     };
+    if (!takesOver) {
+        // Lines come in order: the music's next change shows that the video did not take over.
+        shown.setMetadata(FakeMprisPlayer::track(QStringLiteral("1"), QStringLiteral("One"), {}, QStringLiteral("Second"), 0));
+        QVERIFY2(QTest::qWaitFor([&] { return fold() && merged.value(QStringLiteral("album")).toString() == u"Second"; }, 10000),
+                 stream.output().constData());
+        QCOMPARE(merged.value(QStringLiteral("title")).toString(), QStringLiteral("One"));
+        QCOMPARE(merged.value(QStringLiteral("bundleIdentifier")).toString(), QStringLiteral("fakeshown"));
+        return;
+    }
     QVERIFY(QTest::qWaitFor([&] { return !fold() || merged.value(QStringLiteral("title")).toString() == u"Two"; }, 10000));
     QVERIFY2(fold(), stream.output().constData());
     QCOMPARE(merged.value(QStringLiteral("title")).toString(), QStringLiteral("Two"));

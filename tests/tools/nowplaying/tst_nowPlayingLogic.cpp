@@ -89,6 +89,11 @@ void TestNowPlayingLogic::parsesCommandLines_data()
     row("send shuffle", "send 6", true, send, 50, 6);
     row("seek", "seek 12500000", true, seek, 50, 0, 12500000);
     row("seek to the start", "seek 0", true, seek);
+    row("send to a named player", "send 2 --player=audacious", true, send, 50, 2);
+    row("seek a named player", "seek 5 --player=io.mpv", true, seek, 50, 0, 5);
+    row("player named twice", "send 2 --player=a --player=b", false, get);
+    row("player named empty", "send 2 --player=", false, get);
+    row("player on a snapshot", "get --player=audacious", false, get);
     row("nothing", "", false, get);
     row("unknown command", "play", false, get);
     row("unknown option", "get --seconds", false, get);
@@ -296,6 +301,12 @@ void TestNowPlayingLogic::choosesTheCurrentPlayer_data()
     QTest::newRow("an empty player does not hide a paused track")
         << std::vector<Candidate>{{"paused", false, true, 1, 2}, {"empty", false, false, 0, 3}}
         << std::string("paused");
+    QTest::newRow("a video never shown gives way to music that plays")
+        << std::vector<Candidate>{{"audacious", true, true, 2, 2}, {"mpv", true, true, 5, 5, true}}
+        << std::string("audacious");
+    QTest::newRow("a video never shown stays current beside paused music")
+        << std::vector<Candidate>{{"audacious", false, true, 2, 3}, {"mpv", true, true, 5, 5, true}}
+        << std::string("mpv");
     QTest::newRow("only empty players")
         << std::vector<Candidate>{{"empty", false, false, 0, 3}} << std::string();
 }
