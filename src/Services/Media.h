@@ -116,8 +116,12 @@ public:
     // A larger picture (5000 × 5000, past what stores sell) is refused from its header: a few
     // kilobytes can say so many pixels, which take seconds and a hundred megabytes to decode.
     static constexpr qint64 maxCoverPixels = 5000 * 5000;
+    // The bound for formats decoded whole whatever the size asked for (WebP, progressive JPEG):
+    // some 25 MB at four bytes a pixel.
+    static constexpr qint64 maxWholeCoverPixels = 2500 * 2500;
     // A cover from encoded bytes, fitted within coverPixels a side while it decodes; null for no
-    // picture or one over maxCoverPixels. Runs on any thread.
+    // picture or one over maxCoverPixels (maxWholeCoverPixels for the formats decoded whole).
+    // Runs on any thread.
     static QImage coverImage(const QByteArray& encoded);
     static constexpr qsizetype lineCap = 32 * 1024 * 1024;
     static constexpr double snapshotLimit = 5.0;

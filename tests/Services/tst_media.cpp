@@ -5,6 +5,7 @@
 #include "fakes/Tracks.h"
 
 #include <QBuffer>
+#include <QImageWriter>
 #include <QJsonDocument>
 #include <QtEndian>
 #include <QSignalSpy>
@@ -46,6 +47,19 @@ QByteArray encoded(const QImage& image, const char* format)
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
+    return buffer.data();
+}
+
+// A progressive JPEG of `side` × `side` red pixels.
+QByteArray progressive(int side)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    writer.write(image);
     return buffer.data();
 }
 
@@ -361,6 +375,13 @@ private Q_SLOTS:
         QTest::newRow("wide png") << encoded(filled(1200, 800, Qt::red), "PNG") << QSize(288, 192);
         QTest::newRow("tall jpeg") << encoded(filled(1000, 3000, Qt::red), "JPEG") << QSize(96, 288);
         QTest::newRow("5600 x 5600 png of 4 KB") << hugePng(5600) << QSize(0, 0);
+        // WebP and progressive JPEG decode the whole picture whatever size is asked for: 90 MB
+        // and more for one just under 25 megapixels. Their bound is lower.
+        QTest::newRow("2500 x 2500 webp") << encoded(filled(2500, 2500, Qt::red), "WEBP") << QSize(288, 288);
+        QTest::newRow("2600 x 2600 webp") << encoded(filled(2600, 2600, Qt::red), "WEBP") << QSize(0, 0);
+        QTest::newRow("2500 x 2500 progressive jpeg") << progressive(2500) << QSize(288, 288);
+        QTest::newRow("2600 x 2600 progressive jpeg") << progressive(2600) << QSize(0, 0);
+        QTest::newRow("4000 x 4000 baseline jpeg") << encoded(filled(4000, 4000, Qt::red), "JPEG") << QSize(288, 288);
         QTest::newRow("not a picture") << QByteArray("<html>") << QSize(0, 0);
         QTest::newRow("empty") << QByteArray() << QSize(0, 0);
     }
