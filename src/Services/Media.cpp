@@ -175,6 +175,8 @@ void Media::start()
     const int generation = ++generation_;
     buffer_.clear();
     skipping_ = false;
+    parsing_ = false;
+    waitingLines_.clear();
 
     auto* process = new QProcess(this);
     process->setProgram(program);
@@ -209,6 +211,8 @@ void Media::stop()
 {
     stopping_ = true;
     ++generation_;
+    parsing_ = false;
+    waitingLines_.clear();
     // A restart already on its way would undo the stop.
     restartWork_.cancel();
     if (!process_)
@@ -252,14 +256,52 @@ void Media::take(const QByteArray& bytes)
             if (feed >= 0) {
                 QByteArray line;
                 line.swap(buffer_);
-                const QJsonDocument document = QJsonDocument::fromJson(line);
-                if (document.isObject())
-                    apply(document.object());
+                message(std::move(line));
             }
         }
         if (feed < 0)
             break;
         from = feed + 1;
+    }
+}
+
+void Media::message(QByteArray line)
+{
+    if (parsing_) {
+        waitingLines_.append(std::move(line));
+        return;
+    }
+    if (line.size() <= parsedAway) {
+        const QJsonDocument document = QJsonDocument::fromJson(line);
+        if (document.isObject())
+            apply(document.object());
+        return;
+    }
+    // Megabytes of a cover in base64 take the main thread tens of milliseconds to parse.
+    parsing_ = true;
+    QPointer<Media> self(this);
+    coverQueue_->start([self, generation = generation_, line = std::move(line)] {
+        const QJsonDocument document = QJsonDocument::fromJson(line);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, generation, document] {
+            if (self)
+                self->parsed(generation, document);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void Media::parsed(int generation, const QJsonDocument& document)
+{
+    // A stream started or stopped since: its lines were let go then.
+    if (generation != generation_)
+        return;
+    parsing_ = false;
+    if (document.isObject())
+        apply(document.object());
+    const QList<QByteArray> waiting = std::exchange(waitingLines_, {});
+    for (const QByteArray& line : waiting) {
+        if (generation != generation_)
+            break;
+        message(line);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 
+class QJsonDocument;
 class QProcess;
 class QThreadPool;
 
@@ -91,8 +92,11 @@ public:
 
     // One message of the stream (or a snapshot wrapped as a replacement).
     void apply(const QJsonObject& message);
-    // Bytes as the stream prints them: cut at line feeds into messages.
+    // Bytes as the stream prints them: cut at line feeds into messages. A line longer than
+    // `parsedAway` (one that carries a cover) is parsed on the cover queue, and the lines after
+    // it wait for it, so messages still apply in order.
     void take(const QByteArray& bytes);
+    static constexpr qsizetype parsedAway = 256 * 1024;
     // The machine woke: the stream is restarted 2 s later.
     void woke();
 
@@ -135,6 +139,8 @@ private:
     void follow(bool playing);
     void clear();
     void updateApp(const QString& bundleID);
+    void message(QByteArray line);
+    void parsed(int generation, const QJsonDocument& document);
     void applyCover();
     void coverDecoded(const QString& mark, const QImage& image, const QList<QColor>& colors);
     void watch();
@@ -168,6 +174,9 @@ private:
     QByteArray buffer_;
     // The rest of a line past the cap is being dropped.
     bool skipping_ = false;
+    // A long line is being parsed on the cover queue; the lines that came after it wait here.
+    bool parsing_ = false;
+    QList<QByteArray> waitingLines_;
     QJsonObject payload_;
     QString artworkSignature_;
     // The signature of the adapter's cover being decoded; empty for none.

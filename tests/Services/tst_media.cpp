@@ -330,6 +330,25 @@ private Q_SLOTS:
         QCOMPARE(media.track()->title, QString("After"));
     }
 
+    // A line that carries a cover of megabytes is parsed on the cover queue, not on the thread
+    // that reads the stream; the lines after it wait for it and apply after it, in order.
+    void coverLineParsedAway()
+    {
+        VirtualTime time;
+        Media media;
+        const QByteArray cover = encoded(filled(40, 40, Qt::blue), "PNG").toBase64();
+        const QByteArray padding(int(Media::parsedAway), ' ');
+        const QByteArray first = "{\"type\":\"data\",\"payload\":{\"title\":\"One\",\"playing\":true,"
+                                 "\"artworkData\":\"" + cover + "\"}" + padding + "}\n";
+        media.take(first + R"({"type":"data","diff":true,"payload":{"artist":"Two"}})" "\n");
+        QVERIFY(!media.track());
+        QTRY_COMPARE(shown(media), QString("One|Two|||1|0|0|1"));
+        QTRY_COMPARE(media.artwork().size(), QSize(40, 40));
+        // A short line parses where it is read.
+        media.take(R"({"type":"data","diff":true,"payload":{"artist":"Three"}})" "\n");
+        QCOMPARE(media.track()->artist, QString("Three"));
+    }
+
     void positionOfATrack_data()
     {
         QTest::addColumn<bool>("playing");
