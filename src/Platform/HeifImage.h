@@ -8,12 +8,14 @@ namespace HeifImage {
 
 // True for the extensions (lower case) these functions read.
 bool handles(const QString& extension);
-// The largest primary image read, in pixels; decoding takes several bytes a pixel.
+// The largest primary image read, in pixels of 8-bit samples (deeper samples count twice);
+// decoding takes several bytes a pixel. Large decodes run one at a time in the whole program.
 constexpr qint64 maxPixels = 64 * 1024 * 1024;
 
-// The primary image with its orientation applied; null when it cannot be read or has more than
+// The primary image with its orientation applied; null when it cannot be read or is over
 // `maxPixels`. With `fit` > 0 the image fits within fit × fit, from the file's own thumbnail
-// when that is large enough (a picture over the limit shows only such a thumbnail).
+// when that is large enough (a picture over the limit shows only such a thumbnail), else shrunk
+// straight from the decoder's planes, so it costs no more than the decode itself.
 QImage read(const QString& path, int fit = 0);
 // Writes `image` as HEIC at `quality` (0...100), keeping its alpha; false on any failure.
 bool write(const QImage& image, const QString& path, int quality);

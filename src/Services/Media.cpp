@@ -53,6 +53,32 @@ double number(const QJsonObject& payload, const QString& key, double otherwise)
     return value.isDouble() ? value.toDouble() : otherwise;
 }
 
+// Whether `bytes` are a progressive JPEG: the kind of its first frame header, found by walking
+// the markers up to it.
+bool progressiveJpeg(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("\xFF\xD8"))
+        return false;
+    qsizetype at = 2;
+    while (at + 4 <= bytes.size()) {
+        if (quint8(bytes[at]) != 0xFF)
+            return false;
+        const quint8 marker = quint8(bytes[at + 1]);
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        // Frame headers are C0 to CF but for C4 (tables), C8 (reserved) and CC (arithmetic
+        // conditioning); the progressive ones are C2, C6, CA and CE.
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+            return (marker & 0x03) == 0x02;
+        if (marker == 0xD9 || marker == 0xDA)
+            return false;
+        at += 2 + ((quint8(bytes[at + 2]) << 8) | quint8(bytes[at + 3]));
+    }
+    return false;
+}
+
 bool before(const QDateTime& now, const QDateTime& moment) { return moment.isValid() && now < moment; }
 
 // One JSON value, a bare null or number included.
@@ -143,6 +169,8 @@ void Media::start()
     const int generation = ++generation_;
     buffer_.clear();
     skipping_ = false;
+    parsing_ = false;
+    waitingLines_.clear();
 
     auto* process = new QProcess(this);
     process->setProgram(program);
@@ -177,6 +205,8 @@ void Media::stop()
 {
     stopping_ = true;
     ++generation_;
+    parsing_ = false;
+    waitingLines_.clear();
     // A restart already on its way would undo the stop.
     restartWork_.cancel();
     if (!process_)
@@ -224,14 +254,52 @@ void Media::take(const QByteArray& bytes)
             if (feed >= 0) {
                 QByteArray line;
                 line.swap(buffer_);
-                const QJsonDocument document = QJsonDocument::fromJson(line);
-                if (document.isObject())
-                    apply(document.object());
+                message(std::move(line));
             }
         }
         if (feed < 0)
             break;
         from = feed + 1;
+    }
+}
+
+void Media::message(QByteArray line)
+{
+    if (parsing_) {
+        waitingLines_.append(std::move(line));
+        return;
+    }
+    if (line.size() <= parsedAway) {
+        const QJsonDocument document = QJsonDocument::fromJson(line);
+        if (document.isObject())
+            apply(document.object());
+        return;
+    }
+    // Megabytes of a cover in base64 take the main thread tens of milliseconds to parse.
+    parsing_ = true;
+    QPointer<Media> self(this);
+    coverQueue_->start([self, generation = generation_, line = std::move(line)] {
+        const QJsonDocument document = QJsonDocument::fromJson(line);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, generation, document] {
+            if (self)
+                self->parsed(generation, document);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void Media::parsed(int generation, const QJsonDocument& document)
+{
+    // A stream started or stopped since: its lines were let go then.
+    if (generation != generation_)
+        return;
+    parsing_ = false;
+    if (document.isObject())
+        apply(document.object());
+    const QList<QByteArray> waiting = std::exchange(waitingLines_, {});
+    for (const QByteArray& line : waiting) {
+        if (generation != generation_)
+            break;
+        message(line);
     }
 }
 
@@ -379,7 +447,11 @@ QImage Media::coverImage(const QByteArray& encoded)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > maxCoverPixels)
+    // WebP (Qt's reader does not scale while it decodes) and progressive JPEG (the decoder holds
+    // every coefficient of the picture) cost the whole picture whatever size is asked for.
+    const bool whole = reader.format() == "webp" || (reader.format() == "jpeg" && progressiveJpeg(encoded));
+    if (!size.isValid() || size.isEmpty()
+        || qint64(size.width()) * size.height() > (whole ? maxWholeCoverPixels : maxCoverPixels))
         return {};
     if (std::max(size.width(), size.height()) > coverPixels)
         reader.setScaledSize(size.scaled(coverPixels, coverPixels, Qt::KeepAspectRatio));

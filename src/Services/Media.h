@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 
+class QJsonDocument;
 class QProcess;
 class QThreadPool;
 
@@ -93,8 +94,11 @@ public:
 
     // One message of the stream (or a snapshot wrapped as a replacement).
     void apply(const QJsonObject& message);
-    // Bytes as the stream prints them: cut at line feeds into messages.
+    // Bytes as the stream prints them: cut at line feeds into messages. A line longer than
+    // `parsedAway` (one that carries a cover) is parsed on the cover queue, and the lines after
+    // it wait for it, so messages still apply in order.
     void take(const QByteArray& bytes);
+    static constexpr qsizetype parsedAway = 256 * 1024;
     // The machine woke: the stream is restarted 2 s later.
     void woke();
 
@@ -118,8 +122,12 @@ public:
     // A larger picture (5000 × 5000, past what stores sell) is refused from its header: a few
     // kilobytes can say so many pixels, which take seconds and a hundred megabytes to decode.
     static constexpr qint64 maxCoverPixels = 5000 * 5000;
+    // The bound for formats decoded whole whatever the size asked for (WebP, progressive JPEG):
+    // some 25 MB at four bytes a pixel.
+    static constexpr qint64 maxWholeCoverPixels = 2500 * 2500;
     // A cover from encoded bytes, fitted within coverPixels a side while it decodes; null for no
-    // picture or one over maxCoverPixels. Runs on any thread.
+    // picture or one over maxCoverPixels (maxWholeCoverPixels for the formats decoded whole).
+    // Runs on any thread.
     static QImage coverImage(const QByteArray& encoded);
     static constexpr qsizetype lineCap = 32 * 1024 * 1024;
     static constexpr double snapshotLimit = 5.0;
@@ -133,6 +141,8 @@ private:
     void follow(bool playing);
     void clear();
     void updateApp(const QString& bundleID);
+    void message(QByteArray line);
+    void parsed(int generation, const QJsonDocument& document);
     void applyCover();
     void coverDecoded(const QString& mark, const QImage& image, const QList<QColor>& colors);
     void watch();
@@ -166,6 +176,9 @@ private:
     QByteArray buffer_;
     // The rest of a line past the cap is being dropped.
     bool skipping_ = false;
+    // A long line is being parsed on the cover queue; the lines that came after it wait here.
+    bool parsing_ = false;
+    QList<QByteArray> waitingLines_;
     QJsonObject payload_;
     QString artworkSignature_;
     // The signature of the adapter's cover being decoded; empty for none.

@@ -141,6 +141,33 @@ private Q_SLOTS:
         QCOMPARE(image.size(), size);
     }
 
+    // A HEIC thumbnail is shrunk from the decoder's own planes: colours and transparency come
+    // through as libheif's own conversion gives them.
+    void heicColours_data()
+    {
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("orange") << QColor(230, 120, 30);
+        QTest::newRow("dark teal") << QColor(20, 90, 100);
+        QTest::newRow("white") << QColor(255, 255, 255);
+        QTest::newRow("half-clear plum") << QColor(140, 40, 120, 128);
+    }
+    void heicColours()
+    {
+        QFETCH(QColor, color);
+        QImage picture(480, 320, QImage::Format_ARGB32);
+        picture.fill(color);
+        const QString file = path(QStringLiteral("colour-%1.heic").arg(QTest::currentDataTag()));
+        QVERIFY(HeifImage::write(color.alpha() < 255 ? picture : picture.convertToFormat(QImage::Format_RGB32), file, 90));
+        const QImage reference = HeifImage::read(file).convertToFormat(QImage::Format_ARGB32);
+        const QImage image = Thumbnails::make(file).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(image.size(), QSize(240, 160));
+        const QRgb want = reference.pixel(240, 160);
+        const QRgb got = image.pixel(120, 80);
+        for (const auto& [a, b] : {std::pair(qRed(want), qRed(got)), std::pair(qGreen(want), qGreen(got)),
+                 std::pair(qBlue(want), qBlue(got)), std::pair(qAlpha(want), qAlpha(got))})
+            QVERIFY2(std::abs(a - b) <= 2, qPrintable(QStringLiteral("%1 against %2").arg(got, 8, 16).arg(want, 8, 16)));
+    }
+
     // The desktop's cached thumbnail stands in while it is as new as the file; a stale one is not used.
     void desktopCache()
     {

@@ -5,6 +5,7 @@
 #include "fakes/Tracks.h"
 
 #include <QBuffer>
+#include <QImageWriter>
 #include <QJsonDocument>
 #include <QtEndian>
 #include <QSignalSpy>
@@ -46,6 +47,19 @@ QByteArray encoded(const QImage& image, const char* format)
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
+    return buffer.data();
+}
+
+// A progressive JPEG of `side` × `side` red pixels.
+QByteArray progressive(int side)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    writer.write(image);
     return buffer.data();
 }
 
@@ -316,6 +330,25 @@ private Q_SLOTS:
         QCOMPARE(media.track()->title, QString("After"));
     }
 
+    // A line that carries a cover of megabytes is parsed on the cover queue, not on the thread
+    // that reads the stream; the lines after it wait for it and apply after it, in order.
+    void coverLineParsedAway()
+    {
+        VirtualTime time;
+        Media media;
+        const QByteArray cover = encoded(filled(40, 40, Qt::blue), "PNG").toBase64();
+        const QByteArray padding(int(Media::parsedAway), ' ');
+        const QByteArray first = "{\"type\":\"data\",\"payload\":{\"title\":\"One\",\"playing\":true,"
+                                 "\"artworkData\":\"" + cover + "\"}" + padding + "}\n";
+        media.take(first + R"({"type":"data","diff":true,"payload":{"artist":"Two"}})" "\n");
+        QVERIFY(!media.track());
+        QTRY_COMPARE(shown(media), QString("One|Two|||1|0|0|1"));
+        QTRY_COMPARE(media.artwork().size(), QSize(40, 40));
+        // A short line parses where it is read.
+        media.take(R"({"type":"data","diff":true,"payload":{"artist":"Three"}})" "\n");
+        QCOMPARE(media.track()->artist, QString("Three"));
+    }
+
     void positionOfATrack_data()
     {
         QTest::addColumn<bool>("playing");
@@ -361,6 +394,13 @@ private Q_SLOTS:
         QTest::newRow("wide png") << encoded(filled(1200, 800, Qt::red), "PNG") << QSize(288, 192);
         QTest::newRow("tall jpeg") << encoded(filled(1000, 3000, Qt::red), "JPEG") << QSize(96, 288);
         QTest::newRow("5600 x 5600 png of 4 KB") << hugePng(5600) << QSize(0, 0);
+        // WebP and progressive JPEG decode the whole picture whatever size is asked for: 90 MB
+        // and more for one just under 25 megapixels. Their bound is lower.
+        QTest::newRow("2500 x 2500 webp") << encoded(filled(2500, 2500, Qt::red), "WEBP") << QSize(288, 288);
+        QTest::newRow("2600 x 2600 webp") << encoded(filled(2600, 2600, Qt::red), "WEBP") << QSize(0, 0);
+        QTest::newRow("2500 x 2500 progressive jpeg") << progressive(2500) << QSize(288, 288);
+        QTest::newRow("2600 x 2600 progressive jpeg") << progressive(2600) << QSize(0, 0);
+        QTest::newRow("4000 x 4000 baseline jpeg") << encoded(filled(4000, 4000, Qt::red), "JPEG") << QSize(288, 288);
         QTest::newRow("not a picture") << QByteArray("<html>") << QSize(0, 0);
         QTest::newRow("empty") << QByteArray() << QSize(0, 0);
     }

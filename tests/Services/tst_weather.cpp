@@ -9,7 +9,13 @@
 #include <QtTest>
 
 #include <cmath>
+#include <future>
 #include <limits>
+#include <thread>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(std::optional<Weather::Now>)
 
@@ -47,6 +53,84 @@ struct Rig : TempConfig {
     Weather weather{config};
 };
 
+// A server on a thread of its own, so that it answers while the test's main thread is busy: the
+// place at once, and the forecast with `forecast` sent gzip-encoded, without a length. `taken`
+// is kept once the client has closed the forecast's connection.
+class GzipServer {
+public:
+    explicit GzipServer(QByteArray forecast) : forecast_(std::move(forecast))
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener_, 4);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~GzipServer()
+    {
+        ::shutdown(listener_, SHUT_RDWR);
+        if (const int client = client_.exchange(-1); client >= 0)
+            ::shutdown(client, SHUT_RDWR);
+        thread_.join();
+        ::close(listener_);
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port_)); }
+
+    std::atomic<bool> asked{false};
+    std::promise<void> taken;
+
+private:
+    void serve()
+    {
+        for (;;) {
+            const int client = ::accept(listener_, nullptr, nullptr);
+            if (client < 0)
+                return;
+            client_ = client;
+            QByteArray request(4096, '\0');
+            request.truncate(std::max<ssize_t>(::recv(client, request.data(), request.size(), 0), 0));
+            if (request.contains("/v1/search")) {
+                send(client, "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(oslo.size())
+                    + "\r\nConnection: close\r\n\r\n" + oslo);
+            } else {
+                asked = true;
+                send(client, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Encoding: gzip\r\n"
+                             "Connection: close\r\n\r\n" + forecast_);
+                ::shutdown(client, SHUT_WR);
+                // Until the client lets go of the connection.
+                char byte = 0;
+                while (::recv(client, &byte, 1, 0) > 0) {
+                }
+                taken.set_value();
+            }
+            if (client_.exchange(-1) >= 0)
+                ::close(client);
+        }
+    }
+    static void send(int client, const QByteArray& bytes) { ::send(client, bytes.constData(), bytes.size(), MSG_NOSIGNAL); }
+
+    QByteArray forecast_;
+    int listener_ = -1;
+    std::atomic<int> client_{-1};
+    quint16 port_ = 0;
+    std::thread thread_;
+};
+
+// `bytes` as gzip makes them.
+QByteArray gzipped(const QByteArray& bytes)
+{
+    QProcess gzip;
+    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-c")});
+    gzip.write(bytes);
+    gzip.closeWriteChannel();
+    return gzip.waitForFinished(30000) && gzip.exitCode() == 0 ? gzip.readAllStandardOutput() : QByteArray();
+}
+
 Weather::Now now(const QString& city, int temperature, int code = 3, bool day = true, int high = 20, int low = 10)
 {
     return {city, temperature, high, low, code, day};
@@ -76,6 +160,7 @@ private Q_SLOTS:
     void badAnswersFailAndKeepLastResult();
     void answerPastTheCapFails_data();
     void answerPastTheCapFails();
+    void gzipAnswerInflatedOffTheMainThread();
     void slowRequestFailsAtLimit();
     void olderAnswerNeverOverwritesNewer();
     void cacheKeepsAPlaceFor900Seconds();
@@ -321,6 +406,40 @@ void TestWeather::answerPastTheCapFails()
     QVERIFY(rig.settled());
     QCOMPARE(rig.weather.failed(), !loads);
     QCOMPARE(rig.weather.now().has_value(), loads);
+}
+
+// Processor time the calling thread has had, in clock ticks.
+qint64 threadTicks()
+{
+    QFile stat(QStringLiteral("/proc/thread-self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // After the name in parentheses: utime and stime are the 12th and 13th fields.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
+}
+
+// A forecast of 74 MB sent as 72 KB of gzip: Qt inflates a reply on the thread of its access
+// manager, and that is never the main one, which spent some 100 ms of processor time on it.
+void TestWeather::gzipAnswerInflatedOffTheMainThread()
+{
+    QByteArray body = forecast(15);
+    body.append(74 * 1000 * 1000 - body.size(), ' ');
+    const QByteArray packed = gzipped(body);
+    body.clear();
+    QVERIFY(!packed.isEmpty());
+    Rig rig;
+    GzipServer server(packed);
+    rig.weather.setHosts(server.url(), server.url());
+    rig.city("Oslo");
+    rig.weather.refresh(false);
+    QTRY_VERIFY_WITH_TIMEOUT(server.asked, 10000);
+    const qint64 before = threadTicks();
+    QVERIFY(rig.settled());
+    QVERIFY(rig.weather.failed());
+    const qint64 spent = threadTicks() - before;
+    QVERIFY2(spent * 1000 / sysconf(_SC_CLK_TCK) < 40, qPrintable(QStringLiteral("%1 ticks").arg(spent)));
 }
 
 void TestWeather::slowRequestFailsAtLimit()

@@ -6,9 +6,13 @@
 #include <QString>
 
 #include <libheif/heif.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -73,6 +77,153 @@ Handle thumbnailFor(heif_image_handle* primary, int fit)
     return {};
 }
 
+// One large decode at a time in the whole program: each takes a few hundred megabytes at its
+// peak, and several photos are often dropped together.
+constexpr qint64 largeDecode = 16 * 1024 * 1024;
+std::mutex largeDecodes;
+
+// One plane averaged over the cells of a width × height grid, in the plane's sample values.
+std::vector<float> shrunk(const heif_image* image, heif_channel channel, int width, int height)
+{
+    const int planeWidth = heif_image_get_width(image, channel);
+    const int planeHeight = heif_image_get_height(image, channel);
+    int stride = 0;
+    const uint8_t* data = heif_image_get_plane_readonly(image, channel, &stride);
+    if (!data || planeWidth <= 0 || planeHeight <= 0)
+        return {};
+    const bool wide = heif_image_get_bits_per_pixel_range(image, channel) > 8;
+    std::vector<int> column(size_t(planeWidth), 0);
+    std::vector<quint64> columns(size_t(width), 0);
+    for (int x = 0; x < planeWidth; ++x) {
+        column[size_t(x)] = int(qint64(x) * width / planeWidth);
+        ++columns[size_t(column[size_t(x)])];
+    }
+    std::vector<quint64> sums(size_t(width) * size_t(height), 0);
+    std::vector<quint64> rows(size_t(height), 0);
+    for (int y = 0; y < planeHeight; ++y) {
+        const int cell = int(qint64(y) * height / planeHeight);
+        ++rows[size_t(cell)];
+        quint64* out = sums.data() + size_t(cell) * size_t(width);
+        const uint8_t* line = data + qsizetype(y) * stride;
+        if (wide) {
+            const auto* samples = reinterpret_cast<const uint16_t*>(line);
+            for (int x = 0; x < planeWidth; ++x)
+                out[column[size_t(x)]] += samples[x];
+        } else {
+            for (int x = 0; x < planeWidth; ++x)
+                out[column[size_t(x)]] += line[x];
+        }
+    }
+    std::vector<float> averages(sums.size());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const size_t at = size_t(y) * size_t(width) + size_t(x);
+            const quint64 count = rows[size_t(y)] * columns[size_t(x)];
+            averages[at] = count ? float(double(sums[at]) / double(count)) : 0.0f;
+        }
+    }
+    return averages;
+}
+
+// The luma weights of red and blue for the matrix an image was coded with (BT.601 unless it says
+// otherwise, as libheif assumes).
+std::pair<float, float> lumaWeights(heif_matrix_coefficients matrix)
+{
+    switch (matrix) {
+    case heif_matrix_coefficients_ITU_R_BT_709_5:
+        return {0.2126f, 0.0722f};
+    case heif_matrix_coefficients_ITU_R_BT_2020_2_non_constant_luminance:
+    case heif_matrix_coefficients_ITU_R_BT_2020_2_constant_luminance:
+        return {0.2627f, 0.0593f};
+    case heif_matrix_coefficients_SMPTE_240M:
+        return {0.212f, 0.087f};
+    default:
+        return {0.299f, 0.114f};
+    }
+}
+
+// A picture fitting within fit × fit made straight from the decoder's planes: converting the
+// whole photo to RGB first would take twice its planes again (a 64-megapixel photo: 190 MB more).
+QImage fittedFromPlanes(const heif_image_handle* handle, const heif_image* image, int fit)
+{
+    QSize size(heif_image_get_width(image, heif_channel_Y), heif_image_get_height(image, heif_channel_Y));
+    if (size.isEmpty())
+        return {};
+    if (std::max(size.width(), size.height()) > fit)
+        size = size.scaled(fit, fit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    const std::vector<float> luma = shrunk(image, heif_channel_Y, size.width(), size.height());
+    const std::vector<float> blue = shrunk(image, heif_channel_Cb, size.width(), size.height());
+    const std::vector<float> red = shrunk(image, heif_channel_Cr, size.width(), size.height());
+    if (luma.empty() || blue.empty() || red.empty())
+        return {};
+    const bool alpha = heif_image_has_channel(image, heif_channel_Alpha);
+    const std::vector<float> opacity = alpha ? shrunk(image, heif_channel_Alpha, size.width(), size.height())
+                                             : std::vector<float>();
+
+    heif_matrix_coefficients matrix = heif_matrix_coefficients_ITU_R_BT_601_6;
+    bool fullRange = true;
+    heif_color_profile_nclx* profile = nullptr;
+    if (heif_image_get_nclx_color_profile(image, &profile).code == heif_error_Ok
+        || heif_image_handle_get_nclx_color_profile(handle, &profile).code == heif_error_Ok) {
+        matrix = profile->matrix_coefficients;
+        fullRange = profile->full_range_flag;
+        heif_nclx_color_profile_free(profile);
+    }
+    const auto [kr, kb] = lumaWeights(matrix);
+    const int bits = heif_image_get_bits_per_pixel_range(image, heif_channel_Y);
+    const float top = float((1 << bits) - 1);
+    const float step = float(1 << std::max(bits - 8, 0));
+    const float lumaFloor = fullRange ? 0.0f : 16 * step;
+    const float lumaSpan = fullRange ? top : 219 * step;
+    const float chromaSpan = fullRange ? top : 224 * step;
+    const float middle = float(1 << (bits - 1));
+    const float alphaTop = alpha ? float((1 << heif_image_get_bits_per_pixel_range(image, heif_channel_Alpha)) - 1) : 1;
+
+    QImage out(size, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (out.isNull())
+        return {};
+    const auto byte = [](float value) { return int(std::clamp(value, 0.0f, 1.0f) * 255 + 0.5f); };
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const size_t at = size_t(y) * size_t(size.width()) + size_t(x);
+            const float l = (luma[at] - lumaFloor) / lumaSpan;
+            const float cb = (blue[at] - middle) / chromaSpan;
+            const float cr = (red[at] - middle) / chromaSpan;
+            float r = 0, g = 0, b = 0;
+            if (matrix == heif_matrix_coefficients_RGB_GBR) {
+                g = luma[at] / top;
+                b = blue[at] / top;
+                r = red[at] / top;
+            } else {
+                r = l + 2 * (1 - kr) * cr;
+                b = l + 2 * (1 - kb) * cb;
+                g = (l - kr * r - kb * b) / (1 - kr - kb);
+            }
+            line[x] = qRgba(byte(r), byte(g), byte(b), alpha ? byte(opacity[at] / alphaTop) : 255);
+        }
+    }
+    return out;
+}
+
+// The thumbnail of a primary image without one of its own that fits: decoded in the coder's own
+// 4:2:0 planes, the smallest form libheif gives, and shrunk from them at once.
+QImage thumbnail(heif_image_handle* handle, int fit)
+{
+    heif_image* raw = nullptr;
+    if (heif_decode_image(handle, &raw, heif_colorspace_YCbCr, heif_chroma_420, nullptr).code != heif_error_Ok)
+        return {};
+    const Image image(raw);
+    return fittedFromPlanes(handle, raw, fit);
+}
+
+// What decoding the primary image costs, in pixels of 8-bit samples: deeper samples take two bytes.
+qint64 decodeCost(const heif_image_handle* handle)
+{
+    const qint64 pixels = qint64(heif_image_handle_get_width(handle)) * heif_image_handle_get_height(handle);
+    return heif_image_handle_get_luma_bits_per_pixel(handle) > 8 ? 2 * pixels : pixels;
+}
+
 } // namespace
 
 extern "C" Q_DECL_EXPORT QImage quillmereHeifRead(const QString& path, int fit)
@@ -85,19 +236,28 @@ extern "C" Q_DECL_EXPORT QImage quillmereHeifRead(const QString& path, int fit)
     if (heif_context_get_primary_image_handle(context.get(), &raw).code != heif_error_Ok)
         return {};
     const Handle primary(raw);
-    QImage image;
     if (fit > 0) {
-        if (const Handle thumb = thumbnailFor(primary.get(), fit))
-            image = decode(thumb.get());
+        if (const Handle thumb = thumbnailFor(primary.get(), fit)) {
+            const QImage image = decode(thumb.get());
+            if (!image.isNull())
+                return image.scaled(fit, fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        }
     }
     // Told from the header before anything is decoded: a small file can describe a picture whose
     // decoding takes gigabytes.
-    const qint64 pixels = qint64(heif_image_handle_get_width(primary.get())) * heif_image_handle_get_height(primary.get());
-    if (image.isNull() && pixels > 0 && pixels <= HeifImage::maxPixels)
-        image = decode(primary.get());
-    if (fit > 0 && !image.isNull() && std::max(image.width(), image.height()) > fit)
-        image = image.scaled(fit, fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image;
+    const qint64 cost = decodeCost(primary.get());
+    if (cost <= 0 || cost > HeifImage::maxPixels)
+        return {};
+    if (cost <= largeDecode)
+        return fit > 0 ? thumbnail(primary.get(), fit) : decode(primary.get());
+    // The C library raises the size from which it maps a block of its own each time such a block
+    // is freed, up to 32 MB; the decoder's pieces of a few megabytes then land in the heaps, which
+    // keep them, scattered: a second decode peaked 60 MB above the first. Fixed at 2 MB, they are
+    // mapped and given back whole, in the whole program from here on.
+    static std::once_flag mapped;
+    std::call_once(mapped, [] { ::mallopt(M_MMAP_THRESHOLD, 2 * 1024 * 1024); });
+    const std::lock_guard<std::mutex> gate(largeDecodes);
+    return fit > 0 ? thumbnail(primary.get(), fit) : decode(primary.get());
 }
 static_assert(std::is_same_v<decltype(quillmereHeifRead), ModuleEntry::HeifRead>);
 

@@ -60,31 +60,74 @@ private:
 
 } // namespace
 
-QtWebClient::QtWebClient() : network_(new QNetworkAccessManager(this)) {}
+// The access manager and its replies, on the client's thread.
+class QtWebClient::Requests : public QObject {
+public:
+    explicit Requests(QtWebClient* client) : client_(client) {}
+
+    void get(quint64 number, const QUrl& url, qint64 cap)
+    {
+        if (!network_)
+            network_ = new QNetworkAccessManager(this);
+        QNetworkReply* reply = network_->get(QNetworkRequest(url));
+        auto* body = new CappedBody(reply, cap);
+        replies_.insert(number, reply);
+        connect(reply, &QNetworkReply::finished, this, [this, number, reply, body] {
+            reply->deleteLater();
+            if (!replies_.remove(number))
+                return;
+            // An error status is an answer too (its page simply lacks what was asked for); only the
+            // errors below the content ones mean that no server answered.
+            std::optional<QByteArray> answer;
+            if (reply->error() == QNetworkReply::NoError || reply->error() >= QNetworkReply::ContentAccessDenied)
+                answer = body->take();
+            QMetaObject::invokeMethod(client_, [client = client_, number, answer = std::move(answer)]() mutable {
+                if (const Answered answered = client->answers_.take(number))
+                    answered(std::move(answer));
+            }, Qt::QueuedConnection);
+        });
+    }
+
+    void abort(quint64 number)
+    {
+        if (QNetworkReply* reply = replies_.take(number))
+            reply->abort();
+    }
+
+private:
+    QtWebClient* client_;
+    QNetworkAccessManager* network_ = nullptr;
+    QHash<quint64, QNetworkReply*> replies_;
+};
+
+QtWebClient::QtWebClient() : requests_(new Requests(this))
+{
+    thread_.setObjectName(QStringLiteral("quillmere.web"));
+    requests_->moveToThread(&thread_);
+    connect(&thread_, &QThread::finished, requests_, &QObject::deleteLater);
+    thread_.start();
+}
+
+QtWebClient::~QtWebClient()
+{
+    thread_.quit();
+    thread_.wait();
+}
 
 quint64 QtWebClient::get(const QUrl& url, qint64 cap, Answered answered)
 {
     const quint64 number = ++last_;
-    QNetworkReply* reply = network_->get(QNetworkRequest(url));
-    auto* body = new CappedBody(reply, cap);
-    replies_.insert(number, reply);
-    connect(reply, &QNetworkReply::finished, this, [this, number, reply, body, answered = std::move(answered)] {
-        reply->deleteLater();
-        if (!replies_.remove(number))
-            return;
-        // An error status is an answer too (its page simply lacks what was asked for); only the
-        // errors below the content ones mean that no server answered.
-        if (reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied)
-            return answered(std::nullopt);
-        answered(body->take());
-    });
+    answers_.insert(number, std::move(answered));
+    QMetaObject::invokeMethod(requests_, [requests = requests_, number, url, cap] { requests->get(number, url, cap); },
+                              Qt::QueuedConnection);
     return number;
 }
 
 void QtWebClient::abort(quint64 number)
 {
-    if (QNetworkReply* reply = replies_.take(number))
-        reply->abort();
+    if (answers_.remove(number))
+        QMetaObject::invokeMethod(requests_, [requests = requests_, number] { requests->abort(number); },
+                                  Qt::QueuedConnection);
 }
 
 std::optional<QByteArray> QtWebClient::download(const QUrl& url, qint64 cap, double timeout)
