@@ -355,13 +355,13 @@ std::optional<QString> writeNew(const QString& folder, const QString& name, cons
 {
     const QFileInfo info(name);
     // Written whole under a hidden name first, so that a full disk leaves no empty or half file.
-    OutputFile output(folder, info.completeBaseName(), info.suffix());
+    OutputFile output(QFile::encodeName(folder), QFile::encodeName(info.completeBaseName()), info.suffix());
     if (!output.valid())
         return std::nullopt;
     if (!WholeFile::write(output.path(), bytes))
         return std::nullopt;
-    const QString path = output.commit();
-    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+    const QByteArray path = output.commit();
+    return path.isEmpty() ? std::nullopt : std::optional<QString>(QFile::decodeName(path));
 }
 
 } // namespace DragKinds
