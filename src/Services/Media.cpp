@@ -12,13 +12,12 @@
 #include "Platform/RunningPlayers.h"
 #include "Platform/SleepWatch.h"
 #include "Services/Activity.h"
+#include "Services/CoverImage.h"
 #include "Services/CoverPalette.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLinearGradient>
@@ -51,32 +50,6 @@ double number(const QJsonObject& payload, const QString& key, double otherwise)
 {
     const QJsonValue value = payload.value(key);
     return value.isDouble() ? value.toDouble() : otherwise;
-}
-
-// Whether `bytes` are a progressive JPEG: the kind of its first frame header, found by walking
-// the markers up to it.
-bool progressiveJpeg(const QByteArray& bytes)
-{
-    if (!bytes.startsWith("\xFF\xD8"))
-        return false;
-    qsizetype at = 2;
-    while (at + 4 <= bytes.size()) {
-        if (quint8(bytes[at]) != 0xFF)
-            return false;
-        const quint8 marker = quint8(bytes[at + 1]);
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
-        // Frame headers are C0 to CF but for C4 (tables), C8 (reserved) and CC (arithmetic
-        // conditioning); the progressive ones are C2, C6, CA and CE.
-        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
-            return (marker & 0x03) == 0x02;
-        if (marker == 0xD9 || marker == 0xDA)
-            return false;
-        at += 2 + ((quint8(bytes[at + 2]) << 8) | quint8(bytes[at + 3]));
-    }
-    return false;
 }
 
 bool before(const QDateTime& now, const QDateTime& moment) { return moment.isValid() && now < moment; }
@@ -120,7 +93,9 @@ Media::Media(QObject* parent)
 
 Media::~Media()
 {
-    // Cover work still running posts back to a Media that is gone; its answers are dropped.
+    // Cover work not yet begun is dropped. A scripted player's cover under way holds the script
+    // host, so the end waits for it, at most the call's own time limit; what it answers finds no
+    // one and is dropped.
     coverQueue_->clear();
     coverQueue_->waitForDone();
     stop();
@@ -384,7 +359,7 @@ void Media::applyCover()
         QPointer<Media> self(this);
         coverQueue_->start([self, text, mark] {
             const auto bytes = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-            const QImage image = bytes ? coverImage(*bytes) : QImage();
+            const QImage image = bytes ? CoverImage::decode(*bytes) : QImage();
             const QList<QColor> colors = CoverPalette::extract(image);
             QMetaObject::invokeMethod(QCoreApplication::instance(), [self, mark, image, colors] {
                 if (self)
@@ -438,24 +413,6 @@ void Media::coverDecoded(const QString& mark, const QImage& image, const QList<Q
         artwork_ = image;
         palette_ = colors;
     });
-}
-
-QImage Media::coverImage(const QByteArray& encoded)
-{
-    QBuffer buffer;
-    buffer.setData(encoded);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    // WebP (Qt's reader does not scale while it decodes) and progressive JPEG (the decoder holds
-    // every coefficient of the picture) cost the whole picture whatever size is asked for.
-    const bool whole = reader.format() == "webp" || (reader.format() == "jpeg" && progressiveJpeg(encoded));
-    if (!size.isValid() || size.isEmpty()
-        || qint64(size.width()) * size.height() > (whole ? maxWholeCoverPixels : maxCoverPixels))
-        return {};
-    if (std::max(size.width(), size.height()) > coverPixels)
-        reader.setScaledSize(size.scaled(coverPixels, coverPixels, Qt::KeepAspectRatio));
-    return reader.read();
 }
 
 void Media::clear()

@@ -116,19 +116,6 @@ public:
     static bool ignored(const QString& bundleID);
     // The identity of a cover: the text's length, a hyphen and its last 48 characters.
     static QString signature(const QString& base64);
-    // Covers are kept no larger than drawn: 96 points a side at most, on a screen of up to three
-    // pixels a point.
-    static constexpr int coverPixels = 288;
-    // A larger picture (5000 × 5000, past what stores sell) is refused from its header: a few
-    // kilobytes can say so many pixels, which take seconds and a hundred megabytes to decode.
-    static constexpr qint64 maxCoverPixels = 5000 * 5000;
-    // The bound for formats decoded whole whatever the size asked for (WebP, progressive JPEG):
-    // some 25 MB at four bytes a pixel.
-    static constexpr qint64 maxWholeCoverPixels = 2500 * 2500;
-    // A cover from encoded bytes, fitted within coverPixels a side while it decodes; null for no
-    // picture or one over maxCoverPixels (maxWholeCoverPixels for the formats decoded whole).
-    // Runs on any thread.
-    static QImage coverImage(const QByteArray& encoded);
     static constexpr qsizetype lineCap = 32 * 1024 * 1024;
     static constexpr double snapshotLimit = 5.0;
 

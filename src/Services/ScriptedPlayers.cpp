@@ -4,8 +4,8 @@
 #include "Platform/PlayerScript.h"
 #include "Platform/RunningPlayers.h"
 #include "Platform/ScriptHost.h"
+#include "Services/CoverImage.h"
 #include "Services/CoverPalette.h"
-#include "Services/Media.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -29,7 +29,8 @@ ScriptedPlayers::ScriptedPlayers(QThreadPool& coverQueue, QObject* parent)
 
 ScriptedPlayers::~ScriptedPlayers()
 {
-    // Work still running posts back to a channel that is gone; its answers are dropped.
+    // Work not yet begun is dropped. A script call under way holds the script host, so the end
+    // waits for it, at most the call's own time limit; what it answers finds no one and is dropped.
     queue_->clear();
     queue_->waitForDone();
 }
@@ -109,10 +110,10 @@ void ScriptedPlayers::fetchCover(const QString& app)
         if (app == musicApp) {
             const auto data = host->ask(PlayerScript::command(app, QStringLiteral("get raw data of artwork 1 of current track")));
             if (data && !data->isEmpty())
-                image = Media::coverImage(QByteArray::fromBase64(data->toLatin1()));
+                image = CoverImage::decode(QByteArray::fromBase64(data->toLatin1()));
         } else if (const auto address = host->ask(PlayerScript::command(app, QStringLiteral("get artwork url of current track")))) {
             if (const auto bytes = CoverFetch::load(*address))
-                image = Media::coverImage(*bytes);
+                image = CoverImage::decode(*bytes);
         }
         const QList<QColor> colors = image.isNull() ? QList<QColor>() : CoverPalette::extract(image);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, app, image, colors] {

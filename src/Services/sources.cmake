@@ -9,6 +9,7 @@ quill_sources(quillmere_core
   ByteCount.cpp ByteCount.h
   Clipboard.cpp Clipboard.h
   Camera.cpp Camera.h
+  CoverImage.cpp CoverImage.h
   CoverPalette.cpp CoverPalette.h
   Downloads.cpp Downloads.h
   FolderLook.cpp FolderLook.h

@@ -1,5 +1,6 @@
 #include "Services/Activity.h"
 #include "Services/CoverPalette.h"
+#include "Services/CoverImage.h"
 #include "Services/Media.h"
 #include "fakes/VirtualTime.h"
 #include "fakes/Tracks.h"
@@ -408,7 +409,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QSize, size);
-        QCOMPARE(Media::coverImage(bytes).size(), size);
+        QCOMPARE(CoverImage::decode(bytes).size(), size);
     }
 
     // The adapter's cover is decoded away from the main thread, and kept at the drawn size.
@@ -420,7 +421,7 @@ private Q_SLOTS:
         media.apply(data("{\"title\":\"A\",\"playing\":true,\"artworkData\":\"" + cover + "\"}"));
         QVERIFY(media.artwork().isNull());
         QTRY_VERIFY(!media.artwork().isNull());
-        QCOMPARE(media.artwork().size(), QSize(Media::coverPixels, Media::coverPixels));
+        QCOMPARE(media.artwork().size(), QSize(CoverImage::pixels, CoverImage::pixels));
         QCOMPARE(media.tint().hue(), 240);
     }
 

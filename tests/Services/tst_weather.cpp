@@ -9,7 +9,6 @@
 #include <QtTest>
 
 #include <cmath>
-#include <future>
 #include <limits>
 #include <thread>
 
@@ -54,8 +53,8 @@ struct Rig : TempConfig {
 };
 
 // A server on a thread of its own, so that it answers while the test's main thread is busy: the
-// place at once, and the forecast with `forecast` sent gzip-encoded, without a length. `taken`
-// is kept once the client has closed the forecast's connection.
+// place at once, and the forecast with `forecast` sent gzip-encoded, without a length, to each
+// request for it.
 class GzipServer {
 public:
     explicit GzipServer(QByteArray forecast) : forecast_(std::move(forecast))
@@ -82,7 +81,6 @@ public:
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port_)); }
 
     std::atomic<bool> asked{false};
-    std::promise<void> taken;
 
 private:
     void serve()
@@ -106,7 +104,6 @@ private:
                 char byte = 0;
                 while (::recv(client, &byte, 1, 0) > 0) {
                 }
-                taken.set_value();
             }
             if (client_.exchange(-1) >= 0)
                 ::close(client);
