@@ -352,8 +352,12 @@ private Q_SLOTS:
         QTRY_COMPARE(source.answers, QList<bool>{true});
         QTRY_VERIFY_WITH_TIMEOUT(input.dragUrls() == QList<QUrl>{QUrl(QString::fromUtf8(list.trimmed()))}, 3000);
         QTRY_COMPARE_WITH_TIMEOUT(source.answers, answers, 1000);
-        QTest::qWait(200);
-        QCOMPARE(source.answers, answers);
+        // The list is read whole, so nothing more can make the window answer again; the display
+        // hands answers over in order, so a move's own answer comes after any other it sent.
+        QTRY_COMPARE(input.dragList(), GlobalInput::DragList::whole);
+        source.moveOver(catcher.winId(), QPoint(150, 150));
+        QTRY_COMPARE(source.answers.size(), answers.size() + 1);
+        QCOMPARE(source.answers.mid(0, answers.size()), answers);
     }
 
     // A list far longer than the first look at it is read to its end, however its source hands

@@ -338,8 +338,15 @@ private Q_SLOTS:
         stream = server.play("tonegen");
         QTRY_VERIFY(listed() && listed()->objects.size() == 1);
         QTRY_COMPARE(server.streamVolumes("tonegen"), QList<quint32>{turnedDown});
-        // A gain applied twice would land a moment later.
-        QTest::qWait(300);
+        // A gain applied twice would land a moment later: the server tells the program of its
+        // change, which might write again. Two round trips on the program's own connection, which
+        // the server answers in order: the first after that tale, the second after any write the
+        // tale set off.
+        for (int trip = 0; trip < 2; ++trip) {
+            bool answered = false;
+            o.client.setDefaultSink(o.client.defaultSink(), [&](bool) { answered = true; });
+            QTRY_VERIFY(answered);
+        }
         QCOMPARE(server.streamVolumes("tonegen"), QList<quint32>{turnedDown});
         QCOMPARE(mixer.level(*listed()), 0.3);
 
