@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -37,6 +38,22 @@ QByteArray keyboardWindow()
     xdotool.start("xdotool", {"getwindowfocus"});
     xdotool.waitForFinished();
     return xdotool.readAllStandardOutput().trimmed();
+}
+
+// Where the open island's tabs for Home and Calendar sit while Home shows, and a point inside
+// the chosen tab's pill for each: the Calendar pane's narrower island moves its tab.
+const QPoint homeTab(593, 17);
+const QPoint calendarTab(658, 17);
+const QPoint homePill(604, 17);
+const QPoint calendarPill(669, 17);
+
+// The pill's colour depends on what shows through the island, so it is compared with the one
+// the chosen Home tab had.
+bool chosenAt(QPoint point, QColor chosen)
+{
+    const QColor seen = pixel(point.x(), point.y());
+    return std::abs(seen.red() - chosen.red()) <= 10 && std::abs(seen.green() - chosen.green()) <= 10
+        && std::abs(seen.blue() - chosen.blue()) <= 10;
 }
 
 QImage screenPicture() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
@@ -149,8 +166,16 @@ private Q_SLOTS:
         pointTo(960, 60);
         xdotool({"key", "Escape"});
         QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
+        // A move that changes nothing leaves no mark outside the program, and its pointer
+        // watch hands on only the latest position, so no later input proves this one was
+        // looked at. A click where the open island was must reach the window below: the
+        // program hands on a waiting move before a press, and an island reopened by the move
+        // would have taken the click. What stays open to timing is a program slow enough to
+        // look only after the click went by.
         pointTo(960, 70);
-        QTest::qWait(300);
+        below_->readAll();
+        xdotool({"click", "1"});
+        QCOMPARE(nextLine(*below_), QString("click 960 70"));
         QVERIFY(!islandOpen());
     }
 
@@ -232,9 +257,15 @@ private Q_SLOTS:
         xdotool({"key", "ctrl+super+7"});
         QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
         QCOMPARE(shellOf("second"), first);
-        // Last: the shell keeps the Escape on its line.
-        xdotool({"key", "Escape"});
-        QTest::qWait(500);
+        // Last: the shell keeps the Escape on its line. The keys after it reach the program
+        // after it, so once the shell has run the line they end, the Escape was handled; had
+        // it closed the island, the terminal would have given up the keyboard and they would
+        // have gone elsewhere.
+        xdotool({"key", "Escape", "ctrl+u"});
+        xdotool({"type", "echo $$ > " + home_.filePath("third")});
+        xdotool({"key", "Return"});
+        QFile third(home_.filePath("third"));
+        QTRY_VERIFY_WITH_TIMEOUT(third.size() > 0, 10000);
         QVERIFY(islandOpen());
         xdotool({"key", "ctrl+super+7"});
         QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
@@ -283,7 +314,10 @@ private Q_SLOTS:
             QTest::qWait(150);
             pointTo(step.x(), step.y());
         }
-        // Long enough for several looks of the drag watch and the wait for the drag's list.
+        // Long enough for several looks of the drag watch and the wait for the drag's list. A
+        // fixed wait: the drag watch's looks and its questions to the source leave no mark
+        // outside the program for a drag it refuses, and the same drag cannot later become
+        // one it opens for, so no later input can show that the looks have happened.
         QTest::qWait(800);
         QVERIFY(!islandOpen());
         xdotool({"mouseup", "1"});
@@ -301,9 +335,30 @@ private Q_SLOTS:
         pointTo(960, 60);
         xdotool({"key", "ctrl+super+1"});
         QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 10000);
+        // The tabs take clicks once they have come in, the Home tab drawn chosen and still
+        // (Home's own widgets keep moving, so the whole band need not come to rest).
+        QColor chosen;
+        const auto tabsIn = [&] {
+            const QColor before = pixel(homePill.x(), homePill.y());
+            QTest::qWait(20);
+            chosen = pixel(homePill.x(), homePill.y());
+            return chosen == before && !chosenAt(calendarPill, chosen);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(tabsIn(), 10000);
         xdotool({"click", "5"});
-        QTest::qWait(600);
-        QVERIFY(islandOpen());
+        // A click on the Calendar tab reaches the program after the notch: once the tab shows
+        // chosen on the open island, the notch has been handled and left the island open. Had
+        // the notch closed it, the tab would be gone and the click with it.
+        pointTo(calendarTab.x(), calendarTab.y());
+        xdotool({"click", "1"});
+        QTRY_VERIFY_WITH_TIMEOUT(chosenAt(calendarPill, chosen) && islandOpen(), 10000);
+        static_cast<void>(QTest::qWaitFor(atRest, 2000));
+        QVERIFY(chosenAt(calendarPill, chosen) && islandOpen());
+        // Three notches on Home close it.
+        pointTo(homeTab.x(), homeTab.y());
+        xdotool({"click", "1"});
+        QTRY_VERIFY_WITH_TIMEOUT(chosenAt(homePill, chosen), 10000);
+        pointTo(960, 60);
         xdotool({"click", "--repeat", "3", "--delay", "40", "5"});
         QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
     }

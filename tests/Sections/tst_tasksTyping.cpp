@@ -2,7 +2,10 @@
 #include "Island/NotchPanel.h"
 #include "Island/NotchState.h"
 #include "Island/SectionViews.h"
+#include "Platform/Clock.h"
 #include "Platform/Defaults.h"
+#include "Platform/GlobalInput.h"
+#include "Platform/Scheduler.h"
 #include "Sections/Home/Widgets/TasksWidget.h"
 #include "Services/Tasks.h"
 #include "helpers/TestDesktop.h"
@@ -11,6 +14,8 @@
 #include <QPointer>
 #include <QProcess>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -67,9 +72,22 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(Tasks::shared().items().size(), 1, 3000);
         QCOMPARE(Tasks::shared().items().first().title, QString("Buy milk"));
         QVERIFY(field->text().isEmpty());
-        // The island stays open while its field has the keyboard, even with the pointer gone.
+        // The island stays open while its field has the keyboard, even with the pointer gone:
+        // once it has been handed a move with the pointer away, and a wait of ours begun after
+        // that and longer than its leave's (hold included) has run behind it.
+        bool leftSeen = false;
+        const QMetaObject::Connection watch =
+            connect(&GlobalInput::shared(), &GlobalInput::pointerEvent, this, [&](PointerEvent event) {
+                leftSeen = leftSeen || (event == PointerEvent::moved && !island_->contains(GlobalInput::shared().pointer()));
+            });
         pointTo(QPoint(300, 650));
-        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(leftSeen, 3000);
+        disconnect(watch);
+        bool leaveHadItsChance = false;
+        const Scheduler::Handle behindTheLeave =
+            Scheduler::shared().after(std::max(0.0, Clock::secondsUntil(island_->state().holdUntil)) + 0.5,
+                                      [&] { leaveHadItsChance = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(leaveHadItsChance, 5000);
         QVERIFY(island_->state().isOpen());
 
         // What a restart reads: the files written, through stores of their own.
