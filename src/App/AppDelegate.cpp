@@ -14,6 +14,8 @@
 #include "Model/Showcase.h"
 #include "Motion/Transaction.h"
 #include "Platform/Defaults.h"
+#include "Platform/LoginItem.h"
+#include "Platform/WholeFile.h"
 #include "Platform/WindowSystem.h"
 #include "Sections/Clipboard/ClipStrip.h"
 #include "Sections/Terminal/TerminalShellView.h"
@@ -29,11 +31,13 @@
 #include "Services/Pomodoro.h"
 #include "Services/Shelf.h"
 #include "Services/Shell.h"
+#include "Services/TapRecord.h"
 #include "Services/Tasks.h"
 #include "Settings/Pages/PageActions.h"
 #include "Settings/Window/SettingsWindow.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 namespace {
 
@@ -60,6 +64,18 @@ void startIslands()
         if (widget == Widget::timer)
             Pomodoro::shared().startOver();
     });
+}
+
+// What writes cut short by the program's end (kill -9, a crash) left beside its state files.
+void removeStateLeftovers()
+{
+    const QStringList files{Defaults::standardPath(), TapRecord::standardPath(), AutostartEntry::standardPath()};
+    QThread* sweep = QThread::create([files] {
+        for (const QString& file : files)
+            WholeFile::removeLeftovers(file);
+    });
+    QObject::connect(sweep, &QThread::finished, sweep, &QObject::deleteLater);
+    sweep->start(QThread::LowPriority);
 }
 
 } // namespace
@@ -113,7 +129,11 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
         {"lockWatch", [] { LockWatch::shared().apply(); }},
         {"menuBarItem", [] { MenuBarItem::shared().install(); }},
         {"installer", [] { Installer::shared().offerIfNeeded(); }},
-        {"leftovers", [] { Shelf::shared().removeLeftovers(); }},
+        {"leftovers",
+         [] {
+             Shelf::shared().removeLeftovers();
+             removeStateLeftovers();
+         }},
     };
 }
 

@@ -44,6 +44,8 @@ QString AutostartEntry::program(const QString& appImage, const QString& installe
 
 QString AutostartEntry::path() const { return folder_ + "/quillmere.desktop"; }
 
+QString AutostartEntry::standardPath() { return AutostartEntry(standardFolder(), {}).path(); }
+
 bool AutostartEntry::enabled() const { return QFile::exists(path()); }
 
 std::optional<QString> AutostartEntry::quoteExecArgument(const QString& argument)

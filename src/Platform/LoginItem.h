@@ -26,6 +26,8 @@ class AutostartEntry final : public LoginItem {
 public:
     AutostartEntry(QString folder, std::function<QString()> executable);
     static QString standardFolder();
+    // The entry in the standard folder.
+    static QString standardPath();
     // What starts at login: the AppImage file when the program runs from one, else the program
     // of the installed desktop entry's Exec line (`installedExec`, empty when none is
     // installed), else the program running now.

@@ -1,4 +1,5 @@
 #include "Platform/ServerAudioWatch.h"
+#include "Platform/UnixSignals.h"
 #include "Platform/WriteBehind.h"
 #include "Services/Activity.h"
 #include "Services/AudioOutput.h"
@@ -97,7 +98,11 @@ struct MixerRig : Machine {
 class TestSound : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        UnixSignals::failWritesPastSizeLimit();
+    }
 
     void transport_data()
     {
