@@ -147,7 +147,7 @@ std::vector<AppDelegate::Step> AppDelegate::terminateSteps()
 {
     // The settings last: they are written on a worker, and the program ends after these steps.
     return {{"media", [] { Media::shared().stop(); }}, {"mixer", [] { Mixer::shared().resetNow(); }},
-            {"settings", [] { Defaults::shared().waitForSaves(); }}};
+            {"settings", [] { Config::shared().waitForSaves(); }}};
 }
 
 void AppDelegate::applicationWillTerminate()

@@ -8,6 +8,8 @@
 #include <optional>
 
 // Whether the program starts when the user logs in. On Linux this is an XDG autostart entry.
+// Asked and changed from one worker at a time (the settings' login writes), besides the first
+// look when the settings load.
 class LoginItem : public Installable<LoginItem> {
 public:
     virtual ~LoginItem() = default;
