@@ -14,7 +14,9 @@
 #include "Model/Showcase.h"
 #include "Motion/Transaction.h"
 #include "Platform/Defaults.h"
+#include "Platform/LoginItem.h"
 #include "Platform/SessionBus.h"
+#include "Platform/WholeFile.h"
 #include "Platform/WindowSystem.h"
 #include "Sections/Clipboard/ClipStrip.h"
 #include "Sections/Terminal/TerminalShellView.h"
@@ -30,11 +32,13 @@
 #include "Services/Pomodoro.h"
 #include "Services/Shelf.h"
 #include "Services/Shell.h"
+#include "Services/TapRecord.h"
 #include "Services/Tasks.h"
 #include "Settings/Pages/PageActions.h"
 #include "Settings/Window/SettingsWindow.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 namespace {
 
@@ -61,6 +65,18 @@ void startIslands()
         if (widget == Widget::timer)
             Pomodoro::shared().startOver();
     });
+}
+
+// What writes cut short by the program's end (kill -9, a crash) left beside its state files.
+void removeStateLeftovers()
+{
+    const QStringList files{Defaults::standardPath(), TapRecord::standardPath(), AutostartEntry::standardPath()};
+    QThread* sweep = QThread::create([files] {
+        for (const QString& file : files)
+            WholeFile::removeLeftovers(file);
+    });
+    QObject::connect(sweep, &QThread::finished, sweep, &QObject::deleteLater);
+    sweep->start(QThread::LowPriority);
 }
 
 } // namespace
@@ -115,7 +131,11 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
         {"lockWatch", [] { SessionBus::whenAnswering(QCoreApplication::instance(), [] { LockWatch::shared().apply(); }); }},
         {"menuBarItem", [] { SessionBus::whenAnswering(QCoreApplication::instance(), [] { MenuBarItem::shared().install(); }); }},
         {"installer", [] { Installer::shared().offerIfNeeded(); }},
-        {"leftovers", [] { Shelf::shared().removeLeftovers(); }},
+        {"leftovers",
+         [] {
+             Shelf::shared().removeLeftovers();
+             removeStateLeftovers();
+         }},
     };
 }
 
@@ -134,7 +154,7 @@ std::vector<AppDelegate::Step> AppDelegate::terminateSteps()
                  if (Tasks* tasks = Tasks::made())
                      tasks->waitForSaves();
              }},
-            {"settings", [] { Defaults::shared().waitForSaves(); }}};
+            {"settings", [] { Config::shared().waitForSaves(); }}};
 }
 
 void AppDelegate::applicationWillTerminate()

@@ -86,6 +86,7 @@ void quietOffscreen()
 
 int main(int argc, char** argv)
 {
+    UnixSignals::failWritesPastSizeLimit();
     if (const auto answered = answerOptions(argc, argv))
         return *answered;
     if (const auto problem = choosePlatform()) {

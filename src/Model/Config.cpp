@@ -3,6 +3,7 @@
 #include "Model/AppLanguage.h"
 #include "Platform/Defaults.h"
 #include "Platform/LoginItem.h"
+#include "Platform/WriteBehind.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,10 +100,19 @@ Config& Config::shared()
 }
 
 Config::Config(Defaults& store, LoginItem& loginItem, QObject* parent)
-    : QObject(parent), store_(store), loginItem_(loginItem)
+    : QObject(parent), store_(store), loginItem_(loginItem),
+      loginWrites_(std::make_unique<WriteBehind>(QStringLiteral("quillmere.login")))
 {
     migrate();
     load();
+}
+
+Config::~Config() = default;
+
+void Config::waitForSaves()
+{
+    loginWrites_->finish();
+    store_.waitForSaves();
 }
 
 QString Config::keyName(Key key)
@@ -170,12 +180,18 @@ QUILLMERE_SETTINGS(QUILLMERE_SETTER)
 
 void Config::setLaunchAtLogin(bool on)
 {
-    launchAtLogin_ = on;
+    loginWrites_->write([this, on] {
+        const bool done = on == loginItem_.enabled() || loginItem_.setEnabled(on);
+        QMetaObject::invokeMethod(
+            this, [this, there = loginItem_.enabled()] { loginItemSeen(there); }, Qt::QueuedConnection);
+        return done;
+    });
+}
+
+void Config::loginItemSeen(bool there)
+{
+    launchAtLogin_ = there;
     Q_EMIT changed(Key::launchAtLogin);
-    // A failure is dropped: the setting keeps the new value until the next launch reads the
-    // entry again.
-    if (on != loginItem_.enabled())
-        loginItem_.setEnabled(on);
 }
 
 void Config::set(Widget widget, bool on)

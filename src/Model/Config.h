@@ -7,8 +7,11 @@
 #include <QSet>
 #include <QStringList>
 
+#include <memory>
+
 class Defaults;
 class LoginItem;
+class WriteBehind;
 
 // Every stored setting: type, property name (also its key in the defaults), setter and default.
 // This table is the only place a setting is declared: Config's getter `name()`, setter
@@ -84,6 +87,8 @@ public:
 
     static Config& shared();
     Config(Defaults& store, LoginItem& loginItem, QObject* parent = nullptr);
+    // Waits for the login item's writes under way.
+    ~Config() override;
 
     static QString keyName(Key key);
     static QList<Widget> defaultWidgets() { return {Widget::player, Widget::pulse, Widget::week}; }
@@ -99,8 +104,16 @@ public:
     QUILLMERE_SETTINGS(QUILLMERE_ACCESSORS)
 #undef QUILLMERE_ACCESSORS
 
+    // Whether the login item is there, as last seen. Setting it changes the item on a worker
+    // (finding the program reads every application folder, and the write is synced); once done,
+    // the setting says whether the item is there now and emits changed(), also when that is still
+    // the old value. A change that fails (a full disk) stays pending and is tried again as the
+    // settings file's writes are: after a growing pause, with the next change, and at the end.
     bool launchAtLogin() const { return launchAtLogin_; }
     void setLaunchAtLogin(bool on);
+    // Waits until the settings and the login item hold every change made so far, trying a
+    // change that failed once more: for the program's end.
+    void waitForSaves();
 
     // The island's extra size and glass level as they are used. They load as stored, but a
     // hand-edited file may hold anything, so users take them within the ranges the settings
@@ -133,6 +146,7 @@ private:
     template <typename T>
     void assign(T& field, const T& value, Key key);
     void restore(Key key);
+    void loginItemSeen(bool there);
 
     Defaults& store_;
     LoginItem& loginItem_;
@@ -140,4 +154,6 @@ private:
     QUILLMERE_SETTINGS(QUILLMERE_FIELD)
 #undef QUILLMERE_FIELD
     bool launchAtLogin_ = false;
+    // Last, so that its writes are done before the rest goes.
+    std::unique_ptr<WriteBehind> loginWrites_;
 };

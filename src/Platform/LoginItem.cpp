@@ -10,13 +10,12 @@
 
 LoginItem& LoginItem::system()
 {
-    // The program is looked for only when the entry is written: finding the installed entry reads
-    // every application folder, and the settings, which ask whether the entry is there, are read
-    // before the first island shows.
-    static AutostartEntry entry(AutostartEntry::standardFolder(), [] {
+    // The program is looked for only when the entry is written, on a worker: finding
+    // the installed entry reads every application folder, and the settings, which ask whether the
+    // entry is there, are read before the first island shows.
+    static AutostartEntry entry(AutostartEntry::standardFolder(), [running = QCoreApplication::applicationFilePath()] {
         const auto installed = DesktopEntry::find(QStringLiteral("quillmere"), DesktopEntry::applicationFolders());
-        return AutostartEntry::program(qEnvironmentVariable("APPIMAGE"), installed ? installed->exec : QString(),
-                                       QCoreApplication::applicationFilePath());
+        return AutostartEntry::program(qEnvironmentVariable("APPIMAGE"), installed ? installed->exec : QString(), running);
     });
     return entry;
 }
@@ -43,6 +42,8 @@ QString AutostartEntry::program(const QString& appImage, const QString& installe
 }
 
 QString AutostartEntry::path() const { return folder_ + "/quillmere.desktop"; }
+
+QString AutostartEntry::standardPath() { return AutostartEntry(standardFolder(), {}).path(); }
 
 bool AutostartEntry::enabled() const { return QFile::exists(path()); }
 

@@ -8,6 +8,8 @@
 #include <optional>
 
 // Whether the program starts when the user logs in. On Linux this is an XDG autostart entry.
+// Asked and changed from one worker at a time (the settings' login writes), besides the first
+// look when the settings load.
 class LoginItem : public Installable<LoginItem> {
 public:
     virtual ~LoginItem() = default;
@@ -26,6 +28,8 @@ class AutostartEntry final : public LoginItem {
 public:
     AutostartEntry(QString folder, std::function<QString()> executable);
     static QString standardFolder();
+    // The entry in the standard folder.
+    static QString standardPath();
     // What starts at login: the AppImage file when the program runs from one, else the program
     // of the installed desktop entry's Exec line (`installedExec`, empty when none is
     // installed), else the program running now.

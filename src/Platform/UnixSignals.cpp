@@ -18,6 +18,11 @@ void onSignal(int)
     [[maybe_unused]] auto written = ::write(pipeEnds[0], &byte, 1);
 }
 
+// Does nothing: a caught SIGXFSZ makes the write fail with EFBIG. Caught, not ignored, because a
+// caught signal is back at its default in every program started from here, and an ignored one
+// would stay ignored in them.
+void onFileSizeLimit(int) {}
+
 } // namespace
 
 UnixSignals::UnixSignals(QObject* parent) : QObject(parent)
@@ -37,6 +42,15 @@ UnixSignals::UnixSignals(QObject* parent) : QObject(parent)
     action.sa_flags = SA_RESTART;
     for (const int number : {SIGTERM, SIGINT, SIGHUP})
         sigaction(number, &action, nullptr);
+}
+
+void UnixSignals::failWritesPastSizeLimit()
+{
+    struct sigaction action = {};
+    action.sa_handler = onFileSizeLimit;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGXFSZ, &action, nullptr);
 }
 
 UnixSignals::~UnixSignals()

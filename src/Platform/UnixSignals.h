@@ -12,6 +12,11 @@ public:
     explicit UnixSignals(QObject* parent = nullptr);
     ~UnixSignals() override;
 
+    // A write past the file-size limit (ulimit -f) would end the program; from this call on it
+    // fails as on a full disk instead, which every writer of the program's files handles. For the
+    // start of main, before anything writes.
+    static void failWritesPastSizeLimit();
+
 Q_SIGNALS:
     void terminationRequested();
 

@@ -16,4 +16,8 @@ bool write(const QString& path, const QByteArray& bytes,
            QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
                | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
 
+// Removes the temporaries beside `path` that writes ended part-way left (the program was killed),
+// leaving those of writes under way, in this program or another; the number removed.
+int removeLeftovers(const QString& path);
+
 } // namespace WholeFile

@@ -19,7 +19,9 @@ constexpr int mostChannels = 32;
 
 } // namespace
 
-TapRecord::TapRecord() : TapRecord(DataFolder::path() + "/sound-levels.json") {}
+TapRecord::TapRecord() : TapRecord(standardPath()) {}
+
+QString TapRecord::standardPath() { return DataFolder::path() + "/sound-levels.json"; }
 
 TapRecord::TapRecord(QString path)
     : path_(std::move(path)), writes_(std::make_shared<WriteBehind>(QStringLiteral("quillmere.levels")))

@@ -16,9 +16,11 @@ class WriteBehind;
 // written on a worker: the first turn of a slider must not wait on the disk.
 class TapRecord {
 public:
-    // The default file: Quillmere/sound-levels.json in the user's data folder.
+    // The default file, standardPath().
     TapRecord();
     explicit TapRecord(QString path);
+    // Quillmere/sound-levels.json in the user's data folder.
+    static QString standardPath();
 
     const QMap<QString, ChannelVolumes>& entries() const { return entries_; }
     void remember(const QString& app, const ChannelVolumes& volume);

@@ -11,12 +11,13 @@
 
 Usage& Usage::shared()
 {
-    static Usage* instance = new Usage(QDir::homePath(), qEnvironmentVariable("CLAUDE_CONFIG_DIR"));
+    static Usage* instance = new Usage(
+        QDir::homePath(), qEnvironmentVariable("CLAUDE_CONFIG_DIR"), qEnvironmentVariable("XDG_CONFIG_HOME"));
     return *instance;
 }
 
-Usage::Usage(const QString& home, const QString& claudeConfig, QObject* parent)
-    : QObject(parent), home_(home), claudeConfig_(claudeConfig)
+Usage::Usage(const QString& home, const QString& claudeConfig, const QString& configHome, QObject* parent)
+    : QObject(parent), home_(home), claudeConfig_(claudeConfig), configHome_(configHome)
 {
     // One thread: scans never overlap, and the ledgers have one user at a time.
     worker_.setMaxThreadCount(1);
@@ -43,7 +44,7 @@ void Usage::scan()
 {
     const QDateTime since = midnight(Clock::now());
     QList<QByteArray> claudeRoots;
-    for (const QString& folder : claudeFolders(home_, claudeConfig_))
+    for (const QString& folder : claudeFolders(home_, claudeConfig_, configHome_))
         claudeRoots.append(QFile::encodeName(folder));
     const QByteArray codexRoot = QFile::encodeName(home_ + "/.codex/sessions");
     worker_.start([this, since, claudeRoots, codexRoot] {
@@ -73,9 +74,11 @@ void Usage::showcase()
     Q_EMIT changed();
 }
 
-QStringList Usage::claudeFolders(const QString& home, const QString& claudeConfig)
+QStringList Usage::claudeFolders(const QString& home, const QString& claudeConfig, const QString& configHome)
 {
-    QStringList folders{home + "/.claude", home + "/.config/claude"};
+    // A relative XDG_CONFIG_HOME counts as unset, as the base-directory rules say.
+    const QString config = QDir::isAbsolutePath(configHome) ? configHome : home + "/.config";
+    QStringList folders{home + "/.claude", config + "/claude"};
     for (const QString& folder : claudeConfig.split(u',', Qt::SkipEmptyParts))
         if (QDir::isAbsolutePath(folder.trimmed()))
             folders.append(folder.trimmed());

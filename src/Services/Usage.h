@@ -20,8 +20,9 @@ public:
     using Count = UsageCount;
 
     static Usage& shared();
-    // `claudeConfig` is CLAUDE_CONFIG_DIR's value.
-    explicit Usage(const QString& home, const QString& claudeConfig = {}, QObject* parent = nullptr);
+    // `claudeConfig` is CLAUDE_CONFIG_DIR's value, `configHome` XDG_CONFIG_HOME's.
+    explicit Usage(const QString& home, const QString& claudeConfig = {}, const QString& configHome = {},
+        QObject* parent = nullptr);
     ~Usage() override;
 
     // Keyed by agent kind ("claude", "codex"); both keys after the first scan.
@@ -42,10 +43,11 @@ public:
     // Replaces the counts, inside the soft spring, when they differ.
     void publish(const QMap<QString, Count>& counts);
 
-    // Where Claude Code writes its logs: ~/.claude/projects, ~/.config/claude/projects (where
-    // current versions write on Linux), and the "projects" folder of each absolute folder in
+    // Where Claude Code writes its logs: ~/.claude/projects, claude/projects in the user's
+    // configuration folder (where current versions write on Linux: `configHome` when it is an
+    // absolute path, else ~/.config), and the "projects" folder of each absolute folder in
     // `claudeConfig` (folders separated by commas); each folder once.
-    static QStringList claudeFolders(const QString& home, const QString& claudeConfig);
+    static QStringList claudeFolders(const QString& home, const QString& claudeConfig, const QString& configHome = {});
 
     // The local midnight that starts the day of `now`.
     static QDateTime midnight(const QDateTime& now);
@@ -58,6 +60,7 @@ Q_SIGNALS:
 private:
     QString home_;
     QString claudeConfig_;
+    QString configHome_;
     QMap<QString, Count> counts_;
     int watchers_ = 0;
     Scheduler::Handle timer_;

@@ -1,5 +1,6 @@
 #include "Model/HomeLayout.h"
 #include "fakes/Render.h"
+#include "helpers/ProcessChildren.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,24 +19,6 @@ namespace {
 const QStringList sceneNames{"01-home", "02-home-player", "03-music", "04-sound", "05-calendar", "06-tray", "07-drop",
     "08-clipboard", "09-clipboard-list", "10-agents", "11-terminal", "12-home-player", "13-home-three",
     "14-glass-home", "15-glass-music", "16-glass-tray"};
-
-// Processes whose parent is this test: with the test as the subreaper, whatever the program
-// started and left behind lands here.
-QList<int> orphans()
-{
-    QList<int> found;
-    const QString self = QString::number(getpid());
-    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat("/proc/" + entry + "/stat");
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields[1] == self.toLatin1())
-            found.append(entry.toInt());
-    }
-    return found;
-}
 
 // The widest run of opaque pixels along row `y` of `image`: its first and last column.
 std::pair<int, int> widestOpaqueRun(const QImage& image, int y)
@@ -106,7 +89,8 @@ private Q_SLOTS:
         // Nothing to say on a run that went well: no warning of the platform, no reader's error.
         QCOMPARE(QString::fromLocal8Bit(demo.readAllStandardError()), QString());
         QCOMPARE(QString::fromLocal8Bit(demo.readAllStandardOutput()), QString());
-        QTRY_COMPARE(orphans(), QList<int>());
+        // With the test as the subreaper, whatever the program started and left behind lands here.
+        QTRY_COMPARE(childrenOf(getpid()).keys(), QList<int>());
 
         QStringList expected = sceneNames;
         for (QString& name : expected)

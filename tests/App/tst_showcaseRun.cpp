@@ -5,6 +5,7 @@
 #include "Island/NotchManager.h"
 #include "Model/Showcase.h"
 #include "Platform/PdfPages.h"
+#include "Platform/UnixSignals.h"
 #include "Services/Shelf.h"
 #include "fakes/FileSizeLimit.h"
 #include "fakes/IslandRig.h"
@@ -58,6 +59,7 @@ private Q_SLOTS:
     {
         QVERIFY(Showcase::folder());
         QStandardPaths::setTestModeEnabled(true);
+        UnixSignals::failWritesPastSizeLimit();
     }
 
     // 1.5 s after the start the first scene plays; each picture comes 1.2 s after its action,

@@ -401,21 +401,31 @@ private Q_SLOTS:
         QCOMPARE(stored, order);
     }
 
+    // The setting says whether the login item is there: a change that fails leaves it as the
+    // item is, and the change is made at the end once it can be.
     void launchAtLoginFollowsTheLoginItem()
     {
         Defaults store(path());
         login_.on = true;
         Config config(store, login_);
         QVERIFY(config.launchAtLogin());
+        QSignalSpy seen(&config, &Config::changed);
         config.setLaunchAtLogin(false);
+        QTRY_COMPARE(seen.count(), 1);
+        QVERIFY(!config.launchAtLogin());
         QVERIFY(!login_.on);
         QVERIFY(!store.has("launchAtLogin"));
         config.setLaunchAtLogin(false);
+        QTRY_COMPARE(seen.count(), 2);
         QCOMPARE(login_.calls, 1);
         login_.failing = true;
         config.setLaunchAtLogin(true);
-        QVERIFY(config.launchAtLogin());
+        QTRY_COMPARE(seen.count(), 3);
+        QVERIFY(!config.launchAtLogin());
         QVERIFY(!login_.on);
+        login_.failing = false;
+        config.waitForSaves();
+        QVERIFY(login_.on);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "Platform/Defaults.h"
+#include "Platform/UnixSignals.h"
 #include "Platform/WriteBehind.h"
 #include "fakes/FileSizeLimit.h"
 #include "fakes/VirtualTime.h"
@@ -72,6 +73,7 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase() { UnixSignals::failWritesPastSizeLimit(); }
     void init()
     {
         QDir folder(dir_.filePath("Quillmere"));

@@ -1,4 +1,5 @@
 #include "Platform/LoginItem.h"
+#include "Platform/UnixSignals.h"
 #include "fakes/FileSizeLimit.h"
 
 #include <QTemporaryDir>
@@ -7,6 +8,8 @@
 class TestLoginItem : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { UnixSignals::failWritesPastSizeLimit(); }
+
     void execArgumentQuoting_data()
     {
         QTest::addColumn<QString>("argument");

@@ -263,6 +263,42 @@ private Q_SLOTS:
         QVERIFY(!inked(cells, 10));
     }
 
+    // A wide character no font has is one box across its two cells, as a terminal draws it: three
+    // of them are three boxes, each about two cells wide.
+    void missingWideCharacterIsOneBox()
+    {
+        TerminalView view;
+        sizeTo(view, 10, 2);
+        view.setColors(QColor(255, 255, 255), QColor(0, 0, 0), QColor(0, 0, 255));
+        view.feed("\e[?25l" + QString::fromUcs4(U"\U00030001\U00030002\U00030003", 3).toUtf8());
+        QCOMPARE(view.cursorPosition(), QPoint(6, 0));
+        QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        view.render(&image);
+        const QSizeF cell = view.cellSize();
+        const auto inked = [&](int x) {
+            for (int y = 0; y < qFloor(cell.height() * 2); ++y)
+                if (qGray(image.pixel(x, y)) > 0)
+                    return true;
+            return false;
+        };
+        // The boxes as runs of inked pixel columns along the row: where each starts and ends.
+        QList<std::pair<int, int>> boxes;
+        for (int x = 0; x < image.width(); ++x) {
+            if (!inked(x))
+                continue;
+            if (boxes.isEmpty() || boxes.last().second != x - 1)
+                boxes.append({x, x});
+            boxes.last().second = x;
+        }
+        QCOMPARE(boxes.size(), 3);
+        for (qsizetype box = 0; box < boxes.size(); ++box) {
+            QVERIFY(boxes[box].first >= box * 4 * cell.width());
+            QVERIFY(boxes[box].second < (box + 1) * 4 * cell.width());
+            QVERIFY(boxes[box].second - boxes[box].first > 2 * cell.width());
+        }
+    }
+
     // The button row above the view fades translucently and repaints strips of it; new output
     // must still reach the screen as a whole frame.
     void pendingFrameSurvivesAPartialPaint()

@@ -1,4 +1,5 @@
 #include "Platform/ServerAudioWatch.h"
+#include "Platform/UnixSignals.h"
 #include "Platform/WriteBehind.h"
 #include "Sections/Sound/AppVolumeRow.h"
 #include "Services/Activity.h"
@@ -98,7 +99,11 @@ struct MixerRig : Machine {
 class TestSound : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        UnixSignals::failWritesPastSizeLimit();
+    }
 
     void transport_data()
     {

@@ -442,19 +442,45 @@ private Q_SLOTS:
     void claudeFolders_data()
     {
         QTest::addColumn<QString>("config");
+        QTest::addColumn<QString>("configHome");
         QTest::addColumn<QStringList>("folders");
         const QStringList usual{"/h/.claude/projects", "/h/.config/claude/projects"};
-        QTest::newRow("unset") << QString() << usual;
-        QTest::newRow("one folder") << "/data/claude" << usual + QStringList{"/data/claude/projects"};
+        QTest::newRow("unset") << QString() << QString() << usual;
+        QTest::newRow("one folder") << "/data/claude" << QString() << usual + QStringList{"/data/claude/projects"};
         QTest::newRow("several, blanks and repeats")
-            << " /a/ ,/b,,/a,/h/.claude/" << usual + QStringList{"/a/projects", "/b/projects"};
-        QTest::newRow("relative folders are left out") << "claude,~/x" << usual;
+            << " /a/ ,/b,,/a,/h/.claude/" << QString() << usual + QStringList{"/a/projects", "/b/projects"};
+        QTest::newRow("relative folders are left out") << "claude,~/x" << QString() << usual;
+        QTest::newRow("configuration folder elsewhere")
+            << QString() << "/h/settings" << QStringList{"/h/.claude/projects", "/h/settings/claude/projects"};
+        QTest::newRow("configuration folder where it usually is") << QString() << "/h/.config/" << usual;
+        QTest::newRow("relative configuration folder") << QString() << "settings" << usual;
+        QTest::newRow("configured folder is the configuration folder's")
+            << "/x/claude" << "/x" << QStringList{"/h/.claude/projects", "/x/claude/projects"};
     }
     void claudeFolders()
     {
         QFETCH(QString, config);
+        QFETCH(QString, configHome);
         QFETCH(QStringList, folders);
-        QCOMPARE(Usage::claudeFolders("/h", config), folders);
+        QCOMPARE(Usage::claudeFolders("/h", config, configHome), folders);
+    }
+
+    // The program's own service reads the logs where XDG_CONFIG_HOME puts Claude Code's folder.
+    void logsUnderTheConfigurationFolderCount()
+    {
+        VirtualTime time(local(2026, 3, 2, 12));
+        Home home;
+        const QString settings = home.dir.path() + "/settings";
+        home.write(settings + "/claude/projects/p/a.jsonl", claudeLog("2026-03-02T09:00:00.000Z", 5, 2, "m", "r"),
+                   local(2026, 3, 2, 11));
+        qputenv("HOME", QFile::encodeName(home.dir.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings));
+        qunsetenv("CLAUDE_CONFIG_DIR");
+        Usage& usage = Usage::shared();
+        usage.scan();
+        usage.waitForScans();
+        QCoreApplication::processEvents();
+        QCOMPARE(usage.count("claude").tokens, qint64(7));
     }
 
     // Claude Code's logs count from every folder it writes them in; a reply copied from one

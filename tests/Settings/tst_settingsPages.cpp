@@ -1,5 +1,8 @@
 #include "Model/AppLanguage.h"
 #include "Motion/Motion.h"
+#include "Platform/LoginItem.h"
+#include "Platform/UnixSignals.h"
+#include "Platform/WriteBehind.h"
 #include "Services/Activity.h"
 #include "Services/Camera.h"
 #include "Services/Clipboard.h"
@@ -44,6 +47,7 @@
 #include "fakes/FakeRunningApps.h"
 #include "fakes/FakeScreens.h"
 #include "fakes/FakeSoundServer.h"
+#include "fakes/FileSizeLimit.h"
 #include "fakes/Render.h"
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualTime.h"
@@ -55,10 +59,13 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QThread>
 #include <QToolTip>
 #include <QtTest>
 
 #include <map>
+#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -176,7 +183,11 @@ QWidget* shown(QWidget* page)
 class TestSettingsPages : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { Motion::setAnimationsOff(true); }
+    void initTestCase()
+    {
+        Motion::setAnimationsOff(true);
+        UnixSignals::failWritesPastSizeLimit();
+    }
     void init() { setAppLanguage(QStringLiteral("en")); }
 
     void switchesWriteTheirSetting_data()
@@ -206,13 +217,77 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> view(make(page, rig));
         QSignalSpy changes(&rig.config, &Config::changed);
         flip(rowTitled(*view, row));
-        QCOMPARE(changes.count(), 1);
+        // The login item is changed on a worker.
+        QTRY_COMPARE(changes.count(), 1);
         QCOMPARE(changes.at(0).at(0).value<Config::Key>(), key);
         // The switch follows the setting when it changes elsewhere too.
         auto* pill = qobject_cast<PillSwitch*>(rowTitled(*view, row)->control());
         const bool now = pill->isOn();
         flip(rowTitled(*view, row));
         QCOMPARE(pill->isOn(), !now);
+    }
+
+    // The login switch shows whether the autostart entry is there. While the entry cannot be
+    // written it falls back to off, and the change stays pending: once there is room, a retry
+    // writes it and the switch turns on. The entry is looked for and written off the main thread.
+    void loginSwitchShowsWhetherTheEntryIsThere_data()
+    {
+        QTest::addColumn<QString>("blocked");
+        QTest::newRow("file-size limit") << "limit";
+        QTest::newRow("a file where the folder goes") << "file";
+    }
+    void loginSwitchShowsWhetherTheEntryIsThere()
+    {
+        QFETCH(QString, blocked);
+        VirtualTime time;
+        QTemporaryDir dir;
+        Defaults store(dir.filePath("defaults.json"));
+        std::mutex lock;
+        QList<Qt::HANDLE> lookups;
+        AutostartEntry entry(dir.filePath("autostart"), [&] {
+            const std::lock_guard guard(lock);
+            lookups.append(QThread::currentThreadId());
+            return QStringLiteral("/opt/quillmere");
+        });
+        Config config(store, entry);
+        store.waitForSaves();
+        Calls calls;
+        std::unique_ptr<QWidget> view(shown(new GeneralPage(config, calls.actions)));
+        auto* pill = qobject_cast<PillSwitch*>(rowTitled(*view, "Launch at login")->control());
+        QVERIFY(!pill->isOn());
+        QSignalSpy seen(&config, &Config::changed);
+        const auto truthful = [&] {
+            return pill->isOn() == QFile::exists(entry.path()) && config.launchAtLogin() == pill->isOn();
+        };
+
+        std::optional<FileSizeLimit> limit;
+        if (blocked == "limit")
+            limit.emplace(0);
+        else
+            QVERIFY(QFile(dir.filePath("autostart")).open(QIODevice::WriteOnly));
+        flip(rowTitled(*view, "Launch at login"));
+        QTRY_COMPARE(seen.count(), 1);
+        QVERIFY(!pill->isOn());
+        QVERIFY(truthful());
+        // A retry while there is still no room changes nothing.
+        QTRY_VERIFY([&] {
+            time.advance(WriteBehind::firstRetry / 4);
+            return seen.count() == 2;
+        }());
+        QVERIFY(!pill->isOn());
+        QVERIFY(truthful());
+
+        limit.reset();
+        QFile::remove(dir.filePath("autostart"));
+        QTRY_VERIFY([&] {
+            time.advance(1);
+            return pill->isOn();
+        }());
+        QVERIFY(truthful());
+        QCOMPARE(entry.enabled(), true);
+        const std::lock_guard guard(lock);
+        QVERIFY(!lookups.isEmpty());
+        QVERIFY(!lookups.contains(QThread::currentThreadId()));
     }
 
     void pageHandlersRunOncePerChangeWhileShown_data()

@@ -566,7 +566,7 @@ quint32 TerminalView::gridGlyph(int font, const QString& text) const
     return glyph;
 }
 
-const QList<QGlyphRun>& TerminalView::shaped(int font, const QString& text, int cells) const
+const TerminalView::Shape& TerminalView::shaped(int font, const QString& text, int cells) const
 {
     const QString key = QChar(u'0' + font) + QChar(u'0' + cells) + text;
     auto known = shaped_.constFind(key);
@@ -594,22 +594,27 @@ const QList<QGlyphRun>& TerminalView::shaped(int font, const QString& text, int 
         }
         run.setPositions(positions);
     }
-    // A character no font has is one box per cell, not one per code point that spill over.
-    if (missing) {
-        QList<quint32> boxes(cells, 0);
-        QList<QPointF> positions;
-        for (int box = 0; box < cells; ++box)
-            positions.append(QPointF(box * cell_.width(), ascent_));
-        QGlyphRun run;
-        run.setRawFont(rawFonts_[size_t(font)]);
-        run.setGlyphIndexes(boxes);
-        run.setPositions(positions);
-        runs = {run};
-    }
     // Output may hold any number of distinct characters; the cache holds what a few screens do.
     if (shaped_.size() >= 4096)
         shaped_.clear();
-    return *shaped_.insert(key, runs);
+    // A character no font has is one box, as wide as the character: not one per code point
+    // that spill over, nor one per cell.
+    return *shaped_.insert(key, missing ? Shape{{}, missingBox(font, cells)} : Shape{runs, {}});
+}
+
+QPainterPath TerminalView::missingBox(int font, int cells) const
+{
+    // The font's own box, its right half moved over to the last cell: the strokes keep their
+    // width and only what crosses the middle (the top and the bottom) grows.
+    QPainterPath box = rawFonts_[size_t(font)].pathForGlyph(0);
+    const qreal middle = box.boundingRect().center().x();
+    const qreal wider = (cells - 1) * cell_.width();
+    for (int index = 0; index < box.elementCount(); ++index) {
+        const QPainterPath::Element point = box.elementAt(index);
+        if (point.x > middle)
+            box.setElementPositionAt(index, point.x + wider, point.y);
+    }
+    return box.translated(0, ascent_);
 }
 
 namespace {
@@ -745,8 +750,11 @@ void TerminalView::paintTextRuns(QPainter& painter, int shown)
         }
         flush();
         painter.setPen(style.color);
-        for (const QGlyphRun& run : shaped(style.font, cell.text, qMax(1, cell.width)))
+        const Shape& shape = shaped(style.font, cell.text, qMax(1, cell.width));
+        for (const QGlyphRun& run : shape.runs)
             painter.drawGlyphRun(QPointF(column * cell_.width(), 0), run);
+        if (!shape.box.isEmpty())
+            painter.fillPath(shape.box.translated(column * cell_.width(), 0), style.color);
         decorate(painter, column, cell.width, style, cell_, ascent_);
     }
     flush();

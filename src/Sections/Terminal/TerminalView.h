@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QHash>
 #include <QGlyphRun>
+#include <QPainterPath>
 #include <QRawFont>
 #include <QTimer>
 #include <QWidget>
@@ -134,8 +135,14 @@ private:
     // style's own font, one cell wide; 0 for anything else.
     quint32 gridGlyph(int font, const QString& text) const;
     // What draws `text` in style `font` with its baseline on the grid's, from the left of its
-    // cell, within its `cells`: the glyphs of one cell that is not drawn with the grid's glyphs.
-    const QList<QGlyphRun>& shaped(int font, const QString& text, int cells) const;
+    // cell, within its `cells`: the glyphs of one cell that is not drawn with the grid's glyphs,
+    // or, when a font lacks one of them, the box of a missing character across the cells.
+    struct Shape {
+        QList<QGlyphRun> runs;
+        QPainterPath box;
+    };
+    const Shape& shaped(int font, const QString& text, int cells) const;
+    QPainterPath missingBox(int font, int cells) const;
     // One row of the grid: its cell backgrounds, its text with its decorations, the selection.
     void paintRow(QPainter& painter, int row);
     // On a painter moved to the row: fills the cells whose background is not the screen's own.
@@ -150,7 +157,7 @@ private:
     std::array<QFont, 4> fonts_; // regular, italic, bold, bold italic
     std::array<QRawFont, 4> rawFonts_;
     mutable QHash<uint32_t, quint32> gridGlyphs_;
-    mutable QHash<QString, QList<QGlyphRun>> shaped_;
+    mutable QHash<QString, Shape> shaped_;
     std::vector<Cell> rowCells_;
     QSizeF cell_;
     qreal ascent_ = 0;
