@@ -3,6 +3,7 @@
 #include "Model/AppLanguage.h"
 #include "Platform/DataFolder.h"
 #include "Platform/GlobalInput.h"
+#include "Platform/LastingQueue.h"
 #include "Platform/OutputFile.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/WholeFile.h"
@@ -32,12 +33,8 @@ namespace {
 // Queue for writing received files, one at a time.
 QThreadPool& work()
 {
-    static QThreadPool* pool = [] {
-        auto* made = new QThreadPool;
-        made->setMaxThreadCount(1);
-        return made;
-    }();
-    return *pool;
+    static QThreadPool& queue = LastingQueue::make("quillmere.drop");
+    return queue;
 }
 
 // The most bytes a dragged picture may bring, and the most readings of one drag's picture.

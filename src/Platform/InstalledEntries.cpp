@@ -1,5 +1,6 @@
 #include "Platform/InstalledEntries.h"
 
+#include "Platform/LastingQueue.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -13,13 +14,8 @@ QThreadPool& queue()
 {
     // One reading at a time, apart from the pool Qt's painting uses; kept for the life of the
     // process, as a reading may still be under way when the program ends.
-    static auto* pool = [] {
-        auto* made = new QThreadPool;
-        made->setMaxThreadCount(1);
-        made->setObjectName(QStringLiteral("quillmere.entries"));
-        return made;
-    }();
-    return *pool;
+    static QThreadPool& queue = LastingQueue::make("quillmere.entries");
+    return queue;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Platform/Pasteboard.h"
 
+#include "Platform/LastingQueue.h"
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
@@ -9,14 +10,9 @@ void Pasteboard::readText(Selection selection, qint64 maxBytes, QObject* context
 {
     // One at a time, so that pastes arrive in the order asked for; kept for the life of the
     // process, as a reading may still wait on its owner when the program ends.
-    static auto* queue = [] {
-        auto* pool = new QThreadPool;
-        pool->setMaxThreadCount(1);
-        pool->setObjectName(QStringLiteral("quillmere.paste"));
-        return pool;
-    }();
+    static QThreadPool& queue = LastingQueue::make("quillmere.paste");
     const Reading reading{std::nullopt, {}, maxBytes, {}, selection, Fetch::text};
-    queue->start([this, reading, context = QPointer(context), done = std::move(done)] {
+    queue.start([this, reading, context = QPointer(context), done = std::move(done)] {
         const QString text = read(reading).text.value_or(QString());
         QMetaObject::invokeMethod(QCoreApplication::instance(), [context, done, text] {
             if (context)

@@ -25,6 +25,7 @@ quill_sources(quillmere_platform
   HostLoad.cpp HostLoad.h
   HeifImage.h
   InstalledEntries.cpp InstalledEntries.h
+  LastingQueue.cpp LastingQueue.h
   Installable.h
   Locator.h
   LocalPath.cpp LocalPath.h

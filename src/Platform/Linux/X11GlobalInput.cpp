@@ -1,5 +1,6 @@
 #include "Platform/Linux/X11GlobalInput.h"
 
+#include "Platform/LastingQueue.h"
 #include "Platform/Linux/X11Connection.h"
 
 #include <QCoreApplication>
@@ -44,12 +45,8 @@ QByteArray completeLines(const QByteArray& list) { return list.first(list.lastIn
 // Makes long lists into URLs, one at a time.
 QThreadPool& parsing()
 {
-    static QThreadPool* pool = [] {
-        auto* made = new QThreadPool;
-        made->setMaxThreadCount(1);
-        return made;
-    }();
-    return *pool;
+    static QThreadPool& queue = LastingQueue::make("quillmere.droplist");
+    return queue;
 }
 
 // The names of the atoms a property holds; empty when it holds no atoms.
