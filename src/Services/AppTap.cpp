@@ -70,7 +70,8 @@ std::optional<double> AppTap::takeChanges()
         if (recorded == recorded_.end() || stream.volume.isEmpty())
             continue;
         QList<ChannelVolumes>& ours = ours_[stream.index];
-        const auto seen = std::find_if(ours.cbegin(), ours.cend(), [&](const ChannelVolumes& volume) { return near(volume, stream.volume); });
+        const auto seen = std::find_if(ours.cbegin(), ours.cend(),
+                                       [&](const ChannelVolumes& volume) { return near(volume, stream.volume); });
         if (seen != ours.cend()) {
             ours.erase(ours.cbegin(), seen);
             continue;

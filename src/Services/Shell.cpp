@@ -83,7 +83,10 @@ void Shell::launch()
     std::vector<TerminalProcess::Problem> steps = view_->start({*path, QLatin1Char('-') + name, setting_.home});
     // The child reports its end soon after; until then the shell counts as running.
     if (!steps.empty())
-        problem_ = {.kind = ShellProblem::Kind::notStarted, .shell = *path, .folder = setting_.home, .steps = std::move(steps)};
+        problem_ = {.kind = ShellProblem::Kind::notStarted,
+                    .shell = *path,
+                    .folder = setting_.home,
+                    .steps = std::move(steps)};
     Q_EMIT changed();
 }
 

@@ -25,7 +25,8 @@ QString ShellProblem::stepText(const TerminalProcess::Problem& step, const QStri
     const QString reason = qt_error_string(step.error);
     switch (step.step) {
     case TerminalProcess::Problem::EnterFolder:
-        return withoutControls(L("Could not enter the folder %1: %2", "Не удалось перейти в папку %1: %2").arg(folder, reason));
+        return withoutControls(
+            L("Could not enter the folder %1: %2", "Не удалось перейти в папку %1: %2").arg(folder, reason));
     case TerminalProcess::Problem::Execute:
         return withoutControls(L("Could not start %1: %2", "Не удалось запустить %1: %2").arg(executable, reason));
     case TerminalProcess::Problem::OpenTerminal:
@@ -40,7 +41,8 @@ QString ShellProblem::text() const
     case Kind::none:
         return {};
     case Kind::nothingToRun:
-        return L("neither %1 nor %2 is an executable file", "ни %1, ни %2 не является исполняемым файлом").arg(shell, fallback);
+        return L("neither %1 nor %2 is an executable file", "ни %1, ни %2 не является исполняемым файлом")
+            .arg(shell, fallback);
     case Kind::notStarted: {
         QStringList texts;
         for (const TerminalProcess::Problem& step : steps)
@@ -52,7 +54,8 @@ QString ShellProblem::text() const
     case Kind::killedAtOnce:
         return L("it was killed at once", "она сразу была прервана");
     case Kind::endedOften:
-        return L("it ended %1 times in a row within %2 seconds of its start", "она завершалась %1 раза подряд в первые %2 секунд")
+        return L("it ended %1 times in a row within %2 seconds of its start",
+                 "она завершалась %1 раза подряд в первые %2 секунд")
             .arg(Shell::shortLivesInARow)
             .arg(Shell::shortLife);
     }

@@ -78,8 +78,8 @@ QStringList TerminalView::defaultEnvironment()
     return environment.toStringList();
 }
 
-std::vector<TerminalProcess::Problem> TerminalView::startProcess(const QString& executable, const QStringList& arguments,
-    const QStringList& environment, const QString& argv0, const QString& folder)
+std::vector<TerminalProcess::Problem> TerminalView::startProcess(const QString& executable,
+    const QStringList& arguments, const QStringList& environment, const QString& argv0, const QString& folder)
 {
     // A view not shown yet has not heard of its size.
     layoutGrid();
