@@ -24,6 +24,8 @@ public:
                                         const std::optional<ChannelVolumes>& base = std::nullopt);
     // "tap " and the error of the last creation that failed; never cleared.
     static QString failure;
+    // A level at or above this is the application's own volume: no tap.
+    static constexpr double full = 0.995;
     // The server's error for a stream that does not exist.
     static constexpr int noSuchStream = 5;
 
@@ -37,6 +39,13 @@ public:
     // hands an application's next stream the volume it last had, ours), and every stream is set
     // from its recorded volume, so the gain never compounds.
     void follow(const QList<quint32>& objects);
+    // Takes the volumes set elsewhere (pactl, another mixer) on the application's streams since
+    // the tap last wrote them, told from the tap's own writes coming back by the volumes each
+    // stream was given. The level the last such stream's volume stands for (its share of the
+    // loudest, as the tap plays them) becomes the tap's gain, and the other streams follow; at
+    // full level or above, the stream's volume is what it and the application's next stream get
+    // back. The new level, when something was set elsewhere.
+    std::optional<double> takeChanges();
     const ChannelVolumes& original() const { return original_; }
     // What gives the application its volume back: each stream's recorded volume, and the
     // original as what the server remembers for the application's next stream.
@@ -51,11 +60,17 @@ private:
     // Records the new streams among `objects`, each at its own volume when `own`, else at the
     // original, and forgets the ones that are gone.
     void record(const QList<quint32>& objects, bool own);
-    void apply();
+    // The loudest recorded volume's level.
+    double peak() const;
+    // Sets every stream from its recorded volume, but those in `left`.
+    void apply(const QSet<quint32>& left = {});
 
     SoundServer& server_;
     float gain_;
     QMap<quint32, ChannelVolumes> recorded_;
+    // The volumes each stream counts as having from the tap: the one it came with and those
+    // written since, oldest first, until the server shows a later one.
+    QMap<quint32, QList<ChannelVolumes>> ours_;
     ChannelVolumes original_;
     // The keys the server remembered the application's streams under.
     QSet<QString> groups_;

@@ -210,15 +210,32 @@ void Mixer::refresh()
                 std::sort(entry.objects.begin(), entry.objects.end());
                 list.append({id, entry.name, entry.icon, entry.objects});
             }
-    // A level changed elsewhere (pactl, another mixer) shows as well.
+    // A level changed elsewhere (pactl, another mixer) shows as well, and on a turned-down
+    // application it is the level from then on, also for its next streams.
     bool changes = heard != heardLevels_;
     heardLevels_ = heard;
+    QStringList tapped;
+    for (const auto& [id, tap] : taps_)
+        tapped.append(id);
+    for (const QString& id : tapped) {
+        const auto tap = taps_.find(id);
+        const std::optional<double> taken = tap != taps_.end() ? tap->second->takeChanges() : std::nullopt;
+        if (!taken)
+            continue;
+        changes = true;
+        if (*taken >= AppTap::full) {
+            levels_.remove(id);
+            drop(id);
+        } else {
+            levels_.insert(id, *taken);
+        }
+    }
     if (list != apps_) {
         changes = false;
         withAnimation(Motion::soft, [&] { apps_ = list; });
         Q_EMIT changed();
         for (const App& app : list)
-            if (levels_.contains(app.id) && levels_.value(app.id) < 0.995)
+            if (levels_.contains(app.id) && levels_.value(app.id) < AppTap::full)
                 rebuild(app, levels_.value(app.id));
     }
     for (const QString& id : levels_.keys())
@@ -247,7 +264,7 @@ double Mixer::level(const App& app) const
 void Mixer::setLevel(double level, const App& app)
 {
     const double clamped = std::clamp(level, 0.0, 1.0);
-    if (clamped >= 0.995) {
+    if (clamped >= AppTap::full) {
         levels_.remove(app.id);
         drop(app.id);
         rest();
@@ -343,7 +360,7 @@ void Mixer::unsettled(const QString& id, const QStringList& groups)
 void Mixer::outputChanged()
 {
     for (const App& app : apps_)
-        if (levels_.contains(app.id) && levels_.value(app.id) < 0.995)
+        if (levels_.contains(app.id) && levels_.value(app.id) < AppTap::full)
             rebuild(app, levels_.value(app.id));
 }
 

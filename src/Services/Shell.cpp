@@ -1,6 +1,5 @@
 #include "Services/Shell.h"
 
-#include "Model/AppLanguage.h"
 #include "Platform/Clock.h"
 
 #include <QDir>
@@ -69,21 +68,25 @@ void Shell::launch()
 {
     const std::optional<QString> path = chooseShell(setting_.shellVariable, setting_.fallback);
     if (!path) {
-        problem_ = L("neither %1 nor %2 is an executable file", "ни %1, ни %2 не является исполняемым файлом")
-                       .arg(setting_.shellVariable.value_or(QStringLiteral("/bin/zsh")), setting_.fallback);
+        problem_ = {.kind = ShellProblem::Kind::nothingToRun,
+                    .shell = setting_.shellVariable.value_or(QStringLiteral("/bin/zsh")),
+                    .fallback = setting_.fallback};
         Q_EMIT changed();
         return;
     }
     running_ = true;
-    problem_.clear();
+    problem_ = {};
     const QString name = QFileInfo(*path).fileName();
     startedAt_ = Clock::now();
     startedShell_ = *path;
     title_ = name;
-    const QStringList problems = view_->start({*path, QLatin1Char('-') + name, setting_.home});
+    std::vector<TerminalProcess::Problem> steps = view_->start({*path, QLatin1Char('-') + name, setting_.home});
     // The child reports its end soon after; until then the shell counts as running.
-    if (!problems.isEmpty())
-        problem_ = problems.join(QStringLiteral("; "));
+    if (!steps.empty())
+        problem_ = {.kind = ShellProblem::Kind::notStarted,
+                    .shell = *path,
+                    .folder = setting_.home,
+                    .steps = std::move(steps)};
     Q_EMIT changed();
 }
 
@@ -120,20 +123,17 @@ void Shell::terminated(std::optional<int> exitCode)
     shortLives_ = lived < shortLife ? shortLives_ + 1 : 0;
     if (lived < shortestLife) {
         if (problem_.isEmpty())
-            problem_ = exitCode ? L("it ended at once with code %1", "она сразу завершилась с кодом %1").arg(*exitCode)
-                                : L("it was killed at once", "она сразу была прервана");
+            problem_ = exitCode ? ShellProblem{.kind = ShellProblem::Kind::endedAtOnce, .exitCode = *exitCode}
+                                : ShellProblem{.kind = ShellProblem::Kind::killedAtOnce};
         Q_EMIT changed();
         return;
     }
     if (shortLives_ >= shortLivesInARow) {
-        problem_ = L("it ended %1 times in a row within %2 seconds of its start",
-                     "она завершалась %1 раза подряд в первые %2 секунд")
-                       .arg(shortLivesInARow)
-                       .arg(shortLife);
+        problem_ = {.kind = ShellProblem::Kind::endedOften};
         Q_EMIT changed();
         return;
     }
-    problem_.clear();
+    problem_ = {};
     view_->reset();
     launch();
 }

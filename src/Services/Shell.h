@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Scheduler.h"
+#include "Services/ShellProblem.h"
 #include "Services/ShellView.h"
 
 #include <QDateTime>
@@ -35,8 +36,9 @@ public:
     // The shell's file name ("zsh" before any start).
     QString title() const { return title_; }
     bool running() const { return running_; }
-    // Why no shell runs, shown on the card; empty while all is well.
-    QString problem() const { return problem_; }
+    // Why no shell runs, shown on the card, in the language of the moment; empty while all is
+    // well.
+    QString problem() const { return problem_.text(); }
     // The path of the shell last started, for the Terminal settings page.
     QString startedShell() const { return startedShell_; }
     ShellView& view() { return *view_; }
@@ -69,7 +71,7 @@ private:
     Setting setting_;
     QString title_ = QStringLiteral("zsh");
     bool running_ = false;
-    QString problem_;
+    ShellProblem problem_;
     QString startedShell_;
     QDateTime startedAt_;
     int shortLives_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/TerminalProcess.h"
 #include "Services/TermTheme.h"
 
 #include <QFont>
@@ -9,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -27,8 +29,8 @@ public:
     virtual ~ShellView() = default;
 
     virtual QWidget* widget() = 0;
-    // Starts the child, hanging up any earlier one; what kept it from starting, as text.
-    virtual QStringList start(const Launch& launch) = 0;
+    // Starts the child, hanging up any earlier one; what kept it from starting.
+    virtual std::vector<TerminalProcess::Problem> start(const Launch& launch) = 0;
     // True while the started child itself (not a program it runs) has the terminal.
     virtual bool childInForeground() const = 0;
     virtual void hangUp() = 0;

@@ -31,7 +31,7 @@ quill_sources(quillmere_core
   FolderLook.cpp FolderLook.h
   Inbox.cpp Inbox.h
   Shelf.cpp Shelf.h
-  Shell.cpp Shell.h ShellView.h
+  Shell.cpp Shell.h ShellProblem.cpp ShellProblem.h ShellView.h
   TaskFile.cpp TaskFile.h
   Tasks.cpp Tasks.h
   TermTheme.cpp TermTheme.h

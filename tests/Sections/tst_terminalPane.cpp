@@ -2,6 +2,7 @@
 
 #include "Island/NotchState.h"
 #include "Model/AppLanguage.h"
+#include "Model/Config.h"
 #include "Motion/Ticker.h"
 #include "Sections/Terminal/TerminalShellView.h"
 #include "Sections/Terminal/TerminalView.h"
@@ -168,6 +169,27 @@ private Q_SLOTS:
         QVERIFY(!terminal(shell).isVisibleTo(&pane));
         Render::savePng(Render::toImage(pane), QStringLiteral("terminalPane-missing-ru"));
         setAppLanguage(QStringLiteral("en"));
+    }
+
+    // A shell that ends at once (a real child): the card's reason reads in the language chosen
+    // since, as every other text does.
+    void reasonFollowsTheLanguage()
+    {
+        QTemporaryDir home;
+        VirtualTime time;
+        NotchState state;
+        Config::shared().setLanguage(QStringLiteral("en"));
+        Shell shell(std::make_unique<TerminalShellView>(), {QStringLiteral("/bin/false"), home.path()});
+        TerminalPane pane(state, shell, false);
+        pane.resize(int(state.paneWidth()), 236);
+        pane.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!shell.running(), 10000);
+        QCOMPARE(pane.reason(), QStringLiteral("The shell could not start: it ended at once with code 1"));
+        Config::shared().setLanguage(QStringLiteral("ru"));
+        QCOMPARE(pane.reason(), QStringLiteral("Не удалось запустить оболочку: она сразу завершилась с кодом 1"));
+        Render::savePng(Render::toImage(pane), QStringLiteral("terminalPane-ended-ru"));
+        Config::shared().setLanguage(QStringLiteral("en"));
+        QCOMPARE(pane.reason(), QStringLiteral("The shell could not start: it ended at once with code 1"));
     }
 
     void demoTranscript_data()

@@ -13,7 +13,7 @@ namespace {
 class FakeShellView final : public ShellView {
 public:
     QWidget* widget() override { return nullptr; }
-    QStringList start(const Launch& launch) override
+    std::vector<TerminalProcess::Problem> start(const Launch& launch) override
     {
         starts.push_back(launch);
         return startProblems;
@@ -28,7 +28,7 @@ public:
     }
 
     std::vector<Launch> starts;
-    QStringList startProblems;
+    std::vector<TerminalProcess::Problem> startProblems;
     bool foreground = true;
     int hangUps = 0;
     int resets = 0;
@@ -135,22 +135,32 @@ private Q_SLOTS:
     // its reason on the card; whatever the child's reason for ending, nothing loops.
     void quickExitDoesNotLoop_data()
     {
-        QTest::addColumn<QStringList>("startProblems");
+        QTest::addColumn<std::vector<TerminalProcess::Problem>>("startProblems");
         QTest::addColumn<std::optional<int>>("exitCode");
+        // %1 is the shell, %2 its folder.
         QTest::addColumn<QString>("reason");
 
-        QTest::newRow("could not execute") << QStringList{"Could not start /x: Permission denied"}
-                                           << std::optional<int>(127) << "Could not start /x: Permission denied";
-        QTest::newRow("ended at once") << QStringList{} << std::optional<int>(1) << "it ended at once with code 1";
-        QTest::newRow("killed at once") << QStringList{} << std::optional<int>() << "it was killed at once";
+        QTest::newRow("could not execute")
+            << std::vector<TerminalProcess::Problem>{{TerminalProcess::Problem::Execute, EACCES}} << std::optional<int>(127)
+            << "Could not start %1: Permission denied";
+        QTest::newRow("could not enter the folder")
+            << std::vector<TerminalProcess::Problem>{{TerminalProcess::Problem::EnterFolder, ENOENT},
+                                                     {TerminalProcess::Problem::Execute, EACCES}}
+            << std::optional<int>(127)
+            << "Could not enter the folder %2: No such file or directory; Could not start %1: Permission denied";
+        QTest::newRow("ended at once") << std::vector<TerminalProcess::Problem>{} << std::optional<int>(1)
+                                       << "it ended at once with code 1";
+        QTest::newRow("killed at once") << std::vector<TerminalProcess::Problem>{} << std::optional<int>()
+                                        << "it was killed at once";
     }
     void quickExitDoesNotLoop()
     {
-        QFETCH(QStringList, startProblems);
+        QFETCH(std::vector<TerminalProcess::Problem>, startProblems);
         QFETCH(std::optional<int>, exitCode);
         QFETCH(QString, reason);
         VirtualTime time;
-        Rig rig = make(file("sh", true), QStringLiteral("/nonexistent"));
+        const QString shell = file("sh", true);
+        Rig rig = make(shell, QStringLiteral("/nonexistent"));
         rig.view->startProblems = startProblems;
         // Each child ends 0.99 s after its start.
         Scheduler::Handle ending;
@@ -162,7 +172,7 @@ private Q_SLOTS:
         time.advance(5);
         QCOMPARE(rig.view->starts.size(), size_t(1));
         QVERIFY(!rig.shell->running());
-        QCOMPARE(rig.shell->problem(), reason);
+        QCOMPARE(rig.shell->problem(), QString(reason).replace("%1", shell).replace("%2", dir_.filePath("home")));
 
         rig.view->startProblems.clear();
         rig.shell->startIfNeeded();

@@ -436,6 +436,53 @@ private Q_SLOTS:
         QCOMPARE(r.volumeOf(2), full);
     }
 
+    // A volume set elsewhere on one of a turned-down application's streams is the level its share
+    // of the loudest stands for, and the other streams follow; the changed stream keeps its own
+    // balance and is not written again. A volume read back a unit off what was written (as
+    // PipeWire's server does) is still the program's own.
+    void levelSetElsewhere_data()
+    {
+        QTest::addColumn<ChannelVolumes>("quiet");
+        QTest::addColumn<ChannelVolumes>("set");
+        QTest::addColumn<double>("level");
+        QTest::addColumn<ChannelVolumes>("loud");
+        QTest::addColumn<ChannelVolumes>("givenBack");
+        const quint32 n = SoundServer::normal;
+        QTest::newRow("the quieter stream turned up") << ChannelVolumes{n / 2, n / 2} << ChannelVolumes{n / 4, n / 8} << 0.5
+                                                      << ChannelVolumes{n / 2, n / 2} << ChannelVolumes{n / 2, n / 4};
+        QTest::newRow("read back a unit off") << ChannelVolumes{n / 2, n / 2} << ChannelVolumes{n / 8 + 1, n / 8 - 1}
+                                              << 0.25 << ChannelVolumes{n / 4, n / 4} << ChannelVolumes{n / 2, n / 2};
+        QTest::newRow("silent") << ChannelVolumes{n / 2, n / 2} << ChannelVolumes{0, 0} << 0.0 << ChannelVolumes{0, 0}
+                                << ChannelVolumes{n / 2, n / 2};
+    }
+    void levelSetElsewhere()
+    {
+        QFETCH(ChannelVolumes, quiet);
+        QFETCH(ChannelVolumes, set);
+        QFETCH(double, level);
+        QFETCH(ChannelVolumes, loud);
+        QFETCH(ChannelVolumes, givenBack);
+        MixerRig r;
+        SoundStream second = stream(2, "paplay");
+        second.volume = quiet;
+        r.server.streamList = {stream(1, "paplay"), second};
+        r.mixer.refresh();
+        r.mixer.setLevel(0.25, *r.app("paplay"));
+        QCOMPARE(r.volumeOf(2), SoundServer::leveled(quiet, 0.125));
+        const int writes = r.server.streamWrites;
+        auto list = r.server.streamList;
+        list[1].volume = set;
+        r.server.changeStreams(list);
+        QCOMPARE(r.mixer.levels().value("paplay"), level);
+        QCOMPARE(r.volumeOf(1), loud);
+        QCOMPARE(r.volumeOf(2), set);
+        QVERIFY(r.server.streamWrites - writes <= 1);
+        // Given back at the volume from before, in the balance set last.
+        r.mixer.reset();
+        QCOMPARE(r.volumeOf(1), full);
+        QCOMPARE(r.volumeOf(2), givenBack);
+    }
+
     // A stream that got the remembered, turned-down volume but was not announced yet is written
     // back at the end as well.
     void endCatchesUnseenStreams()

@@ -67,10 +67,38 @@ struct ToneTheme {
     }
 };
 
+// Two round trips on the client's own connection, which the server answers in order: every
+// change the server made before has been told by the first, and any write that telling set off
+// has been made by the second.
+void roundTrips(SoundServer& client)
+{
+    for (int trip = 0; trip < 2; ++trip) {
+        bool answered = false;
+        client.setDefaultSink(client.defaultSink(), [&](bool) { answered = true; });
+        QTRY_VERIFY(answered);
+    }
+}
+
 struct Outputs : TempConfig {
     PulseSoundServer client;
     Activity activity{config};
     AudioOutput output{client, config, activity};
+};
+
+// The outputs and a mixer that watches the applications, its record in a folder of its own.
+struct Mixing : Outputs {
+    FakeRunningApps running;
+    QTemporaryDir data;
+    QString record = data.filePath("levels.json");
+    Mixer mixer{client, running, TapRecord(record)};
+    Mixing() { mixer.watch(); }
+    std::optional<Mixer::App> listed(const QString& id) const
+    {
+        for (const Mixer::App& app : mixer.apps())
+            if (app.id == id)
+                return app;
+        return std::nullopt;
+    }
 };
 
 } // namespace
@@ -259,6 +287,72 @@ private Q_SLOTS:
         mixer.reset();
     }
 
+    // The level set last is the application's, wherever it was set: a volume set with pactl on a
+    // stream of an application turned down here becomes its level, which its next stream starts
+    // at, while the program's own writes, which come back as changes, never count as such. Set
+    // to full volume (or past it) elsewhere, the application is no longer turned down and keeps
+    // what was set, for its next stream too.
+    void levelSetElsewhereStays()
+    {
+        PrivateSoundServer server;
+        QVERIFY(server.ready());
+        QVERIFY(server.addSink("speakers", R"(device.description="Built-in Audio")"));
+        server.pactl({"set-default-sink", "speakers"});
+        server.play("tonegen");
+        Mixing m;
+        m.running.apps = {{1, "tonegen"}};
+        const auto listed = [&] { return m.listed("tonegen"); };
+        const auto indexes = [&] {
+            QStringList list;
+            for (const Printed& stream : printedStreams(server))
+                if (stream.name == "tonegen")
+                    list.append(stream.index);
+            return list;
+        };
+        const quint32 seventy = SoundServer::leveled({SoundServer::normal}, 0.7).value(0);
+        const quint32 half = SoundServer::leveled({SoundServer::normal}, 0.5).value(0);
+        QTRY_VERIFY(listed() && listed()->objects.size() == 1);
+        m.mixer.setLevel(0.3, *listed());
+        QTRY_COMPARE(server.streamVolumes("tonegen"), QList<quint32>{turnedDown});
+        QTRY_VERIFY(QFile::exists(m.record));
+        const QByteArray recorded = [&] {
+            QFile file(m.record);
+            file.open(QIODevice::ReadOnly);
+            return file.readAll();
+        }();
+
+        server.pactl({"set-sink-input-volume", indexes().value(0), "70%"});
+        QTRY_COMPARE(AppVolumeRow::percent(m.mixer.level(*listed())), QString("70%"));
+        server.play("tonegen");
+        QTRY_VERIFY(listed() && listed()->objects.size() == 2);
+        roundTrips(m.client);
+        QCOMPARE(server.streamVolumes("tonegen"), (QList<quint32>{seventy, seventy}));
+        QCOMPARE(AppVolumeRow::percent(m.mixer.levels().value("tonegen")), QString("70%"));
+        // The record still holds the volume to give back, the one before any change.
+        QFile file(m.record);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), recorded);
+
+        // The program's own move is its own, both streams follow it and nothing takes it back.
+        m.mixer.setLevel(0.5, *listed());
+        QTRY_COMPARE(server.streamVolumes("tonegen"), (QList<quint32>{half, half}));
+        roundTrips(m.client);
+        QCOMPARE(server.streamVolumes("tonegen"), (QList<quint32>{half, half}));
+        QCOMPARE(m.mixer.levels().value("tonegen"), 0.5);
+
+        // Past full volume on one stream elsewhere: that stream keeps it, the other gets its own
+        // volume back, and so does the next stream, at what was set last.
+        server.pactl({"set-sink-input-volume", indexes().value(1), "120%"});
+        QTRY_VERIFY(m.mixer.levels().isEmpty());
+        QTRY_VERIFY(!QFile::exists(m.record));
+        const quint32 boosted = SoundServer::leveled({SoundServer::normal}, 1.2).value(0);
+        QTRY_COMPARE(server.streamVolumes("tonegen"), (QList<quint32>{full, boosted}));
+        server.play("tonegen");
+        QTRY_COMPARE(server.streamVolumes("tonegen"), (QList<quint32>{full, boosted, boosted}));
+        roundTrips(m.client);
+        QCOMPARE(server.streamVolumes("tonegen"), (QList<quint32>{full, boosted, boosted}));
+    }
+
     // A stream that started just before written volumes took is known by the time their answer
     // comes, so that whoever wrote them can still put its volume right. Here the stream is
     // announced while the program's loop stands still, and the writes are sent before the loop
@@ -304,32 +398,22 @@ private Q_SLOTS:
         QVERIFY(server.addSink("speakers", R"(device.description="Built-in Audio")"));
         server.pactl({"set-default-sink", "speakers"});
         QProcess* stream = server.play("tonegen");
-        Outputs o;
-        FakeRunningApps running;
+        Mixing m;
         if (window)
-            running.apps = {{1, "tonegen"}};
-        QTemporaryDir data;
-        const QString record = data.filePath("levels.json");
-        Mixer mixer(o.client, running, TapRecord(record));
-        mixer.watch();
-        const auto listed = [&]() -> std::optional<Mixer::App> {
-            for (const Mixer::App& app : mixer.apps())
-                if (app.id == "tonegen")
-                    return app;
-            return std::nullopt;
-        };
+            m.running.apps = {{1, "tonegen"}};
+        const auto listed = [&] { return m.listed("tonegen"); };
         QTRY_VERIFY(listed() && listed()->objects.size() == 1);
-        mixer.setLevel(0.3, *listed());
+        m.mixer.setLevel(0.3, *listed());
         QTRY_COMPARE(server.streamVolumes("tonegen"), QList<quint32>{turnedDown});
         // The record is written behind: once it is there, its going away tells that the server
         // took the volume back, and only then may a new stream start.
-        QTRY_VERIFY(QFile::exists(record));
+        QTRY_VERIFY(QFile::exists(m.record));
 
         server.stop(stream);
         if (!window) {
             QTRY_VERIFY(!listed());
-            QVERIFY(mixer.levels().isEmpty());
-            QTRY_VERIFY(!QFile::exists(record));
+            QVERIFY(m.mixer.levels().isEmpty());
+            QTRY_VERIFY(!QFile::exists(m.record));
             stream = server.play("tonegen");
             QTRY_COMPARE(server.streamVolumes("tonegen"), QList<quint32>{full});
             return;
@@ -339,20 +423,14 @@ private Q_SLOTS:
         QTRY_VERIFY(listed() && listed()->objects.size() == 1);
         QTRY_COMPARE(server.streamVolumes("tonegen"), QList<quint32>{turnedDown});
         // A gain applied twice would land a moment later: the server tells the program of its
-        // change, which might write again. Two round trips on the program's own connection, which
-        // the server answers in order: the first after that tale, the second after any write the
-        // tale set off.
-        for (int trip = 0; trip < 2; ++trip) {
-            bool answered = false;
-            o.client.setDefaultSink(o.client.defaultSink(), [&](bool) { answered = true; });
-            QTRY_VERIFY(answered);
-        }
+        // change, which might write again.
+        roundTrips(m.client);
         QCOMPARE(server.streamVolumes("tonegen"), QList<quint32>{turnedDown});
-        QCOMPARE(mixer.level(*listed()), 0.3);
+        QCOMPARE(m.mixer.level(*listed()), 0.3);
 
-        mixer.reset();
+        m.mixer.reset();
         QTRY_COMPARE(server.streamVolumes("tonegen"), QList<quint32>{full});
-        QTRY_VERIFY(!QFile::exists(record));
+        QTRY_VERIFY(!QFile::exists(m.record));
         server.stop(stream);
         server.play("tonegen");
         QTRY_COMPARE(server.streamVolumes("tonegen"), QList<quint32>{full});

@@ -200,12 +200,18 @@ void TerminalPane::paintEvent(QPaintEvent*)
         paintTranscript(painter, content);
         return;
     }
-    if (!shell_.running() && !shell_.problem().isEmpty()) {
+    if (const QString text = reason(); !text.isEmpty()) {
         painter.setFont(transcriptFont());
         painter.setPen(QColor::fromRgbF(1, 1, 1, 0.8f));
-        painter.drawText(content, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-            L("The shell could not start: ", "Не удалось запустить оболочку: ") + shell_.problem());
+        painter.drawText(content, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
     }
+}
+
+QString TerminalPane::reason() const
+{
+    if (demo_ || shell_.running() || shell_.problem().isEmpty())
+        return {};
+    return L("The shell could not start: ", "Не удалось запустить оболочку: ") + shell_.problem();
 }
 
 void TerminalPane::paintTranscript(QPainter& painter, const QRectF& area)

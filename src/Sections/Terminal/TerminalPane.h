@@ -28,6 +28,8 @@ public:
     static QRectF buttonsRect(const QRectF& card, const QSizeF& size);
 
     bool hover() const { return hover_; }
+    // Why no shell runs, as the card says it; empty while one runs, and in the demo mode.
+    QString reason() const;
     // The five lines the demo mode shows, with their opacities.
     struct Line {
         const char* text;

@@ -15,7 +15,7 @@ TerminalShellView::~TerminalShellView() = default;
 
 QWidget* TerminalShellView::widget() { return view_.get(); }
 
-QStringList TerminalShellView::start(const Launch& launch)
+std::vector<TerminalProcess::Problem> TerminalShellView::start(const Launch& launch)
 {
     return view_->startProcess(launch.executable, {}, {}, launch.argv0, launch.folder);
 }

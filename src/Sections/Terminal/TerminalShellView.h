@@ -16,7 +16,7 @@ public:
     QWidget* widget() override;
     TerminalView& terminal() { return *view_; }
 
-    QStringList start(const Launch& launch) override;
+    std::vector<TerminalProcess::Problem> start(const Launch& launch) override;
     bool childInForeground() const override;
     void hangUp() override;
     void sendText(const QString& text) override;

@@ -1,7 +1,7 @@
 #include "Sections/Terminal/TerminalView.h"
 
-#include "Model/AppLanguage.h"
 #include "Platform/CurrentFolderUrl.h"
+#include "Services/ShellProblem.h"
 
 #include <QClipboard>
 #include <QFontDatabase>
@@ -19,18 +19,6 @@
 namespace {
 
 constexpr int wheelLines = 3;
-
-// Outside text that is shown through the terminal must not be able to drive it.
-QString withoutControls(const QString& text)
-{
-    QString result;
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        if (u >= 0x20 && !(u >= 0x7f && u <= 0x9f))
-            result += c;
-    }
-    return result;
-}
 
 } // namespace
 
@@ -90,8 +78,8 @@ QStringList TerminalView::defaultEnvironment()
     return environment.toStringList();
 }
 
-QStringList TerminalView::startProcess(const QString& executable, const QStringList& arguments,
-    const QStringList& environment, const QString& argv0, const QString& folder)
+std::vector<TerminalProcess::Problem> TerminalView::startProcess(const QString& executable,
+    const QStringList& arguments, const QStringList& environment, const QString& argv0, const QString& folder)
 {
     // A view not shown yet has not heard of its size.
     layoutGrid();
@@ -103,33 +91,16 @@ QStringList TerminalView::startProcess(const QString& executable, const QStringL
     launch.folder = folder;
     launch.columns = columns_;
     launch.rows = rows_;
-    return showProblems(process_.start(launch), executable, folder);
+    std::vector<TerminalProcess::Problem> problems = process_.start(launch);
+    showProblems(problems, executable, folder);
+    return problems;
 }
 
-QStringList TerminalView::showProblems(const std::vector<TerminalProcess::Problem>& problems,
-    const QString& executable, const QString& folder)
+void TerminalView::showProblems(const std::vector<TerminalProcess::Problem>& problems, const QString& executable,
+    const QString& folder)
 {
-    QStringList messages;
-    for (const TerminalProcess::Problem& problem : problems) {
-        const QString reason = qt_error_string(problem.error);
-        QString message;
-        switch (problem.step) {
-        case TerminalProcess::Problem::EnterFolder:
-            message = L("Could not enter the folder %1: %2", "Не удалось перейти в папку %1: %2")
-                          .arg(folder, reason);
-            break;
-        case TerminalProcess::Problem::Execute:
-            message = L("Could not start %1: %2", "Не удалось запустить %1: %2").arg(executable, reason);
-            break;
-        case TerminalProcess::Problem::OpenTerminal:
-            message = L("Could not open a terminal: %1", "Не удалось открыть терминал: %1").arg(reason);
-            break;
-        }
-        message = withoutControls(message);
-        feed(message.toUtf8() + "\r\n");
-        messages += message;
-    }
-    return messages;
+    for (const TerminalProcess::Problem& problem : problems)
+        feed(ShellProblem::stepText(problem, executable, folder).toUtf8() + "\r\n");
 }
 
 void TerminalView::sendText(const QString& text)

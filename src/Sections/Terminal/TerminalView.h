@@ -48,7 +48,7 @@ public:
     // when empty), and enters `folder` (when given) without changing this process's folder.
     // A child still running is hung up on first; its end is not reported. What keeps the child
     // from starting is written on the terminal and returned, and its end is reported as usual.
-    QStringList startProcess(const QString& executable, const QStringList& arguments = {},
+    std::vector<TerminalProcess::Problem> startProcess(const QString& executable, const QStringList& arguments = {},
         const QStringList& environment = {}, const QString& argv0 = {}, const QString& folder = {});
     bool processRunning() const { return process_.running(); }
     // True while the started child, not a program it runs, has the terminal.
@@ -120,7 +120,7 @@ private:
     void pasteFrom(Pasteboard::Selection selection);
     void paste(const QString& text);
     void copySelection();
-    QStringList showProblems(const std::vector<TerminalProcess::Problem>& problems, const QString& executable,
+    void showProblems(const std::vector<TerminalProcess::Problem>& problems, const QString& executable,
         const QString& folder);
 
     void scrollbackMoved(int change);
