@@ -422,7 +422,8 @@ private Q_SLOTS:
         xdotool({"click", "5"});
         // A right click reaches the program after the notch. Anywhere on the open island it
         // opens the island's menu there, whatever the sections show; on a closed island it
-        // goes to the window below.
+        // goes to the window below. A click handed over just before a notch closed the island
+        // would still open the menu: what tells is whether the island takes the pointer.
         below_->readAll();
         xdotool({"click", "3"});
         QTRY_VERIFY_WITH_TIMEOUT(windowAt(island_, QPoint(960, 60)) || below_->canReadLine(), 10000);
