@@ -50,7 +50,7 @@ quill_sources(quillmere_platform
   ScreenInfo.cpp ScreenInfo.h
   ScreenLock.h
   ShareService.cpp ShareService.h
-  ScriptHost.h
+  ScriptHost.cpp ScriptHost.h
   SessionBus.h
   SingleInstance.cpp SingleInstance.h
   SleepWatch.h

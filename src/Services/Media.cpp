@@ -9,6 +9,7 @@
 #include "Platform/ChildTie.h"
 #include "Platform/Clock.h"
 #include "Platform/DesktopEntry.h"
+#include "Platform/LastingQueue.h"
 #include "Platform/RunningPlayers.h"
 #include "Platform/SleepWatch.h"
 #include "Services/Activity.h"
@@ -64,6 +65,15 @@ std::optional<QJsonValue> parseValue(const QByteArray& text)
     return document.array().at(0);
 }
 
+// Covers are decoded one at a time, the scripted players' included (with their downloads), and
+// long lines are parsed here too. The queue lives as long as the process: a download under way
+// when the service ends is never waited for, and what it answers finds no one and is dropped.
+QThreadPool& covers()
+{
+    static QThreadPool& queue = LastingQueue::make("quillmere.covers");
+    return queue;
+}
+
 } // namespace
 
 double Media::Track::position(const QDateTime& now) const
@@ -84,20 +94,14 @@ Media& Media::shared()
 }
 
 Media::Media(QObject* parent)
-    : QObject(parent), coverQueue_(new QThreadPool(this)), scripts_(new ScriptedPlayers(*coverQueue_, this))
+    : QObject(parent), scripts_(new ScriptedPlayers(covers(), this))
 {
-    coverQueue_->setMaxThreadCount(1);
     connect(scripts_, &ScriptedPlayers::answered, this, &Media::sideAnswered);
     connect(scripts_, &ScriptedPlayers::coverFetched, this, &Media::sideCovered);
 }
 
 Media::~Media()
 {
-    // Cover work not yet begun is dropped. A scripted player's cover under way holds the script
-    // host, so the end waits for it, at most the call's own time limit; what it answers finds no
-    // one and is dropped.
-    coverQueue_->clear();
-    coverQueue_->waitForDone();
     stop();
     if (snapshot_) {
         snapshot_->disconnect(this);
@@ -253,7 +257,7 @@ void Media::message(QByteArray line)
     // Megabytes of a cover in base64 take the main thread tens of milliseconds to parse.
     parsing_ = true;
     QPointer<Media> self(this);
-    coverQueue_->start([self, generation = generation_, line = std::move(line)] {
+    covers().start([self, generation = generation_, line = std::move(line)] {
         const QJsonDocument document = QJsonDocument::fromJson(line);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, generation, document] {
             if (self)
@@ -357,7 +361,7 @@ void Media::applyCover()
         decoding_ = mark;
         // On the cover queue: a cover can be thousands of pixels a side.
         QPointer<Media> self(this);
-        coverQueue_->start([self, text, mark] {
+        covers().start([self, text, mark] {
             const auto bytes = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
             const QImage image = bytes ? CoverImage::decode(*bytes) : QImage();
             const QList<QColor> colors = CoverPalette::extract(image);

@@ -20,7 +20,6 @@
 
 class QJsonDocument;
 class QProcess;
-class QThreadPool;
 
 // The track playing in any player on the machine (video players and previews aside), its cover
 // and the cover's colours, the player's name, and whether music counts as active for the
@@ -182,7 +181,6 @@ private:
     bool ignoredSound_ = false;
     std::optional<QString> sideApp_;
     QString sideTitle_;
-    QThreadPool* coverQueue_;
     ScriptedPlayers* scripts_;
     Poll sidePoll_;
     QDateTime trustAfter_;

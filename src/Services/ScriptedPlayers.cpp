@@ -1,6 +1,7 @@
 #include "Services/ScriptedPlayers.h"
 
 #include "Platform/CoverFetch.h"
+#include "Platform/LastingQueue.h"
 #include "Platform/PlayerScript.h"
 #include "Platform/RunningPlayers.h"
 #include "Platform/ScriptHost.h"
@@ -19,21 +20,18 @@ namespace {
 const QString musicApp = QStringLiteral("com.apple.Music");
 const QString spotifyApp = QStringLiteral("com.spotify.client");
 
+// Polls and commands run one at a time, in order, on a queue of their own, so a command never
+// waits behind a slow cover download. The queue lives as long as the process: a call that a
+// player keeps waiting when this object ends is never waited for.
+QThreadPool& scripts()
+{
+    static QThreadPool& queue = LastingQueue::make("quillmere.scripts");
+    return queue;
+}
+
 } // namespace
 
-ScriptedPlayers::ScriptedPlayers(QThreadPool& coverQueue, QObject* parent)
-    : QObject(parent), queue_(new QThreadPool(this)), coverQueue_(coverQueue)
-{
-    queue_->setMaxThreadCount(1);
-}
-
-ScriptedPlayers::~ScriptedPlayers()
-{
-    // Work not yet begun is dropped. A script call under way holds the script host, so the end
-    // waits for it, at most the call's own time limit; what it answers finds no one and is dropped.
-    queue_->clear();
-    queue_->waitForDone();
-}
+ScriptedPlayers::ScriptedPlayers(QThreadPool& coverQueue, QObject* parent) : QObject(parent), coverQueue_(coverQueue) {}
 
 const QStringList& ScriptedPlayers::players()
 {
@@ -75,10 +73,9 @@ void ScriptedPlayers::poll()
     for (const QString& app : players())
         if (RunningPlayers::shared().running(app))
             running << app;
-    ScriptHost* host = &ScriptHost::shared();
     QPointer<ScriptedPlayers> self(this);
     ++polls_;
-    queue_->start([host, running, self] {
+    scripts().start([host = ScriptHost::shared(), running, self] {
         std::optional<Answer> answer;
         for (const QString& app : running) {
             answer = read(app, host->ask(PlayerScript::poll(app)).value_or(QString()));
@@ -96,16 +93,13 @@ void ScriptedPlayers::poll()
 
 void ScriptedPlayers::command(const QString& app, const QString& verb)
 {
-    ScriptHost* host = &ScriptHost::shared();
-    const QString source = PlayerScript::command(app, verb);
-    queue_->start([host, source] { host->ask(source); });
+    scripts().start([host = ScriptHost::shared(), source = PlayerScript::command(app, verb)] { host->ask(source); });
 }
 
 void ScriptedPlayers::fetchCover(const QString& app)
 {
-    ScriptHost* host = &ScriptHost::shared();
     QPointer<ScriptedPlayers> self(this);
-    coverQueue_.start([host, app, self] {
+    coverQueue_.start([host = ScriptHost::shared(), app, self] {
         QImage image;
         if (app == musicApp) {
             const auto data = host->ask(PlayerScript::command(app, QStringLiteral("get raw data of artwork 1 of current track")));

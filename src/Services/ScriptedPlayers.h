@@ -14,7 +14,9 @@ class QThreadPool;
 // The players the now-playing adapter may not see (the Music application, Spotify), asked
 // directly by script through ScriptHost: which one plays and what, its cover, and its playback
 // commands. It keeps no track of its own; every answer is handed back on the main thread by a
-// signal, for Media to decide what shows. Main thread only.
+// signal, for Media to decide what shows. Its calls run on queues that outlive it, each with its
+// own share of the script host: ending it never waits for a player, and what a call answers
+// after the end finds no one and is dropped. Main thread only.
 class ScriptedPlayers final : public QObject {
     Q_OBJECT
 public:
@@ -29,9 +31,9 @@ public:
     };
 
     // Covers are fetched on `coverQueue`, which Media decodes its own covers on too, so only one
-    // cover is decoded at a time.
+    // cover is decoded at a time; it lives as long as the process, as a download under way is
+    // never waited for.
     explicit ScriptedPlayers(QThreadPool& coverQueue, QObject* parent = nullptr);
-    ~ScriptedPlayers() override;
 
     // The players asked, in order of priority.
     static const QStringList& players();
@@ -60,8 +62,5 @@ Q_SIGNALS:
 
 private:
     int polls_ = 0;
-    // Polls and commands run one at a time, in order; covers on a queue of their own, so a
-    // command never waits behind a slow download.
-    QThreadPool* queue_;
     QThreadPool& coverQueue_;
 };

@@ -1,5 +1,7 @@
+#include "Platform/Linux/X11Reply.h"
 #include "fakes/Render.h"
 #include "helpers/HelperProcess.h"
+#include "helpers/XcbPeer.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -7,8 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -30,6 +32,92 @@ QColor pixel(int x, int y)
 
 // Open, the island covers the backdrop well below the notch; closed, the backdrop shows there.
 bool islandOpen() { return pixel(960, 100) != backdrop; }
+
+xcb_connection_t* connection() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
+
+xcb_window_t root() { return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root; }
+
+// The process that made `window`, as the window says; 0 when it does not say.
+qint64 ownerOf(xcb_window_t window)
+{
+    xcb_connection_t* c = connection();
+    const X11Reply<xcb_get_property_reply_t> pid(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, internAtom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1), nullptr));
+    if (!pid || pid->format != 32 || xcb_get_property_value_length(pid.get()) != 4)
+        return 0;
+    return *static_cast<const uint32_t*>(xcb_get_property_value(pid.get()));
+}
+
+// Whether the window that would take the pointer at `point` is one of `program`'s: the X server
+// goes by the windows' input areas, which the island sets the moment it opens or closes, where
+// its picture follows only as it moves.
+bool takesThePointer(const QProcess& program, QPoint point)
+{
+    xcb_connection_t* c = connection();
+    const X11Reply<xcb_translate_coordinates_reply_t> top(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, root(), root(), int16_t(point.x()), int16_t(point.y())), nullptr));
+    return top && top->child != XCB_NONE && ownerOf(top->child) == program.processId();
+}
+
+// Whether a window of `program`'s shows with its top left corner at `corner`, as a menu opened
+// there does.
+bool windowAt(const QProcess& program, QPoint corner)
+{
+    xcb_connection_t* c = connection();
+    const X11Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root()), nullptr));
+    if (!tree)
+        return false;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        const X11Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr));
+        const X11Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr));
+        if (attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE
+            && QPoint(geometry->x, geometry->y) == corner && ownerOf(children[i]) == program.processId())
+            return true;
+    }
+    return false;
+}
+
+// A point the open island covers and the closed one leaves to the window below, away from
+// where the tests open the island's menu.
+const QPoint underTheOpenIsland(900, 100);
+
+// What a dragSource started with "answers" tells of its drag, one line at a time: the moves
+// the drag saw and the answers it was given, in the order it took them in.
+struct DragTrace {
+    QProcess& source;
+
+    // Its next line that is neither a move nor an answer; empty when none came.
+    QString nextOther()
+    {
+        QString line = nextLine(source);
+        while (line.startsWith("moved ") || line.startsWith("status "))
+            line = nextLine(source);
+        return line;
+    }
+    // Whether the next answer was that the window would take the drop; none when no answer came.
+    std::optional<bool> nextAnswer()
+    {
+        for (;;) {
+            const QString line = nextLine(source);
+            if (line.startsWith("status "))
+                return line == QLatin1String("status 1");
+            if (!line.startsWith("moved "))
+                return std::nullopt;
+        }
+    }
+    // The first answer the drag took in after it saw the pointer at `point`.
+    std::optional<bool> answerAfterMoveTo(QPoint point)
+    {
+        const QString moved = QString("moved %1 %2").arg(point.x()).arg(point.y());
+        for (QString line = nextLine(source); line != moved; line = nextLine(source))
+            if (line.isEmpty())
+                return std::nullopt;
+        return nextAnswer();
+    }
+};
 
 // The window that has the keyboard, as xdotool names it.
 QByteArray keyboardWindow()
@@ -287,7 +375,7 @@ private Q_SLOTS:
         QFETCH(QString, item);
         pointTo(300, 900);
         QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
-        auto source = startHelper("dragSource", {item, "100", "600"});
+        auto source = startHelper("dragSource", {item, "100", "600", "answers"});
         QVERIFY(source);
         pointTo(150, 640);
         xdotool({"mousedown", "1"});
@@ -298,14 +386,26 @@ private Q_SLOTS:
             QTest::qWait(150);
             pointTo(step.x(), step.y());
         }
-        // Long enough for several looks of the drag watch and the wait for the drag's list. A
-        // fixed wait: the drag watch's looks and its questions to the source leave no mark
-        // outside the program for a drag it refuses, and the same drag cannot later become
-        // one it opens for, so no later input can show that the looks have happened.
-        QTest::qWait(800);
-        QVERIFY(!islandOpen());
+        // A drag sends its next position only once the last one is answered and loses the
+        // moves it sees meanwhile. A step aside answered after the drag saw it leaves nothing
+        // waiting, so the answer to a second one is for where the drag rests.
+        DragTrace trace{*source};
+        std::optional<bool> taken;
+        for (const QPoint& aside : {QPoint(851, 12), QPoint(852, 12)}) {
+            pointTo(aside.x(), aside.y());
+            taken = trace.answerAfterMoveTo(aside);
+            QVERIFY2(taken, "the drag was not answered");
+        }
+        // The catcher takes a drag that may bring files until the drag watch has read its
+        // list, and is then asked again; once it has refused the drag there, the program has
+        // looked at what the drag carries.
+        while (*taken) {
+            taken = trace.nextAnswer();
+            QVERIFY2(taken, "the catcher took the drag");
+        }
+        QVERIFY(!takesThePointer(island_, underTheOpenIsland));
         xdotool({"mouseup", "1"});
-        QCOMPARE(nextLine(*source), QString("dropped 0"));
+        QCOMPARE(trace.nextOther(), QString("dropped 0"));
         source->kill();
         source->waitForFinished();
     }
@@ -320,8 +420,22 @@ private Q_SLOTS:
         xdotool({"key", "ctrl+super+1"});
         QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 10000);
         xdotool({"click", "5"});
-        QTest::qWait(600);
-        QVERIFY(islandOpen());
+        // A right click reaches the program after the notch. Anywhere on the open island it
+        // opens the island's menu there, whatever the sections show; on a closed island it
+        // goes to the window below. A click handed over just before a notch closed the island
+        // would still open the menu: what tells is whether the island takes the pointer.
+        below_->readAll();
+        xdotool({"click", "3"});
+        QTRY_VERIFY_WITH_TIMEOUT(windowAt(island_, QPoint(960, 60)) || below_->canReadLine(), 10000);
+        QCOMPARE(below_->readLine(), QByteArray());
+        QVERIFY(takesThePointer(island_, underTheOpenIsland));
+        // The first Escape is the island's, the second the menu's.
+        xdotool({"key", "Escape"});
+        QTRY_VERIFY_WITH_TIMEOUT(!takesThePointer(island_, underTheOpenIsland), 10000);
+        xdotool({"key", "Escape"});
+        QTRY_VERIFY_WITH_TIMEOUT(!windowAt(island_, QPoint(960, 60)), 10000);
+        xdotool({"key", "ctrl+super+1"});
+        QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 10000);
         xdotool({"click", "--repeat", "3", "--delay", "40", "5"});
         QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
     }

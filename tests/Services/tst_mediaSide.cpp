@@ -47,9 +47,12 @@ struct Rig {
     VirtualTime time;
     FakeAudioWatch audio;
     SleepWatch sleep;
-    FakeScriptHost host;
+    InstalledScriptHost scripts;
+    FakeScriptHost& host = *scripts.host;
     FakeRunningPlayers players;
-    Media media;
+    // A test may end the service early.
+    std::unique_ptr<Media> service = std::make_unique<Media>();
+    Media& media = *service;
 
     Rig()
     {
@@ -60,7 +63,7 @@ struct Rig {
     }
     ~Rig()
     {
-        // A script still held would keep the media service from ending.
+        // A script still held would keep the side channel's thread from later tests.
         host.release();
         SleepWatch::install(nullptr);
     }
@@ -308,6 +311,28 @@ private Q_SLOTS:
         QVERIFY(rig.media.sideApp() == music);
         rig.host.release();
         QTRY_COMPARE(shownCovers, QList<QColor>{QColor(Qt::blue)});
+    }
+
+    // The service ends at once while a player keeps its call waiting: the call holds its own
+    // share of the host it began with, and what it answers when it ends finds no one.
+    void endingLeavesAWaitingCallBehind()
+    {
+        Rig rig;
+        auto scripts = std::make_unique<InstalledScriptHost>();
+        const std::weak_ptr<FakeScriptHost> host = scripts->host;
+        scripts->host->answer(spotify, Kind::poll, "T\nA\nL\n200000\n10");
+        scripts->host->hold(Kind::poll);
+        rig.players.launch(spotify);
+        rig.time.advance(2.5);
+        QTRY_COMPARE(scripts->host->waiting(), 1);
+        rig.service.reset();
+        QCOMPARE(scripts->host->waiting(), 1);
+        scripts.reset();
+        QVERIFY(!host.expired());
+        host.lock()->release();
+        QTRY_VERIFY(host.expired());
+        // Its answer, sent before it let go, is handed to no one.
+        QCoreApplication::sendPostedEvents();
     }
 };
 

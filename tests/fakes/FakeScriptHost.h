@@ -8,21 +8,26 @@
 #include <QSemaphore>
 #include <QStringList>
 
-// A script host with canned answers per player and script kind, installed as the shared one
-// while it lives. It is asked on the side channel's worker threads, so it locks. A script with
-// no canned answer fails; one that is no script at all does not compile (nothing either).
+#include <memory>
+
+// A script host with canned answers per player and script kind. It is asked on the side
+// channel's worker threads, so it locks. A script with no canned answer fails; one that is no
+// script at all does not compile (nothing either).
 class FakeScriptHost final : public ScriptHost {
 public:
-    FakeScriptHost() { ScriptHost::install(this); }
-    ~FakeScriptHost() override { ScriptHost::install(nullptr); }
-
     std::optional<QString> ask(const QString& source) override
     {
         const auto script = PlayerScript::parse(source);
-        if (script && held(script->kind))
-            gate_.acquire();
+        {
+            QMutexLocker lock(&mutex_);
+            asked_ << source;
+        }
+        if (script && held(script->kind)) {
+            waiting_.release();
+            gate_.tryAcquire(1, heldAtMost);
+            waiting_.acquire();
+        }
         QMutexLocker lock(&mutex_);
-        asked_ << source;
         if (!script)
             return std::nullopt;
         const auto found = answers_.constFind({script->app, int(script->kind)});
@@ -41,19 +46,25 @@ public:
         QMutexLocker lock(&mutex_);
         answers_.remove({app, int(kind)});
     }
-    // Scripts of `kind` wait until release(), as a slow player or download would.
+    // Scripts of `kind` wait until release(), as a slow player or download would; at most
+    // `heldAtMost` ms, so that a test whose release never comes fails instead of hanging.
     void hold(PlayerScript::Kind kind)
     {
         QMutexLocker lock(&mutex_);
         held_ = kind;
     }
     void release() { gate_.release(1000); }
+    // How many scripts wait for release().
+    int waiting() const { return waiting_.available(); }
 
+    // Every script asked, those still waiting included.
     QStringList asked() const
     {
         QMutexLocker lock(&mutex_);
         return asked_;
     }
+
+    static constexpr int heldAtMost = 15000;
 
 private:
     bool held(PlayerScript::Kind kind) const
@@ -67,4 +78,16 @@ private:
     QStringList asked_;
     std::optional<PlayerScript::Kind> held_;
     QSemaphore gate_;
+    QSemaphore waiting_;
+};
+
+// A FakeScriptHost installed as the shared host while this lives. The side channel's calls keep
+// their own shares, so one still under way outlives it.
+struct InstalledScriptHost {
+    InstalledScriptHost() { ScriptHost::install(host); }
+    ~InstalledScriptHost() { ScriptHost::install(nullptr); }
+    InstalledScriptHost(const InstalledScriptHost&) = delete;
+    InstalledScriptHost& operator=(const InstalledScriptHost&) = delete;
+
+    const std::shared_ptr<FakeScriptHost> host = std::make_shared<FakeScriptHost>();
 };
