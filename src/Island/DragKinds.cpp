@@ -167,18 +167,19 @@ void warn(const QString& title, const QString& detail)
     Activity::shared().show(title, detail, QUrl(), true, QString(), QString(), warningSeconds);
 }
 
-// Hands `path`, once written, to `each` on the main thread while the program runs; tells the
-// user when `name` could not be written.
+// Hands `path`, once written, to `each` on the main thread while the program runs; when `name`
+// could not be written, tells the user and then `failed`.
 void handOn(const std::optional<QString>& path, const QString& name, const QPointer<QObject>& main,
-            const std::function<void(const QUrl&)>& each)
+            const std::function<void(const QUrl&)>& each, const std::function<void()>& failed)
 {
     if (!main)
         return;
     if (path)
         QMetaObject::invokeMethod(main, [each, url = QUrl::fromLocalFile(*path)] { each(url); }, Qt::QueuedConnection);
     else
-        QMetaObject::invokeMethod(main, [name] {
+        QMetaObject::invokeMethod(main, [name, failed] {
             warn(L("Could not save the dropped picture", "Не удалось сохранить перетащенную картинку"), name);
+            failed();
         }, Qt::QueuedConnection);
 }
 
@@ -280,7 +281,7 @@ void readAhead(const QDropEvent& event)
 
 void forgetAhead() { ahead() = {}; }
 
-bool receive(const QMimeData& data, std::function<void(const QUrl&)> each)
+bool receive(const QMimeData& data, std::function<void(const QUrl&)> each, std::function<void()> failed)
 {
     if (!receivable(data))
         return false;
@@ -293,19 +294,19 @@ bool receive(const QMimeData& data, std::function<void(const QUrl&)> each)
     QString name = safeName(suggestedName(data.urls()), QStringLiteral("Dropped image.png"));
     name = QFileInfo(name).completeBaseName() + QStringLiteral(".png");
     QPointer<QObject> main(qApp);
-    work().start([image, name, folder = *folder, each = std::move(each), main] {
+    work().start([image, name, folder = *folder, each = std::move(each), failed = std::move(failed), main] {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        handOn(image.save(&buffer, "PNG") ? writeNew(folder, name, bytes) : std::nullopt, name, main, each);
+        handOn(image.save(&buffer, "PNG") ? writeNew(folder, name, bytes) : std::nullopt, name, main, each, failed);
     });
     return true;
 }
 
-bool receive(const QDropEvent& event, std::function<void(const QUrl&)> each)
+bool receive(const QDropEvent& event, std::function<void(const QUrl&)> each, std::function<void()> failed)
 {
     if (ours(event))
-        return receive(*event.mimeData(), std::move(each));
+        return receive(*event.mimeData(), std::move(each), std::move(failed));
     const QStringList types = event.mimeData()->formats();
     if (!offersPicture(types))
         return false;
@@ -316,14 +317,14 @@ bool receive(const QDropEvent& event, std::function<void(const QUrl&)> each)
     const QString name = safeName(suggestedName(GlobalInput::shared().dragUrls()), QStringLiteral("Dropped image"));
     QPointer<QObject> main(qApp);
     // Queued after the reading, the writing finds it done.
-    work().start([picture, name, folder = *folder, each = std::move(each), main] {
+    work().start([picture, name, folder = *folder, each = std::move(each), failed = std::move(failed), main] {
         const Pasteboard::Content& content = picture->content;
         if (content.image.isEmpty())
             return;
         const QString suffix = QMimeDatabase().mimeTypeForName(content.imageType).preferredSuffix();
         const QString file = suffix.isEmpty() ? QFileInfo(name).completeBaseName()
                                               : QFileInfo(name).completeBaseName() + QLatin1Char('.') + suffix;
-        handOn(writeNew(folder, file, content.image), file, main, each);
+        handOn(writeNew(folder, file, content.image), file, main, each, failed);
     });
     return true;
 }

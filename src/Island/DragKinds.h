@@ -65,9 +65,10 @@ void forgetAhead();
 // Writes the drag's data into the inbox on a worker thread and hands each file written to
 // `each` on the main thread. Returns false at once when there is nothing to write or no inbox;
 // a source that does not hand its picture over within the time limits gets nothing written.
-// A picture that cannot be written (a full disk) leaves nothing behind, and the user is told.
-bool receive(const QMimeData& data, std::function<void(const QUrl&)> each);
-bool receive(const QDropEvent& event, std::function<void(const QUrl&)> each);
+// A picture that cannot be written (a full disk) leaves nothing behind, the user is told, and
+// `failed` runs on the main thread.
+bool receive(const QMimeData& data, std::function<void(const QUrl&)> each, std::function<void()> failed);
+bool receive(const QDropEvent& event, std::function<void(const QUrl&)> each, std::function<void()> failed);
 
 // The folder for received files: Quillmere/Dropped in the user's data folder, made on every
 // read; nullopt when it cannot be made. Nothing here deletes what lands in it.

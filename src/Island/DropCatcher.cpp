@@ -52,10 +52,16 @@ void DropCatcher::dropEvent(QDropEvent* event)
         = DragKinds::takeFiles(*event, this, [this](const QList<QUrl>& files) { return onDrop && onDrop(files); });
     if (!taken) {
         QPointer<DropCatcher> self(this);
-        taken = DragKinds::receive(*event, [self](const QUrl& file) {
-            if (self && self->onDrop)
-                self->onDrop({file});
-        });
+        taken = DragKinds::receive(
+            *event,
+            [self](const QUrl& file) {
+                if (self && self->onDrop)
+                    self->onDrop({file});
+            },
+            [self] {
+                if (self && self->onUnsaved)
+                    self->onUnsaved();
+            });
     }
     event->setDropAction(Qt::CopyAction);
     event->setAccepted(*taken);

@@ -19,6 +19,8 @@ public:
     std::function<void()> onExit;
     // Returns whether the drop was taken.
     std::function<bool(const QList<QUrl>&)> onDrop;
+    // A picture dropped here could not be saved (the user has been told).
+    std::function<void()> onUnsaved;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

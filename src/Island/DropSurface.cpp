@@ -5,6 +5,7 @@
 
 #include <QDropEvent>
 #include <QPainter>
+#include <QPointer>
 
 DropSurface::DropSurface() : IslandWindow(surfaceLevel) { setAcceptDrops(true); }
 
@@ -55,8 +56,13 @@ bool DropSurface::take(const QDropEvent& event, QPointF point)
     if (filesTaken)
         return *filesTaken;
     if (DragKinds::receivable(event) && onPromise) {
-        if (auto each = onPromise(point))
-            return DragKinds::receive(event, std::move(each));
+        if (auto each = onPromise(point)) {
+            QPointer<DropSurface> self(this);
+            return DragKinds::receive(event, std::move(each), [self] {
+                if (self && self->onUnsaved)
+                    self->onUnsaved();
+            });
+        }
     }
     return onDrop && onDrop({}, point);
 }

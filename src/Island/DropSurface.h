@@ -22,6 +22,8 @@ public:
     // For a drag that carries data but no file: returns where each file written from it goes,
     // or nothing when it is not wanted.
     std::function<std::function<void(const QUrl&)>(QPointF)> onPromise;
+    // A picture dropped here could not be saved (the user has been told).
+    std::function<void()> onUnsaved;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -141,7 +141,7 @@ private Q_SLOTS:
         DragKinds::readAhead(event);
         QTRY_COMPARE(board.readings, 6);
         input.time = 90;
-        QVERIFY(DragKinds::receive(event, each));
+        QVERIFY(DragKinds::receive(event, each, [] {}));
         QTRY_COMPARE(board.readings, 7);
         QCOMPARE(board.times().last(), 90u);
 
@@ -150,7 +150,7 @@ private Q_SLOTS:
         board.put({{"image/png"}, {}, {}, QByteArray("picture bytes"), "image/png"});
         DragKinds::readAhead(event);
         DragKinds::readAhead(event);
-        QVERIFY(DragKinds::receive(event, each));
+        QVERIFY(DragKinds::receive(event, each, [] {}));
         QTRY_COMPARE(received.size(), 1);
         QCOMPARE(board.readings, 8);
         QCOMPARE(board.times().last(), 90u);
@@ -212,7 +212,7 @@ private Q_SLOTS:
         data.setUrls({QUrl("https://example.org/pics/../kitten.jpg?size=2")});
         QVERIFY(DragKinds::receivable(data));
         QList<QUrl> received;
-        QVERIFY(DragKinds::receive(data, [&](const QUrl& file) { received.append(file); }));
+        QVERIFY(DragKinds::receive(data, [&](const QUrl& file) { received.append(file); }, [] {}));
         QTRY_COMPARE(received.size(), 1);
         const QString path = received.first().toLocalFile();
         QCOMPARE(QFileInfo(path).dir().absolutePath(), QDir(*inbox).absolutePath());
@@ -220,7 +220,7 @@ private Q_SLOTS:
         QCOMPARE(QImage(path).size(), QSize(4, 3));
         QFile::remove(path);
         QMimeData empty;
-        QVERIFY(!DragKinds::receive(empty, [](const QUrl&) {}));
+        QVERIFY(!DragKinds::receive(empty, [](const QUrl&) {}, [] {}));
     }
 };
 

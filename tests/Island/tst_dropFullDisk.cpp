@@ -4,19 +4,16 @@
 #include "Platform/GlobalInput.h"
 #include "Platform/ScratchFolder.h"
 #include "Services/Activity.h"
-#include "helpers/HelperProcess.h"
+#include "helpers/IslandProgram.h"
 #include "helpers/SmallDisk.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-void xdotool(const QStringList& arguments) { QCOMPARE(QProcess::execute("xdotool", arguments), 0); }
-
-} // namespace
+using namespace IslandProgram;
 
 // A picture dragged out of another program onto the island while the disk is full: it is
 // written whole or not at all, so nothing empty or half written lands in the inbox or the
@@ -70,6 +67,42 @@ private Q_SLOTS:
         QCOMPARE(received, QList<QUrl>());
         QCOMPARE(QDir(*inbox).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         QCOMPARE(QDir(ScratchFolder::defaultRecords()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // The same drop onto the real program's open island, the pointer resting on it: the island
+    // closes, so that the notice under it shows the failure.
+    void aFailedDropOnTheIslandShowsItsNotice()
+    {
+        QVERIFY(fillDisk(DataFolder::path(), "more filler"));
+        pointTo(300, 900);
+        auto below = startHelper("clickTarget", {"400", "0", "1120", "400"});
+        QVERIFY(below);
+        QTRY_COMPARE_WITH_TIMEOUT(pixel(960, 100), backdrop, 10000);
+        const QTemporaryDir home;
+        QProcess island;
+        // Its data folder is the full disk.
+        QVERIFY(start(island, home, QFileInfo(DataFolder::path()).absolutePath()));
+        QTRY_COMPARE_WITH_TIMEOUT(pixel(960, 4), QColor(Qt::black), 10000);
+
+        auto source = dragToTheNotch("picture:kitten.png");
+        QVERIFY(source);
+        pointTo(900, 60);
+        QTest::qWait(300);
+        xdotool({"mouseup", "1"});
+        QCOMPARE(nextLine(*source), QString("dropped 1"));
+
+        // Closed with its notice: the backdrop shows again below, and the notice's card lies black
+        // beside and under the notch, where the closed island alone leaves the backdrop.
+        QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(pixel(1050, 65), QColor(Qt::black), 3000);
+        QCOMPARE(QDir(*DragKinds::inbox()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+        island.terminate();
+        QVERIFY(island.waitForFinished(5000));
+        source->kill();
+        source->waitForFinished();
+        below->kill();
+        below->waitForFinished();
     }
 
 private:

@@ -1,6 +1,6 @@
 #include "Platform/Linux/X11Reply.h"
 #include "fakes/Render.h"
-#include "helpers/HelperProcess.h"
+#include "helpers/IslandProgram.h"
 #include "helpers/XcbPeer.h"
 
 #include <QGuiApplication>
@@ -14,24 +14,7 @@
 
 namespace {
 
-const QColor backdrop(0xc0, 0x30, 0x60);
-
-void xdotool(const QStringList& arguments) { QProcess::execute("xdotool", arguments); }
-
-// Raw pointer events come from devices; a warp alone is not one, so every move ends with a
-// one-point device step.
-void pointTo(int x, int y)
-{
-    xdotool({"mousemove", QString::number(x), QString::number(y - 1), "mousemove_relative", "0", "1"});
-}
-
-QColor pixel(int x, int y)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0, x, y, 1, 1).toImage().pixelColor(0, 0);
-}
-
-// Open, the island covers the backdrop well below the notch; closed, the backdrop shows there.
-bool islandOpen() { return pixel(960, 100) != backdrop; }
+using namespace IslandProgram;
 
 xcb_connection_t* connection() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
 
@@ -161,53 +144,17 @@ private:
     std::unique_ptr<QProcess> below_;
     QProcess island_;
 
-    // Another program starts a drag of `item` (as dragSource takes it) and the pointer carries it
-    // to the notch a step at a time, as a hand moves: the drag watch follows the pointer between
-    // steps. The source, once the island has opened for the drop; null, the button released,
-    // when the drag never began or the island stayed closed.
-    std::unique_ptr<QProcess> dragToTheNotch(const QString& item)
-    {
-        auto source = startHelper("dragSource", {item, "100", "600"});
-        if (!source)
-            return nullptr;
-        pointTo(150, 640);
-        xdotool({"mousedown", "1"});
-        pointTo(200, 600);
-        const bool dragging = nextLine(*source) == QLatin1String("dragging");
-        for (const QPoint& step : {QPoint(500, 300), QPoint(850, 40), QPoint(900, 30)}) {
-            QTest::qWait(150);
-            pointTo(step.x(), step.y());
-        }
-        if (!dragging || !QTest::qWaitFor(islandOpen, 10000)) {
-            qWarning(dragging ? "the island did not open for the drag" : "the source did not start its drag");
-            xdotool({"mouseup", "1"});
-            return nullptr;
-        }
-        return source;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(qEnvironmentVariableIsSet("DISPLAY"));
-        QDir().mkpath(home_.filePath("runtime"));
-        QFile::setPermissions(home_.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         pointTo(300, 900);
         below_ = startHelper("clickTarget", {"400", "0", "1120", "400"});
         QVERIFY(below_);
         // The compositor puts the window's first picture on the screen after the window has it.
         QTRY_COMPARE_WITH_TIMEOUT(pixel(960, 100), backdrop, 10000);
 
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", home_.filePath("config"));
-        env.insert("XDG_RUNTIME_DIR", home_.filePath("runtime"));
-        env.insert("XDG_DATA_HOME", home_.filePath("data"));
-        env.remove("QT_QPA_PLATFORM");
-        env.remove("QUILLMERE_SHOWCASE");
-        env.insert("SHELL", "/bin/sh");
-        island_.setProcessEnvironment(env);
-        island_.start(qEnvironmentVariable("QUILLMERE_BUILD") + "/quillmere", QStringList());
-        QVERIFY(island_.waitForStarted());
+        QVERIFY(IslandProgram::start(island_, home_, home_.filePath("data")));
         QTRY_COMPARE_WITH_TIMEOUT(pixel(960, 4), QColor(Qt::black), 10000);
         QCOMPARE(pixel(960, 100), backdrop);
         shoot("island-closed");

@@ -129,6 +129,8 @@ private Q_SLOTS:
     void lateChoiceIsOverdueAtOnce();
     void rowsFollowTheStore();
     void longListMakesRowsOnlyNearSight();
+    void longTitleTakesTheLinesItShows_data();
+    void longTitleTakesTheLinesItShows();
     void knobRepeatsWhileHeld();
     void removedRowGoesOutAndTheRestSlideUp();
     void lastRowGivesWayToTheEmptyText();
@@ -436,6 +438,24 @@ void TasksWidgetTest::longListMakesRowsOnlyNearSight()
     QCOMPARE(rig.tasks.items().size(), 14999);
     QVERIFY2(made() <= 8, qPrintable(QString::number(made())));
     QCOMPARE(rig.widget->rows().at(rig.widget->rows().size() - 2)->item().title, QStringLiteral("task 14997"));
+}
+
+// Only as much of a title is laid out as its two lines show, with more where spaces take the
+// room: the lines are those of the whole title.
+void TasksWidgetTest::longTitleTakesTheLinesItShows_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("one long word") << QString(10000, 'x') << 2;
+    QTest::newRow("many words") << QStringLiteral("word ").repeated(2000) << 2;
+    QTest::newRow("spaces between two words") << QStringLiteral("short") + QString(5000, ' ') + QStringLiteral("end") << 2;
+}
+
+void TasksWidgetTest::longTitleTakesTheLinesItShows()
+{
+    QFETCH(QString, title);
+    QFETCH(int, lines);
+    QCOMPARE(TaskRow::heightFor(title, 232), TaskRow::heightOf(lines));
 }
 
 void TasksWidgetTest::knobRepeatsWhileHeld()

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <thread>
 
@@ -405,20 +406,18 @@ void TestWeather::answerPastTheCapFails()
     QCOMPARE(rig.weather.now().has_value(), loads);
 }
 
-// Processor time the calling thread has had, in clock ticks.
-qint64 threadTicks()
+// Processor time the calling thread has had, in milliseconds.
+double threadMilliseconds()
 {
-    QFile stat(QStringLiteral("/proc/thread-self/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    // After the name in parentheses: utime and stime are the 12th and 13th fields.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
+    timespec spent{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+    return double(spent.tv_sec) * 1e3 + double(spent.tv_nsec) / 1e6;
 }
 
-// A forecast of 74 MB sent as 72 KB of gzip: Qt inflates a reply on the thread of its access
-// manager, and that is never the main one, which spent some 100 ms of processor time on it.
+// A forecast of 74 MB sent as 72 KB of gzip, which Qt inflates (until it takes the answer for a
+// bomb) on the thread of the request's access manager: 0.2 s of processor time that must not be
+// the main thread's, which spends some 10 ms on the whole request. Counted from the request on,
+// as the answer may come and be inflated in any turn of the wait.
 void TestWeather::gzipAnswerInflatedOffTheMainThread()
 {
     QByteArray body = forecast(15);
@@ -430,13 +429,13 @@ void TestWeather::gzipAnswerInflatedOffTheMainThread()
     GzipServer server(packed);
     rig.weather.setHosts(server.url(), server.url());
     rig.city("Oslo");
+    const double before = threadMilliseconds();
     rig.weather.refresh(false);
-    QTRY_VERIFY_WITH_TIMEOUT(server.asked, 10000);
-    const qint64 before = threadTicks();
     QVERIFY(rig.settled());
+    const double spent = threadMilliseconds() - before;
+    QVERIFY(server.asked);
     QVERIFY(rig.weather.failed());
-    const qint64 spent = threadTicks() - before;
-    QVERIFY2(spent * 1000 / sysconf(_SC_CLK_TCK) < 40, qPrintable(QStringLiteral("%1 ticks").arg(spent)));
+    QVERIFY2(spent < 60, qPrintable(QStringLiteral("%1 ms on the main thread").arg(spent)));
 }
 
 void TestWeather::slowRequestFailsAtLimit()

@@ -32,28 +32,46 @@ QFont whenFont() { return Font::inter(8.5, QFont::Medium); }
 // that the title does not reflow when the pointer comes.
 double textWidth(int width) { return std::max(10, width - left - right - tickSide - removeSide - 2 * spacing); }
 
-// The title's lines at `width`, two at most, the second cut off with an ellipsis.
-QStringList titleLines(const QString& title, double width)
+// The lines of `text` at `width`, two at most, the second cut off with an ellipsis; `cut` tells
+// whether the second was.
+QStringList laidOut(const QString& text, double width, bool& cut)
 {
-    QTextLayout layout(title, titleFont());
+    QTextLayout layout(text, titleFont());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
     QStringList lines;
+    cut = false;
     while (lines.size() < 2) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(width);
         if (lines.size() == 1) {
-            lines << QFontMetricsF(titleFont()).elidedText(title.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+            const QString rest = text.mid(line.textStart()).simplified();
+            lines << QFontMetricsF(titleFont()).elidedText(rest, Qt::ElideRight, width);
+            cut = lines.last() != rest;
             break;
         }
-        lines << title.mid(line.textStart(), line.textLength()).trimmed();
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
     }
     layout.endLayout();
     return lines;
+}
+
+// The title's lines at `width`, two at most, the second cut off with an ellipsis. Only a start
+// of the title that two lines cannot show in full is laid out, longer ones as needed: a title of
+// many thousands of characters costs what a short one does.
+QStringList titleLines(const QString& title, double width)
+{
+    for (qsizetype reach = 256;; reach *= 8) {
+        const bool whole = reach >= title.size();
+        bool cut = false;
+        const QStringList lines = laidOut(whole ? title : title.left(reach), width, cut);
+        if (whole || cut)
+            return lines;
+    }
 }
 
 double titleLineHeight() { return std::ceil(QFontMetricsF(titleFont()).height()); }
