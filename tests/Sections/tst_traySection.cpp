@@ -168,15 +168,15 @@ private Q_SLOTS:
         QVERIFY(!view.convertAction()->isVisibleTo(&view));
     }
 
-    // A name with a byte that is no UTF-8 and one that really holds U+FFFD are two names on
-    // their tiles and in their tooltips.
+    // A name with a byte that is no UTF-8, one that really holds U+FFFD and one that really
+    // holds a backslash, x, F, F are three names on their tiles and in their tooltips.
     void namesThatAreNoUtf8StayApart()
     {
         TrayRig rig;
         TrayView& view = rig.make();
         const QByteArray folder = QFile::encodeName(rig.dir.path());
         QList<QUrl> dropped;
-        for (const char* name : {"bad\xff.png", "bad\xef\xbf\xbd.png"}) {
+        for (const char* name : {"bad\xff.png", "bad\xef\xbf\xbd.png", "bad\\xFF.png"}) {
             const QByteArray path = folder + '/' + name;
             const int handle = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
             QVERIFY(handle >= 0);
@@ -184,12 +184,15 @@ private Q_SLOTS:
             dropped << QUrl::fromEncoded("file://" + path.toPercentEncoding("/"));
         }
         rig.shelf.add(dropped);
-        QCOMPARE(view.tiles().size(), 2);
+        QCOMPARE(view.tiles().size(), 3);
         QCOMPARE(view.tiles()[0]->toolTip(), QString("bad\\xFF.png"));
         QCOMPARE(view.tiles()[1]->toolTip(), QString("bad\ufffd.png"));
+        QCOMPARE(view.tiles()[2]->toolTip(), QString("bad\\\\xFF.png"));
         view.show();
         QCoreApplication::processEvents();
-        QVERIFY(Render::toImage(*view.tiles()[0]) != Render::toImage(*view.tiles()[1]));
+        const QImage stray = Render::toImage(*view.tiles()[0]);
+        QVERIFY(stray != Render::toImage(*view.tiles()[1]));
+        QVERIFY(stray != Render::toImage(*view.tiles()[2]));
         for (const QUrl& file : dropped)
             ::unlink(QByteArray::fromPercentEncoding(file.path(QUrl::FullyEncoded).toLatin1()).constData());
     }

@@ -163,6 +163,8 @@ private Q_SLOTS:
         QTest::newRow("tab, escape and delete") << QByteArray("/f/a%09b%1Bc%7F.txt") << "a\u2409b\u241Bc\u2421.txt";
         QTest::newRow("no UTF-8") << QByteArray("/f/bad%FF.png") << "bad\\xFF.png";
         QTest::newRow("a real U+FFFD") << QByteArray("/f/bad%EF%BF%BD.png") << "bad\ufffd.png";
+        QTest::newRow("a real backslash") << QByteArray("/f/bad%5CxFF.png") << "bad\\\\xFF.png";
+        QTest::newRow("backslash before a stray byte") << QByteArray("/f/a%5C%FF") << "a\\\\\\xFF";
         QTest::newRow("Latin-1") << QByteArray("/f/caf%E9.txt") << "caf\\xE9.txt";
         QTest::newRow("cut sequence") << QByteArray("/f/a%E2%82.txt") << "a\\xE2\\x82.txt";
         QTest::newRow("lone continuation") << QByteArray("/f/%80a") << "\\x80a";
