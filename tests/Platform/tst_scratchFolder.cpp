@@ -69,12 +69,12 @@ private Q_SLOTS:
         const QString records = place.filePath("data/Quillmere/scratch");
         QString path;
         {
-            ScratchFolder scratch(place.filePath("films"), records);
+            ScratchFolder scratch(QFile::encodeName(place.filePath("films")), records);
             QVERIFY(!scratch.valid());
         }
         QVERIFY(QDir().mkpath(place.filePath("films")));
         {
-            ScratchFolder scratch(place.filePath("films"), records);
+            ScratchFolder scratch(QFile::encodeName(place.filePath("films")), records);
             QVERIFY(scratch.valid());
             path = scratch.path();
             QVERIFY(QFileInfo(path).fileName().contains(QRegularExpression("^\\.quillmere-[A-Za-z0-9]{6}$")));
