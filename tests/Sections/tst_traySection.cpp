@@ -136,8 +136,13 @@ private Q_SLOTS:
         QDir(rig.dir.path()).mkdir("folder");
         const QList<QUrl> nothing{QUrl::fromLocalFile(rig.dir.filePath("folder")), rig.file("empty.txt", 0),
                                   QUrl::fromLocalFile(rig.dir.filePath("gone.txt"))};
-        QCOMPARE(TraySummary::of(nothing), QString("3 files"));
-        QCOMPARE(TraySummary::of(nothing + QList<QUrl>{rig.file("a.bin", 4200000)}), QString("4 files, 4.2 MB"));
+        const auto line = [](const QList<QUrl>& files) {
+            std::optional<QString> read;
+            TraySummary::read(files, qApp, [&](const QString& text) { read = text; });
+            return QTest::qWaitFor([&] { return read.has_value(); }) ? *read : QString();
+        };
+        QCOMPARE(line(nothing), QString("3 files"));
+        QCOMPARE(line(nothing + QList<QUrl>{rig.file("a.bin", 4200000)}), QString("4 files, 4.2 MB"));
     }
 
     // Empty, the well and the note; with files, the strip and the action column, one tile per

@@ -101,6 +101,26 @@ private Q_SLOTS:
         QCOMPARE(tray.motions.size(), 2);
     }
 
+    // A drop's files join in the order dropped, each in one change with the pop curve, after
+    // what the tray held; those of a drop that the tray was emptied after never join.
+    void droppedFilesJoinInTurn()
+    {
+        Tray tray;
+        const QUrl a = tray.file("a.mov");
+        const QUrl b = tray.file("b.mov");
+        const QUrl c = tray.file("c.mov");
+        tray.shelf.add({b});
+        tray.shelf.take({QUrl::fromLocalFile(tray.folder.filePath("x/../a.mov")), b, a});
+        tray.shelf.take({c, a});
+        QTRY_COMPARE(tray.names(), QStringList({"b.mov", "a.mov", "c.mov"}));
+        QCOMPARE(tray.motions, QStringList({"pop", "pop", "pop"}));
+        tray.shelf.take({tray.file("d.mov")});
+        tray.shelf.clear();
+        tray.shelf.take({tray.file("e.mov")});
+        // The drops come back in turn, so d's came back and was let go before e's.
+        QTRY_COMPARE(tray.names(), QStringList({"e.mov"}));
+    }
+
     void removeAndClearLeaveFilesOnDisk()
     {
         Tray tray;
