@@ -57,7 +57,8 @@ bool NotchDropDelegate::take(const QList<QUrl>& dropped, DropZone zone, NotchSta
     Shelf::shared().take(dropped);
     withAnimation(Motion::soft, [&] {
         state.setPane(Pane::tray);
-        state.setConverting(zone == DropZone::convert ? std::optional<QUrl>(Shelf::unique({dropped.first()}).first()) : std::nullopt);
+        state.setConverting(
+            zone == DropZone::convert ? std::optional<QUrl>(Shelf::unique({dropped.first()}).first()) : std::nullopt);
         state.setDropping(false);
         state.setDropZone(std::nullopt);
         state.setTrayHot(false);

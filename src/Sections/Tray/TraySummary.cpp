@@ -1,8 +1,8 @@
 #include "Sections/Tray/TraySummary.h"
 
 #include "Model/AppLanguage.h"
-#include "Services/ByteCount.h"
 #include "Platform/LastingQueue.h"
+#include "Services/ByteCount.h"
 #include "Services/Shelf.h"
 
 #include <QCoreApplication>
