@@ -41,24 +41,24 @@ bool NotchDropDelegate::straight(const NotchState& state)
 
 bool NotchDropDelegate::take(const QList<QUrl>& dropped, DropZone zone, NotchState& state)
 {
-    const QList<QUrl> files = Shelf::unique(dropped);
-    if (files.isEmpty()) {
+    if (dropped.isEmpty()) {
         endDrop(state);
         return false;
     }
     if (zone == DropZone::airDrop) {
         // Files that no device can take stay with their source: the drag is told so.
-        if (!ShareChooser::send(files)) {
+        if (!ShareChooser::send(Shelf::unique(dropped))) {
             endDrop(state);
             return false;
         }
         state.close();
         return true;
     }
-    Shelf::shared().addUnique(files);
+    Shelf::shared().take(dropped);
     withAnimation(Motion::soft, [&] {
         state.setPane(Pane::tray);
-        state.setConverting(zone == DropZone::convert ? std::optional<QUrl>(files.first()) : std::nullopt);
+        state.setConverting(
+            zone == DropZone::convert ? std::optional<QUrl>(Shelf::unique({dropped.first()}).first()) : std::nullopt);
         state.setDropping(false);
         state.setDropZone(std::nullopt);
         state.setTrayHot(false);

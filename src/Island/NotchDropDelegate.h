@@ -19,7 +19,8 @@ QString title(DropZone zone);
 bool straight(const NotchState& state);
 
 // Puts `files` where `zone` says: into the tray (and the Tray pane), to the device picked for
-// sharing (and closes the island), or into the tray with the first offered for conversion.
+// sharing (and closes the island), or into the tray with the first offered for conversion. Files
+// for the tray join it a moment later, once their paths are resolved off the main thread.
 // Returns whether anything was taken; a drop nobody takes, an empty one or one on sharing while
 // no device is reachable, only ends the drop state and leaves the tray alone.
 bool take(const QList<QUrl>& files, DropZone zone, NotchState& state);

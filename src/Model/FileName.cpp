@@ -56,6 +56,8 @@ QString shownFileName(const QByteArray& name)
         // The control pictures block holds one for each C0 control, in order, and for DEL.
         if (code < 0x20)
             shown += QChar(char16_t(0x2400 + code));
+        else if (code == '\\')
+            shown += QStringLiteral("\\\\");
         else if (code == 0x7f)
             shown += QChar(char16_t(0x2421));
         else

@@ -27,16 +27,22 @@ Move moveNoReplace(const QByteArray& from, const QByteArray& to)
     return Move::done;
 }
 
+// The writer's file inside the scratch folder.
+QString scratchName(const QString& extension)
+{
+    return QStringLiteral("output.") + extension;
+}
+
 } // namespace
 
 OutputFile::OutputFile(const QByteArray& folder, const QByteArray& base, const QString& extension)
     : folder_(folder)
     , base_(base)
     , extension_(extension)
-    , scratch_(std::make_unique<ScratchFolder>(QFile::decodeName(folder)))
+    , scratch_(std::make_unique<ScratchFolder>(folder))
 {
     if (scratch_->valid())
-        path_ = scratch_->filePath(QStringLiteral("output.") + extension);
+        path_ = scratch_->filePath(scratchName(extension));
 }
 
 bool OutputFile::valid() const
@@ -55,7 +61,7 @@ QByteArray OutputFile::commit()
 {
     if (!valid() || !QFile::exists(path_))
         return {};
-    const QByteArray from = QFile::encodeName(path_);
+    const QByteArray from = scratch_->place() + '/' + QFile::encodeName(scratchName(extension_));
     // Bounded so a folder that refuses every name still ends.
     for (int n = 1; n < 100000; ++n) {
         const QByteArray target = candidate(folder_, base_, extension_, n);

@@ -70,32 +70,49 @@ bool stale(const QString& record)
 
 // The folder a record names, when it is one this program makes: a real folder of this user (no
 // link), named after the record.
-bool isOurs(const QString& folder, const QString& record)
+bool isOurs(const QByteArray& folder, const QString& record)
 {
-    if (!QDir::isAbsolutePath(folder) || QFileInfo(folder).fileName() != prefix + record.right(suffixLength))
+    const QByteArray name = QFile::encodeName(prefix + record.right(suffixLength));
+    if (!folder.startsWith('/') || folder.mid(folder.lastIndexOf('/') + 1) != name)
         return false;
     struct stat status {};
-    return ::lstat(QFile::encodeName(folder).constData(), &status) == 0 && S_ISDIR(status.st_mode)
-        && status.st_uid == ::geteuid();
+    return ::lstat(folder.constData(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid();
+}
+
+// Removes `path` with whatever it holds, by its bytes; links are removed, never followed.
+bool removeTree(const QByteArray& path)
+{
+    struct stat status {};
+    if (::lstat(path.constData(), &status) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(status.st_mode))
+        return ::unlink(path.constData()) == 0;
+    bool removed = true;
+    for (const QByteArray& name : LocalPath::names(path))
+        removed = removeTree(path + '/' + name) && removed;
+    return ::rmdir(path.constData()) == 0 && removed;
 }
 
 } // namespace
 
-ScratchFolder::ScratchFolder(const QString& parent, const QString& records)
+ScratchFolder::ScratchFolder(const QByteArray& parent, const QString& records)
 {
     // The records live in the program's data folder, which is its owner's alone.
     const bool recorded = DataFolder::makePrivate(QFileInfo(records).absolutePath()) && DataFolder::makePrivate(records);
+    const QByteArray absolute = parent.startsWith('/') ? parent : QFile::encodeName(QDir::currentPath()) + '/' + parent;
+    const QByteArray base = absolute.endsWith('/') ? absolute : absolute + '/';
     // Bounded so a folder that refuses every name still ends.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString suffix = randomSuffix();
-        const QString folder = QDir(parent).absoluteFilePath(prefix + suffix);
+        const QByteArray folder = base + QFile::encodeName(prefix + suffix);
         const QString record = QDir(records).filePath(owner() + QLatin1Char('-') + suffix);
         // Recorded before it is made, so that no crash leaves a folder nobody knows of.
-        const bool noted = recorded && writeNew(record, QFile::encodeName(folder));
+        const bool noted = recorded && writeNew(record, folder);
         if (recorded && !noted && QFile::exists(record))
             continue;
-        if (::mkdir(QFile::encodeName(folder).constData(), 0700) == 0) {
-            path_ = folder;
+        if (::mkdir(folder.constData(), 0700) == 0) {
+            place_ = folder;
+            reach_.emplace(folder);
             if (noted)
                 record_ = record;
             return;
@@ -110,11 +127,14 @@ ScratchFolder::ScratchFolder(const QString& parent, const QString& records)
 
 ScratchFolder::~ScratchFolder()
 {
-    if (valid() && QDir(path_).removeRecursively() && !record_.isEmpty())
+    if (place_.isEmpty())
+        return;
+    reach_.reset();
+    if (removeTree(place_) && !record_.isEmpty())
         QFile::remove(record_);
 }
 
-QString ScratchFolder::filePath(const QString& name) const { return QDir(path_).filePath(name); }
+QString ScratchFolder::filePath(const QString& name) const { return QDir(path()).filePath(name); }
 
 int ScratchFolder::removeLeftovers(const QString& records)
 {
@@ -126,10 +146,10 @@ int ScratchFolder::removeLeftovers(const QString& records)
         QFile record(QDir(records).filePath(name));
         if (!record.open(QIODevice::ReadOnly))
             continue;
-        const QString folder = QFile::decodeName(record.read(recordCap));
+        const QByteArray folder = record.read(recordCap);
         record.close();
         if (isOurs(folder, name)) {
-            if (!QDir(folder).removeRecursively())
+            if (!removeTree(folder))
                 continue;
             ++removed;
         }

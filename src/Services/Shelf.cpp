@@ -5,6 +5,7 @@
 #include "Motion/Motion.h"
 #include "Motion/Transaction.h"
 #include "Platform/Clock.h"
+#include "Platform/LastingQueue.h"
 #include "Platform/LocalPath.h"
 #include "Platform/ScratchFolder.h"
 #include "Platform/ToolWatch.h"
@@ -17,6 +18,38 @@
 namespace {
 
 const char* const compressSymbol = "arrow.down.right.and.arrow.up.left.circle.fill";
+
+// Files made absolute, clean and free of links, the first of each path kept in order, with the
+// paths they are told apart by.
+struct Resolved {
+    QList<QUrl> files;
+    QStringList paths;
+};
+
+// Compared encoded: decoded, every stray byte is the same U+FFFD.
+QString heldPath(const QUrl& file)
+{
+    return file.path(QUrl::FullyEncoded);
+}
+
+Resolved resolve(const QList<QUrl>& urls)
+{
+    Resolved kept;
+    QSet<QString> paths;
+    LocalPath::Resolver resolver;
+    for (const QUrl& url : urls) {
+        // Local paths stay the system's bytes: a name that is no UTF-8 keeps naming its own file.
+        const QUrl normal = url.isLocalFile() ? LocalPath::url(resolver.normal(LocalPath::of(url)))
+                                              : url.adjusted(QUrl::NormalizePathSegments);
+        const QString path = heldPath(normal);
+        if (paths.contains(path))
+            continue;
+        paths.insert(path);
+        kept.files.append(normal);
+        kept.paths.append(path);
+    }
+    return kept;
+}
 
 } // namespace
 
@@ -40,19 +73,33 @@ Shelf::~Shelf()
 
 void Shelf::add(const QList<QUrl>& files)
 {
-    addUnique(unique(files));
+    const Resolved kept = resolve(files);
+    addResolved(kept.files, kept.paths);
 }
 
-void Shelf::addUnique(const QList<QUrl>& files)
+void Shelf::take(const QList<QUrl>& files)
+{
+    static QThreadPool& queue = LastingQueue::make("quillmere.shelf");
+    queue.start([files, self = QPointer<Shelf>(this), clears = clears_] {
+        const Resolved kept = resolve(files);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, clears, kept] {
+            if (self && self->clears_ == clears)
+                self->addResolved(kept.files, kept.paths);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void Shelf::addResolved(const QList<QUrl>& files, const QStringList& paths)
 {
     QList<QUrl> fresh;
-    for (const QUrl& file : files)
-        if (!held_.contains(file.path(QUrl::FullyEncoded)))
-            fresh.append(file);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (held_.contains(paths[i]))
+            continue;
+        held_.insert(paths[i]);
+        fresh.append(files[i]);
+    }
     if (fresh.isEmpty())
         return;
-    for (const QUrl& file : std::as_const(fresh))
-        held_.insert(file.path(QUrl::FullyEncoded));
     withAnimation(Motion::pop, [&] {
         items_.append(fresh);
         Q_EMIT changed();
@@ -63,7 +110,7 @@ void Shelf::remove(const QUrl& file)
 {
     if (!items_.contains(file))
         return;
-    held_.remove(file.path(QUrl::FullyEncoded));
+    held_.remove(heldPath(file));
     withAnimation(Motion::soft, [&] {
         items_.removeAll(file);
         Q_EMIT changed();
@@ -72,6 +119,7 @@ void Shelf::remove(const QUrl& file)
 
 void Shelf::clear()
 {
+    ++clears_;
     if (items_.isEmpty())
         return;
     held_.clear();
@@ -141,21 +189,7 @@ void Shelf::removeLeftovers()
 
 QList<QUrl> Shelf::unique(const QList<QUrl>& urls)
 {
-    QList<QUrl> kept;
-    QSet<QString> paths;
-    LocalPath::Resolver resolver;
-    for (const QUrl& url : urls) {
-        // Local paths stay the system's bytes: a name that is no UTF-8 keeps naming its own file.
-        const QUrl normal = url.isLocalFile() ? LocalPath::url(resolver.normal(LocalPath::of(url)))
-                                              : url.adjusted(QUrl::NormalizePathSegments);
-        // Compared encoded: decoded, every stray byte is the same U+FFFD.
-        const QString path = normal.path(QUrl::FullyEncoded);
-        if (paths.contains(path))
-            continue;
-        paths.insert(path);
-        kept.append(normal);
-    }
-    return kept;
+    return resolve(urls).files;
 }
 
 qint64 Shelf::bytes(const QUrl& file)

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -42,9 +43,10 @@ public:
 
     // Appends the files whose path is not held yet, inside the pop curve; nothing new, no change.
     void add(const QList<QUrl>& files);
-    // `add` for files that `unique` has already made: resolving a large drop's paths is its main
-    // cost, so a drop does it once.
-    void addUnique(const QList<QUrl>& files);
+    // `add` for a drop, whose thousands of paths take long to resolve: they are resolved off the
+    // main thread and join the tray after what was taken before; what `clear` empties before
+    // they arrive never joins.
+    void take(const QList<QUrl>& files);
     // Drops every entry equal to `file`; the file on disk is untouched.
     void remove(const QUrl& file);
     void clear();
@@ -79,12 +81,16 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Appends `files` (made by `unique`, `paths` their encoded paths) that are not held yet.
+    void addResolved(const QList<QUrl>& files, const QStringList& paths);
     void finished(const Converted& result, const std::function<void(std::optional<QUrl>)>& done);
     void watch();
 
     QList<QUrl> items_;
     // The encoded paths of `items_`, for telling what is held without walking them all.
     QSet<QString> held_;
+    // Counts the times the tray was emptied, so that a drop resolved meanwhile is let go.
+    quint64 clears_ = 0;
     std::optional<QString> running_;
     std::shared_ptr<ToolWatch> watch_;
     Scheduler::Handle watchdog_;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,12 +70,12 @@ private Q_SLOTS:
         const QString records = place.filePath("data/Quillmere/scratch");
         QString path;
         {
-            ScratchFolder scratch(place.filePath("films"), records);
+            ScratchFolder scratch(QFile::encodeName(place.filePath("films")), records);
             QVERIFY(!scratch.valid());
         }
         QVERIFY(QDir().mkpath(place.filePath("films")));
         {
-            ScratchFolder scratch(place.filePath("films"), records);
+            ScratchFolder scratch(QFile::encodeName(place.filePath("films")), records);
             QVERIFY(scratch.valid());
             path = scratch.path();
             QVERIFY(QFileInfo(path).fileName().contains(QRegularExpression("^\\.quillmere-[A-Za-z0-9]{6}$")));
@@ -100,6 +101,41 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(path));
         QCOMPARE(entries(records), QStringList());
         QCOMPARE(entries(place.filePath("films")), QStringList());
+    }
+
+    // In a folder whose name is no UTF-8 the scratch folder is made, reached and removed by its
+    // bytes, and so is one that an ended process left there.
+    void folderThatIsNoUtf8()
+    {
+        QTemporaryDir place;
+        const QString records = place.filePath("records");
+        const QByteArray odd = QFile::encodeName(place.path()) + "/dir\xff";
+        QCOMPARE(::mkdir(odd.constData(), 0700), 0);
+        QByteArray made;
+        {
+            ScratchFolder scratch(odd, records);
+            QVERIFY(scratch.valid());
+            made = scratch.place();
+            QVERIFY(made.startsWith(QByteArray(odd + "/.quillmere-")));
+            write(scratch.filePath("output.png"), "partial");
+            struct stat status {};
+            QCOMPARE(::stat(QByteArray(made + "/output.png").constData(), &status), 0);
+            QCOMPARE(status.st_size, off_t(7));
+        }
+        QCOMPARE(::access(made.constData(), F_OK), -1);
+        QCOMPARE(entries(records), QStringList());
+
+        const QByteArray left = odd + "/.quillmere-aB3dE9";
+        QCOMPARE(::mkdir(left.constData(), 0700), 0);
+        const int handle = ::open(QByteArray(left + "/output.mp4").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(handle >= 0);
+        ::close(handle);
+        const qint64 start = ProcessTable::times(int(::getpid()))->start;
+        write(QDir(records).filePath(QStringLiteral("%1-%2-aB3dE9").arg(endedPid()).arg(start)), left);
+        QCOMPARE(ScratchFolder::removeLeftovers(records), 1);
+        QCOMPARE(::access(left.constData(), F_OK), -1);
+        QCOMPARE(entries(records), QStringList());
+        QCOMPARE(::rmdir(odd.constData()), 0);
     }
 
     // A folder whose process has ended is removed with its record; anything a record names that

@@ -204,10 +204,14 @@ private Q_SLOTS:
             urls.append(files.make(name));
 
         QCOMPARE(NotchDropDelegate::take(urls, zone, rig.state), taken);
-        QStringList names;
-        for (const QUrl& url : Shelf::shared().items())
-            names.append(url.fileName());
-        QCOMPARE(names, tray);
+        const auto names = [] {
+            QStringList held;
+            for (const QUrl& url : Shelf::shared().items())
+                held.append(url.fileName());
+            return held;
+        };
+        // The files join once their paths are resolved, off the main thread.
+        QTRY_COMPARE(names(), tray);
         QCOMPARE(rig.state.converting() ? rig.state.converting()->fileName() : QString(), converting);
         QCOMPARE(rig.state.isOpen(), open);
         QVERIFY(!rig.state.dropping());
@@ -239,7 +243,7 @@ private Q_SLOTS:
         QVERIFY(!places->convert()->hot());
 
         QVERIFY(rig.drop(data, trayPlace));
-        QCOMPARE(Shelf::shared().items(), QList<QUrl>{photo});
+        QTRY_COMPARE(Shelf::shared().items(), QList<QUrl>{photo});
         QCOMPARE(rig.state.pane(), Pane::tray);
         QVERIFY(rig.state.isOpen() && !rig.state.dropping());
         TrayView* tray = rig.shown<TrayView>();
@@ -265,7 +269,7 @@ private Q_SLOTS:
         QVERIFY(rig.state.trayHot());
         QVERIFY(rig.shown<TrayView>()->well()->hot());
         QVERIFY(rig.drop(data, sharePlace));
-        QCOMPARE(Shelf::shared().items().size(), 1);
+        QTRY_COMPARE(Shelf::shared().items().size(), 1);
         QVERIFY(!rig.state.trayHot());
     }
 

@@ -136,8 +136,13 @@ private Q_SLOTS:
         QDir(rig.dir.path()).mkdir("folder");
         const QList<QUrl> nothing{QUrl::fromLocalFile(rig.dir.filePath("folder")), rig.file("empty.txt", 0),
                                   QUrl::fromLocalFile(rig.dir.filePath("gone.txt"))};
-        QCOMPARE(TraySummary::of(nothing), QString("3 files"));
-        QCOMPARE(TraySummary::of(nothing + QList<QUrl>{rig.file("a.bin", 4200000)}), QString("4 files, 4.2 MB"));
+        const auto line = [](const QList<QUrl>& files) {
+            std::optional<QString> read;
+            TraySummary::read(files, qApp, [&](const QString& text) { read = text; });
+            return QTest::qWaitFor([&] { return read.has_value(); }) ? *read : QString();
+        };
+        QCOMPARE(line(nothing), QString("3 files"));
+        QCOMPARE(line(nothing + QList<QUrl>{rig.file("a.bin", 4200000)}), QString("4 files, 4.2 MB"));
     }
 
     // Empty, the well and the note; with files, the strip and the action column, one tile per
@@ -168,15 +173,15 @@ private Q_SLOTS:
         QVERIFY(!view.convertAction()->isVisibleTo(&view));
     }
 
-    // A name with a byte that is no UTF-8 and one that really holds U+FFFD are two names on
-    // their tiles and in their tooltips.
+    // A name with a byte that is no UTF-8, one that really holds U+FFFD and one that really
+    // holds a backslash, x, F, F are three names on their tiles and in their tooltips.
     void namesThatAreNoUtf8StayApart()
     {
         TrayRig rig;
         TrayView& view = rig.make();
         const QByteArray folder = QFile::encodeName(rig.dir.path());
         QList<QUrl> dropped;
-        for (const char* name : {"bad\xff.png", "bad\xef\xbf\xbd.png"}) {
+        for (const char* name : {"bad\xff.png", "bad\xef\xbf\xbd.png", "bad\\xFF.png"}) {
             const QByteArray path = folder + '/' + name;
             const int handle = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
             QVERIFY(handle >= 0);
@@ -184,12 +189,15 @@ private Q_SLOTS:
             dropped << QUrl::fromEncoded("file://" + path.toPercentEncoding("/"));
         }
         rig.shelf.add(dropped);
-        QCOMPARE(view.tiles().size(), 2);
+        QCOMPARE(view.tiles().size(), 3);
         QCOMPARE(view.tiles()[0]->toolTip(), QString("bad\\xFF.png"));
         QCOMPARE(view.tiles()[1]->toolTip(), QString("bad\ufffd.png"));
+        QCOMPARE(view.tiles()[2]->toolTip(), QString("bad\\\\xFF.png"));
         view.show();
         QCoreApplication::processEvents();
-        QVERIFY(Render::toImage(*view.tiles()[0]) != Render::toImage(*view.tiles()[1]));
+        const QImage stray = Render::toImage(*view.tiles()[0]);
+        QVERIFY(stray != Render::toImage(*view.tiles()[1]));
+        QVERIFY(stray != Render::toImage(*view.tiles()[2]));
         for (const QUrl& file : dropped)
             ::unlink(QByteArray::fromPercentEncoding(file.path(QUrl::FullyEncoded).toLatin1()).constData());
     }

@@ -3,6 +3,7 @@
 #include "Platform/LocalPath.h"
 #include "Platform/ToolWatch.h"
 #include "Services/Converter.h"
+#include "Services/Shelf.h"
 #include "fakes/MediaFixtures.h"
 
 #include <QBuffer>
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <ctime>
@@ -411,6 +414,48 @@ private Q_SLOTS:
             const LocalPath::Reach reach(made);
             QCOMPARE(readBack(reach.path()).size(), QSize(64, 48));
         }
+    }
+
+    // A folder whose name is no UTF-8 takes the result too: the tray's own offer, run as a
+    // click on it runs it, leaves the new file beside the source under the folder's own bytes,
+    // adds it to the tray, and nothing of its work behind.
+    void folderThatIsNoUtf8_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("offer");
+        QTest::addColumn<QByteArray>("made");
+        QTest::newRow("picture to JPEG") << "Photo.png" << "JPEG" << QByteArray("Photo.jpg");
+        QTest::newRow("picture to PDF") << "Photo.png" << "PDF" << QByteArray("Photo.pdf");
+        QTest::newRow("film to MP4") << "Short.mov" << "MP4" << QByteArray("Short.mp4");
+    }
+    void folderThatIsNoUtf8()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, offer);
+        QFETCH(QByteArray, made);
+        const QByteArray folder = QFile::encodeName(place({})) + "/dir\xff";
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        // Qt's own removal cannot name what is in it.
+        const auto removal = qScopeGuard([&] {
+            for (const QByteArray& name : LocalPath::names(folder))
+                ::unlink(QByteArray(folder + '/' + name).constData());
+            ::rmdir(folder.constData());
+        });
+        const QByteArray source = folder + '/' + QFile::encodeName(fixture);
+        QCOMPARE(::link(QFile::encodeName(this->fixture(fixture)).constData(), source.constData()), 0);
+        const QUrl url = QUrl::fromEncoded("file://" + source.toPercentEncoding("/"));
+        const QList<Shelf::Format> formats = Shelf::formats(url);
+        const auto format = std::find_if(formats.begin(), formats.end(), [&](const Shelf::Format& f) { return f.id == offer; });
+        QVERIFY(format != formats.end());
+        Shelf shelf;
+        std::optional<std::optional<QUrl>> result;
+        shelf.convert(url, *format, [&](std::optional<QUrl> file) { result = file; });
+        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000);
+        QVERIFY(result->has_value());
+        QCOMPARE(LocalPath::of(**result), folder + '/' + made);
+        QCOMPARE(shelf.items(), QList<QUrl>{**result});
+        QVERIFY(LocalPath::size(folder + '/' + made) > 0);
+        QCOMPARE(LocalPath::names(folder).size(), 2);
     }
 
     // One page per readable image, each the image's size in points, named after the first file.

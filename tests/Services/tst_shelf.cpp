@@ -101,6 +101,26 @@ private Q_SLOTS:
         QCOMPARE(tray.motions.size(), 2);
     }
 
+    // A drop's files join in the order dropped, each in one change with the pop curve, after
+    // what the tray held; those of a drop that the tray was emptied after never join.
+    void droppedFilesJoinInTurn()
+    {
+        Tray tray;
+        const QUrl a = tray.file("a.mov");
+        const QUrl b = tray.file("b.mov");
+        const QUrl c = tray.file("c.mov");
+        tray.shelf.add({b});
+        tray.shelf.take({QUrl::fromLocalFile(tray.folder.filePath("x/../a.mov")), b, a});
+        tray.shelf.take({c, a});
+        QTRY_COMPARE(tray.names(), QStringList({"b.mov", "a.mov", "c.mov"}));
+        QCOMPARE(tray.motions, QStringList({"pop", "pop", "pop"}));
+        tray.shelf.take({tray.file("d.mov")});
+        tray.shelf.clear();
+        tray.shelf.take({tray.file("e.mov")});
+        // The drops come back in turn, so d's came back and was let go before e's.
+        QTRY_COMPARE(tray.names(), QStringList({"e.mov"}));
+    }
+
     void removeAndClearLeaveFilesOnDisk()
     {
         Tray tray;
@@ -163,6 +183,8 @@ private Q_SLOTS:
         QTest::newRow("tab, escape and delete") << QByteArray("/f/a%09b%1Bc%7F.txt") << "a\u2409b\u241Bc\u2421.txt";
         QTest::newRow("no UTF-8") << QByteArray("/f/bad%FF.png") << "bad\\xFF.png";
         QTest::newRow("a real U+FFFD") << QByteArray("/f/bad%EF%BF%BD.png") << "bad\ufffd.png";
+        QTest::newRow("a real backslash") << QByteArray("/f/bad%5CxFF.png") << "bad\\\\xFF.png";
+        QTest::newRow("backslash before a stray byte") << QByteArray("/f/a%5C%FF") << "a\\\\\\xFF";
         QTest::newRow("Latin-1") << QByteArray("/f/caf%E9.txt") << "caf\\xE9.txt";
         QTest::newRow("cut sequence") << QByteArray("/f/a%E2%82.txt") << "a\\xE2\\x82.txt";
         QTest::newRow("lone continuation") << QByteArray("/f/%80a") << "\\x80a";

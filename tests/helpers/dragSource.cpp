@@ -1,7 +1,7 @@
 // A small window that starts a drag when pressed and moved: `dragSource ITEM X Y [answers]`,
 // where ITEM is a file, a web link, "text:" and the words to drag, "picture:" and the name of a
 // picture dragged as a browser does, with a web link to it, or "list:" and a file that names the
-// files to drag, one a line.
+// files to drag, one a line (a path, or a file URL for a path that is no UTF-8).
 // Prints "ready" once its first picture is on the screen, "dragging" when the drag has begun
 // and "dropped N" when it ends (N: the action taken). With "answers", it also prints, in the
 // order the drag takes them in, "moved X Y" for each move of the pointer during the drag and
@@ -92,9 +92,12 @@ protected:
             QFile list(file_.mid(5));
             list.open(QIODevice::ReadOnly);
             QList<QUrl> files;
+            // A line that is a file URL already keeps its bytes: a path that is no UTF-8 has no
+            // faithful text.
             for (const QByteArray& line : list.readAll().split('\n'))
                 if (!line.isEmpty())
-                    files.append(QUrl::fromLocalFile(QString::fromLocal8Bit(line)));
+                    files.append(line.startsWith("file://") ? QUrl::fromEncoded(line)
+                                                            : QUrl::fromLocalFile(QString::fromLocal8Bit(line)));
             mime->setUrls(files);
         } else {
             mime->setUrls({QUrl::fromUserInput(file_)});

@@ -42,6 +42,16 @@ QList<QUrl> urlsOf(const QByteArray& list)
 // What a list cut off anywhere names for sure: its lines up to the last line break.
 QByteArray completeLines(const QByteArray& list) { return list.first(list.lastIndexOf('\n') + 1); }
 
+// The bytes of a list's first entries that the main thread makes into URLs itself, enough to
+// tell whether it holds a file; thousands of entries take longer than a turn may last.
+constexpr qsizetype glanceBytes = 4096;
+// The complete lines of `list` up to the first line break past `glanceBytes`.
+QByteArray firstLines(const QByteArray& list)
+{
+    const qsizetype end = list.indexOf('\n', glanceBytes);
+    return end < 0 ? completeLines(list) : list.first(end + 1);
+}
+
 // Makes long lists into URLs, one at a time.
 QThreadPool& parsing()
 {
@@ -348,15 +358,18 @@ void X11GlobalInput::probeAnswered(xcb_atom_t property, xcb_timestamp_t time)
         } else if (asked == uriList && answer && answer->format == 8) {
             const QByteArray list(static_cast<const char*>(xcb_get_property_value(answer.get())),
                                   xcb_get_property_value_length(answer.get()));
-            if (answer->bytes_after == 0) {
+            if (answer->bytes_after == 0 && list.size() <= glanceBytes) {
                 dragUrls_ = urlsOf(list);
                 dragList_ = DragList::whole;
             } else {
-                // Its complete entries tell whether it holds a file while the rest is read.
-                dragUrls_ = urlsOf(completeLines(list));
+                // Its first entries tell whether it holds a file while the rest is read and
+                // made into URLs.
+                dragUrls_ = urlsOf(firstLines(list));
                 dragList_ = DragList::reading;
                 listBytes_ = list;
-                if (list.size() + qint64(answer->bytes_after) > maxListBytes)
+                if (answer->bytes_after == 0)
+                    listRead(DragList::whole);
+                else if (list.size() + qint64(answer->bytes_after) > maxListBytes)
                     listRead(DragList::cut);
                 else
                     readRest();

@@ -1,8 +1,13 @@
 #include "Sections/Tray/TraySummary.h"
 
 #include "Model/AppLanguage.h"
+#include "Platform/LastingQueue.h"
 #include "Services/ByteCount.h"
 #include "Services/Shelf.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
 
 QString TraySummary::russianNoun(qint64 count)
 {
@@ -24,10 +29,17 @@ QString TraySummary::text(qint64 count, qint64 total)
     return files + size;
 }
 
-QString TraySummary::of(const QList<QUrl>& files)
+void TraySummary::read(const QList<QUrl>& files, QObject* context, std::function<void(const QString&)> done)
 {
-    qint64 total = 0;
-    for (const QUrl& file : files)
-        total += Shelf::bytes(file);
-    return text(files.size(), total);
+    static QThreadPool& queue = LastingQueue::make("quillmere.summary");
+    queue.start([files, context = QPointer<QObject>(context), done = std::move(done)] {
+        qint64 total = 0;
+        for (const QUrl& file : files)
+            total += Shelf::bytes(file);
+        // The words follow the language of the moment, which the main thread holds.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [context, done, count = files.size(), total] {
+            if (context)
+                done(text(count, total));
+        }, Qt::QueuedConnection);
+    });
 }

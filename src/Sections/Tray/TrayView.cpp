@@ -69,7 +69,7 @@ TrayView::TrayView(NotchState& state, Shelf& shelf, QWidget* parent)
     connect(&state_, &NotchState::changed, this, &TrayView::stateChanged);
     connect(&ShareService::shared(), &ShareService::changed, this, &TrayView::stateChanged);
     ShareService::shared().refresh();
-    summary_ = TraySummary::of(shelf_.items());
+    readSummary();
     syncTiles();
     stateChanged();
     layOut();
@@ -81,10 +81,23 @@ void TrayView::itemsChanged()
 {
     if (selected_ && !shelf_.items().contains(*selected_))
         selected_.reset();
-    summary_ = TraySummary::of(shelf_.items());
+    readSummary();
     syncTiles();
     layOut();
     update();
+}
+
+void TrayView::readSummary()
+{
+    // Only the latest reading counts: an earlier one may come back after it.
+    const quint64 asked = ++summaryAsked_;
+    TraySummary::read(shelf_.items(), this, [this, asked](const QString& line) {
+        if (asked != summaryAsked_)
+            return;
+        summary_ = line;
+        layOut();
+        update();
+    });
 }
 
 void TrayView::stateChanged()

@@ -48,6 +48,8 @@ private:
     void itemsChanged();
     void stateChanged();
     void syncTiles();
+    // Asks for the count and size line of the files held now.
+    void readSummary();
     // Makes the tiles near sight, lets the others go and places them; returns the tiles made,
     // which the caller shows.
     QList<FileTile*> placeTiles();
@@ -60,8 +62,10 @@ private:
     Scroll* strip_;
     QWidget* row_;
     QList<FileTile*> tiles_;
-    // The count and size line, made when the files change: each size is read from the disk.
+    // The count and size line, read again when the files change: each size is read from the
+    // disk, off the main thread; the line shown stays until the new one is there.
     QString summary_;
+    quint64 summaryAsked_ = 0;
     TrayAction* share_;
     TrayAction* convert_;
     GlyphButton* empty_;
