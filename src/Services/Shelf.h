@@ -38,6 +38,7 @@ public:
     explicit Shelf(QObject* parent = nullptr);
     ~Shelf() override;
 
+    // Each made by `unique` as it joined: absolute, clean, free of links and held once.
     const QList<QUrl>& items() const { return items_; }
     const std::optional<QString>& running() const { return running_; }
 

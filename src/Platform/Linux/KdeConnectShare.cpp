@@ -1,13 +1,19 @@
 #include "Platform/Linux/KdeConnectShare.h"
 
 #include "Platform/ChildTie.h"
+#include "Platform/LastingQueue.h"
+#include "Platform/ToolChild.h"
 
 #include <QStandardPaths>
+#include <QThreadPool>
 
 namespace {
 
 // The most of the device listing that is parsed; a real one is a few lines.
 constexpr qsizetype largestListing = 64 * 1024;
+// A client passes a file to the service and ends; one still running after this is ended, so it
+// never holds the files after it.
+constexpr double handoverSeconds = 20;
 
 } // namespace
 
@@ -42,12 +48,14 @@ void KdeConnectShare::send(const QString& device, const QList<QUrl>& files)
 {
     if (program_.isEmpty())
         return;
-    for (const QUrl& file : files) {
-        if (!file.isLocalFile())
-            continue;
-        ChildTie::startCommand(
-            program_, {QStringLiteral("--device"), device, QStringLiteral("--share"), file.toLocalFile()}, this);
-    }
+    static QThreadPool& queue = LastingQueue::make("quillmere.share");
+    queue.start([program = program_, device, files] {
+        for (const QUrl& file : files) {
+            if (file.isLocalFile())
+                ToolChild::run(program, {QStringLiteral("--device"), device, QStringLiteral("--share"), file.toLocalFile()},
+                    handoverSeconds);
+        }
+    });
 }
 
 ShareService& ShareService::system()

@@ -7,7 +7,9 @@
 
 // Sharing through KDE Connect's command-line client: the reachable devices from
 // `kdeconnect-cli --list-available --id-name-only`, files sent with `--share`. Without the
-// client no device is ever listed.
+// client no device is ever listed. Files are handed over one run of the client each, in turn on a
+// thread of their own: starting a process costs this one a fork, tens of milliseconds on a busy
+// machine, and a tray of thousands held the island for many seconds.
 class KdeConnectShare final : public ShareService {
     Q_OBJECT
 public:

@@ -200,9 +200,10 @@ void TrayView::remove(const QUrl& file)
 
 void TrayView::share()
 {
+    // What the tray holds was resolved as it joined: thousands of paths are not resolved again.
     const QList<QUrl> files = selected_ ? QList<QUrl>{*selected_} : shelf_.items();
     // With no device to take them the control is dimmed and does nothing.
-    if (!ShareChooser::send(Shelf::unique(files)))
+    if (!ShareChooser::send(files))
         return;
     state_.close();
 }
