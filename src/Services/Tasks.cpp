@@ -174,6 +174,10 @@ Tasks::Tasks(Defaults& store, QObject* parent)
         if (arrival.loaded.items) {
             copy_ = ownCopy(*arrival.loaded.items);
             arrival.twins = hasTwins(copy_);
+            // Room on top, made here: the first task added would otherwise move every task into a
+            // larger block on the main thread.
+            arrival.loaded.items->prepend(Item());
+            arrival.loaded.items->removeFirst();
         }
         QMetaObject::invokeMethod(
             this, [this, arrival = std::move(arrival)]() mutable { arrive(std::move(arrival)); },
