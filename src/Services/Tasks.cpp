@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QSet>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -115,6 +116,21 @@ QByteArray encoded(const Tasks::Item& item)
     return out + '}';
 }
 
+bool hasTwins(const QList<Tasks::Item>& items)
+{
+    QSet<QUuid> ids;
+    ids.reserve(items.size());
+    for (const Tasks::Item& item : items) {
+        if (ids.contains(item.id))
+            return true;
+        ids.insert(item.id);
+    }
+    return false;
+}
+
+// A list with storage of its own: a change to it does not copy one it was shared with.
+QList<Tasks::Item> ownCopy(const QList<Tasks::Item>& items) { return QList<Tasks::Item>(items.cbegin(), items.cend()); }
+
 } // namespace
 
 const std::array<QColor, 5> Tasks::colors = {
@@ -142,6 +158,7 @@ Tasks* Tasks::made() { return sharedTasks; }
 
 struct Tasks::Arrival {
     TaskFile::Loaded loaded;
+    bool twins = false;
 };
 
 Tasks::Tasks(Defaults& store, QObject* parent)
@@ -154,70 +171,93 @@ Tasks::Tasks(Defaults& store, QObject* parent)
     worker_.start([this, entry, path = path_, now = Clock::now()] {
         Arrival arrival{TaskFile::read(path, entry, now)};
         asideDue_ = arrival.loaded.setAside;
-        QMetaObject::invokeMethod(this, [this, arrival] { arrive(arrival); }, Qt::QueuedConnection);
+        if (arrival.loaded.items) {
+            copy_ = ownCopy(*arrival.loaded.items);
+            arrival.twins = hasTwins(copy_);
+            // Room on top, made here: the first task added would otherwise move every task into a
+            // larger block on the main thread.
+            arrival.loaded.items->prepend(Item());
+            arrival.loaded.items->removeFirst();
+        }
+        QMetaObject::invokeMethod(
+            this, [this, arrival = std::move(arrival)]() mutable { arrive(std::move(arrival)); },
+            Qt::QueuedConnection);
     });
 }
 
 Tasks::~Tasks() { worker_.waitForDone(); }
 
-void Tasks::arrive(const Arrival& arrival)
+void Tasks::arrive(Arrival arrival)
 {
-    const TaskFile::Loaded& loaded = arrival.loaded;
+    TaskFile::Loaded& loaded = arrival.loaded;
     fromSettings_ = loaded.fromSettings;
     settingsUnreadable_ = loaded.fromSettings && !loaded.items;
-    stored_ = loaded.items.value_or(QList<Item>());
-    storedBytes_ = loaded.items ? loaded.bytes : 2;
     if (loaded.staleEntry)
         store_.remove(QLatin1String(key));
-    QList<Item> list = stored_;
-    qint64 bytes = storedBytes_;
-    bool changedEarly = false;
-    for (const Change& change : std::as_const(early_))
-        changedEarly = change(list, bytes) || changedEarly;
-    early_.clear();
-    const bool full = bytes > TaskFile::largestFile;
-    if (full) {
-        list = stored_;
-        bytes = storedBytes_;
-        changedEarly = false;
+    const bool read = loaded.items.has_value();
+    bytes_ = read ? loaded.bytes : 2;
+    // Moved, so that the list here is not shared with anything a change would copy it for.
+    items_ = std::move(loaded.items).value_or(QList<Item>());
+    twins_ = twins_ || arrival.twins;
+    QList<Unstored> early;
+    for (const Change& change : std::as_const(early_)) {
+        const qint64 before = bytes_;
+        if (std::optional<Undo> undo = change(items_, bytes_))
+            early.append({0, std::move(*undo), before});
     }
-    items_ = list;
-    bytes_ = bytes;
+    const bool full = bytes_ > TaskFile::largestFile;
+    if (full) {
+        for (auto done = early.crbegin(); done != early.crend(); ++done)
+            done->undo(items_);
+        bytes_ = early.first().bytes;
+        early.clear();
+    }
+    const QList<Change> changes = early.isEmpty() ? QList<Change>() : early_;
+    early_.clear();
     ready_ = true;
     Q_EMIT changed();
     if (full)
         Q_EMIT refused(Refusal::full);
     // A list stored as it is written is not written again.
-    if (changedEarly || (loaded.items && loaded.rewrite))
-        save();
+    if (!early.isEmpty() || (read && loaded.rewrite)) {
+        save(changes);
+        for (Unstored& done : early)
+            done.generation = asked_;
+        unstored_ = std::move(early);
+    }
 }
 
 void Tasks::setItems(const QList<Item>& items)
 {
-    apply([items](QList<Item>& list, qint64& bytes) {
-        list = items;
-        bytes = encode(items).size();
-        return true;
+    twins_ = twins_ || hasTwins(items);
+    apply([items](QList<Item>& list, qint64& bytes) -> std::optional<Undo> {
+        QList<Item> before = std::exchange(list, ownCopy(items));
+        bytes = encode(list).size();
+        return [before = std::move(before)](QList<Item>& back) { back = ownCopy(before); };
     });
 }
 
 bool Tasks::apply(const Change& change)
 {
-    QList<Item> list = items_;
-    qint64 bytes = bytes_;
-    if (!change(list, bytes))
+    // Made in place and taken back when it does not fit: copying a long list would hold the
+    // main thread.
+    const qint64 before = bytes_;
+    std::optional<Undo> undo = change(items_, bytes_);
+    if (!undo)
         return true;
-    if (bytes > TaskFile::largestFile) {
+    if (bytes_ > TaskFile::largestFile) {
+        (*undo)(items_);
+        bytes_ = before;
         Q_EMIT refused(Refusal::full);
         return false;
     }
-    if (!ready_)
+    if (ready_) {
+        save({change});
+        unstored_.append({asked_, std::move(*undo), before});
+    } else {
         early_.append(change);
-    items_ = std::move(list);
-    bytes_ = bytes;
+    }
     Q_EMIT changed();
-    if (ready_)
-        save();
     return true;
 }
 
@@ -229,10 +269,10 @@ bool Tasks::add(const QString& title, qint64 color, std::optional<QDateTime> due
     const Item item{QUuid::createUuid(), trimmed, false, color, Clock::now(), due};
     bool kept = false;
     withAnimation(Motion::soft, [&] {
-        kept = apply([item](QList<Item>& list, qint64& bytes) {
+        kept = apply([item](QList<Item>& list, qint64& bytes) -> std::optional<Undo> {
             bytes = list.isEmpty() ? 2 + encodedSize(item) : bytes + encodedSize(item) + 1;
             list.prepend(item);
-            return true;
+            return [](QList<Item>& back) { back.removeFirst(); };
         });
     });
     return kept;
@@ -241,16 +281,16 @@ bool Tasks::add(const QString& title, qint64 color, std::optional<QDateTime> due
 void Tasks::toggle(const Item& item)
 {
     withAnimation(Motion::soft, [&] {
-        apply([id = item.id](QList<Item>& list, qint64& bytes) {
-            for (Item& each : list) {
-                if (each.id == id) {
-                    each.done = !each.done;
-                    // "true" is a character shorter than "false".
-                    bytes += each.done ? -1 : 1;
-                    return true;
-                }
-            }
-            return false;
+        apply([id = item.id](QList<Item>& list, qint64& bytes) -> std::optional<Undo> {
+            const auto found = std::find_if(list.cbegin(), list.cend(), [&](const Item& each) { return each.id == id; });
+            if (found == list.cend())
+                return std::nullopt;
+            const qsizetype at = found - list.cbegin();
+            Item& each = list[at];
+            each.done = !each.done;
+            // "true" is a character shorter than "false".
+            bytes += each.done ? -1 : 1;
+            return [at](QList<Item>& back) { back[at].done = !back[at].done; };
         });
     });
 }
@@ -258,44 +298,52 @@ void Tasks::toggle(const Item& item)
 void Tasks::remove(const Item& item)
 {
     withAnimation(Motion::soft, [&] {
-        apply([id = item.id](QList<Item>& list, qint64& bytes) {
-            list.removeIf([&](const Item& each) {
-                if (each.id != id)
-                    return false;
-                bytes -= encodedSize(each) + 1;
-                return true;
-            });
+        apply([id = item.id](QList<Item>& list, qint64& bytes) -> std::optional<Undo> {
+            // Each task taken out with its place, to put back in the same order.
+            QList<std::pair<qsizetype, Item>> taken;
+            for (qsizetype at = 0; at < list.size(); ++at)
+                if (list.at(at).id == id)
+                    taken.append({at, list.at(at)});
+            for (auto each = taken.crbegin(); each != taken.crend(); ++each) {
+                bytes -= encodedSize(each->second) + 1;
+                list.removeAt(each->first);
+            }
             if (list.isEmpty())
                 bytes = 2;
-            return true;
+            return [taken](QList<Item>& back) {
+                for (const auto& [at, each] : taken)
+                    back.insert(at, each);
+            };
         });
     });
 }
 
-void Tasks::save()
+void Tasks::save(const QList<Change>& changes)
 {
     const quint64 generation = ++asked_;
     newest_ = generation;
-    // Encoded by the worker: a long list would hold the main thread for each tick.
-    worker_.start([this, generation, list = items_, bytes = bytes_, path = path_] {
+    // The worker makes the changes again on its own list and encodes it: sharing this one would
+    // copy it at the next change, and encoding a long list would hold the main thread.
+    worker_.start([this, generation, changes, path = path_] {
+        qint64 bytes = 0;
+        for (const Change& change : changes)
+            change(copy_, bytes);
         if (newest_ != generation)
             return;
         if (asideDue_) {
             TaskFile::setAside(path);
             asideDue_ = false;
         }
-        const bool succeeded = TaskFile::write(path, encode(list));
+        const bool succeeded = TaskFile::write(path, encode(copy_));
         QMetaObject::invokeMethod(
-            this, [this, generation, succeeded, list, bytes] { written(generation, succeeded, list, bytes); },
-            Qt::QueuedConnection);
+            this, [this, generation, succeeded] { written(generation, succeeded); }, Qt::QueuedConnection);
     });
 }
 
-void Tasks::written(quint64 generation, bool succeeded, const QList<Item>& list, qint64 bytes)
+void Tasks::written(quint64 generation, bool succeeded)
 {
     if (succeeded) {
-        stored_ = list;
-        storedBytes_ = bytes;
+        unstored_.removeIf([&](const Unstored& done) { return done.generation <= generation; });
         if (fromSettings_) {
             // The file holds the list now; a list the settings held that did not read is kept.
             Defaults::Batch batch(store_);
@@ -313,8 +361,20 @@ void Tasks::written(quint64 generation, bool succeeded, const QList<Item>& list,
     // A newer write carries this change too.
     if (generation != asked_)
         return;
-    items_ = stored_;
-    bytes_ = storedBytes_;
+    // Taken back newest first, here and on the worker's list, which made the same changes.
+    QList<Undo> undos;
+    undos.reserve(unstored_.size());
+    for (auto done = unstored_.crbegin(); done != unstored_.crend(); ++done) {
+        done->undo(items_);
+        undos.append(done->undo);
+    }
+    if (!unstored_.isEmpty())
+        bytes_ = unstored_.first().bytes;
+    unstored_.clear();
+    worker_.start([this, undos] {
+        for (const Undo& undo : undos)
+            undo(copy_);
+    });
     Q_EMIT changed();
     Q_EMIT refused(Refusal::unwritten);
 }

@@ -49,6 +49,9 @@ public:
     // Whether the stored list has arrived.
     bool ready() const { return ready_; }
     const QList<Item>& items() const { return items_; }
+    // Whether two tasks may share an id: a list read or set whole can hold such, a task added
+    // never makes one.
+    bool twins() const { return twins_; }
     QString path() const { return path_; }
     // Replaces the whole list and stores it; clearing it is setItems({}).
     void setItems(const QList<Item>& items);
@@ -85,23 +88,33 @@ Q_SIGNALS:
 
 private:
     struct Arrival;
-    // A change of the list, which also keeps the list's stored size; false when it changed nothing.
-    using Change = std::function<bool(QList<Item>& list, qint64& bytes)>;
+    // Takes a change back from the list it was made on.
+    using Undo = std::function<void(QList<Item>& list)>;
+    // A change of the list, which also keeps the list's stored size: it gives what takes it back,
+    // or nothing when it changed nothing. It is made here and again on the worker's copy.
+    using Change = std::function<std::optional<Undo>(QList<Item>& list, qint64& bytes)>;
+    // A change not yet known to be stored, with the stored size before it.
+    struct Unstored {
+        quint64 generation = 0;
+        Undo undo;
+        qint64 bytes = 2;
+    };
     bool apply(const Change& change);
-    void arrive(const Arrival& arrival);
-    void save();
-    void written(quint64 generation, bool succeeded, const QList<Item>& list, qint64 bytes);
+    void arrive(Arrival arrival);
+    void save(const QList<Change>& changes);
+    void written(quint64 generation, bool succeeded);
 
     Defaults& store_;
     QString path_;
     QList<Item> items_;
     qint64 bytes_ = 2;
     bool ready_ = false;
+    bool twins_ = false;
     // The changes made before the list arrived.
     QList<Change> early_;
-    // What the file holds (or, before it is first written, the settings), to go back to.
-    QList<Item> stored_;
-    qint64 storedBytes_ = 2;
+    // The changes since what the file holds (or, before it is first written, the settings),
+    // oldest first: going back to it takes them back, and copies nothing.
+    QList<Unstored> unstored_;
     // The list was read from the settings: they keep it (set aside when it did not read) until
     // the file holds the list.
     bool fromSettings_ = false;
@@ -111,6 +124,9 @@ private:
     std::atomic<quint64> newest_ = 0;
     // Only on the worker: the unreadable file goes aside before the first write.
     bool asideDue_ = false;
+    // Only on the worker: a list of its own that the changes are made on again and that is
+    // written, so that neither side's change copies the other's list.
+    QList<Item> copy_;
     // Last, so that the writes are done before the rest goes.
     QThreadPool worker_;
 };

@@ -129,6 +129,7 @@ private Q_SLOTS:
     void lateChoiceIsOverdueAtOnce();
     void rowsFollowTheStore();
     void longListMakesRowsOnlyNearSight();
+    void twinShowsOnce();
     void longTitleTakesTheLinesItShows_data();
     void longTitleTakesTheLinesItShows();
     void knobRepeatsWhileHeld();
@@ -395,6 +396,31 @@ void TasksWidgetTest::rowsFollowTheStore()
     rig.widget->rows().first()->removeButton()->click();
     QVERIFY(rig.tasks.items().isEmpty());
     QVERIFY(rig.widget->rows().isEmpty());
+}
+
+// Two tasks with one id, as a list read from its file may hold: the first shows, and the second
+// takes no place, near sight or far below it.
+void TasksWidgetTest::twinShowsOnce()
+{
+    Rig rig;
+    const QUuid near = QUuid::createUuid();
+    const QUuid far = QUuid::createUuid();
+    QList<Tasks::Item> items;
+    for (int i = 0; i < 40; ++i)
+        items.append({QUuid::createUuid(), QStringLiteral("task %1").arg(i), false, i % 5, at(2, 8), std::nullopt});
+    items[0].id = near;
+    items[2].id = near;
+    items[30].id = far;
+    items[39].id = far;
+    rig.tasks.setItems(items);
+    dropDeleted();
+    const QList<TaskRow*> rows = rig.widget->rows();
+    QCOMPARE(rows.at(0)->item().title, QStringLiteral("task 0"));
+    QCOMPARE(rows.at(2)->item().title, QStringLiteral("task 0"));
+    QCOMPARE(rows.at(3)->item().title, QStringLiteral("task 3"));
+    const int oneLine = TaskRow::heightFor(QStringLiteral("task 0"), rig.widget->width());
+    QCOMPARE(rows.at(3)->y(), 2 * (oneLine + 5));
+    QCOMPARE(rig.widget->findChild<Scroll*>()->content()->height(), 38 * (oneLine + 5) - 5);
 }
 
 // 15,000 tasks: rows are made for what is in sight or near it, as the list opens, scrolls and

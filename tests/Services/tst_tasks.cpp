@@ -96,6 +96,8 @@ private Q_SLOTS:
     void largeListSurvivesRestart_data();
     void largeListSurvivesRestart();
     void changeThatCannotBeStoredIsUndone();
+    void unwrittenChangesGoBackExactly_data();
+    void unwrittenChangesGoBackExactly();
     void toggleAndRemoveFollowIds();
     void switchingTheWidgetOffTellsOnce();
     void colorIndex_data();
@@ -422,6 +424,53 @@ void TasksTest::changeThatCannotBeStoredIsUndone()
     QVERIFY(tasks.items().isEmpty());
     QCOMPARE(refusals.count(), 1);
     QCOMPARE(refusals.first().first().value<Tasks::Refusal>(), Tasks::Refusal::unwritten);
+}
+
+void TasksTest::unwrittenChangesGoBackExactly_data()
+{
+    QTest::addColumn<QStringList>("changes");
+    QTest::newRow("add") << QStringList{"add"};
+    QTest::newRow("toggle") << QStringList{"toggle"};
+    QTest::newRow("remove") << QStringList{"remove"};
+    QTest::newRow("set whole") << QStringList{"set"};
+    QTest::newRow("several") << QStringList{"toggle", "add", "remove", "toggle", "remove", "add"};
+}
+
+void TasksTest::unwrittenChangesGoBackExactly()
+{
+    QFETCH(QStringList, changes);
+    VirtualTime time(start);
+    TempConfig settings;
+    keep(settings.store, many(40, QStringLiteral("task ")));
+    Tasks tasks(settings.store);
+    QVERIFY(arrived(tasks));
+    const QList<Tasks::Item> before(tasks.items().cbegin(), tasks.items().cend());
+    // A folder where the file goes: every write is refused.
+    QVERIFY(QFile::remove(tasks.path()));
+    QVERIFY(QDir().mkdir(tasks.path()));
+    QSignalSpy refusals(&tasks, &Tasks::refused);
+    for (const QString& change : changes) {
+        if (change == QLatin1String("add"))
+            tasks.add(QStringLiteral("lost"), 2, start.addDays(1));
+        else if (change == QLatin1String("toggle"))
+            tasks.toggle(tasks.items().at(3));
+        else if (change == QLatin1String("remove"))
+            tasks.remove(tasks.items().at(7));
+        else
+            tasks.setItems(many(3, QStringLiteral("other ")));
+    }
+    QVERIFY(tasks.items() != before);
+    tasks.waitForSaves();
+    QCOMPARE(tasks.items(), before);
+    QCOMPARE(refusals.count(), 1);
+    QCOMPARE(refusals.first().first().value<Tasks::Refusal>(), Tasks::Refusal::unwritten);
+
+    // Once the disk takes writes again, the next change is stored on the list as it went back.
+    QVERIFY(QDir(tasks.path()).removeRecursively());
+    tasks.toggle(tasks.items().at(0));
+    QList<Tasks::Item> expected = before;
+    expected[0].done = !expected[0].done;
+    QCOMPARE(Tasks::decode(storedBytes(tasks), start).value_or(QList<Tasks::Item>()), expected);
 }
 
 void TasksTest::toggleAndRemoveFollowIds()

@@ -457,14 +457,19 @@ void TasksWidget::placeRows()
     const int to = -list_->y() + 2 * seen;
     const std::optional<Curve>& curve = Transaction::current();
     QHash<QUuid, TaskRow*> kept;
+    // The ids still listed of the rows made and of the tasks measured (those down to the reach and
+    // those that were near sight before): not every id, so that a change does not walk a set of
+    // the whole list. A list that may hold twins keeps every id, since rows are keyed by id and
+    // of two items with one id the first shows.
+    const bool twins = tasks_.twins();
     QSet<QUuid> held;
-    held.reserve(items.size());
     int y = 0;
     for (const Tasks::Item& item : items) {
-        // Rows are keyed by id: of two items with one id, the first shows.
-        if (held.contains(item.id))
-            continue;
-        held.insert(item.id);
+        if (twins || y <= to || rows_.contains(item.id) || heights_.contains(item.id)) {
+            if (held.contains(item.id))
+                continue;
+            held.insert(item.id);
+        }
         const int height = rowHeight(item, y <= to);
         if (y + height >= from && y <= to) {
             TaskRow* row = rows_.take(item.id);
@@ -492,8 +497,7 @@ void TasksWidget::placeRows()
         }
     }
     rows_ = kept;
-    if (heights_.size() > held.size())
-        heights_.removeIf([&](const auto& entry) { return !held.contains(entry.key()); });
+    heights_.removeIf([&](const auto& entry) { return !held.contains(entry.key()); });
     listHeight_ = std::max(0, y - rowSpacing);
 }
 
