@@ -103,13 +103,16 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
         {"media", [] { afterIslands([] { Media::shared().start(); }); }},
         {"clipboard", [] { afterIslands([] { Clipboard::shared().start(); }); }},
         {"notchManager", startIslands},
+        // The sound server and the calendar are read through modules whose loading costs more
+        // than the whole start before the islands; the hot keys, the tray icon (whose drawing
+        // too costs more), the move offer and the sweep also wait until the islands are drawn.
         {"audioOutput",
          [] {
-             AudioOutput::shared().refresh();
-             Mixer::shared().recover();
+             afterIslands([] {
+                 AudioOutput::shared().refresh();
+                 Mixer::shared().recover();
+             });
          }},
-        // The hot keys, the tray icon (whose drawing alone costs more than the whole start
-        // before it), the move offer and the sweep wait until the islands are drawn.
         {"hotkeyHandler",
          [] {
              afterIslands([] {
@@ -127,7 +130,7 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
                  PageActions::live().registerHotkeys = [] { Hotkeys::shared().registerKeys(); };
              });
          }},
-        {"agenda", [] { Agenda::shared().start(); }},
+        {"agenda", [] { afterIslands([] { Agenda::shared().start(); }); }},
         {"downloads",
          [] {
              if (Config::shared().liveDownloads())
