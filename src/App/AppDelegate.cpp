@@ -1,5 +1,6 @@
 #include "App/AppDelegate.h"
 
+#include "App/AfterIslands.h"
 #include "App/Hotkeys.h"
 #include "App/Installer.h"
 #include "App/MenuBarItem.h"
@@ -7,7 +8,9 @@
 #include "App/ShowcaseRun.h"
 #include "App/ShowcaseScreen.h"
 #include "Island/LockWatch.h"
+#include "Island/NotchController.h"
 #include "Island/NotchManager.h"
+#include "Island/NotchPanel.h"
 #include "Island/SectionViews.h"
 #include "Island/SiriWatch.h"
 #include "Model/Config.h"
@@ -42,12 +45,9 @@
 
 namespace {
 
-// Work of a step that the first island does without: it runs when the event loop comes round,
-// after the islands have gone to the X server, in the order the steps gave it.
-void afterIslands(std::function<void()> work)
-{
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
-}
+// Work of a step that the first island does without: it runs once the islands are drawn, in
+// the order the steps gave it.
+void afterIslands(std::function<void()> work) { AfterIslands::shared().add(std::move(work)); }
 
 void startIslands()
 {
@@ -59,6 +59,11 @@ void startIslands()
     islands.start();
     // The islands reach the screen now, not after the rest of the start-up.
     WindowSystem::shared().flush();
+    QList<QWindow*> shown;
+    for (NotchController* controller : islands.controllers())
+        if (controller->panel().isVisible())
+            shown.append(controller->panel().windowHandle());
+    AfterIslands::shared().watch(shown);
     QObject::connect(&Config::shared(), &Config::switchedOff, [](Widget widget) {
         if (widget == Widget::tasks)
             withoutAnimation([] { Tasks::shared().setItems({}); });
@@ -98,25 +103,34 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
         {"media", [] { afterIslands([] { Media::shared().start(); }); }},
         {"clipboard", [] { afterIslands([] { Clipboard::shared().start(); }); }},
         {"notchManager", startIslands},
+        // The sound server and the calendar are read through modules whose loading costs more
+        // than the whole start before the islands; the hot keys, the tray icon (whose drawing
+        // too costs more), the move offer and the sweep also wait until the islands are drawn.
         {"audioOutput",
          [] {
-             AudioOutput::shared().refresh();
-             Mixer::shared().recover();
+             afterIslands([] {
+                 AudioOutput::shared().refresh();
+                 Mixer::shared().recover();
+             });
          }},
         {"hotkeyHandler",
          [] {
-             Hotkeys& hotkeys = Hotkeys::shared();
-             if (hotkeys.handlerInstalled())
-                 return;
-             hotkeys.installHandler();
-             QObject::connect(&hotkeys, &Hotkeys::pressed, &NotchManager::shared(), &NotchManager::toggle);
+             afterIslands([] {
+                 Hotkeys& hotkeys = Hotkeys::shared();
+                 if (hotkeys.handlerInstalled())
+                     return;
+                 hotkeys.installHandler();
+                 QObject::connect(&hotkeys, &Hotkeys::pressed, &NotchManager::shared(), &NotchManager::toggle);
+             });
          }},
         {"hotkeys",
          [] {
-             Hotkeys::shared().registerKeys();
-             PageActions::live().registerHotkeys = [] { Hotkeys::shared().registerKeys(); };
+             afterIslands([] {
+                 Hotkeys::shared().registerKeys();
+                 PageActions::live().registerHotkeys = [] { Hotkeys::shared().registerKeys(); };
+             });
          }},
-        {"agenda", [] { Agenda::shared().start(); }},
+        {"agenda", [] { afterIslands([] { Agenda::shared().start(); }); }},
         {"downloads",
          [] {
              if (Config::shared().liveDownloads())
@@ -129,12 +143,19 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
         {"pocket", [] { Pocket::shared().apply(); }},
         // The screen lock is followed, and the tray icon placed, over the session bus.
         {"lockWatch", [] { SessionBus::whenAnswering(QCoreApplication::instance(), [] { LockWatch::shared().apply(); }); }},
-        {"menuBarItem", [] { SessionBus::whenAnswering(QCoreApplication::instance(), [] { MenuBarItem::shared().install(); }); }},
-        {"installer", [] { Installer::shared().offerIfNeeded(); }},
+        {"menuBarItem",
+         [] {
+             afterIslands([] {
+                 SessionBus::whenAnswering(QCoreApplication::instance(), [] { MenuBarItem::shared().install(); });
+             });
+         }},
+        {"installer", [] { afterIslands([] { Installer::shared().offerIfNeeded(); }); }},
         {"leftovers",
          [] {
-             Shelf::shared().removeLeftovers();
-             removeStateLeftovers();
+             afterIslands([] {
+                 Shelf::shared().removeLeftovers();
+                 removeStateLeftovers();
+             });
          }},
     };
 }

@@ -1,4 +1,5 @@
 quill_sources(quillmere_core
+  AfterIslands.cpp AfterIslands.h
   AppDelegate.cpp AppDelegate.h
   Hotkeys.cpp Hotkeys.h
   Installer.cpp Installer.h
