@@ -9,7 +9,9 @@
 #include "helpers/ScratchCalendarStore.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QtTest>
 
 // Evolution Data Server's services end and come back while the program runs, as after an
@@ -153,7 +155,48 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(opened == std::optional(true), 30000);
     }
 
+    // A calendar's connection that is answered only after its store has ended, queued behind
+    // one that waits on a stalled factory, is finished and freed then all the same, with the
+    // ended worker's context, whose wake-up descriptor shows whether it is still held. The
+    // first round makes what lasts for the process (the bus connection, Evolution's threads).
+    void connectionAnsweredAfterTheEnd()
+    {
+        int before = 0;
+        for (int round = 0; round < 2; ++round) {
+            before = eventDescriptors();
+            ScratchCalendarStore::signalOwner(ScratchCalendarStore::factory, SIGKILL);
+            auto stalling = startHelper("stallingFactory", {});
+            QVERIFY(stalling);
+            std::optional<bool> held;
+            EdsCalendarStore holding(20000);
+            holding.open([&](bool answer) { held = answer; });
+            QVERIFY2(nextLine(*stalling).startsWith("asked"), "the calendar was never asked for");
+            {
+                constexpr int limit = 2000;
+                std::optional<bool> opened;
+                EdsCalendarStore store(limit);
+                store.open([&](bool answer) { opened = answer; });
+                QTRY_VERIFY_WITH_TIMEOUT(opened.has_value(), limit + 5000);
+            }
+            // Both connections fail once their factory is gone.
+            stalling->kill();
+            stalling->waitForFinished();
+            QTRY_VERIFY_WITH_TIMEOUT(held.has_value(), 20000);
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(eventDescriptors() <= before,
+            qPrintable(QString("%1 against %2").arg(eventDescriptors()).arg(before)), 10000);
+    }
+
 private:
+    static int eventDescriptors()
+    {
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        const QStringList names = fds.entryList(QDir::Files | QDir::System);
+        return int(std::count_if(names.begin(), names.end(), [&](const QString& name) {
+            return QFile::symLinkTarget(fds.filePath(name)).endsWith(QLatin1String("[eventfd]"));
+        }));
+    }
+
     static bool has(const QList<Agenda::Event>& list, const QString& title)
     {
         return std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.title == title; });
