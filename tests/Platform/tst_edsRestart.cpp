@@ -27,58 +27,6 @@ private Q_SLOTS:
             QSKIP("too close to midnight for events of today");
     }
 
-    // What another program and the island's form add after the store ended reaches the store,
-    // the lists, the section and the closed island; what was there before stays shown.
-    void storeRestarts_data()
-    {
-        QTest::addColumn<QList<const char*>>("ended");
-        // Each row's event from the other program starts sooner than the rows before it left.
-        QTest::addColumn<int>("minutes");
-        QTest::newRow("the calendar factory") << QList<const char*>{ScratchCalendarStore::factory} << 7;
-        QTest::newRow("the registry and the factory")
-            << QList<const char*>{ScratchCalendarStore::registry, ScratchCalendarStore::factory} << 4;
-    }
-    void storeRestarts()
-    {
-        QFETCH(QList<const char*>, ended);
-        QFETCH(int, minutes);
-        const QString tag = QString::fromLatin1(QTest::currentDataTag()).left(12);
-        EdsCalendarStore store;
-        Agenda agenda(store);
-        Agenda::install(&agenda);
-        agenda.start();
-        QTRY_VERIFY_WITH_TIMEOUT(agenda.granted(), 30000);
-        const QDateTime now = QDateTime::currentDateTime();
-        const QString before = "Before " + tag;
-        QVERIFY(agenda.add(before, now.addSecs(40 * 60), now.addSecs(50 * 60), false));
-        QTRY_VERIFY_WITH_TIMEOUT(has(agenda.week(), before), 10000);
-        TempConfig settings;
-        NotchState state(settings.config, settings.store);
-        CalendarView view(state);
-        view.resize(int(state.paneWidth()), 118);
-        QTRY_VERIFY_WITH_TIMEOUT(has(view.events(), before), 10000);
-
-        for (const char* name : ended)
-            QVERIFY2(ScratchCalendarStore::signalOwner(name, SIGKILL) != 0, name);
-        const QString other = "Standup " + tag;
-        const QString formTitle = "Form " + tag;
-        view.addButton()->click();
-        view.form()->setTitle(formTitle);
-        view.form()->changeStart(120);
-        view.form()->save();
-        QCOMPARE(ScratchCalendarStore::otherClient({"add", other, QString::number(now.addSecs(minutes * 60).toSecsSinceEpoch()), "15"}), QStringList{"added"});
-
-        QTRY_VERIFY_WITH_TIMEOUT(has(agenda.week(), other) && has(agenda.week(), formTitle), 20000);
-        QVERIFY(has(agenda.week(), before));
-        QTRY_VERIFY_WITH_TIMEOUT(agenda.soon() && agenda.soon()->event.title == other, 5000);
-        QCOMPARE(state.live(), Live::event);
-        QTRY_VERIFY_WITH_TIMEOUT(has(view.events(), other) && has(view.events(), formTitle) && has(view.events(), before), 10000);
-        const QStringList stored = ScratchCalendarStore::otherClient({"list", QString::number(now.toSecsSinceEpoch()),
-            QString::number(now.addSecs(4 * 3600).toSecsSinceEpoch())});
-        QVERIFY2(stored.count(other) == 1 && stored.count(formTitle) == 1 && stored.count(before) == 1, qPrintable(stored.join(", ")));
-        Agenda::install(nullptr);
-    }
-
     // A store that stops answering (stopped, not ended) holds no call for longer than the time
     // limit: the program stops waiting, lets go of the store at once when it ends, and gets the
     // events once the store answers again. The limit is two seconds here rather than the
@@ -185,6 +133,63 @@ private Q_SLOTS:
         }
         QTRY_VERIFY2_WITH_TIMEOUT(eventDescriptors() <= before,
             qPrintable(QString("%1 against %2").arg(eventDescriptors()).arg(before)), 10000);
+    }
+
+    // What another program and the island's form add after the store ended reaches the store,
+    // the lists, the section and the closed island; what was there before stays shown.
+    void storeRestarts_data()
+    {
+        QTest::addColumn<QList<const char*>>("ended");
+        // Each row's event from the other program starts sooner than the rows before it left.
+        QTest::addColumn<int>("minutes");
+        QTest::newRow("the calendar factory") << QList<const char*>{ScratchCalendarStore::factory} << 7;
+        QTest::newRow("the registry and the factory")
+            << QList<const char*>{ScratchCalendarStore::registry, ScratchCalendarStore::factory} << 4;
+    }
+    void storeRestarts()
+    {
+        QFETCH(QList<const char*>, ended);
+        QFETCH(int, minutes);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).left(12);
+        // Kept for the process, as the program keeps its store: Evolution's registry, freed after
+        // its service came back, leaks the proxies it made since (GLib frees their signal
+        // subscriptions on the registry's own thread, which has ended by then). Last of the
+        // tests, so that no kept store meets the factory another test puts on the bus.
+        static QList<EdsCalendarStore*> kept;
+        EdsCalendarStore& store = *kept.emplace_back(new EdsCalendarStore);
+        Agenda agenda(store);
+        Agenda::install(&agenda);
+        agenda.start();
+        QTRY_VERIFY_WITH_TIMEOUT(agenda.granted(), 30000);
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString before = "Before " + tag;
+        QVERIFY(agenda.add(before, now.addSecs(40 * 60), now.addSecs(50 * 60), false));
+        QTRY_VERIFY_WITH_TIMEOUT(has(agenda.week(), before), 10000);
+        TempConfig settings;
+        NotchState state(settings.config, settings.store);
+        CalendarView view(state);
+        view.resize(int(state.paneWidth()), 118);
+        QTRY_VERIFY_WITH_TIMEOUT(has(view.events(), before), 10000);
+
+        for (const char* name : ended)
+            QVERIFY2(ScratchCalendarStore::signalOwner(name, SIGKILL) != 0, name);
+        const QString other = "Standup " + tag;
+        const QString formTitle = "Form " + tag;
+        view.addButton()->click();
+        view.form()->setTitle(formTitle);
+        view.form()->changeStart(120);
+        view.form()->save();
+        QCOMPARE(ScratchCalendarStore::otherClient({"add", other, QString::number(now.addSecs(minutes * 60).toSecsSinceEpoch()), "15"}), QStringList{"added"});
+
+        QTRY_VERIFY_WITH_TIMEOUT(has(agenda.week(), other) && has(agenda.week(), formTitle), 20000);
+        QVERIFY(has(agenda.week(), before));
+        QTRY_VERIFY_WITH_TIMEOUT(agenda.soon() && agenda.soon()->event.title == other, 5000);
+        QCOMPARE(state.live(), Live::event);
+        QTRY_VERIFY_WITH_TIMEOUT(has(view.events(), other) && has(view.events(), formTitle) && has(view.events(), before), 10000);
+        const QStringList stored = ScratchCalendarStore::otherClient({"list", QString::number(now.toSecsSinceEpoch()),
+            QString::number(now.addSecs(4 * 3600).toSecsSinceEpoch())});
+        QVERIFY2(stored.count(other) == 1 && stored.count(formTitle) == 1 && stored.count(before) == 1, qPrintable(stored.join(", ")));
+        Agenda::install(nullptr);
     }
 
 private:
