@@ -27,42 +27,6 @@ private Q_SLOTS:
             QSKIP("too close to midnight for events of today");
     }
 
-    // A store that stops answering (stopped, not ended) holds no call for longer than the time
-    // limit: the program stops waiting, lets go of the store at once when it ends, and gets the
-    // events once the store answers again. The limit is two seconds here rather than the
-    // program's ten, which the test would wait out.
-    void storeStalls()
-    {
-        constexpr int limit = 2000;
-        EdsCalendarStore store(limit);
-        Agenda agenda(store);
-        agenda.start();
-        QTRY_VERIFY_WITH_TIMEOUT(agenda.granted(), 30000);
-        const uint pid = ScratchCalendarStore::signalOwner(ScratchCalendarStore::factory, SIGSTOP);
-        QVERIFY(pid != 0);
-        const auto resume = qScopeGuard([pid] { ::kill(pid_t(pid), SIGCONT); });
-
-        QSignalSpy lost(&store, &CalendarStore::lost);
-        QElapsedTimer waited;
-        waited.start();
-        const QDateTime start = QDateTime::currentDateTime().addSecs(20 * 60);
-        QVERIFY(agenda.add("While stopped", start, start.addSecs(600), false));
-        QTRY_VERIFY_WITH_TIMEOUT(!lost.isEmpty(), limit + 10000);
-        QVERIFY2(waited.elapsed() < limit + 5000, qPrintable(QString::number(waited.elapsed())));
-
-        // Ending while a call waits on the stopped store does not wait for it.
-        {
-            EdsCalendarStore stalled;
-            stalled.open([](bool) {});
-            QTest::qWait(300);
-            waited.restart();
-        }
-        QVERIFY2(waited.elapsed() < 2000, qPrintable(QString::number(waited.elapsed())));
-
-        ::kill(pid_t(pid), SIGCONT);
-        QTRY_VERIFY_WITH_TIMEOUT(has(agenda.week(), "While stopped"), 30000);
-    }
-
     // A calendar factory that answers the bus's ping and then leaves the connection of a
     // calendar unanswered. Evolution connects every calendar of the process on one thread of
     // its own, where a connection waits its turn behind one that waits on the factory, out of
@@ -71,7 +35,7 @@ private Q_SLOTS:
     void factoryStallsAfterThePing()
     {
         constexpr int limit = 2000;
-        // The real factory, which an earlier test started, makes way.
+        // The real factory, where an earlier test started it, makes way.
         ScratchCalendarStore::signalOwner(ScratchCalendarStore::factory, SIGKILL);
         auto stalling = startHelper("stallingFactory", {});
         QVERIFY(stalling);
@@ -133,6 +97,42 @@ private Q_SLOTS:
         }
         QTRY_VERIFY2_WITH_TIMEOUT(eventDescriptors() <= before,
             qPrintable(QString("%1 against %2").arg(eventDescriptors()).arg(before)), 10000);
+    }
+
+    // A store that stops answering (stopped, not ended) holds no call for longer than the time
+    // limit: the program stops waiting, lets go of the store at once when it ends, and gets the
+    // events once the store answers again. The limit is two seconds here rather than the
+    // program's ten, which the test would wait out.
+    void storeStalls()
+    {
+        constexpr int limit = 2000;
+        EdsCalendarStore store(limit);
+        Agenda agenda(store);
+        agenda.start();
+        QTRY_VERIFY_WITH_TIMEOUT(agenda.granted(), 30000);
+        const uint pid = ScratchCalendarStore::signalOwner(ScratchCalendarStore::factory, SIGSTOP);
+        QVERIFY(pid != 0);
+        const auto resume = qScopeGuard([pid] { ::kill(pid_t(pid), SIGCONT); });
+
+        QSignalSpy lost(&store, &CalendarStore::lost);
+        QElapsedTimer waited;
+        waited.start();
+        const QDateTime start = QDateTime::currentDateTime().addSecs(20 * 60);
+        QVERIFY(agenda.add("While stopped", start, start.addSecs(600), false));
+        QTRY_VERIFY_WITH_TIMEOUT(!lost.isEmpty(), limit + 10000);
+        QVERIFY2(waited.elapsed() < limit + 5000, qPrintable(QString::number(waited.elapsed())));
+
+        // Ending while a call waits on the stopped store does not wait for it.
+        {
+            EdsCalendarStore stalled;
+            stalled.open([](bool) {});
+            QTest::qWait(300);
+            waited.restart();
+        }
+        QVERIFY2(waited.elapsed() < 2000, qPrintable(QString::number(waited.elapsed())));
+
+        ::kill(pid_t(pid), SIGCONT);
+        QTRY_VERIFY_WITH_TIMEOUT(has(agenda.week(), "While stopped"), 30000);
     }
 
     // What another program and the island's form add after the store ended reaches the store,
