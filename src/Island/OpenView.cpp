@@ -81,17 +81,21 @@ QList<QPointer<QWidget>> partsOf(QWidget* section)
 
 // Draws the first of `parts` now and the next on the next turn, unless `owner` has gone; the
 // section goes with the last.
-void drawParts(QObject* owner, std::shared_ptr<QWidget> host, QList<QPointer<QWidget>> parts, double ratio)
+void drawParts(QObject* owner, QPointer<QWidget> host, QList<QPointer<QWidget>> parts, double ratio)
 {
     parts.removeIf([](const QPointer<QWidget>& part) { return !part; });
-    if (parts.isEmpty())
+    if (parts.isEmpty()) {
+        delete host;
         return;
+    }
     QWidget* part = parts.takeFirst();
     QImage scratch((QSizeF(part->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     scratch.setDevicePixelRatio(ratio);
     scratch.fill(Qt::transparent);
     part->render(&scratch, QPoint(), QRegion(), QWidget::DrawChildren);
-    if (!parts.isEmpty())
+    if (parts.isEmpty())
+        delete host;
+    else
         QTimer::singleShot(0, owner, [owner, host, parts, ratio] { drawParts(owner, host, parts, ratio); });
 }
 
@@ -99,13 +103,21 @@ void drawParts(QObject* owner, std::shared_ptr<QWidget> host, QList<QPointer<QWi
 
 void OpenView::rehearse(QObject* owner, NotchState& state, Pane pane, double ratio)
 {
-    auto host = std::make_shared<QWidget>();
-    QWidget* section = SectionViews::make(pane, state, host.get());
-    if (!section)
+    // The section goes with its drawing's end or with `owner`, never with a call still queued
+    // when the program ends: the application frees those holding its event queue, which
+    // deleting a widget takes too, and the program would never end.
+    auto* host = new QWidget;
+    QObject::connect(owner, &QObject::destroyed, host, [host] { delete host; });
+    QWidget* section = SectionViews::make(pane, state, host);
+    if (!section) {
+        delete host;
         return;
+    }
     section->resize(state.contentSize().toSize().grownBy(section->contentsMargins()));
     // Making the section and drawing it at once would take one turn of some 50 ms.
-    QTimer::singleShot(0, owner, [owner, host, parts = partsOf(section), ratio] { drawParts(owner, host, parts, ratio); });
+    QTimer::singleShot(0, owner, [owner, host = QPointer<QWidget>(host), parts = partsOf(section), ratio] {
+        drawParts(owner, host, parts, ratio);
+    });
 }
 
 QWidget* OpenView::makeSection()

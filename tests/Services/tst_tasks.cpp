@@ -28,10 +28,11 @@ QByteArray storedBytes(Tasks& tasks)
 
 QJsonArray stored(Tasks& tasks) { return QJsonDocument::fromJson(storedBytes(tasks)).array(); }
 
-// The stored list comes from the store's worker.
+// The stored list comes from the store's worker: 100,000 tasks take it seconds in a sanitized
+// build on a busy machine.
 bool arrived(const Tasks& tasks)
 {
-    return QTest::qWaitFor([&] { return tasks.ready(); });
+    return QTest::qWaitFor([&] { return tasks.ready(); }, 30000);
 }
 
 // Settings and the task list read again from the files the ones before wrote, as at the next start.

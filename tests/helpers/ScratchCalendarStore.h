@@ -71,6 +71,8 @@ public:
     static QStringList otherClient(const QStringList& arguments)
     {
         QProcess client;
+        // What it says went wrong (a sanitizer's finding) shows in the test's output.
+        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         client.start(qEnvironmentVariable("QUILLMERE_BUILD") + "/tests/calendarClient", arguments);
         const QDeadlineTimer deadline(20000);
         while (client.state() != QProcess::NotRunning && !deadline.hasExpired())

@@ -1,14 +1,17 @@
 #include "Platform/Linux/EdsCalendarStore.h"
 
+#include "Platform/LastingQueue.h"
 #include "Platform/Linux/ModuleEntries.h"
 
 #include <QHash>
 #include <QMutex>
 #include <QSet>
+#include <QThreadPool>
 #include <QTimeZone>
 
 #include <libecal/libecal.h>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 
@@ -67,11 +70,28 @@ bool factoryAnswers(GCancellable* cancellable)
     return true;
 }
 
+} // namespace
+
+// The connections given up on that have not answered yet, and the context of the worker thread
+// their answers come to.
+struct EdsCalendarStore::Abandoned {
+    std::atomic<int> left = 0;
+    GMainContext* context = nullptr;
+
+    ~Abandoned()
+    {
+        if (context)
+            g_main_context_unref(context);
+    }
+};
+
+namespace {
+
 // A calendar's connection under way. Whoever is done with it last frees it: the call that waits
 // for it, or, once that call has stopped waiting, its own answer.
 struct Connecting {
     bool finished = false;
-    bool abandoned = false;
+    std::shared_ptr<EdsCalendarStore::Abandoned> abandoned;
     EClient* client = nullptr;
     GError* error = nullptr;
 
@@ -87,8 +107,10 @@ struct Connecting {
         auto* connecting = static_cast<Connecting*>(data);
         connecting->client = e_cal_client_connect_finish(result, &connecting->error);
         connecting->finished = true;
-        if (connecting->abandoned)
+        if (connecting->abandoned) {
+            --connecting->abandoned->left;
             delete connecting;
+        }
     }
 };
 
@@ -215,7 +237,10 @@ ICalTime* storeTime(const QDateTime& moment, bool date)
 // only, so their notices arrive on that thread's main context, which its event loop runs.
 class EdsCalendarStore::Worker : public QObject {
 public:
-    Worker(EdsCalendarStore* store, int limitMs) : store_(store), limitMs_(limitMs) {}
+    Worker(EdsCalendarStore* store, int limitMs, std::shared_ptr<Abandoned> abandoned)
+        : store_(store), limitMs_(limitMs), abandoned_(std::move(abandoned))
+    {
+    }
 
     ~Worker() override
     {
@@ -501,7 +526,10 @@ private:
         g_source_unref(cancelled);
         g_main_context_unref(context);
         if (!connecting->finished) {
-            connecting->abandoned = true;
+            if (!abandoned_->context)
+                abandoned_->context = g_main_context_ref_thread_default();
+            ++abandoned_->left;
+            connecting->abandoned = abandoned_;
             return nullptr;
         }
         EClient* client = std::exchange(connecting->client, nullptr);
@@ -599,6 +627,7 @@ private:
 
     EdsCalendarStore* store_;
     const int limitMs_;
+    const std::shared_ptr<Abandoned> abandoned_;
     ESourceRegistry* registry_ = nullptr;
     QHash<QString, Connected> clients_;
     bool connected_ = false;
@@ -611,7 +640,8 @@ private:
     bool closing_ = false;
 };
 
-EdsCalendarStore::EdsCalendarStore(int limitMs, QObject* parent) : CalendarStore(parent), worker_(new Worker(this, limitMs))
+EdsCalendarStore::EdsCalendarStore(int limitMs, QObject* parent)
+    : CalendarStore(parent), abandoned_(std::make_shared<Abandoned>()), worker_(new Worker(this, limitMs, abandoned_))
 {
     thread_.setObjectName(QStringLiteral("calendar store"));
     worker_->moveToThread(&thread_);
@@ -624,9 +654,21 @@ EdsCalendarStore::~EdsCalendarStore()
         worker_->close();
         thread_.quit();
         thread_.wait();
+        finishAbandoned();
     } else {
         delete worker_;
     }
+}
+
+void EdsCalendarStore::finishAbandoned()
+{
+    if (abandoned_->left == 0)
+        return;
+    static QThreadPool& queue = LastingQueue::make("calendar connections");
+    queue.start([abandoned = abandoned_] {
+        while (abandoned->left > 0)
+            g_main_context_iteration(abandoned->context, TRUE);
+    });
 }
 
 void EdsCalendarStore::post(std::function<void(Worker&)> work)

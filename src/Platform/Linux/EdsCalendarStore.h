@@ -4,6 +4,8 @@
 
 #include <QThread>
 
+#include <memory>
+
 // The calendar store of Evolution Data Server, which the desktop's calendars share. Every call
 // into it runs on one worker thread of its own, in order, within a time limit; answers and
 // notices are handed back to the main thread. The store is away from the moment its calendar
@@ -24,11 +26,17 @@ public:
     static constexpr int defaultLimitMs = 10000;
 
     class Worker;
+    struct Abandoned;
 
 private:
     // Runs `work` on the worker thread.
     void post(std::function<void(Worker&)> work);
+    // Connections given up on answer on the ended worker thread's context, which nobody runs any
+    // more: a queue that outlives the store runs it until the last has answered and is freed,
+    // so neither the store's end nor the program's waits for them.
+    void finishAbandoned();
 
+    std::shared_ptr<Abandoned> abandoned_;
     QThread thread_;
     Worker* worker_;
 };
