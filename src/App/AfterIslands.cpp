@@ -25,7 +25,7 @@ void AfterIslands::watch(const QList<QWindow*>& windows)
     if (watched_.isEmpty())
         releaseSoon();
     else
-        limit_ = Scheduler::shared().after(patience, [this] { release(); });
+        limit_ = Scheduler::shared().after(patience, [this] { releaseSoon(); });
 }
 
 bool AfterIslands::eventFilter(QObject* watched, QEvent* event)
@@ -38,11 +38,16 @@ bool AfterIslands::eventFilter(QObject* watched, QEvent* event)
 
 void AfterIslands::releaseSoon()
 {
+    // One call waiting at a time, however many exposures and additions ask for it.
+    if (queued_)
+        return;
+    queued_ = true;
     QMetaObject::invokeMethod(this, &AfterIslands::release, Qt::QueuedConnection);
 }
 
 void AfterIslands::release()
 {
+    queued_ = false;
     if (!released_) {
         released_ = true;
         limit_.cancel();

@@ -37,4 +37,5 @@ private:
     QList<QPointer<QWindow>> watched_;
     Scheduler::Handle limit_;
     bool released_ = false;
+    bool queued_ = false;
 };
