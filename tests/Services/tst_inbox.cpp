@@ -409,8 +409,11 @@ private Q_SLOTS:
         r.inbox.apply();
         Q_EMIT r.log.changed();
         QVERIFY(!r.inbox.allowed());
-        Fixture fixture(r.path);
+        // The database appears whole, as access does: a read still running must not see it half made.
+        const QString staged = r.dir.filePath("staged.db");
+        Fixture fixture(staged);
         fixture.message("org.telegram.desktop", "before access");
+        QVERIFY(QFile::rename(staged, r.path));
         QSignalSpy allowed(&r.inbox, &Inbox::allowedChanged);
         Q_EMIT r.log.changed();
         QTRY_VERIFY(r.inbox.allowed());
