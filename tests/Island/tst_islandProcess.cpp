@@ -204,7 +204,10 @@ private Q_SLOTS:
         pointTo(960, 6);
         QTRY_VERIFY_WITH_TIMEOUT(islandOpen(), 10000);
         below_->readAll();
+        // A move and a click a few milliseconds apart are faster than any hand; the click
+        // follows once the program has seen the pointer leave and handed the point back.
         pointTo(500, 300);
+        QTRY_VERIFY_WITH_TIMEOUT(!takesThePointer(island_, QPoint(500, 300)), 10000);
         xdotool({"click", "1"});
         QCOMPARE(nextLine(*below_), QString("click 500 300"));
         QTRY_VERIFY_WITH_TIMEOUT(!islandOpen(), 10000);
