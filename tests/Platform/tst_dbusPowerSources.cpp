@@ -128,6 +128,21 @@ private Q_SLOTS:
         QCOMPARE(sources.sources()->size(), 1);
         QVERIFY(!sources.lowPowerMode());
     }
+
+    // The program's own sources are made before the bus is reached: until then they know
+    // nothing, and what the later reading finds is announced.
+    void sourcesFollowTheBusWhenTold()
+    {
+        SupplyFolder folder;
+        folder.add("BAT0", {{"type", "Battery"}, {"capacity", "64"}});
+        DBusPowerSources sources(folder.dir.path());
+        QSignalSpy changed(&sources, &PowerSources::sourcesChanged);
+        QVERIFY(!sources.sources());
+        sources.follow(QDBusConnection(QString()));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(sources.sources()->size(), 1);
+        QCOMPARE(sources.sources()->first().currentCapacity, 64);
+    }
 };
 
 QTEST_MAIN(TestDBusPowerSources)

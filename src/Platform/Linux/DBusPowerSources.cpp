@@ -7,6 +7,7 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include <cmath>
 #include <memory>
@@ -90,11 +91,23 @@ struct DBusPowerSources::Gathering {
     int waiting = 0;
 };
 
-DBusPowerSources::DBusPowerSources(const QDBusConnection& bus, QString powerSupplyFolder, QObject* parent)
-    : PowerSources(parent), bus_(bus), powerSupplyFolder_(std::move(powerSupplyFolder))
+DBusPowerSources::DBusPowerSources(QString powerSupplyFolder, QObject* parent)
+    : PowerSources(parent), bus_(QString()), powerSupplyFolder_(std::move(powerSupplyFolder))
 {
+}
+
+DBusPowerSources::DBusPowerSources(const QDBusConnection& bus, QString powerSupplyFolder, QObject* parent)
+    : DBusPowerSources(std::move(powerSupplyFolder), parent)
+{
+    follow(bus);
+}
+
+void DBusPowerSources::follow(const QDBusConnection& bus)
+{
+    bus_ = bus;
     if (!bus_.isConnected()) {
         sources_ = readPowerSupplyFolder(powerSupplyFolder_);
+        Q_EMIT sourcesChanged();
         return;
     }
     // An empty path matches every device UPower publishes as well as the daemon itself.
@@ -238,6 +251,12 @@ std::optional<QList<PowerSource>> DBusPowerSources::readPowerSupplyFolder(const 
 
 PowerSources& PowerSources::system()
 {
-    static auto* system = new DBusPowerSources(QDBusConnection::systemBus(), "/sys/class/power_supply");
+    // Reaching the system bus waits on its daemon, and the closed island that shows first holds
+    // nothing of the battery's: the bus is reached once the event loop runs, after it shows.
+    static auto* system = [] {
+        auto* sources = new DBusPowerSources("/sys/class/power_supply");
+        QTimer::singleShot(0, sources, [sources] { sources->follow(QDBusConnection::systemBus()); });
+        return sources;
+    }();
     return *system;
 }

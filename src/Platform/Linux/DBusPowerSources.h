@@ -12,11 +12,18 @@
 // not answer; power saving is power-profiles-daemon's "power-saver" profile. Both are read at
 // the start and again on UPower's and the profiles daemon's signals, by calls that do not wait
 // for the daemons: what they answer is kept, and its change announced, when it comes. The
-// kernel folder announces nothing.
+// kernel folder is read once, when the bus is followed.
 class DBusPowerSources final : public PowerSources {
     Q_OBJECT
 public:
+    // Knows no sources until it follows a bus.
+    explicit DBusPowerSources(QString powerSupplyFolder, QObject* parent = nullptr);
+    // Follows `bus` from the start.
     DBusPowerSources(const QDBusConnection& bus, QString powerSupplyFolder, QObject* parent = nullptr);
+
+    // Reads the sources from `bus`, or from the kernel's folder when `bus` is not connected, and
+    // follows their changes; once.
+    void follow(const QDBusConnection& bus);
 
     // None until the first answer.
     std::optional<QList<PowerSource>> sources() const override { return sources_; }
