@@ -33,10 +33,27 @@ IslandWindow::~IslandWindow() { std::erase(windows(), this); }
 
 void IslandWindow::present()
 {
-    const bool first = !isVisible();
+    if (isVisible()) {
+        show();
+        restack();
+        return;
+    }
+    // A child that shows with its window reports itself shown before the window maps, and the
+    // first such report sets up Qt's accessibility bridge, which reaches the session bus and
+    // waits for its answer. The children show once the window is mapped, before its first
+    // picture, so the first map waits on nothing of the bus.
+    QList<QWidget*> held;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+            child->hide();
+            held.append(child);
+        }
+    }
     show();
-    if (first)
-        WindowSystem::shared().showOnAllDesktops(this);
+    WindowSystem::shared().flush();
+    for (QWidget* child : held)
+        child->show();
+    WindowSystem::shared().showOnAllDesktops(this);
     restack();
 }
 
