@@ -205,7 +205,8 @@ void Tasks::arrive(Arrival arrival)
         if (std::optional<Undo> undo = change(items_, bytes_))
             early.append({0, std::move(*undo), before});
     }
-    const bool full = bytes_ > TaskFile::largestFile;
+    // Only changes made meanwhile are refused: a list read whole is kept however it is written.
+    const bool full = !early.isEmpty() && bytes_ > TaskFile::largestFile;
     if (full) {
         for (auto done = early.crbegin(); done != early.crend(); ++done)
             done->undo(items_);

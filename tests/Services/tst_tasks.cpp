@@ -3,7 +3,9 @@
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualTime.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -97,6 +99,7 @@ private Q_SLOTS:
     void largeListSurvivesRestart_data();
     void largeListSurvivesRestart();
     void changeThatCannotBeStoredIsUndone();
+    void listThatGrowsPastTheFileAsWrittenIsKept();
     void unwrittenChangesGoBackExactly_data();
     void unwrittenChangesGoBackExactly();
     void toggleAndRemoveFollowIds();
@@ -425,6 +428,32 @@ void TasksTest::changeThatCannotBeStoredIsUndone()
     QVERIFY(tasks.items().isEmpty());
     QCOMPARE(refusals.count(), 1);
     QCOMPARE(refusals.first().first().value<Tasks::Refusal>(), Tasks::Refusal::unwritten);
+}
+
+// Another program's file can hold a task in far fewer bytes than the list writes it with: the
+// parser takes control characters as they are, and the list writes each as \u0001, six bytes.
+// Read whole, such a list is past what its file may hold as written. It stays as it is, and
+// what would grow it further is refused.
+void TasksTest::listThatGrowsPastTheFileAsWrittenIsKept()
+{
+    VirtualTime time(start);
+    TempConfig settings;
+    const QString path = QFileInfo(settings.store.path()).absolutePath() + QStringLiteral("/tasks.json");
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // 12 MiB as read, 72 MiB as written.
+    const QByteArray bytes = "[{\"title\":\"" + QByteArray(12 * 1024 * 1024, '\1') + "\"}]";
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+
+    Tasks tasks(settings.store);
+    QVERIFY(arrived(tasks));
+    QCOMPARE(tasks.items().size(), 1);
+    QSignalSpy refusals(&tasks, &Tasks::refused);
+    QVERIFY(!tasks.add(QStringLiteral("one more"), 0, std::nullopt));
+    QCOMPARE(tasks.items().size(), 1);
+    QCOMPARE(refusals.first().first().value<Tasks::Refusal>(), Tasks::Refusal::full);
 }
 
 void TasksTest::unwrittenChangesGoBackExactly_data()
