@@ -183,12 +183,15 @@ void handOn(const std::optional<QString>& path, const QString& name, const QPoin
         }, Qt::QueuedConnection);
 }
 
-// The files of another program's drag; tells the user when its list was cut short.
-QList<QUrl> handedOver(const QStringList& types)
+// Hands the files of another program's drag to `take` and answers what it returns; nullopt when
+// there are none. When its list was cut short, the user is told, and `warned` runs after `take`.
+std::optional<bool> handOver(const QStringList& types, const std::function<bool(const QList<QUrl>&)>& take,
+                             const std::function<void()>& warned)
 {
     const QList<QUrl> files = foreignFiles(types);
+    const auto taken = [&] { return files.isEmpty() ? std::nullopt : std::optional<bool>(take(files)); };
     if (GlobalInput::shared().dragList() != GlobalInput::DragList::cut)
-        return files;
+        return taken();
     if (files.isEmpty())
         warn(L("The dragged files did not arrive", "Перетащенные файлы не дошли"),
              L("The program they came from did not hand over their list",
@@ -196,7 +199,10 @@ QList<QUrl> handedOver(const QStringList& types)
     else
         warn(L("Not all the dragged files arrived", "Дошли не все перетащенные файлы"),
              L("Only the first %1 could be read", "Удалось прочитать только первые %1").arg(files.size()));
-    return files;
+    const std::optional<bool> answer = taken();
+    if (warned)
+        warned();
+    return answer;
 }
 
 } // namespace
@@ -236,7 +242,8 @@ QList<QUrl> files(const QList<QUrl>& urls)
     return local;
 }
 
-std::optional<bool> takeFiles(const QDropEvent& event, QObject* context, std::function<bool(const QList<QUrl>&)> take)
+std::optional<bool> takeFiles(const QDropEvent& event, QObject* context, std::function<bool(const QList<QUrl>&)> take,
+                              std::function<void()> warned)
 {
     if (ours(event)) {
         const QList<QUrl> local = files(event);
@@ -248,14 +255,15 @@ std::optional<bool> takeFiles(const QDropEvent& event, QObject* context, std::fu
     GlobalInput& input = GlobalInput::shared();
     if (input.dragList() == GlobalInput::DragList::reading) {
         auto waiting = std::make_shared<QMetaObject::Connection>();
-        *waiting = QObject::connect(&input, &GlobalInput::dragListRead, context, [waiting, types, take = std::move(take)] {
+        *waiting = QObject::connect(&input, &GlobalInput::dragListRead, context,
+                                    [waiting, types, take = std::move(take), warned = std::move(warned)] {
             QObject::disconnect(*waiting);
-            take(handedOver(types));
+            if (!handOver(types, take, warned))
+                take({});
         });
         return true;
     }
-    const QList<QUrl> handed = handedOver(types);
-    return handed.isEmpty() ? std::nullopt : std::optional<bool>(take(handed));
+    return handOver(types, take, warned);
 }
 
 QList<QUrl> files(const QDropEvent& event)

@@ -46,9 +46,11 @@ QList<QUrl> files(const QDropEvent& event);
 // Hands the local files a dropped drag brings to `take` and answers what it returns: at once, or,
 // while the drag watch still reads another program's long list, once it has (answering true
 // meanwhile, and handing over what the list holds, maybe nothing; never once `context` is gone).
-// A list cut short gives its complete entries, and the user is told that not all arrived.
-// nullopt when the drag brings no file.
-std::optional<bool> takeFiles(const QDropEvent& event, QObject* context, std::function<bool(const QList<QUrl>&)> take);
+// A list cut short gives its complete entries, and the user is told that not all arrived by a
+// notice; `warned` runs after `take`, so the notice can be shown. nullopt when the drag brings no
+// file.
+std::optional<bool> takeFiles(const QDropEvent& event, QObject* context, std::function<bool(const QList<QUrl>&)> take,
+                              std::function<void()> warned = {});
 
 // Whether the drag carries data that `receive` can write into the inbox.
 bool receivable(const QMimeData& data);

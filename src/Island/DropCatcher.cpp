@@ -48,20 +48,21 @@ void DropCatcher::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    std::optional<bool> taken
-        = DragKinds::takeFiles(*event, this, [this](const QList<QUrl>& files) { return onDrop && onDrop(files); });
+    QPointer<DropCatcher> self(this);
+    const auto warned = [self] {
+        if (self && self->onWarned)
+            self->onWarned();
+    };
+    std::optional<bool> taken = DragKinds::takeFiles(
+        *event, this, [this](const QList<QUrl>& files) { return onDrop && onDrop(files); }, warned);
     if (!taken) {
-        QPointer<DropCatcher> self(this);
         taken = DragKinds::receive(
             *event,
             [self](const QUrl& file) {
                 if (self && self->onDrop)
                     self->onDrop({file});
             },
-            [self] {
-                if (self && self->onUnsaved)
-                    self->onUnsaved();
-            });
+            warned);
     }
     event->setDropAction(Qt::CopyAction);
     event->setAccepted(*taken);

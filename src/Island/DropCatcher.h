@@ -19,8 +19,9 @@ public:
     std::function<void()> onExit;
     // Returns whether the drop was taken.
     std::function<bool(const QList<QUrl>&)> onDrop;
-    // A picture dropped here could not be saved (the user has been told).
-    std::function<void()> onUnsaved;
+    // What was dropped here did not all arrive: a picture could not be saved, or the list of
+    // files was cut short. The user has been told by a notice.
+    std::function<void()> onWarned;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -51,18 +51,18 @@ bool DropSurface::take(const QDropEvent& event, QPointF point)
 {
     if (Shelf::draggingOut)
         return false;
-    const std::optional<bool> filesTaken
-        = DragKinds::takeFiles(event, this, [this, point](const QList<QUrl>& files) { return onDrop && onDrop(files, point); });
+    QPointer<DropSurface> self(this);
+    const auto warned = [self] {
+        if (self && self->onWarned)
+            self->onWarned();
+    };
+    const std::optional<bool> filesTaken = DragKinds::takeFiles(
+        event, this, [this, point](const QList<QUrl>& files) { return onDrop && onDrop(files, point); }, warned);
     if (filesTaken)
         return *filesTaken;
     if (DragKinds::receivable(event) && onPromise) {
-        if (auto each = onPromise(point)) {
-            QPointer<DropSurface> self(this);
-            return DragKinds::receive(event, std::move(each), [self] {
-                if (self && self->onUnsaved)
-                    self->onUnsaved();
-            });
-        }
+        if (auto each = onPromise(point))
+            return DragKinds::receive(event, std::move(each), warned);
     }
     return onDrop && onDrop({}, point);
 }

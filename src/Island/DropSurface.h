@@ -22,8 +22,9 @@ public:
     // For a drag that carries data but no file: returns where each file written from it goes,
     // or nothing when it is not wanted.
     std::function<std::function<void(const QUrl&)>(QPointF)> onPromise;
-    // A picture dropped here could not be saved (the user has been told).
-    std::function<void()> onUnsaved;
+    // What was dropped here did not all arrive: a picture could not be saved, or the list of
+    // files was cut short. The user has been told by a notice.
+    std::function<void()> onWarned;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -104,8 +104,9 @@ NotchController::NotchController(quint32 displayID, Config& config, Defaults& de
     surface_->onDrop = [this](const QList<QUrl>& files, QPointF point) { return dropped(files, point); };
     surface_->onPromise = [this](QPointF point) { return promised(point); };
     // The notice of a picture that could not be saved shows under the closed island.
-    catcher_->onUnsaved = [this] { close(); };
-    surface_->onUnsaved = [this] { close(); };
+    // The notice that tells shows under the closed island.
+    catcher_->onWarned = [this] { close(); };
+    surface_->onWarned = [this] { close(); };
 
     layout();
     // The island first: the catcher over the notch is invisible, and showing the first window

@@ -82,6 +82,12 @@ bool isFolder(const QByteArray& path)
     return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+bool exists(const QByteArray& path)
+{
+    struct stat status {};
+    return !path.isEmpty() && ::lstat(path.constData(), &status) == 0;
+}
+
 QList<QByteArray> names(const QByteArray& folder)
 {
     QList<QByteArray> found;

@@ -32,6 +32,8 @@ bool faithful(const QByteArray& path);
 // Size in bytes of a regular file (after links); 0 for anything else or a file that is not there.
 qint64 size(const QByteArray& path);
 bool isFolder(const QByteArray& path);
+// Whether the path names an entry of any kind (a link is one, wherever it leads).
+bool exists(const QByteArray& path);
 // The names of a folder's entries as the system gives them, hidden ones included, without "."
 // and ".."; empty when the folder cannot be listed.
 QList<QByteArray> names(const QByteArray& folder);

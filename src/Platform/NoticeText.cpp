@@ -6,6 +6,8 @@ namespace {
 
 bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
+bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
 // The text an entity at `at` ("&amp;", "&#39;", "&#x1F600;") stands for, and its length; a
 // length of 0 when none starts there.
 std::pair<QString, qsizetype> entity(const QString& text, qsizetype at)
@@ -31,6 +33,63 @@ std::pair<QString, qsizetype> entity(const QString& text, qsizetype at)
                                                {"quot", "\""}, {"apos", "'"},        {"nbsp", QString(QChar(0xA0))}};
     const auto found = named.constFind(name.toString());
     return found == named.cend() ? std::pair<QString, qsizetype>{{}, 0} : std::pair{*found, length};
+}
+
+// `text` with its entities decoded.
+QString decoded(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    const QString whole = text.toString();
+    for (qsizetype at = 0; at < whole.size();) {
+        if (const auto [character, length] = entity(whole, at); length > 0) {
+            out += character;
+            at += length;
+            continue;
+        }
+        out += whole.at(at++);
+    }
+    return out;
+}
+
+// What an image shows where its picture cannot be: the "alt" attribute among `attributes`
+// (what follows the tag's name, up to its ">"), decoded; empty when it has none.
+QString imageText(QStringView attributes)
+{
+    qsizetype at = 0;
+    const auto skipBlanks = [&] {
+        while (at < attributes.size() && (isBlank(attributes.at(at)) || attributes.at(at) == u'/'))
+            ++at;
+    };
+    while (skipBlanks(), at < attributes.size()) {
+        const qsizetype name = at;
+        while (at < attributes.size() && !isBlank(attributes.at(at)) && attributes.at(at) != u'=' && attributes.at(at) != u'/')
+            ++at;
+        const QStringView attribute = attributes.sliced(name, at - name);
+        while (at < attributes.size() && isBlank(attributes.at(at)))
+            ++at;
+        QStringView value;
+        if (at < attributes.size() && attributes.at(at) == u'=') {
+            ++at;
+            while (at < attributes.size() && isBlank(attributes.at(at)))
+                ++at;
+            const QChar quote = at < attributes.size() ? attributes.at(at) : QChar();
+            if (quote == u'"' || quote == u'\'') {
+                const qsizetype end = attributes.indexOf(quote, at + 1);
+                const qsizetype stop = end < 0 ? attributes.size() : end;
+                value = attributes.sliced(at + 1, stop - at - 1);
+                at = end < 0 ? stop : end + 1;
+            } else {
+                const qsizetype start = at;
+                while (at < attributes.size() && !isBlank(attributes.at(at)))
+                    ++at;
+                value = attributes.sliced(start, at - start);
+            }
+        }
+        if (attribute.compare(u"alt", Qt::CaseInsensitive) == 0)
+            return decoded(value);
+    }
+    return {};
 }
 
 } // namespace
@@ -76,8 +135,11 @@ QString NoticeText::plain(const QString& markup)
                     qsizetype end = name;
                     while (end < close && isAsciiLetter(markup.at(end)))
                         ++end;
-                    if (QStringView(markup).sliced(name, end - name).compare(u"br", Qt::CaseInsensitive) == 0)
+                    const QStringView tag = QStringView(markup).sliced(name, end - name);
+                    if (tag.compare(u"br", Qt::CaseInsensitive) == 0)
                         text += u'\n';
+                    else if (tag.compare(u"img", Qt::CaseInsensitive) == 0 && name == at + 1)
+                        text += imageText(QStringView(markup).sliced(end, close - end));
                     at = close + 1;
                     continue;
                 }

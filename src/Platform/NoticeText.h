@@ -17,7 +17,8 @@ QString cut(const QString& text);
 
 // A notification body's markup as the text it shows: desktop notification servers take bold,
 // italic, underline, links and images in bodies, so programs send them. Tags go ("<br>" becomes
-// a line break) and entities are decoded; a "<" or "&" that starts no tag or entity stays as
+// a line break, an image its "alt" text, as a server that shows no pictures does) and entities
+// are decoded; a "<" or "&" that starts no tag or entity stays as
 // written. Linear in the length of `markup`.
 QString plain(const QString& markup);
 

@@ -17,6 +17,7 @@ quill_sources(quillmere_platform
   WholeFile.cpp WholeFile.h
   DesktopEntry.cpp DesktopEntry.h
   DisplayReach.h
+  FolderWatch.cpp FolderWatch.h
   ForegroundMask.h
   FrontApp.h
   GlobalInput.h

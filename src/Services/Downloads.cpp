@@ -2,6 +2,7 @@
 
 #include "Model/AppLanguage.h"
 #include "Model/FileName.h"
+#include "Platform/FolderWatch.h"
 #include "Platform/LocalPath.h"
 #include "Services/Activity.h"
 #include "Services/ByteCount.h"
@@ -9,7 +10,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -57,24 +57,35 @@ void Downloads::start()
 {
     if (source_ || !folder_)
         return;
-    source_ = std::make_unique<QFileSystemWatcher>();
+    source_ = std::make_unique<FolderWatch>();
     if (!watchFolder()) {
         source_.reset();
         return;
     }
     baseline_ = true;
-    connect(source_.get(), &QFileSystemWatcher::directoryChanged, this, &Downloads::changed);
+    connect(source_.get(), &FolderWatch::changed, this, &Downloads::changed);
+    connect(source_.get(), &FolderWatch::came, this, [this](const QByteArray& name, bool made) {
+        if (made)
+            movedIn_.remove(name);
+        else if (!waiting_)
+            movedIn_.insert(name);
+    });
+    connect(source_.get(), &FolderWatch::went, this, [this](const QByteArray& name) {
+        movedIn_.remove(name);
+        closed_.remove(name);
+    });
+    connect(source_.get(), &FolderWatch::written, this, [this](const QByteArray& name) {
+        if (!waiting_)
+            closed_.insert(name, taken_);
+    });
     ask(baseline);
 }
 
 bool Downloads::watchFolder()
 {
-    const QStringList watched = source_->directories();
-    if (!watched.isEmpty())
-        source_->removePaths(watched);
     const QFileInfo folder(*folder_);
     waiting_ = !folder.isDir();
-    return source_->addPath(waiting_ ? folder.absolutePath() : *folder_);
+    return source_->watch(waiting_ ? folder.absolutePath() : *folder_);
 }
 
 void Downloads::stop()
@@ -82,8 +93,11 @@ void Downloads::stop()
     source_.reset();
     poll_.cancel();
     going_.clear();
-    held_.clear();
-    holdBeat_.cancel();
+    writing_.clear();
+    beat_.cancel();
+    movedIn_.clear();
+    closed_.clear();
+    found_ = false;
     asked_ = 0;
     baseline_ = false;
     ++watch_;
@@ -101,12 +115,12 @@ void Downloads::takeLook()
     looking_ = true;
     const unsigned why = std::exchange(asked_, 0u);
     const QByteArray folder = QFile::encodeName(*folder_);
-    worker_.start([this, folder, why, watch = watch_] {
+    worker_.start([this, folder, why, watch = watch_, number = ++taken_] {
         const FolderLook look = FolderLook::of(folder, [](const QByteArray& name) { return !stem(name).isEmpty(); });
-        QMetaObject::invokeMethod(this, [this, look, why, watch] {
-            looking_ = false;
+        QMetaObject::invokeMethod(this, [this, look, why, watch, number] {
             if (watch == watch_)
-                looked(look, why);
+                looked(look, why, number);
+            looking_ = false;
             if (asked_ != 0)
                 takeLook();
         }, Qt::QueuedConnection);
@@ -118,16 +132,20 @@ void Downloads::changed()
     if (!folder_ || !source_)
         return;
     // Waiting for the folder, or it went away: once it is there again, all it holds is new.
-    if (waiting_ || !source_->directories().contains(*folder_)) {
+    if (waiting_ || source_->folder() != *folder_) {
         known_.clear();
         if (!watchFolder() || waiting_)
             return;
+        // What the folder holds came with it, not seen being written.
+        found_ = true;
     }
     ask(event);
 }
 
-void Downloads::looked(const FolderLook& look, unsigned why)
+void Downloads::looked(const FolderLook& look, unsigned why, quint64 number)
 {
+    // What the kernel told meanwhile says how the entries this look found came.
+    source_->takeReports();
     const QSet<QByteArray> now = look.names();
     if (why & baseline) {
         baseline_ = false;
@@ -140,9 +158,12 @@ void Downloads::looked(const FolderLook& look, unsigned why)
     const QSet<QByteArray> added = now - known_;
     const QSet<QByteArray> gone = known_ - now;
     known_ = now;
+    if (std::exchange(found_, false))
+        movedIn_.unite(added);
     finishedOver(look, gone, added);
     bool started = false;
     for (const QByteArray& name : added) {
+        const bool whole = movedIn_.remove(name);
         if (name.startsWith('.'))
             continue;
         const QByteArray extension = extensionOf(name);
@@ -156,13 +177,19 @@ void Downloads::looked(const FolderLook& look, unsigned why)
         // A browser may make the final entry empty beside the partial one, to rename that over it.
         if (beingWritten(name, now))
             continue;
-        // It may also make it before the partial one: an empty file is no download until it fills.
-        if (look.size(name) == 0 && !look.isFolder(name))
-            hold(name);
-        else
+        if (look.isFolder(name)) {
             finish(name);
+        } else if (whole) {
+            // Written elsewhere. Empty, it may be a placeholder a browser made before its partial one.
+            if (look.size(name) > 0)
+                finish(name);
+            else
+                follow(name, {0, 0, true});
+        } else {
+            follow(name, {look.size(name), 0, false});
+        }
     }
-    settle(look, now);
+    settle(look, now, number);
     if (started && !poll_.pending())
         poll_ = Scheduler::shared().every(0.6, [this] { ask(poll); });
     if (started || (why & poll))
@@ -183,40 +210,60 @@ void Downloads::finishedOver(const FolderLook& look, const QSet<QByteArray>& gon
     }
 }
 
-void Downloads::hold(const QByteArray& name)
+void Downloads::follow(const QByteArray& name, const Writing& writing)
 {
-    held_.insert(name, int(holdSeconds / holdBeat));
-    if (holdBeat_.pending())
+    writing_.insert(name, writing);
+    if (beat_.pending())
         return;
-    // The wait is counted on the beat itself, so looks that answer several beats at once do
-    // not stretch it.
-    holdBeat_ = Scheduler::shared().every(holdBeat, [this] {
-        for (int& beats : held_)
-            --beats;
-        ask(beat);
+    // The waits are counted on the beat itself, so looks that answer several beats at once do
+    // not stretch them.
+    beat_ = Scheduler::shared().every(beat, [this] {
+        for (Writing& each : writing_)
+            ++each.still;
+        ask(beating);
     });
 }
 
-void Downloads::settle(const FolderLook& look, const QSet<QByteArray>& now)
+void Downloads::settle(const FolderLook& look, const QSet<QByteArray>& now, quint64 number)
 {
-    for (auto entry = held_.begin(); entry != held_.end();) {
+    for (auto entry = writing_.begin(); entry != writing_.end();) {
         const QByteArray& name = entry.key();
+        Writing& writing = entry.value();
+        if (!now.contains(name)) {
+            entry = writing_.erase(entry);
+            continue;
+        }
+        const qint64 size = look.size(name);
+        // Changed after it was closed: written again, and open again.
+        if (size != writing.size)
+            writing = {size, 0, false};
+        // Only a look taken after the close sees what was written.
+        if (const auto close = closed_.constFind(name); close != closed_.cend() && *close < number) {
+            closed_.erase(close);
+            writing.closed = true;
+            writing.still = 0;
+        }
+        const bool over = writing.closed || writing.still >= int(quietSeconds / beat);
         // While its partial entry is there, the download ends by a rename over it.
-        const bool filled = !beingWritten(name, now) && look.size(name) > 0;
-        if (filled)
+        const bool done = over && size > 0 && !beingWritten(name, now);
+        const bool empty = size == 0 && writing.closed && writing.still >= int(holdSeconds / beat);
+        if (done)
             finished_.append(name);
-        if (filled || !now.contains(name) || entry.value() <= 0)
-            entry = held_.erase(entry);
+        if (done || empty)
+            entry = writing_.erase(entry);
         else
             ++entry;
     }
-    if (held_.isEmpty())
-        holdBeat_.cancel();
+    // Closes of entries that are no new files are of no interest.
+    for (auto close = closed_.begin(); close != closed_.end();)
+        close = *close < number && now.contains(close.key()) ? closed_.erase(close) : std::next(close);
+    if (writing_.isEmpty())
+        beat_.cancel();
 }
 
 void Downloads::finish(const QByteArray& name)
 {
-    held_.remove(name);
+    writing_.remove(name);
     finished_.append(name);
 }
 

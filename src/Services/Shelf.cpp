@@ -15,6 +15,9 @@
 #include <QPointer>
 #include <QSet>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 const char* const compressSymbol = "arrow.down.right.and.arrow.up.left.circle.fill";
@@ -81,7 +84,11 @@ void Shelf::take(const QList<QUrl>& files)
 {
     static QThreadPool& queue = LastingQueue::make("quillmere.shelf");
     queue.start([files, self = QPointer<Shelf>(this), clears = clears_] {
-        const Resolved kept = resolve(files);
+        // A dragged URL that names no file (gone, mistyped, or no file URL) is nothing to hold.
+        QList<QUrl> present;
+        std::copy_if(files.begin(), files.end(), std::back_inserter(present),
+                     [](const QUrl& url) { return LocalPath::exists(LocalPath::of(url)); });
+        const Resolved kept = resolve(present);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, clears, kept] {
             if (self && self->clears_ == clears)
                 self->addResolved(kept.files, kept.paths);

@@ -46,7 +46,7 @@ public:
     void add(const QList<QUrl>& files);
     // `add` for a drop, whose thousands of paths take long to resolve: they are resolved off the
     // main thread and join the tray after what was taken before; what `clear` empties before
-    // they arrive never joins.
+    // they arrive never joins, and a URL that names no file here never does.
     void take(const QList<QUrl>& files);
     // Drops every entry equal to `file`; the file on disk is untouched.
     void remove(const QUrl& file);

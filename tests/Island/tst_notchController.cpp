@@ -699,6 +699,42 @@ private Q_SLOTS:
         QCOMPARE(data.asked, 0);
     }
 
+    // A drop whose list of files was cut short says so by a notice, which shows under the closed
+    // island: the island closes once the files that arrived were taken, whichever window took
+    // the drop. A whole list leaves it open on the tray.
+    void aDropCutShortClosesToShowItsNotice_data()
+    {
+        QTest::addColumn<bool>("onSurface");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("on the surface, cut short") << true << true;
+        QTest::newRow("on the catcher, cut short") << false << true;
+        QTest::newRow("on the surface, whole") << true << false;
+    }
+    void aDropCutShortClosesToShowItsNotice()
+    {
+        QFETCH(bool, onSurface);
+        QFETCH(bool, cut);
+        ForeignDrag data({"text/uri-list"});
+        IslandRig rig;
+        Activity::shared().dismissNotice();
+        rig.input.urls = {QUrl::fromLocalFile("/tmp/a.txt")};
+        rig.input.list = cut ? GlobalInput::DragList::cut : GlobalInput::DragList::whole;
+        rig.input.at = QPointF(1300, 50);
+        rig.controller->beginDrop();
+        QWidget* window = onSurface ? static_cast<QWidget*>(&rig.controller->surface()) : &rig.controller->catcher();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(rig.state.isOpen(), !cut);
+        QCOMPARE(rig.state.activePane(), Pane::tray);
+        const auto& notice = Activity::shared().notice();
+        QCOMPARE(notice ? notice->title : QString(), cut ? QString("Not all the dragged files arrived") : QString());
+        Activity::shared().dismissNotice();
+        Shelf::shared().clear();
+    }
+
     void aDropEndedWithThePointerAwayClosesAfterItsHold()
     {
         IslandRig rig;

@@ -35,7 +35,12 @@ private Q_SLOTS:
                                            << "bold & it <3 \"q\" 'a'";
         QTest::newRow("a link keeps its text") << "see <a href=\"https://x.org/?a=1&amp;b=2\">the page</a>"
                                                << "see the page";
-        QTest::newRow("an image goes") << "<img src=\"file:///a.png\" alt=\"pic\"/>done" << "done";
+        // Where no picture is shown, an image shows its alternative text.
+        QTest::newRow("an image alone") << "<img src=\"file:///a.png\" alt=\"pic\"/>" << "pic";
+        QTest::newRow("an image in text") << "a <IMG SRC='x.png' ALT='big &amp; small'> b" << "a big & small b";
+        QTest::newRow("an alt without quotes") << "<img alt=pic src=x.png/>" << "pic";
+        QTest::newRow("an image without alt goes") << "<img src=\"file:///a.png\"/>done" << "done";
+        QTest::newRow("an alt attribute elsewhere") << "<a alt=\"no\" href=\"x\">link</a>" << "link";
         QTest::newRow("line breaks") << "one<br>two<BR/>three" << "one\ntwo\nthree";
         QTest::newRow("numeric entities") << "&#65;&#x1F600;&#X42;" << QStringLiteral("A😀B");
         QTest::newRow("a bare < stays") << "a < b, 1<2, <3" << "a < b, 1<2, <3";

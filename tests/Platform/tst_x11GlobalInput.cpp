@@ -220,6 +220,17 @@ private:
     DragOwner owner_;
 };
 
+// A list of a thousand files with long names, which are put in `files`.
+QByteArray longList(QList<QUrl>& files)
+{
+    QByteArray list;
+    for (int i = 0; i < 1000; ++i) {
+        files.append(QUrl::fromLocalFile(QStringLiteral("/tmp/long/%1%2").arg(i, 4, 10, QLatin1Char('0')).arg(QString(200, 'n'))));
+        list += files.last().toEncoded() + "\r\n";
+    }
+    return list;
+}
+
 // Takes a drag in while its URL list is not known, as the island's windows do, and then only a
 // drag that brings a file.
 class Catcher : public QWidget {
@@ -377,11 +388,7 @@ private Q_SLOTS:
         QFETCH(int, pieces);
         QFETCH(GlobalInput::DragList, end);
         QList<QUrl> files;
-        QByteArray list;
-        for (int i = 0; i < 1000; ++i) {
-            files.append(QUrl::fromLocalFile(QStringLiteral("/tmp/long/%1%2").arg(i, 4, 10, QLatin1Char('0')).arg(QString(200, 'n'))));
-            list += files.last().toEncoded() + "\r\n";
-        }
+        const QByteArray list = longList(files);
         GlobalInput& input = GlobalInput::shared();
         QSignalSpy read(&input, &GlobalInput::dragListRead);
         const int before = input.dragCount();
@@ -396,6 +403,22 @@ private Q_SLOTS:
             QVERIFY(!urls.isEmpty() && urls.size() < files.size());
             QCOMPARE(urls, files.first(urls.size()));
         }
+    }
+
+    // A list handed over in slow pieces tells from its first piece that it holds files, so the
+    // island can take the drag in while the rest comes.
+    void aListInPiecesShowsItsFirstEntries()
+    {
+        QList<QUrl> files;
+        GlobalInput& input = GlobalInput::shared();
+        const int before = input.dragCount();
+        // One piece, then nothing until the piece limit of 2 s gives up on the rest.
+        LongListSource source(longList(files), 65536, 1);
+        QTRY_VERIFY(input.dragCount() > before);
+        QTRY_VERIFY_WITH_TIMEOUT(!input.dragUrls().isEmpty(), 1500);
+        QCOMPARE(input.dragList(), GlobalInput::DragList::reading);
+        const QList<QUrl> urls = input.dragUrls();
+        QCOMPARE(urls, files.first(urls.size()));
     }
 };
 

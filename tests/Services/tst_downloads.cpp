@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -71,6 +73,15 @@ struct Folder : TempConfig {
         QCOMPARE(::write(file, QByteArray(bytes, 'x').constData(), size_t(bytes)), ssize_t(bytes));
         ::close(file);
     }
+    // Returns once a look taken after this call has been gone through: a new file, written and
+    // closed, is announced by it.
+    void seen()
+    {
+        const QString marker = QStringLiteral("seen-%1").arg(++markers);
+        write(path(marker), 1);
+        QTRY_COMPARE(finished.value(finished.size() - 1), marker);
+    }
+    int markers = 0;
     QString title() const { return activity.notice() ? activity.notice()->title : QString(); }
     QString detail() const { return activity.notice() ? activity.notice()->detail : QString(); }
 };
@@ -307,14 +318,66 @@ private Q_SLOTS:
         Folder::write(f.path("empty.txt"), 0);
         Folder::write(f.path("other.crdownload"), 1);
         QTRY_COMPARE(f.title(), QString("Downloading a file"));
-        f.time.advance(Downloads::holdBeat);
+        f.time.advance(Downloads::beat);
         QVERIFY(f.finished.isEmpty());
         Folder::write(f.path("copied.bin"), 4096);
-        f.time.advance(Downloads::holdBeat);
+        f.time.advance(Downloads::beat);
         QTRY_COMPARE(f.finished, QStringList{"copied.bin"});
         f.time.advance(Downloads::holdSeconds + 6);
         Folder::write(f.path("z.txt"), 1);
         QTRY_COMPARE(f.finished, (QStringList{"copied.bin", "z.txt"}));
+    }
+
+    // wget and curl -o write the final name from the first byte, the file made when the answer
+    // begins: it is finished when the writer closes it, or once its size has stopped changing,
+    // also when the server sent nothing for a while first.
+    void fileWrittenUnderItsFinalName_data()
+    {
+        QTest::addColumn<double>("firstByteAfter");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("closed at the end") << 0.0 << true;
+        QTest::newRow("first byte after 3 s, closed at the end") << 3.0 << true;
+        QTest::newRow("kept open: its size stops changing") << 0.0 << false;
+        QTest::newRow("first byte after 3 s, kept open") << 3.0 << false;
+    }
+    void fileWrittenUnderItsFinalName()
+    {
+        QFETCH(double, firstByteAfter);
+        QFETCH(bool, closes);
+        Folder f;
+        f.start();
+        const int file = ::open(QFile::encodeName(f.path("big.iso")).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(file >= 0);
+        bool open = true;
+        const auto closeFile = [&] {
+            if (std::exchange(open, false))
+                ::close(file);
+        };
+        const auto closeAtTheEnd = qScopeGuard(closeFile);
+        f.seen();
+        f.time.advance(firstByteAfter);
+        // Ten seconds of arriving bytes.
+        for (int second = 0; second < 10; ++second) {
+            QCOMPARE(::write(file, QByteArray(1000, 'x').constData(), 1000), ssize_t(1000));
+            f.time.advance(1);
+            f.seen();
+        }
+        QVERIFY(!f.finished.contains("big.iso"));
+        if (closes) {
+            closeFile();
+        } else {
+            f.time.advance(Downloads::quietSeconds - Downloads::beat);
+            f.seen();
+            QVERIFY(!f.finished.contains("big.iso"));
+            f.time.advance(Downloads::beat);
+        }
+        QTRY_VERIFY(f.finished.contains("big.iso"));
+        QCOMPARE(f.finishedFiles.value(f.finished.indexOf("big.iso")), QUrl::fromLocalFile(f.path("big.iso")));
+        // Announced once, also when it is closed after it counted as finished.
+        closeFile();
+        f.time.advance(Downloads::quietSeconds + Downloads::holdSeconds);
+        f.seen();
+        QCOMPARE(f.finished.count("big.iso"), 1);
     }
 
     // A name that is no UTF-8 is seen by its bytes, shown with the stray byte written out, and

@@ -121,6 +121,17 @@ private Q_SLOTS:
         QTRY_COMPARE(tray.names(), QStringList({"e.mov"}));
     }
 
+    // A source's list may name what is not there: only what is joins.
+    void droppedUrlsNamingNoFileStayOut()
+    {
+        Tray tray;
+        const QUrl a = tray.file("a.mov");
+        const QUrl b = tray.file("b.mov");
+        tray.shelf.take({a, QUrl::fromLocalFile(tray.folder.filePath("missing.mov")), QUrl("file:"),
+                         QUrl("https://example.org/c.mov"), b});
+        QTRY_COMPARE(tray.names(), QStringList({"a.mov", "b.mov"}));
+    }
+
     void removeAndClearLeaveFilesOnDisk()
     {
         Tray tray;

@@ -416,6 +416,12 @@ void X11GlobalInput::pieceArrived()
     } else {
         listBytes_.append(static_cast<const char*>(xcb_get_property_value(piece.get())), length);
         listStep_ = Scheduler::shared().after(pieceLimit, [this] { listRead(DragList::cut); });
+        // Its first entries tell whether it holds a file while the rest comes, however slowly.
+        if (dragUrls_.isEmpty()) {
+            dragUrls_ = urlsOf(firstLines(listBytes_));
+            if (!dragUrls_.isEmpty())
+                moveAgain();
+        }
     }
 }
 
