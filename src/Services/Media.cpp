@@ -153,7 +153,8 @@ void Media::start()
 
     auto* process = new QProcess(this);
     process->setProgram(program);
-    process->setArguments({QStringLiteral("stream"), QStringLiteral("--micros"), QStringLiteral("--debounce=50")});
+    process->setArguments(
+        withShown({QStringLiteral("stream"), QStringLiteral("--micros"), QStringLiteral("--debounce=50")}));
     ChildTie::tie(*process);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
@@ -213,6 +214,13 @@ void Media::send(const QStringList& arguments)
     if ((verb == u"send" || verb == u"seek") && track_ && !track_->bundleID.isEmpty())
         command.append(QStringLiteral("--player=") + track_->bundleID);
     ChildTie::startCommand(program, command, this);
+}
+
+QStringList Media::withShown(QStringList arguments) const
+{
+    if (track_ && !track_->bundleID.isEmpty())
+        arguments.append(QStringLiteral("--shown=") + track_->bundleID);
+    return arguments;
 }
 
 void Media::take(const QByteArray& bytes)
@@ -312,8 +320,12 @@ void Media::apply(const QJsonObject& message)
         return;
     }
     const QString bundle = bundleOf(payload_);
-    if (ignored(bundle))
+    // The adapter names a player that never shows only when no other holds a track: the one
+    // shown has quit or let its track go. Its payload stays, for the differences that follow.
+    if (ignored(bundle)) {
+        letGo();
         return;
+    }
     const QDateTime now = Clock::now();
     bool playing = payload_.value(QStringLiteral("playing")).toBool(false);
     if (trusted() && track_ && track_->title == name)
@@ -422,10 +434,16 @@ void Media::coverDecoded(const QString& mark, const QImage& image, const QList<Q
 void Media::clear()
 {
     payload_ = QJsonObject();
+    letGo();
+}
+
+void Media::letGo()
+{
     if (sideApp_ || !track_ || clearWork_.pending())
         return;
     clearWork_ = Scheduler::shared().after(1.2, [this] {
-        if (!payload_.value(title).toString().isEmpty())
+        const QString name = payload_.value(title).toString();
+        if (!name.isEmpty() && !ignored(bundleOf(payload_)))
             return;
         coverWork_.cancel();
         artworkSignature_.clear();
@@ -598,7 +616,7 @@ void Media::fetch(Snapshot done)
         return;
     auto* process = new QProcess(this);
     process->setProgram(program);
-    process->setArguments({QStringLiteral("get"), QStringLiteral("--micros")});
+    process->setArguments(withShown({QStringLiteral("get"), QStringLiteral("--micros")}));
     ChildTie::tie(*process);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
@@ -650,25 +668,26 @@ void Media::reconcile(const QJsonValue& value)
         const bool playing = payload.value(QStringLiteral("playing")).toBool(false);
         if (trusted())
             return;
-        // A video beside the music is no disagreement: its tracks never show. While one plays,
-        // the other sound is its own, and polling again would find it again until the sound
-        // changes.
-        if (ignored(bundle)) {
-            if (playing && !ignoredSound_) {
-                ignoredSound_ = true;
-                pace();
-            }
+        // While a player the program ignores plays (a video beside the music), the other sound
+        // may be its, and polling again would find it again until the sound changes.
+        if (payload.value(QStringLiteral("neverShownPlaying")).toBool() && !ignoredSound_) {
+            ignoredSound_ = true;
+            pace();
+        }
+        if (!ignored(bundle)) {
+            if (track_ && track_->title == payload.value(title).toString() && track_->bundleID == bundle
+                && track_->playing == playing)
+                return;
+            apply(QJsonObject{{"type", "data"}, {"diff", false}, {"payload", payload}});
+            stop();
+            start();
             return;
         }
-        if (track_ && track_->title == payload.value(title).toString() && track_->bundleID == bundle
-            && track_->playing == playing)
-            return;
-        apply(QJsonObject{{"type", "data"}, {"diff", false}, {"payload", payload}});
-        stop();
-        start();
+        // The adapter names such a player only when none it shows holds a track: as good as none.
+    } else if (!value.isNull()) {
         return;
     }
-    if (value.isNull() && track_) {
+    if (track_) {
         clear();
         stop();
         start();

@@ -126,6 +126,12 @@ private:
 
     void follow(bool playing);
     void clear();
+    // Lets the shown track go 1.2 s from now, unless the payload shows a track again by then.
+    void letGo();
+    // `arguments` for a stream or a snapshot, naming the player shown: a run of the adapter
+    // knows nothing of what was active before it started, and would otherwise pick among
+    // paused players by their names.
+    QStringList withShown(QStringList arguments) const;
     void updateApp(const QString& bundleID);
     void message(QByteArray line);
     void parsed(int generation, const QJsonDocument& document);

@@ -157,9 +157,14 @@ private Q_SLOTS:
         QTest::newRow("other message type") << QList{QJsonObject{{"type", "meta"}, {"payload", object(full)}}}
                                             << "none";
         QTest::newRow("title not a string") << QList{data(R"({"title":5,"playing":true})")} << "none";
-        QTest::newRow("video player beside music")
-            << QList{data(full), data(R"({"title":"Film","bundleIdentifier":"io.mpv","playing":true})")}
-            << "A|B|C|audacious|1|200|1.5|2";
+        // The adapter turns to a video only when no player the island shows holds a track: the
+        // music shown has ended, and the video's later changes never show either.
+        const QJsonObject video = data(R"({"title":"Film","bundleIdentifier":"io.mpv","playing":true})");
+        QTest::newRow("music ends beside a video") << QList{data(full), video} << "none";
+        QTest::newRow("a video's next title") << QList{data(full), video, data(R"({"title":"Film 2"})", true)}
+                                              << "none";
+        QTest::newRow("music back beside a video") << QList{data(full), video, data(full)}
+                                                   << "A|B|C|audacious|1|200|1.5|2";
         QTest::newRow("quick look") << QList{data(R"({"title":"Clip","bundleIdentifier":"com.apple.QuickLook.x"})")}
                                     << "none";
         QTest::newRow("file manager") << QList{data(R"({"title":"Clip","bundleIdentifier":"com.apple.finder"})")}

@@ -123,7 +123,9 @@ private Q_SLOTS:
         QVERIFY(!rig.media.streamRunning());
         rig.time.advance(0.1);
         QVERIFY(rig.media.streamRunning());
-        QTRY_COMPARE(rig.count(streamLine), 2);
+        // The restart names the player shown, which it counts as the latest among paused ones.
+        QTRY_COMPARE(rig.count(streamLine + " --shown=b"), 1);
+        QCOMPARE(rig.count(streamLine), 1);
         QCOMPARE(rig.audio.starts, 1);
 
         // A stop while the restart is on its way keeps the stream stopped.
@@ -200,7 +202,7 @@ private Q_SLOTS:
         rig.script("get", {"@hang"});
         rig.media.resync(0, false);
         rig.time.advance(0);
-        QTRY_COMPARE(rig.count("get --micros"), 1);
+        QTRY_COMPARE(rig.count("get --micros --shown=b"), 1);
         rig.media.resync(0.8, false);
         rig.media.resync(2.5, true);
         rig.time.advance(4.9);
@@ -214,8 +216,8 @@ private Q_SLOTS:
         rig.media.resync(0.8, false);
         rig.time.advance(0.8);
         QVERIFY(rig.snapshotEnds());
-        QTRY_COMPARE(rig.count("get --micros"), 2);
-        QCOMPARE(rig.count("get --micros"), 2);
+        QTRY_COMPARE(rig.count("get --micros --shown=b"), 2);
+        QCOMPARE(rig.count("get --micros --shown=b"), 2);
     }
 
     // What a snapshot does to the shown track and the stream.
@@ -231,9 +233,9 @@ private Q_SLOTS:
         QTest::newRow("paused meanwhile") << QByteArrayList{R"({"title":"A","bundleIdentifier":"b","playing":false})"}
                                           << true << "A";
         QTest::newRow("nothing plays") << QByteArrayList{"null"} << true << "none";
-        // A video beside the music is no disagreement, or the stream would restart every poll.
-        QTest::newRow("video player") << QByteArrayList{R"({"title":"Film","bundleIdentifier":"io.mpv","playing":true})"}
-                                      << false << "A";
+        // The adapter names a video only when no player the island shows holds a track.
+        QTest::newRow("only a video") << QByteArrayList{R"({"title":"Film","bundleIdentifier":"io.mpv","playing":true})"}
+                                      << true << "none";
         QTest::newRow("no title") << QByteArrayList{R"({"artist":"X"})"} << false << "A";
         QTest::newRow("a number") << QByteArrayList{"5"} << false << "A";
         QTest::newRow("not json") << QByteArrayList{"{oops"} << false << "A";
@@ -309,22 +311,28 @@ private Q_SLOTS:
         QCOMPARE(rig.snapshotSeconds(23), polls);
     }
 
-    // Other sound that a snapshot shows to be a player the program ignores (a video) is asked
-    // about once: polling again would find it again. The next change of the sound asks anew; a
-    // paused one explains nothing, and the polls go on.
+    // Other sound that a snapshot shows may be a player's the program ignores (a video) is asked
+    // about once: polling again would find it again. The next change of the sound asks anew;
+    // without such a player playing the polls go on.
     void ignoredPlayerSoundingRestsTheIdlePoll_data()
     {
         QTest::addColumn<QByteArray>("snapshot");
         QTest::addColumn<QList<int>>("polls");
-        QTest::newRow("video playing") << QByteArray(R"({"title":"Film","bundleIdentifier":"io.mpv","playing":true})")
-                                       << QList<int>{2, 33, 35};
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("video playing")
+            << QByteArray(R"({"title":"Film","bundleIdentifier":"io.mpv","playing":true,"neverShownPlaying":true})")
+            << QList<int>{2, 33, 35} << "none";
         QTest::newRow("video paused") << QByteArray(R"({"title":"Film","bundleIdentifier":"io.mpv","playing":false})")
-                                      << QList<int>{2, 6, 10, 16, 22, 28, 33, 34, 35};
+                                      << QList<int>{2, 6, 10, 16, 22, 28, 33, 34, 35} << "none";
+        QTest::newRow("paused music beside a video")
+            << QByteArray(R"({"title":"A","bundleIdentifier":"b","playing":false,"neverShownPlaying":true})")
+            << QList<int>{2, 33, 35} << "A";
     }
     void ignoredPlayerSoundingRestsTheIdlePoll()
     {
         QFETCH(QByteArray, snapshot);
         QFETCH(QList<int>, polls);
+        QFETCH(QString, shown);
         Rig rig;
         rig.script("get", {snapshot});
         rig.audio.playing = true;
@@ -333,7 +341,7 @@ private Q_SLOTS:
             if (second == 32)
                 rig.audio.onChange();
         }), polls);
-        QVERIFY(!rig.media.track());
+        QCOMPARE(rig.media.track() ? rig.media.track()->title : QString("none"), shown);
     }
 
     // Nothing is scheduled while nothing plays anywhere. Other sound resumes the idle poll on the

@@ -173,6 +173,94 @@ private Q_SLOTS:
         }
         media.stop();
     }
+
+    // A video plays beside the music and never shows, and the music shown still follows its
+    // player: paused in its own window it shows paused (its button offers to play), quit it
+    // goes, and paused from the start it is offered.
+    void musicFollowedBesideAVideo_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("paused in its own window") << "Playing" << "pause" << "Blue paused";
+        QTest::newRow("quit") << "Playing" << "quit" << "none";
+        QTest::newRow("a paused player offered") << "Paused" << QString() << "Blue paused";
+    }
+    void musicFollowedBesideAVideo()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, change);
+        QFETCH(QString, shown);
+        VirtualTime time;
+        // Past the trust in an earlier test's play/pause: every test's clock starts at one moment.
+        time.advance(2);
+        std::optional<FakeMprisPlayer> music(std::in_place, "audacious");
+        FakeMprisPlayer video("mpv");
+        QVERIFY(music->isRegistered() && video.isRegistered());
+        music->setMetadata(FakeMprisPlayer::track("1", "Blue", {"Ann"}, "Sea", 200000000));
+        music->setPlaybackStatus(status);
+        video.setMetadata(FakeMprisPlayer::track("9", "Film", {}, {}, 600000000));
+        video.setPlaybackStatus("Playing");
+
+        Island island;
+        Media& media = Media::shared();
+        media.setAdapter(qEnvironmentVariable("QUILLMERE_BUILD") + "/quillmere-nowplaying");
+        media.start();
+        QTRY_VERIFY_WITH_TIMEOUT(media.track() && media.track()->title == "Blue"
+                                     && media.track()->playing == (status == "Playing"), 10000);
+        if (change == "pause")
+            music->setPlaybackStatus("Paused");
+        else if (change == "quit")
+            music.reset();
+        const auto seen = [&]() -> QString {
+            if (!media.track())
+                return QString("none");
+            return media.track()->title + (media.track()->playing ? " playing" : " paused");
+        };
+        // Time runs on for the clear of a track that went; a paused one keeps the closed island's
+        // music, and its button, for a while.
+        const double step = change == "quit" ? 0.1 : 0;
+        QTRY_COMPARE_WITH_TIMEOUT((time.advance(step), seen()), shown, 10000);
+        if (change == "pause") {
+            PeekButton* button = island.playButton();
+            QVERIFY(button && !button->playing());
+        }
+        media.stop();
+    }
+
+    // Two paused players: the one last played and paused from the island stays shown when a
+    // snapshot comes, though the other sorts later by name.
+    void snapshotKeepsTheLastActiveOfPausedPlayers()
+    {
+        VirtualTime time;
+        time.advance(2);
+        FakeMprisPlayer first("audacious");
+        FakeMprisPlayer second("quodlibet");
+        QVERIFY(first.isRegistered() && second.isRegistered());
+        answerPlayPause(first);
+        first.setMetadata(FakeMprisPlayer::track("1", "Blue", {"Ann"}, "Sea", 200000000));
+        first.setPlaybackStatus("Paused");
+        second.setMetadata(FakeMprisPlayer::track("2", "Red", {"Bo"}, "Land", 200000000));
+        second.setPlaybackStatus("Paused");
+        Media& media = Media::shared();
+        media.setAdapter(qEnvironmentVariable("QUILLMERE_BUILD") + "/quillmere-nowplaying");
+        media.start();
+        QTRY_VERIFY_WITH_TIMEOUT(media.track(), 10000);
+        first.setPlaybackStatus("Playing");
+        QTRY_VERIFY_WITH_TIMEOUT(media.track()->title == "Blue" && media.track()->playing, 10000);
+        media.togglePlayPause();
+        QTRY_COMPARE_WITH_TIMEOUT(first.playbackStatus(), QString("Paused"), 10000);
+        time.advance(1);
+        media.resync(0.8, false);
+        time.advance(0.8);
+        QVERIFY(media.snapshotRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!media.snapshotRunning(), 10000);
+        time.advance(1.3);
+        QCOMPARE(media.track()->title, QString("Blue"));
+        QVERIFY(!media.track()->playing);
+        QCOMPARE(second.calls(), QStringList());
+        media.stop();
+    }
 };
 
 QTEST_MAIN(TestMediaBus)

@@ -26,11 +26,18 @@ Invocation failed(const QString& error)
 
 Invocation withOptions(Invocation::Kind kind, const QStringList& options)
 {
+    static const QString shown = QStringLiteral("--shown=");
     Invocation invocation;
     invocation.kind = kind;
     for (const QString& option : options) {
         if (option == u"--micros")
             continue;
+        if (option.startsWith(shown)) {
+            if (!invocation.shown.isEmpty() || option.size() == shown.size())
+                return failed(QStringLiteral("--shown names one player, once"));
+            invocation.shown = option.mid(shown.size());
+            continue;
+        }
         if (kind == Invocation::Kind::Stream && option.startsWith(u"--debounce=")) {
             const QString value = option.mid(int(qstrlen("--debounce=")));
             bool ok = false;
@@ -110,8 +117,8 @@ Invocation Invocation::parse(const QStringList& arguments)
 
 QString Invocation::usage()
 {
-    return QStringLiteral("usage: quillmere-nowplaying stream [--micros] [--debounce=MS]\n"
-                          "       quillmere-nowplaying get [--micros]\n"
+    return QStringLiteral("usage: quillmere-nowplaying stream [--micros] [--debounce=MS] [--shown=ID]\n"
+                          "       quillmere-nowplaying get [--micros] [--shown=ID]\n"
                           "       quillmere-nowplaying send 2|4|5|6 [--player=ID]\n"
                           "       quillmere-nowplaying seek MICROSECONDS [--player=ID]\n");
 }

@@ -1,7 +1,6 @@
 #include "MprisWatcher.h"
 
 #include "MprisPlayer.h"
-#include "PlayerChoice.h"
 #include "Platform/AppTable.h"
 
 #include <QDBusConnectionInterface>
@@ -14,7 +13,10 @@ const QString mprisPrefix = QStringLiteral("org.mpris.MediaPlayer2.");
 
 } // namespace
 
-MprisWatcher::MprisWatcher(QDBusConnection bus, QObject* parent) : QObject(parent), bus_(std::move(bus)) {}
+MprisWatcher::MprisWatcher(QDBusConnection bus, QString shown, QObject* parent)
+    : QObject(parent), bus_(std::move(bus)), shown_(std::move(shown))
+{
+}
 
 void MprisWatcher::start()
 {
@@ -83,9 +85,13 @@ void MprisWatcher::finishStart()
     if (ready_ || !std::all_of(players_.cbegin(), players_.cend(), [](MprisPlayer* each) { return each->isLoaded(); }))
         return;
     // The players found at start get their moments in name order, so that every run of the
-    // adapter (stream or snapshot) picks the same one among them.
+    // adapter (stream or snapshot) picks the same one among them; the one the program shows
+    // last, as the most recently active: no run knows what the user did before it started, and
+    // a paused player that merely sorts later must not take the place of the one shown.
     QStringList names = players_.keys();
-    names.sort();
+    std::ranges::sort(names, {}, [this](const QString& name) {
+        return std::pair(!shown_.isEmpty() && players_.value(name)->bundleIdentifier() == shown_, name);
+    });
     for (const QString& name : names)
         stamp(players_.value(name));
     ready_ = true;
@@ -114,7 +120,7 @@ void MprisWatcher::onChanged(MprisPlayer* player, bool playback)
     Q_EMIT changed();
 }
 
-MprisPlayer* MprisWatcher::current(const QString& among) const
+std::vector<PlayerChoice::Candidate> MprisWatcher::candidates(const QString& among) const
 {
     std::vector<PlayerChoice::Candidate> candidates;
     for (MprisPlayer* player : players_) {
@@ -123,5 +129,12 @@ MprisPlayer* MprisWatcher::current(const QString& among) const
                                   player->startedAt, player->activeAt,
                                   AppTable::neverShown(player->bundleIdentifier().toStdString())});
     }
-    return players_.value(QString::fromStdString(PlayerChoice::current(candidates)));
+    return candidates;
 }
+
+MprisPlayer* MprisWatcher::current(const QString& among) const
+{
+    return players_.value(QString::fromStdString(PlayerChoice::current(candidates(among))));
+}
+
+bool MprisWatcher::neverShownPlays() const { return PlayerChoice::neverShownPlays(candidates({})); }

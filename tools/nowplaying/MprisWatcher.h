@@ -1,8 +1,12 @@
 #pragma once
 
+#include "PlayerChoice.h"
+
 #include <QDBusConnection>
 #include <QHash>
 #include <QObject>
+
+#include <vector>
 
 class MprisPlayer;
 
@@ -11,13 +15,17 @@ class MprisPlayer;
 class MprisWatcher : public QObject {
     Q_OBJECT
 public:
-    explicit MprisWatcher(QDBusConnection bus, QObject* parent = nullptr);
+    // `shown` names the player whose track the program shows (the identifier its payloads
+    // carry); empty for none.
+    MprisWatcher(QDBusConnection bus, QString shown, QObject* parent = nullptr);
 
     void start();
     bool isReady() const { return ready_; }
     // The current player, or the current one of those whose payloads carry the identifier
     // `among`; nullptr when there is none.
     MprisPlayer* current(const QString& among = {}) const;
+    // Whether a player whose tracks the program never shows plays.
+    bool neverShownPlays() const;
 
 Q_SIGNALS:
     void ready();
@@ -39,8 +47,10 @@ private:
     void onChanged(MprisPlayer* player, bool playback);
     // Gives the player its first moments; one that already plays counts as starting now.
     void stamp(MprisPlayer* player);
+    std::vector<PlayerChoice::Candidate> candidates(const QString& among) const;
 
     QDBusConnection bus_;
+    QString shown_;
     QHash<QString, MprisPlayer*> players_;
     quint64 ticks_ = 0;
     bool ready_ = false;

@@ -4,12 +4,12 @@
 
 std::string PlayerChoice::current(const std::vector<Candidate>& candidates)
 {
-    const bool shownPlays = std::ranges::any_of(candidates, [](const Candidate& candidate) {
-        return candidate.hasTrack && candidate.playing && !candidate.neverShown;
+    const bool shownHolds = std::ranges::any_of(candidates, [](const Candidate& candidate) {
+        return candidate.hasTrack && !candidate.neverShown;
     });
     const Candidate* best = nullptr;
     for (const Candidate& candidate : candidates) {
-        if (!candidate.hasTrack || (shownPlays && candidate.neverShown))
+        if (!candidate.hasTrack || (shownHolds && candidate.neverShown))
             continue;
         if (!best) {
             best = &candidate;
@@ -26,4 +26,10 @@ std::string PlayerChoice::current(const std::vector<Candidate>& candidates)
             best = &candidate;
     }
     return best ? best->name : std::string();
+}
+
+bool PlayerChoice::neverShownPlays(const std::vector<Candidate>& candidates)
+{
+    return std::ranges::any_of(candidates,
+                               [](const Candidate& candidate) { return candidate.playing && candidate.neverShown; });
 }

@@ -247,7 +247,7 @@ private:
     std::map<std::string, std::string> fields_;
 };
 
-std::string snapshot(WireBus& bus)
+std::string snapshot(WireBus& bus, std::string_view shown)
 {
     const auto names = bus.callAll({{"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames", {}}});
     if (!names || (*names)[0].error || (*names)[0].signature != "as")
@@ -270,17 +270,25 @@ std::string snapshot(WireBus& bus)
     const auto loaded = bus.callAll(loads);
     if (!loaded)
         throw NeedsQt();
+    for (std::size_t i = 0; i < players.size(); ++i)
+        take(players[i], (*loaded)[2 * i], (*loaded)[2 * i + 1]);
+    // The one the program shows last, as in the stream.
+    std::vector<Player*> order;
+    for (Player& player : players)
+        order.push_back(&player);
+    std::ranges::stable_partition(order, [shown](const Player* player) {
+        return shown.empty() || AppTable::fromPlayer(player->desktopEntry, player->name) != shown;
+    });
     std::uint64_t ticks = 0;
     std::vector<PlayerChoice::Candidate> candidates;
-    for (std::size_t i = 0; i < players.size(); ++i) {
-        Player& player = players[i];
-        take(player, (*loaded)[2 * i], (*loaded)[2 * i + 1]);
-        player.activeAt = ++ticks;
-        if (player.playing())
-            player.startedAt = ++ticks;
-        if (player.usable)
-            candidates.push_back({player.name, player.playing(), player.hasTrack(), player.startedAt, player.activeAt,
-                                  AppTable::neverShown(AppTable::fromPlayer(player.desktopEntry, player.name))});
+    for (Player* player : order) {
+        player->activeAt = ++ticks;
+        if (player->playing())
+            player->startedAt = ++ticks;
+        if (player->usable)
+            candidates.push_back({player->name, player->playing(), player->hasTrack(), player->startedAt,
+                                  player->activeAt,
+                                  AppTable::neverShown(AppTable::fromPlayer(player->desktopEntry, player->name))});
     }
     const std::string current = PlayerChoice::current(candidates);
     const auto chosen = std::ranges::find(players, current, &Player::name);
@@ -318,6 +326,8 @@ std::string snapshot(WireBus& bus)
     if (player.rate && std::isfinite(*player.rate))
         payload.add("playbackRate", QuickSnapshot::jsonNumber(*player.rate));
     payload.add("playing", player.playing() ? "true" : "false");
+    if (PlayerChoice::neverShownPlays(candidates))
+        payload.add("neverShownPlaying", "true");
     const std::string cover = artwork(player.field("mpris:artUrl").value_or(std::string()));
     if (!cover.empty())
         payload.add("artworkData", '"' + QuickSnapshot::base64(cover) + '"');
@@ -326,10 +336,10 @@ std::string snapshot(WireBus& bus)
 
 } // namespace
 
-std::optional<std::string> QuickSnapshot::take(WireBus& bus)
+std::optional<std::string> QuickSnapshot::take(WireBus& bus, std::string_view shown)
 {
     try {
-        return snapshot(bus);
+        return snapshot(bus, shown);
     } catch (const NeedsQt&) {
         return std::nullopt;
     }

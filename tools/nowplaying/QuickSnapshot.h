@@ -11,7 +11,8 @@
 // in a way of its own), or the bus fails, there is no answer and the Qt adapter takes over.
 namespace QuickSnapshot {
 
-std::optional<std::string> take(WireBus& bus);
+// `shown` names the player the program shows, as "get --shown=ID" does; empty for none.
+std::optional<std::string> take(WireBus& bus, std::string_view shown = {});
 
 // Pieces of the line, kept apart for testing.
 std::string jsonText(std::string_view text);

@@ -36,10 +36,13 @@ void printSnapshot(MprisWatcher& watcher, ArtworkFetcher& artwork, QIODevice& ou
         QCoreApplication::exit(0);
         return;
     }
-    const auto print = [player, &artwork, &output] {
+    const auto print = [player, &watcher, &artwork, &output] {
         PlayerState state = player->state();
         state.artwork = artwork.cover(player->artUrl());
-        const QJsonObject payload = Payload::build(state);
+        QJsonObject payload = Payload::build(state);
+        // Tells the program that other sound may be a video's, which no snapshot would show.
+        if (watcher.neverShownPlays())
+            payload.insert(QStringLiteral("neverShownPlaying"), true);
         const bool hasTrack = payload.contains(QStringLiteral("title"));
         output.write(StreamMessage::snapshot(hasTrack ? std::optional<QJsonObject>(payload) : std::nullopt));
         QCoreApplication::exit(0);
@@ -105,7 +108,7 @@ int main(int argc, char** argv)
         complain(u"no session bus: " % bus.lastError().message());
         return 1;
     }
-    MprisWatcher watcher(bus);
+    MprisWatcher watcher(bus, invocation.shown);
     // The stream would otherwise wait for ever on a session that has ended.
     QObject::connect(&watcher, &MprisWatcher::busLost, &app, [] {
         complain(QStringLiteral("the session bus has gone"));

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -17,14 +18,23 @@ namespace {
 // The quick snapshot gives up after this; the Qt adapter then waits for slow players itself.
 constexpr int quickLimitMillis = 1000;
 
-bool isPlainGet(int argc, char** argv)
+// A snapshot as the front answers it: "get", "--micros", and the player shown named once at
+// most; any other command line goes to the Qt adapter, which also refuses what is wrong.
+std::optional<std::string_view> plainGet(int argc, char** argv)
 {
     if (argc < 2 || std::string_view(argv[1]) != "get")
-        return false;
-    for (int i = 2; i < argc; ++i)
-        if (std::string_view(argv[i]) != "--micros")
-            return false;
-    return true;
+        return std::nullopt;
+    constexpr std::string_view option = "--shown=";
+    std::optional<std::string_view> shown;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument == "--micros")
+            continue;
+        if (!argument.starts_with(option) || argument.size() == option.size() || shown)
+            return std::nullopt;
+        shown = argument.substr(option.size());
+    }
+    return shown.value_or(std::string_view());
 }
 
 bool writeAll(std::string_view bytes)
@@ -54,10 +64,10 @@ std::string fullAdapter()
 
 int main(int argc, char** argv)
 {
-    if (isPlainGet(argc, argv)) {
+    if (const auto shown = plainGet(argc, argv)) {
         WireBus bus;
         if (bus.open(quickLimitMillis)) {
-            if (const auto line = QuickSnapshot::take(bus))
+            if (const auto line = QuickSnapshot::take(bus, *shown))
                 return writeAll(*line) ? 0 : 1;
         }
     }

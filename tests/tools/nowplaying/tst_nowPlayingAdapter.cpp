@@ -144,6 +144,8 @@ private Q_SLOTS:
     void longTextsAreCut();
     void coverFileRewrittenForANewTrackIsSentAgain();
     void getPrintsTheCurrentTrackOrNull();
+    void snapshotChoosesAsTheStream_data();
+    void snapshotChoosesAsTheStream();
     void quickSnapshotPrintsWhatTheQtAdapterPrints_data();
     void quickSnapshotPrintsWhatTheQtAdapterPrints();
     void remoteCoverIsFetchedWithinItsCap_data();
@@ -399,6 +401,58 @@ void TestNowPlayingAdapter::getPrintsTheCurrentTrackOrNull()
     QCOMPARE(snapshot.value(QStringLiteral("artist")).toString(), QStringLiteral("Di"));
     QCOMPARE(snapshot.value(QStringLiteral("playing")), QJsonValue(false));
     QCOMPARE(snapshot.value(QStringLiteral("durationMicros")).toInteger(), 5000000);
+}
+
+// A snapshot knows nothing of what was active before it ran: among paused players the one the
+// program shows counts as the latest, as it is in the stream that showed it, and a video beside
+// paused music leaves the music current, telling that the video plays. The front and the Qt
+// adapter choose alike.
+void TestNowPlayingAdapter::snapshotChoosesAsTheStream_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("otherStatus");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("videoPlays");
+    const QString paused = QStringLiteral("Paused");
+    const QString shown = QStringLiteral("--shown=fakeearlier");
+    for (const QString& program : {QStringLiteral(""), QStringLiteral("-qt")}) {
+        const char* which = program.isEmpty() ? "front" : "Qt";
+        QTest::addRow("%s: paused players, none shown", which)
+            << program << QStringLiteral("fakelater") << paused << QStringList() << QStringLiteral("Later") << false;
+        QTest::addRow("%s: paused players, the first by name shown", which)
+            << program << QStringLiteral("fakelater") << paused << QStringList{shown} << QStringLiteral("Earlier")
+            << false;
+        QTest::addRow("%s: paused music beside a video", which)
+            << program << QStringLiteral("mpv") << QStringLiteral("Playing") << QStringList{shown}
+            << QStringLiteral("Earlier") << true;
+    }
+}
+
+void TestNowPlayingAdapter::snapshotChoosesAsTheStream()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, other);
+    QFETCH(QString, otherStatus);
+    QFETCH(QStringList, options);
+    QFETCH(QString, title);
+    QFETCH(bool, videoPlays);
+    FakeMprisPlayer earlier(QStringLiteral("fakeearlier"));
+    earlier.setMetadata(FakeMprisPlayer::track(QStringLiteral("1"), QStringLiteral("Earlier"), {}, {}, 0));
+    earlier.setPlaybackStatus(QStringLiteral("Paused"));
+    FakeMprisPlayer later(other);
+    later.setMetadata(FakeMprisPlayer::track(QStringLiteral("2"), QStringLiteral("Later"), {}, {}, 0));
+    later.setPlaybackStatus(otherStatus);
+    QProcess get;
+    get.setStandardErrorFile(QProcess::nullDevice());
+    get.start(adapterPath() + program, QStringList{QStringLiteral("get"), QStringLiteral("--micros")} + options);
+    // The fakes live in this process: the wait spins the event loop so that they answer.
+    QVERIFY(QTest::qWaitFor([&] { return get.state() == QProcess::NotRunning; }, 10000));
+    QCOMPARE(get.exitCode(), 0);
+    const QJsonObject snapshot = QJsonDocument::fromJson(get.readAllStandardOutput()).object();
+    QCOMPARE(snapshot.value(QStringLiteral("title")).toString(), title);
+    QCOMPARE(snapshot.value(QStringLiteral("neverShownPlaying")).toBool(), videoPlays);
 }
 
 void TestNowPlayingAdapter::quickSnapshotPrintsWhatTheQtAdapterPrints_data()

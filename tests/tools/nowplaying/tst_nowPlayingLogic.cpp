@@ -94,6 +94,11 @@ void TestNowPlayingLogic::parsesCommandLines_data()
     row("player named twice", "send 2 --player=a --player=b", false, get);
     row("player named empty", "send 2 --player=", false, get);
     row("player on a snapshot", "get --player=audacious", false, get);
+    row("stream naming the player shown", "stream --micros --debounce=50 --shown=audacious", true, stream);
+    row("snapshot naming the player shown", "get --shown=audacious --micros", true, get);
+    row("player shown named twice", "get --shown=a --shown=b", false, get);
+    row("player shown named empty", "get --shown=", false, get);
+    row("player shown on a command", "send 2 --shown=audacious", false, get);
     row("nothing", "", false, get);
     row("unknown command", "play", false, get);
     row("unknown option", "get --seconds", false, get);
@@ -304,8 +309,12 @@ void TestNowPlayingLogic::choosesTheCurrentPlayer_data()
     QTest::newRow("a video never shown gives way to music that plays")
         << std::vector<Candidate>{{"audacious", true, true, 2, 2}, {"mpv", true, true, 5, 5, true}}
         << std::string("audacious");
-    QTest::newRow("a video never shown stays current beside paused music")
+    // Else the program would not see the music it shows pause or end, nor a paused track to offer.
+    QTest::newRow("paused music stays current beside a video")
         << std::vector<Candidate>{{"audacious", false, true, 2, 3}, {"mpv", true, true, 5, 5, true}}
+        << std::string("audacious");
+    QTest::newRow("a video is current when no music holds a track")
+        << std::vector<Candidate>{{"audacious", false, false, 2, 3}, {"mpv", true, true, 5, 5, true}}
         << std::string("mpv");
     QTest::newRow("only empty players")
         << std::vector<Candidate>{{"empty", false, false, 0, 3}} << std::string();
