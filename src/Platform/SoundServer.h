@@ -36,6 +36,7 @@ struct SoundStream {
     QString appId;       // application.id
     QString appName;     // application.name
     QString iconName;    // application.icon_name
+    QString mediaIcon;   // media.icon_name
     // The key under which the server remembers the volume for the next streams of this kind
     // (mostly: of this application); empty when untold.
     QString group;

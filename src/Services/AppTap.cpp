@@ -84,6 +84,8 @@ std::optional<double> AppTap::takeChanges()
         if (*level >= full) {
             *recorded = stream.volume;
             original_ = stream.volume;
+            if (!stream.group.isEmpty())
+                groups_.insert(stream.group, stream.volume);
         } else {
             *recorded = SoundServer::leveled(stream.volume, base);
         }
@@ -113,14 +115,14 @@ void AppTap::record(const QList<quint32>& objects, bool own)
         const auto stream = std::find_if(streams.cbegin(), streams.cend(), [&](const SoundStream& s) { return s.index == object; });
         if (stream == streams.cend() || stream->volume.isEmpty())
             continue;
-        if (!stream->group.isEmpty())
-            groups_.insert(stream->group);
-        if (recorded_.contains(object))
-            continue;
-        if (original_.isEmpty())
-            original_ = stream->volume;
-        recorded_.insert(object, own ? stream->volume : fitted(original_, stream->volume.size()));
-        ours_.insert(object, {stream->volume});
+        if (!recorded_.contains(object)) {
+            if (original_.isEmpty())
+                original_ = stream->volume;
+            recorded_.insert(object, own ? stream->volume : fitted(original_, stream->volume.size()));
+            ours_.insert(object, {stream->volume});
+        }
+        if (!stream->group.isEmpty() && !groups_.contains(stream->group))
+            groups_.insert(stream->group, recorded_.value(object));
     }
 }
 
@@ -157,7 +159,7 @@ VolumeWrites AppTap::restoring() const
     VolumeWrites writes;
     for (auto it = recorded_.cbegin(); it != recorded_.cend(); ++it)
         writes.streams.append({it.key(), it.value()});
-    for (const QString& group : groups_)
-        writes.remembered.append({group, original_});
+    for (auto it = groups_.cbegin(); it != groups_.cend(); ++it)
+        writes.remembered.append({it.key(), it.value()});
     return writes;
 }

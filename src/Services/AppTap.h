@@ -47,8 +47,9 @@ public:
     // back. The new level, when something was set elsewhere.
     std::optional<double> takeChanges();
     const ChannelVolumes& original() const { return original_; }
-    // What gives the application its volume back: each stream's recorded volume, and the
-    // original as what the server remembers for the application's next stream.
+    // What gives the application its volume back: each stream's recorded volume, and as what
+    // the server remembers for the application's next stream under each key, the volume the
+    // first stream under that key was recorded at.
     VolumeWrites restoring() const;
 
     // `volume` for a stream of `channels` channels: as it is when the counts agree, else its
@@ -72,6 +73,7 @@ private:
     // written since, oldest first, until the server shows a later one.
     QMap<quint32, QList<ChannelVolumes>> ours_;
     ChannelVolumes original_;
-    // The keys the server remembered the application's streams under.
-    QSet<QString> groups_;
+    // The keys the server remembered the application's streams under, with the volume to give
+    // back under each.
+    QMap<QString, ChannelVolumes> groups_;
 };

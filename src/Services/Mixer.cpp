@@ -28,12 +28,18 @@ const QSet<QString>& players()
     return set;
 }
 
-// What a stream says it belongs to: its application id, else its program.
+QString said(const QString& own) { return own.isEmpty() ? QString() : AppIds::fromDesktopEntry(own); }
+
+// What a stream says it belongs to: the application it names (its id, else its name), else its
+// program. Programs that share one binary (every Python or Java program, paplay and pacat) are
+// told apart by the names they give.
 QString streamId(const SoundStream& stream)
 {
-    const QString own = !stream.appId.isEmpty() ? stream.appId : stream.binary;
-    return own.isEmpty() ? QString() : AppIds::fromDesktopEntry(own);
+    return said(!stream.appId.isEmpty() ? stream.appId : !stream.appName.isEmpty() ? stream.appName : stream.binary);
 }
+
+// What earlier versions kept a stream's volume under: its application id, else its program.
+QString programId(const SoundStream& stream) { return said(!stream.appId.isEmpty() ? stream.appId : stream.binary); }
 
 } // namespace
 
@@ -71,10 +77,14 @@ QList<Mixer::Running> Mixer::running() const
 
 QString Mixer::appOf(const SoundStream& stream, const QList<Running>& running, const Running** matched) const
 {
-    const QString bid = streamId(stream);
+    return owner(streamId(stream), stream.pid, running, matched);
+}
+
+QString Mixer::owner(const QString& bid, qint64 pid, const QList<Running>& running, const Running** matched) const
+{
     const Running* match = nullptr;
     for (const Running& app : running)
-        if (stream.pid != 0 && app.pid == stream.pid) {
+        if (pid != 0 && app.pid == pid) {
             match = &app;
             break;
         }
@@ -182,6 +192,8 @@ void Mixer::refresh()
                 entry.name = !stream.appName.isEmpty() ? stream.appName : id;
             if (entry.icon.isNull())
                 entry.icon = AppIcons::themed(stream.iconName);
+            if (entry.icon.isNull())
+                entry.icon = AppIcons::themed(stream.mediaIcon);
             found.insert(id, entry);
             order.append(id);
         }
@@ -402,17 +414,41 @@ void Mixer::recover()
 {
     for (auto it = record_.entries().cbegin(); it != record_.entries().cend(); ++it)
         leftovers_.insert(it.key());
-    if (leftovers_.isEmpty())
+    if (leftovers_.isEmpty() && record_.programs().isEmpty())
         return;
     listen();
     settle();
 }
 
+// A volume an earlier version kept by program is what it took from every application playing
+// through that program, as it turned them down together: each of them playing now is left over
+// with that volume, and the program's entry is done with.
+void Mixer::adoptPrograms(const QList<Running>& apps)
+{
+    if (record_.programs().isEmpty())
+        return;
+    QSet<QString> adopted;
+    for (const SoundStream& stream : server_.streams()) {
+        const QString program = owner(programId(stream), stream.pid, apps);
+        const QString id = appOf(stream, apps);
+        if (id.isEmpty() || !record_.programs().contains(program))
+            continue;
+        adopted.insert(program);
+        if (!record_.entries().contains(id)) {
+            record_.remember(id, record_.programs().value(program));
+            leftovers_.insert(id);
+        }
+    }
+    for (const QString& program : adopted)
+        record_.forgetProgram(program);
+}
+
 void Mixer::settle()
 {
-    if (settling_.isEmpty() && leftovers_.isEmpty())
+    if (settling_.isEmpty() && leftovers_.isEmpty() && record_.programs().isEmpty())
         return;
     const QList<Running> apps = running();
+    adoptPrograms(apps);
     VolumeWrites leftover;
     QSet<QString> restored;
     for (const SoundStream& stream : server_.streams()) {

@@ -23,6 +23,8 @@ class Mixer : public QObject {
     Q_OBJECT
 public:
     struct App {
+        // What people know as one application: the one whose window plays, else the one its
+        // streams name (their application id, else their application name, else their program).
         QString id;
         QString name;
         QIcon icon;
@@ -81,6 +83,9 @@ private:
     };
     QList<Running> running() const;
     QString appOf(const SoundStream& stream, const QList<Running>& running, const Running** matched = nullptr) const;
+    // The application a stream that says it belongs to `bid` is listed under.
+    QString owner(const QString& bid, qint64 pid, const QList<Running>& running, const Running** matched = nullptr) const;
+    void adoptPrograms(const QList<Running>& apps);
     void listen();
     void streamsChanged();
     void rest();

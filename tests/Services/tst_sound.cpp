@@ -48,6 +48,20 @@ SoundStream stream(quint32 index, const QString& binary, bool corked = false, qi
     return s;
 }
 
+// A stream of `binary` that names its application: `{id, name}`, either may be empty. The server
+// remembers its volume under the application it names.
+SoundStream named(quint32 index, const QString& binary, const QStringList& says)
+{
+    SoundStream s = stream(index, binary);
+    s.appId = says.value(0);
+    s.appName = says.value(1);
+    if (!s.appId.isEmpty())
+        s.group = "sink-input-by-application-id:" + s.appId;
+    else if (!s.appName.isEmpty())
+        s.group = "sink-input-by-application-name:" + s.appName;
+    return s;
+}
+
 // A sound machine on a fake server: outputs, mixer and activity share it, on virtual time.
 struct Machine : TempConfig {
     Machine()
@@ -386,6 +400,82 @@ private Q_SLOTS:
         QCOMPARE(r.mixer.apps()[1].objects, QList<quint32>{2});
     }
 
+    // An application is what its streams name, whatever program plays them: a Python, Java or
+    // Electron program, or paplay, is one program for many applications. Turning one down leaves
+    // the other alone, its next stream too, and the end gives back only what was turned down.
+    void oneRowPerApplication_data()
+    {
+        QTest::addColumn<QString>("binary");
+        QTest::addColumn<QString>("otherBinary");
+        QTest::addColumn<QStringList>("says");
+        QTest::addColumn<QStringList>("otherSays");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("together");
+        QTest::newRow("two Python programs") << "python3.11" << "python3.11" << QStringList{"", "Quod Libet"}
+                                             << QStringList{"", "Py Sound"} << "Quod Libet" << false;
+        QTest::newRow("paplay named twice") << "pacat" << "pacat" << QStringList{"", "A"} << QStringList{"", "B"} << "A" << false;
+        QTest::newRow("application ids") << "java" << "java" << QStringList{"org.example.Game", "Game"}
+                                         << QStringList{"org.example.Chat", "Game"} << "org.example.Game" << false;
+        QTest::newRow("one id, two names") << "java" << "java" << QStringList{"org.example.Game", "Game"}
+                                           << QStringList{"org.example.Game", "Game launcher"} << "org.example.Game" << true;
+        QTest::newRow("one name, two programs") << "electron" << "chat-bin" << QStringList{"", "Chat"}
+                                                << QStringList{"", "Chat"} << "Chat" << true;
+        QTest::newRow("nameless: the program") << "pacat" << "pacat" << QStringList{} << QStringList{} << "pacat" << true;
+        QTest::newRow("a known name") << "firefox-bin" << "pacat" << QStringList{"", "Firefox"} << QStringList{}
+                                      << "org.mozilla.firefox" << false;
+    }
+    void oneRowPerApplication()
+    {
+        QFETCH(QString, binary);
+        QFETCH(QString, otherBinary);
+        QFETCH(QStringList, says);
+        QFETCH(QStringList, otherSays);
+        QFETCH(QString, id);
+        QFETCH(bool, together);
+        MixerRig r;
+        const SoundStream other = named(2, otherBinary, otherSays);
+        r.server.streamList = {named(1, binary, says), other};
+        r.mixer.watch();
+        QCOMPARE(r.mixer.apps().size(), together ? 1 : 2);
+        QVERIFY(r.app(id));
+        QCOMPARE(r.app(id)->objects.size(), together ? 2 : 1);
+        if (together)
+            return;
+        r.mixer.setLevel(0.3, *r.app(id));
+        const ChannelVolumes down = SoundServer::leveled(full, 0.3);
+        QCOMPARE(r.volumeOf(1), down);
+        QCOMPARE(r.volumeOf(2), full);
+        // The other's next stream starts at what the server remembers for it, and stays so.
+        SoundStream next = named(3, otherBinary, otherSays);
+        next.volume = r.server.remembered.value(other.group, full);
+        r.server.changeStreams(r.server.streamList + QList<SoundStream>{next});
+        QCOMPARE(r.volumeOf(3), full);
+        r.mixer.resetNow();
+        QCOMPARE(r.volumeOf(1), full);
+        QVERIFY(!r.server.remembered.contains(other.group));
+    }
+
+    // Each key the server remembers an application's volume under gets back its own volume at the
+    // end: a call application's ringtone is not turned up to its call's volume.
+    void givenBackPerKey()
+    {
+        MixerRig r;
+        SoundStream call = named(1, "chat-bin", {"", "Chat"});
+        call.group = "sink-input-by-media-role:phone";
+        SoundStream ring = named(2, "chat-bin", {"", "Chat"});
+        ring.group = "sink-input-by-media-role:event";
+        ring.volume = {SoundServer::normal / 4, SoundServer::normal / 2};
+        r.server.streamList = {call, ring};
+        r.mixer.refresh();
+        QVERIFY(r.app("Chat"));
+        r.mixer.setLevel(0.3, *r.app("Chat"));
+        QVERIFY(r.volumeOf(2) != ring.volume);
+        r.mixer.resetNow();
+        QCOMPARE(r.volumeOf(2), ring.volume);
+        QCOMPARE(r.server.remembered.value(call.group), full);
+        QCOMPARE(r.server.remembered.value(ring.group), ring.volume);
+    }
+
     void levels()
     {
         MixerRig r;
@@ -606,6 +696,36 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(r.recordPath));
     }
 
+    // An earlier version kept the volume to give back by program, having turned down every
+    // application of that program together: each of them gets it back, a stream that only
+    // happens to bear the program's name does not, and the record then goes.
+    void recoverAnEarlierRecord()
+    {
+        MixerRig r;
+        const ChannelVolumes before{SoundServer::normal / 2, SoundServer::normal};
+        const ChannelVolumes down = SoundServer::leveled(before, 0.3);
+        QFile file(r.recordPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"python3.11":[32768,65536]})");
+        file.close();
+        QList<SoundStream> left{named(1, "python3.11", {"", "Quod Libet"}), named(2, "python3.11", {"", "Py Sound"}),
+                                named(3, "mpv", {"", "python3.11"})};
+        for (SoundStream& each : left)
+            each.volume = down;
+
+        FakeSoundServer after;
+        Mixer restarted(after, r.running, TapRecord(r.recordPath));
+        QCOMPARE(restarted.record().programs().keys(), QStringList{"python3.11"});
+        restarted.recover();
+        after.changeStreams(left);
+        QCOMPARE(after.streamList[0].volume, before);
+        QCOMPARE(after.streamList[1].volume, before);
+        QCOMPARE(after.streamList[2].volume, down);
+        QCOMPARE(after.remembered.value(left[1].group), before);
+        restarted.record().wait();
+        QVERIFY(!QFile::exists(r.recordPath));
+    }
+
     void failedTap()
     {
         MixerRig r;
@@ -619,23 +739,31 @@ private Q_SLOTS:
         QCOMPARE(r.mixer.level(app), 1.0);
     }
 
+    // Files of either form: by application, or an earlier version's, by program.
     void tapRecordParse_data()
     {
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<int>("entries");
-        QTest::newRow("good") << QByteArray(R"({"a":[65536,65536]})") << 1;
-        QTest::newRow("not json") << QByteArray("{") << 0;
-        QTest::newRow("negative") << QByteArray(R"({"a":[-1]})") << 0;
-        QTest::newRow("fraction") << QByteArray(R"({"a":[1.5]})") << 0;
-        QTest::newRow("huge") << QByteArray(R"({"a":[1e12]})") << 0;
-        QTest::newRow("empty list") << QByteArray(R"({"a":[]})") << 0;
-        QTest::newRow("text") << QByteArray(R"({"a":"65536"})") << 0;
+        QTest::addColumn<int>("applications");
+        QTest::addColumn<int>("programs");
+        QTest::newRow("good") << QByteArray(R"({"applications":{"a":[65536,65536]}})") << 1 << 0;
+        QTest::newRow("both") << QByteArray(R"({"applications":{"a":[1]},"programs":{"b":[2],"c":[3]}})") << 1 << 2;
+        QTest::newRow("earlier version") << QByteArray(R"({"python3.11":[65536,65536],"pacat":[1]})") << 0 << 2;
+        QTest::newRow("earlier, named so") << QByteArray(R"({"applications":[65536]})") << 0 << 1;
+        QTest::newRow("not json") << QByteArray("{") << 0 << 0;
+        QTest::newRow("negative") << QByteArray(R"({"applications":{"a":[-1]}})") << 0 << 0;
+        QTest::newRow("fraction") << QByteArray(R"({"a":[1.5]})") << 0 << 0;
+        QTest::newRow("huge") << QByteArray(R"({"applications":{"a":[1e12]}})") << 0 << 0;
+        QTest::newRow("empty list") << QByteArray(R"({"a":[]})") << 0 << 0;
+        QTest::newRow("text") << QByteArray(R"({"applications":{"a":"65536"}})") << 0 << 0;
     }
     void tapRecordParse()
     {
         QFETCH(QByteArray, text);
-        QFETCH(int, entries);
-        QCOMPARE(TapRecord::parse(text).size(), entries);
+        QFETCH(int, applications);
+        QFETCH(int, programs);
+        const TapRecord::Contents contents = TapRecord::parse(text);
+        QCOMPARE(contents.applications.size(), applications);
+        QCOMPARE(contents.programs.size(), programs);
     }
 
     // Writes go behind the caller in the order asked: the file ends up holding the last state,

@@ -239,18 +239,25 @@ private Q_SLOTS:
         QTRY_COMPARE(server.streamVolumes("tonegen"), (QList<quint32>{full, full}));
     }
 
-    // A stream as paplay makes it: its program is pacat, and it names itself and its icon. The
-    // panel's row goes by the stream's name and icon, and its percentage is the one pactl prints,
-    // after a move of the row and after a set from pactl, also on a stream pactl turned up past
-    // full volume.
+    // A stream as paplay makes it: its program is pacat, and it names itself and its icon (as
+    // the application's, or as the media's, as mpv does). The panel's row goes by the stream's
+    // name and icon, and its percentage is the one pactl prints, after a move of the row and
+    // after a set from pactl, also on a stream pactl turned up past full volume.
+    void appRowSpeaksAsPactl_data()
+    {
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("application's icon") << "application.icon_name";
+        QTest::newRow("media's icon") << "media.icon_name";
+    }
     void appRowSpeaksAsPactl()
     {
+        QFETCH(QString, icon);
         PrivateSoundServer server;
         QVERIFY(server.ready());
         QVERIFY(server.addSink("speakers", R"(device.description="Built-in Audio")"));
         server.pactl({"set-default-sink", "speakers"});
         ToneTheme theme;
-        server.playWith({"application.icon_name=quillmere-tone"});
+        server.playWith({icon + "=quillmere-tone"});
         QTRY_VERIFY(printedStreams(server).size() == 1 && !printedStreams(server)[0].name.isEmpty());
         const Printed printed = printedStreams(server)[0];
         Outputs o;
@@ -285,6 +292,59 @@ private Q_SLOTS:
             QTRY_COMPARE(AppVolumeRow::percent(row()->level()), set);
         }
         mixer.reset();
+    }
+
+    // Two applications that play through one program, each naming itself: the one turned down
+    // gets its own volume back at the program's end (SIGTERM), and the other keeps the volume it
+    // had all along, for its next stream too.
+    void applicationsSharingAProgram()
+    {
+        PrivateSoundServer server;
+        QVERIFY(server.ready());
+        QVERIFY(server.addSink("speakers", R"(device.description="Built-in Audio")"));
+        server.pactl({"set-default-sink", "speakers"});
+        server.playWith({"application.name=Quod Libet"});
+        QProcess* other = server.playWith({"application.name=Py Sound"});
+        const auto percents = [&] {
+            QStringList list;
+            for (const Printed& stream : printedStreams(server))
+                list.append(stream.name + ' ' + stream.percent);
+            list.sort();
+            return list;
+        };
+        // The other application's stream, once the one before `earlier` has gone.
+        const auto otherStream = [&](const QString& earlier = {}) {
+            for (const Printed& stream : printedStreams(server))
+                if (stream.name == "Py Sound" && stream.index != earlier)
+                    return stream.index;
+            return QString();
+        };
+        QTRY_COMPARE(percents().size(), 2);
+        server.pactl({"set-sink-input-volume", otherStream(), "60%"});
+        QTRY_COMPARE(percents(), (QStringList{"Py Sound 60%", "Quod Libet 100%"}));
+
+        QTemporaryDir data;
+        QProcessEnvironment environment = server.environment();
+        environment.insert("XDG_DATA_HOME", data.path());
+        QProcess tapper;
+        tapper.setProcessEnvironment(environment);
+        tapper.start(qEnvironmentVariable("QUILLMERE_BUILD") + "/tests/soundTap", {"Quod Libet", "0.3"});
+        QCOMPARE(nextLine(tapper), QString("ready"));
+        QTRY_COMPARE(percents(), (QStringList{"Py Sound 60%", "Quod Libet 30%"}));
+        QString earlier = otherStream();
+        server.stop(other);
+        other = server.playWith({"application.name=Py Sound"});
+        QTRY_VERIFY(!otherStream(earlier).isEmpty());
+        QTRY_COMPARE(percents(), (QStringList{"Py Sound 60%", "Quod Libet 30%"}));
+
+        ::kill(pid_t(tapper.processId()), SIGTERM);
+        QVERIFY(tapper.waitForFinished(5000));
+        QCOMPARE(percents(), (QStringList{"Py Sound 60%", "Quod Libet 100%"}));
+        earlier = otherStream();
+        server.stop(other);
+        server.playWith({"application.name=Py Sound"});
+        QTRY_VERIFY(!otherStream(earlier).isEmpty());
+        QTRY_COMPARE(percents(), (QStringList{"Py Sound 60%", "Quod Libet 100%"}));
     }
 
     // The level set last is the application's, wherever it was set: a volume set with pactl on a

@@ -192,6 +192,7 @@ void onStream(pa_context*, const pa_sink_input_info* info, int eol, void* data)
         stream.appId = text(info->proplist, PA_PROP_APPLICATION_ID);
         stream.appName = text(info->proplist, PA_PROP_APPLICATION_NAME);
         stream.iconName = text(info->proplist, PA_PROP_APPLICATION_ICON_NAME);
+        stream.mediaIcon = text(info->proplist, PA_PROP_MEDIA_ICON_NAME);
         stream.group = rememberedGroup(info->proplist);
         if (info->has_volume)
             stream.volume = channels(info->volume);
