@@ -82,7 +82,9 @@ Handle thumbnailFor(heif_image_handle* primary, int fit)
 constexpr qint64 largeDecode = 16 * 1024 * 1024;
 std::mutex largeDecodes;
 
-// One plane averaged over the cells of a width × height grid, in the plane's sample values.
+// One plane averaged over the cells of a width × height grid, in the plane's sample values. A
+// plane with fewer samples than the grid (the chroma of a small 4:2:0 picture) is averaged over a
+// grid of its own size, each of whose cells then fills the cells of the asked grid it covers.
 std::vector<float> shrunk(const heif_image* image, heif_channel channel, int width, int height)
 {
     const int planeWidth = heif_image_get_width(image, channel);
@@ -91,6 +93,18 @@ std::vector<float> shrunk(const heif_image* image, heif_channel channel, int wid
     const uint8_t* data = heif_image_get_plane_readonly(image, channel, &stride);
     if (!data || planeWidth <= 0 || planeHeight <= 0)
         return {};
+    const int gridWidth = std::min(width, planeWidth);
+    const int gridHeight = std::min(height, planeHeight);
+    if (gridWidth < width || gridHeight < height) {
+        const std::vector<float> coarse = shrunk(image, channel, gridWidth, gridHeight);
+        std::vector<float> spread(size_t(width) * size_t(height));
+        for (int y = 0; y < height; ++y) {
+            const size_t from = size_t(qint64(y) * gridHeight / height) * size_t(gridWidth);
+            for (int x = 0; x < width; ++x)
+                spread[size_t(y) * size_t(width) + size_t(x)] = coarse[from + size_t(qint64(x) * gridWidth / width)];
+        }
+        return spread;
+    }
     const bool wide = heif_image_get_bits_per_pixel_range(image, channel) > 8;
     std::vector<int> column(size_t(planeWidth), 0);
     std::vector<quint64> columns(size_t(width), 0);
