@@ -352,6 +352,9 @@ private Q_SLOTS:
         QTest::newRow("compress opaque, Russian") << QStringList{"Photo.jpg"} << "Photo.jpg" << "compress image" << "ru"
                                                   << "Photo сжато.jpg" << photo << false;
         QTest::newRow("heic source") << QStringList{"Photo.heic"} << "Photo.heic" << "jpeg" << "en" << "Photo.jpg" << photo << false;
+        const QString longest(251, u'x');
+        QTest::newRow("a name of 255 bytes to a longer extension") << QStringList{longest + ".png=Photo.png"} << longest + ".png"
+                                                                   << "heic" << "en" << longest.left(250) + ".heic" << photo << true;
         QTest::newRow("exif turn applied") << QStringList{"Turned.jpg"} << "Turned.jpg" << "png" << "en" << "Turned.png"
                                            << QSize(20, 40) << false;
     }
