@@ -34,6 +34,23 @@ int sequenceAt(const QByteArray& bytes, qsizetype at)
     return length;
 }
 
+// A byte by its value, as \xFF.
+QString byteValue(uchar code)
+{
+    return QStringLiteral("\\x") + QString::number(code, 16).toUpper().rightJustified(2, u'0');
+}
+
+// A control character as `ls -b` writes the common ones (\t, \n), else by its value: each
+// reads differently, and none like a character the name really holds, since every real backslash
+// is doubled. Its value is below 0x80, so it never reads as a stray byte either.
+QString escaped(uchar code)
+{
+    static constexpr char letters[] = "abtnvfr";
+    if (code >= 0x07 && code <= 0x0d)
+        return QStringLiteral("\\") + QLatin1Char(letters[code - 0x07]);
+    return byteValue(code);
+}
+
 } // namespace
 
 QString shownFileName(const QUrl& file)
@@ -48,18 +65,15 @@ QString shownFileName(const QByteArray& name)
     for (qsizetype at = 0; at < name.size();) {
         const int length = sequenceAt(name, at);
         if (length == 0) {
-            shown += QStringLiteral("\\x") + QString::number(uchar(name[at]), 16).toUpper().rightJustified(2, u'0');
+            shown += byteValue(uchar(name[at]));
             ++at;
             continue;
         }
         const uchar code = uchar(name[at]);
-        // The control pictures block holds one for each C0 control, in order, and for DEL.
-        if (code < 0x20)
-            shown += QChar(char16_t(0x2400 + code));
+        if (code < 0x20 || code == 0x7f)
+            shown += escaped(code);
         else if (code == '\\')
             shown += QStringLiteral("\\\\");
-        else if (code == 0x7f)
-            shown += QChar(char16_t(0x2421));
         else
             shown += QString::fromUtf8(name.constData() + at, length);
         at += length;

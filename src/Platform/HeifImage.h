@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -17,7 +18,9 @@ constexpr qint64 maxPixels = 64 * 1024 * 1024;
 // when that is large enough (a picture over the limit shows only such a thumbnail), else shrunk
 // straight from the decoder's planes, so it costs no more than the decode itself.
 QImage read(const QString& path, int fit = 0);
-// Writes `image` as HEIC at `quality` (0...100), keeping its alpha; false on any failure.
+// `image` as HEIC at `quality` (0...100), keeping its alpha; empty on any failure.
+QByteArray encode(const QImage& image, int quality);
+// Writes `encode(image, quality)` whole to `path`; false on any failure, leaving no file.
 bool write(const QImage& image, const QString& path, int quality);
 
 } // namespace HeifImage

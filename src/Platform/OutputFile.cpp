@@ -2,7 +2,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -50,10 +52,16 @@ bool OutputFile::valid() const
     return scratch_->valid();
 }
 
-QByteArray OutputFile::candidate(const QByteArray& folder, const QByteArray& base, const QString& extension, int n)
+QByteArray OutputFile::candidate(const QByteArray& folder, const QByteArray& base, const QString& extension, int n,
+                                 int longest)
 {
-    const QByteArray name = n <= 1 ? base : QByteArray(base + ' ' + QByteArray::number(n));
-    const QByteArray file = extension.isEmpty() ? name : QByteArray(name + '.' + QFile::encodeName(extension));
+    const QByteArray counter = n <= 1 ? QByteArray() : QByteArray(' ' + QByteArray::number(n));
+    const QByteArray tail = extension.isEmpty() ? counter : QByteArray(counter + '.' + QFile::encodeName(extension));
+    qsizetype kept = std::min(base.size(), std::max<qsizetype>(longest - tail.size(), 1));
+    // Back to the start of a character, over at most the three bytes that can follow a lead byte.
+    for (int step = 0; step < 3 && kept > 1 && kept < base.size() && (uchar(base[kept]) & 0xc0) == 0x80; ++step)
+        --kept;
+    const QByteArray file = base.left(kept) + tail;
     return folder.endsWith('/') ? QByteArray(folder + file) : QByteArray(folder + '/' + file);
 }
 
@@ -62,9 +70,10 @@ QByteArray OutputFile::commit()
     if (!valid() || !QFile::exists(path_))
         return {};
     const QByteArray from = scratch_->place() + '/' + QFile::encodeName(scratchName(extension_));
+    const long longest = ::pathconf(folder_.constData(), _PC_NAME_MAX);
     // Bounded so a folder that refuses every name still ends.
     for (int n = 1; n < 100000; ++n) {
-        const QByteArray target = candidate(folder_, base_, extension_, n);
+        const QByteArray target = candidate(folder_, base_, extension_, n, longest > 0 ? int(longest) : NAME_MAX);
         switch (moveNoReplace(from, target)) {
         case Move::done:
             return target;

@@ -24,8 +24,11 @@ public:
     // folder, whichever is free at that moment; the final path, or empty when it failed.
     QByteArray commit();
 
-    // The n-th name tried (n from 1).
-    static QByteArray candidate(const QByteArray& folder, const QByteArray& base, const QString& extension, int n);
+    // The n-th name tried (n from 1). A name longer than `longest` bytes, which the folder's file
+    // system cannot hold, loses the end of `base` (never part of a UTF-8 character) and keeps
+    // its counter and extension.
+    static QByteArray candidate(const QByteArray& folder, const QByteArray& base, const QString& extension, int n,
+                                int longest);
 
 private:
     QByteArray folder_;

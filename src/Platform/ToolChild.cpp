@@ -6,6 +6,18 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 
+namespace {
+
+// Adds `more` to the tail of error output kept; whether there was any.
+bool keepErrors(ToolChild::Result& result, const QByteArray& more)
+{
+    const QByteArray all = result.err + more;
+    result.err = all.right(ToolChild::errorTail);
+    return !more.isEmpty();
+}
+
+} // namespace
+
 ToolChild::Result ToolChild::run(const QString& program, const QStringList& arguments, double limitSeconds)
 {
     Result result;
@@ -35,10 +47,11 @@ ToolChild::Result ToolChild::run(const QString& program, const QStringList& argu
                 watch->noteProgress();
         }
         // Error output is read so the child never blocks on a full pipe; it also shows life.
-        if (!child.readAllStandardError().isEmpty() && watch)
+        if (keepErrors(result, child.readAllStandardError()) && watch)
             watch->noteProgress();
     }
     result.out += child.readAllStandardOutput();
+    keepErrors(result, child.readAllStandardError());
     result.ok = !killed && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
     return result;
 }

@@ -13,7 +13,10 @@ public:
         // Started, ran to its end and exited 0.
         bool ok = false;
         QByteArray out;
+        // The end of its error output, at most `errorTail` bytes: a tool says last why it failed.
+        QByteArray err;
     };
+    static constexpr qsizetype errorTail = 64 * 1024;
 
     static Result run(const QString& program, const QStringList& arguments, double limitSeconds = 0);
 };

@@ -7,8 +7,10 @@
 #include "Platform/MediaInput.h"
 #include "Platform/OutputFile.h"
 #include "Platform/ToolChild.h"
+#include "Platform/WholeFile.h"
 #include "Services/Shelf.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -86,28 +88,34 @@ bool readable(const QString& path)
     return !readImage(path, path).isNull();
 }
 
-bool writeImage(const QImage& image, const QString& path, Converter::ImageType type, int quality)
+// `image` encoded in memory, where nothing can cut it short; empty on failure.
+QByteArray encoded(const QImage& image, Converter::ImageType type, int quality)
 {
-    switch (type) {
-    case Converter::ImageType::png:
-        // PNG is lossless: no quality is passed.
-        return QImageWriter(path, "png").write(image);
-    case Converter::ImageType::jpeg: {
-        QImageWriter writer(path, "jpeg");
+    if (type == Converter::ImageType::heic)
+        return HeifImage::encode(image, quality);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const bool jpeg = type == Converter::ImageType::jpeg;
+    QImageWriter writer(&buffer, jpeg ? "jpeg" : "png");
+    // PNG is lossless: no quality is passed.
+    if (jpeg)
         writer.setQuality(quality);
-        if (!image.hasAlphaChannel())
-            return writer.write(image);
-        // JPEG keeps no alpha: transparent parts turn white, not black.
-        QImage flat(image.size(), QImage::Format_RGB32);
-        flat.setDevicePixelRatio(image.devicePixelRatio());
-        flat.fill(Qt::white);
-        QPainter(&flat).drawImage(0, 0, image);
-        return writer.write(flat);
-    }
-    case Converter::ImageType::heic:
-        return HeifImage::write(image, path, quality);
-    }
-    return false;
+    if (!jpeg || !image.hasAlphaChannel())
+        return writer.write(image) ? buffer.data() : QByteArray();
+    // JPEG keeps no alpha: transparent parts turn white, not black.
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.setDevicePixelRatio(image.devicePixelRatio());
+    flat.fill(Qt::white);
+    QPainter(&flat).drawImage(0, 0, image);
+    return writer.write(flat) ? buffer.data() : QByteArray();
+}
+
+// Writes `bytes` whole into the output, every write and the sync checked: a full disk or a
+// file-size limit fails the conversion and keeps nothing, where a writer's unchecked last flush
+// would leave a cut file that still decodes.
+bool store(const OutputFile& output, const QByteArray& bytes)
+{
+    return output.valid() && !bytes.isEmpty() && WholeFile::write(output.path(), bytes);
 }
 
 Converted finish(OutputFile& output)
@@ -120,7 +128,7 @@ Converted writeConverted(const QByteArray& source, const QImage& image, Converte
                          const QString& extension, const QString& suffix, int quality)
 {
     OutputFile output = outputFor(source, suffix, extension);
-    if (!output.valid() || !writeImage(image, output.path(), type, quality) || !readable(output.path()))
+    if (!store(output, encoded(image, type, quality)) || !readable(output.path()))
         return Converted::failed(ConvertError::write);
     return finish(output);
 }
@@ -174,7 +182,10 @@ Converted runFfmpeg(const QString& source, OutputFile& output, const QStringList
         QStringLiteral("error"), QStringLiteral("-nostats"), QStringLiteral("-progress"), QStringLiteral("pipe:1")};
     arguments << MediaInput::options() << inputOptions << QStringLiteral("-i") << fileArgument(source) << outputOptions
               << QStringLiteral("-protocol_whitelist") << QStringLiteral("file") << fileArgument(output.path());
-    if (!ToolChild::run(QStringLiteral("ffmpeg"), arguments).ok)
+    const ToolChild::Result ran = ToolChild::run(QStringLiteral("ffmpeg"), arguments);
+    // ffmpeg exits 0 when only the end of its output could not be written (a full disk cuts a
+    // GIF's last bytes, which still decodes); its error then names the output.
+    if (!ran.ok || ran.err.contains(QFile::encodeName(fileArgument(output.path()))))
         return Converted::failed(ConvertError::write);
     const std::optional<Probe> made = probe(output.path());
     if (!made || (wantVideo && !made->video) || (wantAudio && !made->audio))
@@ -284,6 +295,9 @@ Converted Converter::pdf(const QList<QUrl>& images)
     OutputFile output = outputFor(first, QString(), QStringLiteral("pdf"));
     if (!output.valid())
         return Converted::failed(ConvertError::write);
+    // Made in memory and written whole, as the pictures are.
+    QBuffer document;
+    document.open(QIODevice::WriteOnly);
     std::optional<QPdfWriter> writer;
     QPainter painter;
     int pages = 0;
@@ -294,7 +308,7 @@ Converted Converter::pdf(const QList<QUrl>& images)
         // One point per pixel: the page takes the image's own size.
         const QPageSize size(QSizeF(image.width(), image.height()), QPageSize::Point, QString(), QPageSize::ExactMatch);
         if (!writer) {
-            writer.emplace(output.path());
+            writer.emplace(&document);
             writer->setResolution(72);
             writer->setPageMargins(QMarginsF());
             writer->setPageSize(size);
@@ -310,7 +324,7 @@ Converted Converter::pdf(const QList<QUrl>& images)
     }
     if (pages == 0)
         return Converted::failed(ConvertError::nothing);
-    if (!painter.end() || QFileInfo(output.path()).size() == 0)
+    if (!painter.end() || !store(output, document.data()))
         return Converted::failed(ConvertError::write);
     return finish(output);
 }

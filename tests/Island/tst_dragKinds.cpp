@@ -199,6 +199,10 @@ private Q_SLOTS:
         QVERIFY(taken.open(QIODevice::ReadOnly));
         QCOMPARE(taken.readAll(), QByteArray("first"));
         QVERIFY(!DragKinds::writeNew(folder.filePath("missing"), "a", "b"));
+        // A suggested name too long for the disk once it has its extension loses the end of its base.
+        const QString longest(252, u'k');
+        QCOMPARE(DragKinds::writeNew(folder.path(), longest + ".png", "z").value_or(QString()),
+                 folder.filePath(longest.left(251) + ".png"));
     }
 
     void imageDragLandsInTheInboxAsAFile()

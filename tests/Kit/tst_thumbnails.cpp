@@ -142,30 +142,44 @@ private Q_SLOTS:
     }
 
     // A HEIC thumbnail is shrunk from the decoder's own planes: colours and transparency come
-    // through as libheif's own conversion gives them.
+    // through as libheif's own conversion gives them, in every pixel, also of a picture smaller
+    // than the thumbnail, whose colour planes hold fewer samples than it has pixels.
     void heicColours_data()
     {
         QTest::addColumn<QColor>("color");
-        QTest::newRow("orange") << QColor(230, 120, 30);
-        QTest::newRow("dark teal") << QColor(20, 90, 100);
-        QTest::newRow("white") << QColor(255, 255, 255);
-        QTest::newRow("half-clear plum") << QColor(140, 40, 120, 128);
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("orange") << QColor(230, 120, 30) << QSize(480, 320) << QSize(240, 160);
+        QTest::newRow("dark teal") << QColor(20, 90, 100) << QSize(480, 320) << QSize(240, 160);
+        QTest::newRow("white") << QColor(255, 255, 255) << QSize(480, 320) << QSize(240, 160);
+        QTest::newRow("half-clear plum") << QColor(140, 40, 120, 128) << QSize(480, 320) << QSize(240, 160);
+        QTest::newRow("orange, 64 x 48") << QColor(230, 120, 30) << QSize(64, 48) << QSize(64, 48);
+        QTest::newRow("dark teal, 300 x 200") << QColor(20, 90, 100) << QSize(300, 200) << QSize(240, 160);
+        QTest::newRow("half-clear plum, odd 65 x 47") << QColor(140, 40, 120, 128) << QSize(65, 47) << QSize(65, 47);
     }
     void heicColours()
     {
         QFETCH(QColor, color);
-        QImage picture(480, 320, QImage::Format_ARGB32);
+        QFETCH(QSize, size);
+        QFETCH(QSize, shown);
+        QImage picture(size, QImage::Format_ARGB32);
         picture.fill(color);
         const QString file = path(QStringLiteral("colour-%1.heic").arg(QTest::currentDataTag()));
         QVERIFY(HeifImage::write(color.alpha() < 255 ? picture : picture.convertToFormat(QImage::Format_RGB32), file, 90));
         const QImage reference = HeifImage::read(file).convertToFormat(QImage::Format_ARGB32);
         const QImage image = Thumbnails::make(file).convertToFormat(QImage::Format_ARGB32);
-        QCOMPARE(image.size(), QSize(240, 160));
-        const QRgb want = reference.pixel(240, 160);
-        const QRgb got = image.pixel(120, 80);
-        for (const auto& [a, b] : {std::pair(qRed(want), qRed(got)), std::pair(qGreen(want), qGreen(got)),
-                 std::pair(qBlue(want), qBlue(got)), std::pair(qAlpha(want), qAlpha(got))})
-            QVERIFY2(std::abs(a - b) <= 2, qPrintable(QStringLiteral("%1 against %2").arg(got, 8, 16).arg(want, 8, 16)));
+        QCOMPARE(image.size(), shown);
+        const QRgb want = reference.pixel(size.width() / 2, size.height() / 2);
+        const auto near = [&](QRgb got) {
+            return std::abs(qRed(want) - qRed(got)) <= 2 && std::abs(qGreen(want) - qGreen(got)) <= 2
+                && std::abs(qBlue(want) - qBlue(got)) <= 2 && std::abs(qAlpha(want) - qAlpha(got)) <= 2;
+        };
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (!near(image.pixel(x, y)))
+                    QFAIL(qPrintable(QStringLiteral("%1 against %2 at %3, %4").arg(image.pixel(x, y), 8, 16).arg(want, 8, 16).arg(x).arg(y)));
+            }
+        }
     }
 
     // The desktop's cached thumbnail stands in while it is as new as the file; a stale one is not used.

@@ -63,7 +63,7 @@ private Q_SLOTS:
         QTest::newRow("calendar") << QByteArray("calendar") << QByteArray("quillmereCalendarStore");
         QTest::newRow("cutout") << QByteArray("cutout") << QByteArray("quillmereForegroundMask");
         QTest::newRow("heif read") << QByteArray("heif") << QByteArray("quillmereHeifRead");
-        QTest::newRow("heif write") << QByteArray("heif") << QByteArray("quillmereHeifWrite");
+        QTest::newRow("heif encode") << QByteArray("heif") << QByteArray("quillmereHeifEncode");
         QTest::newRow("location") << QByteArray("location") << QByteArray("quillmereFindPosition");
         QTest::newRow("pdf") << QByteArray("pdf") << QByteArray("quillmerePdfFirstPage");
         QTest::newRow("sound") << QByteArray("sound") << QByteArray("quillmereSoundServer");

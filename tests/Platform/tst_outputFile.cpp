@@ -33,11 +33,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("extension");
         QTest::addColumn<int>("n");
         QTest::addColumn<QByteArray>("name");
+        const QByteArray longest(251, 'x');
+        const QByteArray cyrillic = QString(126, u'ж').toUtf8();
         QTest::newRow("first") << QByteArray("Trip compressed") << "mp4" << 1 << QByteArray("Trip compressed.mp4");
         QTest::newRow("second") << QByteArray("Trip compressed") << "mp4" << 2 << QByteArray("Trip compressed 2.mp4");
         QTest::newRow("tenth") << QByteArray("Photo") << "png" << 10 << QByteArray("Photo 10.png");
         QTest::newRow("russian") << QString("Фото сжато").toUtf8() << "jpg" << 3 << QString("Фото сжато 3.jpg").toUtf8();
         QTest::newRow("no UTF-8") << QByteArray("odd\xff") << "jpg" << 2 << QByteArray("odd\xff 2.jpg");
+        QTest::newRow("255 bytes as they are") << longest << "jpg" << 1 << longest + ".jpg";
+        QTest::newRow("a longer extension") << longest << "heic" << 1 << QByteArray(250, 'x') + ".heic";
+        QTest::newRow("a counter") << longest << "jpg" << 12 << QByteArray(248, 'x') + " 12.jpg";
+        QTest::newRow("no extension") << QByteArray(300, 'x') << "" << 2 << QByteArray(253, 'x') + " 2";
+        QTest::newRow("never half a character") << cyrillic << "jpg" << 1 << QString(125, u'ж').toUtf8() + ".jpg";
     }
     void candidate()
     {
@@ -45,7 +52,22 @@ private Q_SLOTS:
         QFETCH(QString, extension);
         QFETCH(int, n);
         QFETCH(QByteArray, name);
-        QCOMPARE(OutputFile::candidate("/tmp/x", base, extension, n), "/tmp/x/" + name);
+        QCOMPARE(OutputFile::candidate("/tmp/x", base, extension, n, 255), "/tmp/x/" + name);
+    }
+
+    // A name at the file system's longest takes a longer extension and a counter by giving up
+    // the end of its base.
+    void longNamesAreShortened()
+    {
+        QTemporaryDir folder;
+        const QByteArray base(251, 'x');
+        write(folder.filePath(QString::fromLatin1(base) + ".png"), "source");
+        for (const QByteArray& name : {QByteArray(base.left(250) + ".heic"), QByteArray(base.left(248) + " 2.heic")}) {
+            OutputFile output(QFile::encodeName(folder.path()), base, "heic");
+            write(output.path(), name);
+            QCOMPARE(output.commit(), QFile::encodeName(folder.path()) + '/' + name);
+            QCOMPARE(contents(folder.filePath(QString::fromLatin1(name))), name);
+        }
     }
 
     // Taken names are skipped and keep their contents; the written file takes the first free one.

@@ -4,6 +4,7 @@
 #include "Platform/ToolWatch.h"
 #include "Services/Converter.h"
 #include "Services/Shelf.h"
+#include "fakes/FileSizeLimit.h"
 #include "fakes/MediaFixtures.h"
 
 #include <QBuffer>
@@ -18,6 +19,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <csignal>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -352,6 +354,9 @@ private Q_SLOTS:
         QTest::newRow("compress opaque, Russian") << QStringList{"Photo.jpg"} << "Photo.jpg" << "compress image" << "ru"
                                                   << "Photo сжато.jpg" << photo << false;
         QTest::newRow("heic source") << QStringList{"Photo.heic"} << "Photo.heic" << "jpeg" << "en" << "Photo.jpg" << photo << false;
+        const QString longest(251, u'x');
+        QTest::newRow("a name of 255 bytes to a longer extension") << QStringList{longest + ".png=Photo.png"} << longest + ".png"
+                                                                   << "heic" << "en" << longest.left(250) + ".heic" << photo << true;
         QTest::newRow("exif turn applied") << QStringList{"Turned.jpg"} << "Turned.jpg" << "png" << "en" << "Turned.png"
                                            << QSize(20, 40) << false;
     }
@@ -590,6 +595,45 @@ private Q_SLOTS:
         worker.join();
         QVERIFY(result && !result->ok());
         QCOMPARE(entries(folder), QStringList{"Long.mov"});
+    }
+
+    // An output that could not be written whole, on a full disk or under a file-size limit just
+    // below its size or far below it, is never kept: the conversion fails and leaves nothing.
+    void cutShortIsNeverKept_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("work");
+        QTest::newRow("png") << "Photo.png" << "png";
+        QTest::newRow("jpeg") << "Photo.png" << "jpeg";
+        QTest::newRow("heic") << "Photo.png" << "heic";
+        QTest::newRow("pdf") << "Cat.jpg" << "pdf";
+        QTest::newRow("gif") << "Short.mov" << "gif";
+        QTest::newRow("mp4") << "Short.mov" << "mp4";
+        QTest::newRow("m4a") << "Song.mp3" << "m4a";
+    }
+    void cutShortIsNeverKept()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, work);
+        // The limit holds the whole process: nothing else may be writing.
+        awaitStarted();
+        const QString folder = place({source});
+        const QUrl url = QUrl::fromLocalFile(QDir(folder).filePath(source));
+        const Converted whole = workNamed(work)(url);
+        QVERIFY(whole.ok());
+        const qint64 size = QFileInfo(whole.file.toLocalFile()).size();
+        QVERIFY(QFile::remove(whole.file.toLocalFile()));
+        // Ignored, here and in the tools started from here, a write past the limit fails as on a
+        // full disk instead of ending the writer.
+        const auto before = std::signal(SIGXFSZ, SIG_IGN);
+        const auto restore = qScopeGuard([&] { std::signal(SIGXFSZ, before); });
+        for (const qint64 limit : {size - 1, size / 2}) {
+            const FileSizeLimit full{rlim_t(limit)};
+            const Converted cut = workNamed(work)(url);
+            QVERIFY2(!cut.ok(), qPrintable(QStringLiteral("kept under a limit of %1 of %2 bytes").arg(limit).arg(size)));
+            QCOMPARE(cut.error, ConvertError::write);
+            QCOMPARE(entries(folder), QStringList{source});
+        }
     }
 
     // Two conversions racing for one name both keep their output.

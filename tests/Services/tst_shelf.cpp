@@ -190,8 +190,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("encoded"); // the URL's path
         QTest::addColumn<QString>("shown");
         QTest::newRow("plain") << QByteArray("/f/Photo.png") << "Photo.png";
-        QTest::newRow("line feed") << QByteArray("/f/two%0Alines.txt") << "two\u240Alines.txt";
-        QTest::newRow("tab, escape and delete") << QByteArray("/f/a%09b%1Bc%7F.txt") << "a\u2409b\u241Bc\u2421.txt";
+        QTest::newRow("line feed") << QByteArray("/f/two%0Alines.txt") << "two\\nlines.txt";
+        QTest::newRow("tab, escape and delete") << QByteArray("/f/a%09b%1Bc%7F.txt") << "a\\tb\\x1Bc\\x7F.txt";
+        QTest::newRow("bell to carriage return") << QByteArray("/f/%07%08%0B%0C%0D") << "\\a\\b\\v\\f\\r";
+        QTest::newRow("first and last controls") << QByteArray("/f/%01%06%0E%1F") << "\\x01\\x06\\x0E\\x1F";
+        QTest::newRow("the pictures of controls") << QByteArray("/f/%E2%90%8A%E2%90%89.txt") << "\u240A\u2409.txt";
+        QTest::newRow("a real backslash n") << QByteArray("/f/a%5Cn") << "a\\\\n";
         QTest::newRow("no UTF-8") << QByteArray("/f/bad%FF.png") << "bad\\xFF.png";
         QTest::newRow("a real U+FFFD") << QByteArray("/f/bad%EF%BF%BD.png") << "bad\ufffd.png";
         QTest::newRow("a real backslash") << QByteArray("/f/bad%5CxFF.png") << "bad\\\\xFF.png";
@@ -204,7 +208,7 @@ private Q_SLOTS:
         QTest::newRow("past U+10FFFF") << QByteArray("/f/%F4%90%80%80") << "\\xF4\\x90\\x80\\x80";
         QTest::newRow("last code point") << QByteArray("/f/%F4%8F%BF%BF") << "\U0010FFFF";
         QTest::newRow("emoji") << QByteArray("/f/%F0%9F%98%80.png") << "\U0001F600.png";
-        QTest::newRow("stray byte before a control") << QByteArray("/f/%FE%0A") << "\\xFE\u240A";
+        QTest::newRow("stray byte before a control") << QByteArray("/f/%FE%0A") << "\\xFE\\n";
         QTest::newRow("percent, hash and question mark") << QByteArray("/f/100%25%20%23%3F.png") << "100% #?.png";
         QTest::newRow("Cyrillic") << QByteArray("/f/%D0%B6.png") << "\u0436.png";
     }

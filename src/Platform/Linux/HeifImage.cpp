@@ -2,6 +2,7 @@
 
 #include "Platform/Linux/Module.h"
 #include "Platform/Linux/ModuleEntries.h"
+#include "Platform/WholeFile.h"
 
 bool HeifImage::handles(const QString& extension)
 {
@@ -15,8 +16,14 @@ QImage HeifImage::read(const QString& path, int fit)
     return read ? read(path, fit) : QImage();
 }
 
+QByteArray HeifImage::encode(const QImage& image, int quality)
+{
+    const auto encode = Module::find<ModuleEntry::HeifEncode>("heif", "quillmereHeifEncode");
+    return encode ? encode(image, quality) : QByteArray();
+}
+
 bool HeifImage::write(const QImage& image, const QString& path, int quality)
 {
-    const auto write = Module::find<ModuleEntry::HeifWrite>("heif", "quillmereHeifWrite");
-    return write && write(image, path, quality);
+    const QByteArray bytes = encode(image, quality);
+    return !bytes.isEmpty() && WholeFile::write(path, bytes);
 }

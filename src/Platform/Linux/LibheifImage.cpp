@@ -2,6 +2,7 @@
 #include "Platform/HeifImage.h"
 #include "Platform/Linux/ModuleEntries.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -82,7 +83,9 @@ Handle thumbnailFor(heif_image_handle* primary, int fit)
 constexpr qint64 largeDecode = 16 * 1024 * 1024;
 std::mutex largeDecodes;
 
-// One plane averaged over the cells of a width × height grid, in the plane's sample values.
+// One plane averaged over the cells of a width × height grid, in the plane's sample values. A
+// plane with fewer samples than the grid (the chroma of a small 4:2:0 picture) is averaged over a
+// grid of its own size, each of whose cells then fills the cells of the asked grid it covers.
 std::vector<float> shrunk(const heif_image* image, heif_channel channel, int width, int height)
 {
     const int planeWidth = heif_image_get_width(image, channel);
@@ -91,6 +94,18 @@ std::vector<float> shrunk(const heif_image* image, heif_channel channel, int wid
     const uint8_t* data = heif_image_get_plane_readonly(image, channel, &stride);
     if (!data || planeWidth <= 0 || planeHeight <= 0)
         return {};
+    const int gridWidth = std::min(width, planeWidth);
+    const int gridHeight = std::min(height, planeHeight);
+    if (gridWidth < width || gridHeight < height) {
+        const std::vector<float> coarse = shrunk(image, channel, gridWidth, gridHeight);
+        std::vector<float> spread(size_t(width) * size_t(height));
+        for (int y = 0; y < height; ++y) {
+            const size_t from = size_t(qint64(y) * gridHeight / height) * size_t(gridWidth);
+            for (int x = 0; x < width; ++x)
+                spread[size_t(y) * size_t(width) + size_t(x)] = coarse[from + size_t(qint64(x) * gridWidth / width)];
+        }
+        return spread;
+    }
     const bool wide = heif_image_get_bits_per_pixel_range(image, channel) > 8;
     std::vector<int> column(size_t(planeWidth), 0);
     std::vector<quint64> columns(size_t(width), 0);
@@ -261,10 +276,10 @@ extern "C" Q_DECL_EXPORT QImage quillmereHeifRead(const QString& path, int fit)
 }
 static_assert(std::is_same_v<decltype(quillmereHeifRead), ModuleEntry::HeifRead>);
 
-extern "C" Q_DECL_EXPORT bool quillmereHeifWrite(const QImage& source, const QString& path, int quality)
+extern "C" Q_DECL_EXPORT QByteArray quillmereHeifEncode(const QImage& source, int quality)
 {
     if (source.isNull())
-        return false;
+        return {};
     const bool alpha = source.hasAlphaChannel();
     const QImage image = source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     const Context context(heif_context_alloc());
@@ -272,7 +287,7 @@ extern "C" Q_DECL_EXPORT bool quillmereHeifWrite(const QImage& source, const QSt
     if (!context
         || heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder).code
             != heif_error_Ok)
-        return false;
+        return {};
     const Encoder encoder(rawEncoder);
     heif_encoder_set_lossy_quality(rawEncoder, quality);
     heif_image* rawImage = nullptr;
@@ -280,18 +295,29 @@ extern "C" Q_DECL_EXPORT bool quillmereHeifWrite(const QImage& source, const QSt
             alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &rawImage)
             .code
         != heif_error_Ok)
-        return false;
+        return {};
     const Image target(rawImage);
     if (heif_image_add_plane(rawImage, heif_channel_interleaved, image.width(), image.height(), 8).code
         != heif_error_Ok)
-        return false;
+        return {};
     int stride = 0;
     uint8_t* data = heif_image_get_plane(rawImage, heif_channel_interleaved, &stride);
     const size_t row = size_t(image.width()) * (alpha ? 4 : 3);
     for (int y = 0; y < image.height(); ++y)
         std::memcpy(data + qsizetype(y) * stride, image.constScanLine(y), row);
     if (heif_context_encode_image(context.get(), rawImage, rawEncoder, nullptr, nullptr).code != heif_error_Ok)
-        return false;
-    return heif_context_write_to_file(context.get(), path.toLocal8Bit().constData()).code == heif_error_Ok;
+        return {};
+    // Into memory: libheif's own file writer does not check its writes, so a full disk would
+    // leave a cut file that it calls written. The caller writes the bytes and checks each write.
+    QByteArray bytes;
+    heif_writer writer{};
+    writer.writer_api_version = 1;
+    writer.write = [](heif_context*, const void* chunk, size_t size, void* into) {
+        static_cast<QByteArray*>(into)->append(static_cast<const char*>(chunk), qsizetype(size));
+        return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+    };
+    if (heif_context_write(context.get(), &writer, &bytes).code != heif_error_Ok)
+        return {};
+    return bytes;
 }
-static_assert(std::is_same_v<decltype(quillmereHeifWrite), ModuleEntry::HeifWrite>);
+static_assert(std::is_same_v<decltype(quillmereHeifEncode), ModuleEntry::HeifEncode>);

@@ -34,8 +34,8 @@ using FindPosition = void(const Locator::Completion& done);
 using Mask = QImage(const QImage& image);
 // quillmereHeifRead
 using HeifRead = QImage(const QString& path, int fit);
-// quillmereHeifWrite
-using HeifWrite = bool(const QImage& image, const QString& path, int quality);
+// quillmereHeifEncode
+using HeifEncode = QByteArray(const QImage& image, int quality);
 // quillmerePdfFirstPage
 using PdfFirstPage = QImage(const QString& path, int fit);
 // quillmereReadNotifications
