@@ -143,9 +143,11 @@ std::vector<AppDelegate::Step> AppDelegate::launchSteps(bool demo)
         {"pocket", [] { Pocket::shared().apply(); }},
         // The screen lock is followed, and the tray icon placed, over the session bus.
         {"lockWatch", [] { SessionBus::whenAnswering(QCoreApplication::instance(), [] { LockWatch::shared().apply(); }); }},
+        // The menu's keys work in the settings window whether or not the bus answers.
         {"menuBarItem",
          [] {
              afterIslands([] {
+                 MenuBarItem::shared();
                  SessionBus::whenAnswering(QCoreApplication::instance(), [] { MenuBarItem::shared().install(); });
              });
          }},

@@ -53,10 +53,8 @@ MenuBarItem& MenuBarItem::shared()
     return *instance;
 }
 
-void MenuBarItem::install()
+MenuBarItem::MenuBarItem(QObject* parent) : QObject(parent)
 {
-    item_ = new QSystemTrayIcon(trayIcon(), this);
-    item_->setToolTip("Quillmere");
     menu_ = new QMenu;
     settings_ = menu_->addAction(QString(), this, &MenuBarItem::openSettings);
     settings_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
@@ -68,14 +66,25 @@ void MenuBarItem::install()
         if (key == Config::Key::language)
             retitle();
     });
+    // The tray's menu belongs to no window, so its keys would work nowhere: they work where the
+    // settings window is active, also one a second launch opened before the tray icon was made.
+    const auto keysInWindow = [this] {
+        if (QWidget* window = SettingsWindow::shared().window())
+            window->addActions({settings_, quit_});
+    };
+    keysInWindow();
+    connect(&SettingsWindow::shared(), &SettingsWindow::visibleChanged, this, [keysInWindow](bool shown) {
+        if (shown)
+            keysInWindow();
+    });
+}
+
+void MenuBarItem::install()
+{
+    item_ = new QSystemTrayIcon(trayIcon(), this);
+    item_->setToolTip("Quillmere");
     item_->setContextMenu(menu_);
     item_->show();
-    // The tray's menu belongs to no window, so its keys would work nowhere: they work where the
-    // settings window is active.
-    connect(&SettingsWindow::shared(), &SettingsWindow::visibleChanged, this, [this](bool shown) {
-        if (shown)
-            SettingsWindow::shared().window()->addActions({settings_, quit_});
-    });
 }
 
 void MenuBarItem::retitle()

@@ -22,7 +22,14 @@ QString demoHint()
              "Чтобы записать демонстрацию без дисплея: QUILLMERE_SHOWCASE=<папка> quillmere");
 }
 
-// Answers --help and --version before anything starts, so they work without a display.
+QString usage()
+{
+    return L("Usage: quillmere [--help] [--version]", "Запуск: quillmere [--help] [--version]");
+}
+
+// Answers the options before anything starts, so they work without a display; an argument the
+// program does not know stops it with the usage, as command-line programs do, instead of being
+// passed over unseen.
 std::optional<int> answerOptions(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
@@ -32,15 +39,18 @@ std::optional<int> answerOptions(int argc, char** argv)
             return 0;
         }
         if (argument == "--help" || argument == "-h") {
-            print(stdout, L("Usage: quillmere [--help] [--version]\n\n"
-                            "Draws the island at the top centre of every screen. Needs an X11 display "
-                            "(or XWayland on a Wayland session).",
-                            "Запуск: quillmere [--help] [--version]\n\n"
-                            "Рисует остров вверху посередине каждого экрана. Нужен дисплей X11 "
-                            "(или XWayland в сеансе Wayland).")
+            print(stdout, usage() + '\n'
+                              + L("\nDraws the island at the top centre of every screen. Needs an X11 display "
+                                  "(or XWayland on a Wayland session).",
+                                  "\nРисует остров вверху посередине каждого экрана. Нужен дисплей X11 "
+                                  "(или XWayland в сеансе Wayland).")
                               + '\n' + demoHint());
             return 0;
         }
+        print(stderr, L("quillmere: unknown argument %1", "quillmere: неизвестный аргумент %1")
+                          .arg(QString::fromLocal8Bit(argv[i]))
+                          + '\n' + usage());
+        return 2;
     }
     return std::nullopt;
 }

@@ -5,6 +5,8 @@
 #include "Platform/LoginItem.h"
 #include "Platform/WriteBehind.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
 #include <cmath>
 
@@ -101,8 +103,11 @@ Config& Config::shared()
 
 Config::Config(Defaults& store, LoginItem& loginItem, QObject* parent)
     : QObject(parent), store_(store), loginItem_(loginItem),
-      loginWrites_(std::make_unique<WriteBehind>(QStringLiteral("quillmere.login")))
+      loginWrites_(std::make_unique<WriteBehind>(QStringLiteral("quillmere.login"))),
+      loginLooks_(std::make_unique<QThreadPool>())
 {
+    loginLooks_->setMaxThreadCount(1);
+    loginLooks_->setObjectName(QStringLiteral("quillmere.loginLook"));
     migrate();
     load();
 }
@@ -180,11 +185,22 @@ QUILLMERE_SETTINGS(QUILLMERE_SETTER)
 
 void Config::setLaunchAtLogin(bool on)
 {
+    ++loginChanges_;
     loginWrites_->write([this, on] {
         const bool done = on == loginItem_.enabled() || loginItem_.setEnabled(on);
         QMetaObject::invokeMethod(
             this, [this, there = loginItem_.enabled()] { loginItemSeen(there); }, Qt::QueuedConnection);
         return done;
+    });
+}
+
+void Config::lookAtLoginItem()
+{
+    loginLooks_->start([this, changes = loginChanges_] {
+        QMetaObject::invokeMethod(this, [this, changes, there = loginItem_.enabled()] {
+            if (changes == loginChanges_ && there != launchAtLogin_)
+                loginItemSeen(there);
+        }, Qt::QueuedConnection);
     });
 }
 

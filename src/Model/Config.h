@@ -11,6 +11,7 @@
 
 class Defaults;
 class LoginItem;
+class QThreadPool;
 class WriteBehind;
 
 // Every stored setting: type, property name (also its key in the defaults), setter and default.
@@ -111,6 +112,10 @@ public:
     // settings file's writes are: after a growing pause, with the next change, and at the end.
     bool launchAtLogin() const { return launchAtLogin_; }
     void setLaunchAtLogin(bool on);
+    // Looks at the login item again on a worker, as it may have been removed or made by hand
+    // since; a difference found sets the setting and emits changed(). A change asked for
+    // meanwhile has the last word.
+    void lookAtLoginItem();
     // Waits until the settings and the login item hold every change made so far, trying a
     // change that failed once more: for the program's end.
     void waitForSaves();
@@ -154,6 +159,10 @@ private:
     QUILLMERE_SETTINGS(QUILLMERE_FIELD)
 #undef QUILLMERE_FIELD
     bool launchAtLogin_ = false;
+    // Changes of the login item asked for, so that a look begun before one is not taken.
+    quint64 loginChanges_ = 0;
     // Last, so that its writes are done before the rest goes.
     std::unique_ptr<WriteBehind> loginWrites_;
+    // After the writes, so that it ends first.
+    std::unique_ptr<QThreadPool> loginLooks_;
 };

@@ -173,6 +173,8 @@ void Agenda::reload()
             self->goneAway();
             return;
         }
+        // The first answer is news even when it is empty: the lists are known from now on.
+        const bool first = !self->loaded();
         self->loaded_ = Clock::now();
         self->day_ = dayStart.date();
         const QList<Event> today = todayList(*stored, now, dayStart);
@@ -182,7 +184,7 @@ void Agenda::reload()
         withAnimation(Motion::soft, [&] {
             self->events_ = today;
             self->week_ = week;
-            if (todayChanged || weekChanged)
+            if (todayChanged || weekChanged || first)
                 Q_EMIT self->changed();
             if (weekChanged)
                 Q_EMIT self->weekChanged();
@@ -234,7 +236,9 @@ void Agenda::requestAccess()
 
 void Agenda::answered(bool granted)
 {
-    if (granted != granted_) {
+    // The first answer is news even when access stays off: nothing was known before it.
+    if (granted != granted_ || !accessKnown_) {
+        accessKnown_ = true;
         granted_ = granted;
         Q_EMIT grantedChanged();
         Q_EMIT changed();
@@ -349,7 +353,9 @@ void Agenda::showcase()
         {QStringLiteral("4"), QStringLiteral("Стоматолог"), at(-2220), at(-2160), false, rgb(0.3, 0.55, 1.0)},
         {QStringLiteral("5"), QStringLiteral("Обед"), at(3660), at(3720), false, rgb(1.0, 0.7, 0.2)},
     };
-    if (!granted_) {
+    day_ = day.date();
+    if (!granted_ || !accessKnown_) {
+        accessKnown_ = true;
         granted_ = true;
         Q_EMIT grantedChanged();
     }

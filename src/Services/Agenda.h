@@ -46,6 +46,11 @@ public:
     // Those of today and the next six days, by start, in the dated form.
     const QList<Event>& week() const { return week_; }
     bool granted() const { return granted_; }
+    // Whether the store has answered whether it may be read: until then neither the events nor
+    // their absence nor a refusal is known, and views show no verdict.
+    bool accessKnown() const { return accessKnown_; }
+    // Whether today's and the week's lists hold the store's answer yet.
+    bool loaded() const { return day_.isValid(); }
     int minute() const { return minute_; }
     const QList<Event>& samples() const { return samples_; }
 
@@ -86,6 +91,7 @@ Q_SIGNALS:
     // Any published field changed (the minute counter too).
     void changed();
     void weekChanged();
+    // Access became known, or changed.
     void grantedChanged();
 
 private:
@@ -112,6 +118,7 @@ private:
     QList<Event> events_;
     QList<Event> week_;
     bool granted_ = false;
+    bool accessKnown_ = false;
     bool observing_ = false;
     bool asked_ = false;
     QDateTime loaded_;

@@ -5,7 +5,8 @@
 #include <QtTest>
 
 // The built program started the way a user might start it from a terminal, with no display:
-// the options answer at once, and a start without an X11 display says what it needs.
+// the options answer at once, an argument it does not know is refused, and a start without an
+// X11 display says what it needs.
 class TestCommandLine : public QObject {
     Q_OBJECT
 private:
@@ -28,8 +29,16 @@ private Q_SLOTS:
                                                  << "^Usage: quillmere" << "^$";
         QTest::newRow("version") << QStringList{"--version"} << QStringList{} << "" << 0
                                  << "^Quillmere \\d+\\.\\d+\\.\\d+\\n$" << "^$";
-        QTest::newRow("version after another argument") << QStringList{"-x", "-v"} << QStringList{} << "" << 0
-                                                        << "^Quillmere \\d" << "^$";
+        // An unknown argument never starts the program, display or not, whatever follows it.
+        const QString unknown = "^quillmere: unknown argument %1\\nUsage: quillmere \\[--help\\] \\[--version\\]\\n$";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << QStringList{} << "" << 2 << "^$"
+                                        << unknown.arg("--bogus");
+        QTest::newRow("unknown option before --version") << QStringList{"-x", "-v"} << QStringList{} << "" << 2
+                                                         << "^$" << unknown.arg("-x");
+        QTest::newRow("a file name") << QStringList{"notes.txt"} << QStringList{"DISPLAY=:8777"} << "" << 2 << "^$"
+                                     << unknown.arg("notes\\.txt");
+        QTest::newRow("unknown option, in Russian") << QStringList{"--bogus"} << QStringList{} << "ru" << 2 << "^$"
+                                                    << "^quillmere: неизвестный аргумент --bogus\\nЗапуск: quillmere";
         QTest::newRow("no display") << QStringList{} << QStringList{} << "" << 1 << "^$" << noDisplay;
         QTest::newRow("empty DISPLAY") << QStringList{} << QStringList{"DISPLAY="} << "" << 1 << "^$" << noDisplay;
         QTest::newRow("Wayland without XWayland") << QStringList{} << QStringList{"WAYLAND_DISPLAY=wayland-0"} << ""

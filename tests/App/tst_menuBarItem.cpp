@@ -97,20 +97,28 @@ private Q_SLOTS:
     }
 
     // The menu shows Ctrl+, and Ctrl+Q: pressed where the settings window is active, each does
-    // what its entry does.
+    // what its entry does, in a window opened after the tray icon was made and in one a second
+    // launch opened before it (the icon waits for the islands and the bus). The item is made
+    // once a process, so the window opened first comes first.
     void menuKeysWorkInTheSettingsWindow_data()
     {
+        QTest::addColumn<bool>("windowFirst");
         QTest::addColumn<int>("key");
-        QTest::newRow("settings") << int(Qt::Key_Comma);
-        QTest::newRow("quit") << int(Qt::Key_Q);
+        QTest::newRow("window first, quit") << true << int(Qt::Key_Q);
+        QTest::newRow("settings") << false << int(Qt::Key_Comma);
+        QTest::newRow("quit") << false << int(Qt::Key_Q);
     }
     void menuKeysWorkInTheSettingsWindow()
     {
+        QFETCH(bool, windowFirst);
         QFETCH(int, key);
+        if (windowFirst)
+            SettingsWindow::shared().show();
         MenuBarItem& item = MenuBarItem::shared();
         if (!item.item())
             item.install();
-        SettingsWindow::shared().show();
+        if (!windowFirst)
+            SettingsWindow::shared().show();
         QWidget* window = SettingsWindow::shared().window();
         QVERIFY(QTest::qWaitForWindowActive(window));
         QAction* action = nullptr;

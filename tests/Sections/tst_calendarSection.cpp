@@ -26,6 +26,7 @@
 #include <ctime>
 
 Q_DECLARE_METATYPE(Agenda::Event)
+Q_DECLARE_METATYPE(CalendarView::Side)
 
 namespace {
 
@@ -49,9 +50,11 @@ QStringList titles(const QList<Agenda::Event>& events)
 // The section on an island's state, on virtual time and a calendar in memory; it is drawn on
 // black, as the island shows it.
 struct Section : TempConfig {
-    explicit Section(bool access = true)
+    // A `deferred` store answers only when the test lets it.
+    explicit Section(bool access = true, bool deferred = false)
     {
         calendar.store.answers = access;
+        calendar.store.deferred = deferred;
         calendar.store.stored = {
             {"standup", "Standup", at(2, 10), at(2, 10, 30), false, QColor(80, 160, 255)},
             {"review", "Design review with a rather long title", at(2, 13), at(2, 14, 35), false, QColor(255, 90, 80)},
@@ -518,6 +521,41 @@ private Q_SLOTS:
         section.picture("calendar-stepper-rolling");
         frames.advance(2);
         section.picture("calendar-stepper-rolled");
+    }
+
+    // Opened before the store has answered, the section and the week widget say nothing of the
+    // days: neither that nothing is planned nor that access is missing. The answer on access
+    // comes first, the week's events after it.
+    void noVerdictBeforeTheStoreAnswers_data()
+    {
+        QTest::addColumn<bool>("access");
+        QTest::addColumn<CalendarView::Side>("answered");
+        QTest::newRow("events") << true << CalendarView::Side::list;
+        QTest::newRow("no access") << false << CalendarView::Side::prompt;
+    }
+    void noVerdictBeforeTheStoreAnswers()
+    {
+        QFETCH(bool, access);
+        QFETCH(CalendarView::Side, answered);
+        Section section(access, true);
+        WeekWidget week(Qt::white);
+        QCOMPARE(section.view->side(), CalendarView::Side::waiting);
+        QVERIFY(week.accessButton()->isHidden());
+        section.calendar.store.answer();
+        if (access) {
+            QCOMPARE(section.view->side(), CalendarView::Side::waiting);
+            section.calendar.store.answer();
+        }
+        QCOMPARE(section.view->side(), answered);
+        QCOMPARE(week.accessButton()->isHidden(), access);
+        QCOMPARE(section.view->addButton()->isVisible(), access);
+        // Another week is not said to be empty before its own answer.
+        if (access) {
+            section.view->step(1);
+            QCOMPARE(section.view->side(), CalendarView::Side::waiting);
+            section.calendar.store.answer();
+            QCOMPARE(section.view->side(), CalendarView::Side::note);
+        }
     }
 
     void noAccess()

@@ -290,6 +290,33 @@ private Q_SLOTS:
         QVERIFY(!lookups.contains(QThread::currentThreadId()));
     }
 
+    // An entry removed or made by hand while the settings were closed shows once they open.
+    void loginSwitchLooksAgainWhenShown()
+    {
+        QTemporaryDir dir;
+        Defaults store(dir.filePath("defaults.json"));
+        AutostartEntry entry(dir.filePath("autostart"), [] { return QStringLiteral("/opt/quillmere"); });
+        Config config(store, entry);
+        Calls calls;
+        std::unique_ptr<QWidget> view(shown(new GeneralPage(config, calls.actions)));
+        auto* pill = qobject_cast<PillSwitch*>(rowTitled(*view, "Launch at login")->control());
+        flip(rowTitled(*view, "Launch at login"));
+        QTRY_VERIFY(QFile::exists(entry.path()));
+        QTRY_VERIFY(pill->isOn());
+
+        view->hide();
+        QVERIFY(QFile::remove(entry.path()));
+        view->show();
+        QTRY_VERIFY(!pill->isOn());
+        QVERIFY(!config.launchAtLogin());
+
+        view->hide();
+        QVERIFY(entry.setEnabled(true));
+        view->show();
+        QTRY_VERIFY(pill->isOn());
+        QVERIFY(config.launchAtLogin());
+    }
+
     void pageHandlersRunOncePerChangeWhileShown_data()
     {
         QTest::addColumn<QString>("page");

@@ -187,7 +187,9 @@ CalendarView::CalendarView(NotchState& state, QWidget* parent)
             offsetMoved();
     });
     connect(&agenda_, &Agenda::weekChanged, this, &CalendarView::reload);
+    // What was loaded without access says nothing of the week.
     connect(&agenda_, &Agenda::grantedChanged, this, [this] {
+        answered_ = false;
         rebuildSide();
         layOut();
         reload();
@@ -218,6 +220,7 @@ void CalendarView::reload()
             return;
         withAnimation(Motion::soft, [&] {
             self->events_ = std::move(list);
+            self->answered_ = true;
             self->rebuildPills();
             self->rebuildSide();
         });
@@ -274,6 +277,7 @@ void CalendarView::step(int weeks)
 void CalendarView::offsetMoved()
 {
     offset_ = state_.monthOffset();
+    answered_ = false;
     selected_ = offset_ == 0 ? today() : CalendarWeek::samePlace(selected_, weekStart(), DateTexts::firstWeekday());
     if (auto* open = form())
         open->setDay(selected_);
@@ -335,8 +339,10 @@ void CalendarView::rebuildPills()
 void CalendarView::rebuildSide()
 {
     add_->setVisible(agenda_.granted());
-    const Side next = !agenda_.granted() ? Side::prompt
-        : adding_                        ? Side::form
+    const Side next = !agenda_.accessKnown() ? Side::waiting
+        : !agenda_.granted()                 ? Side::prompt
+        : adding_                            ? Side::form
+        : !answered_                         ? Side::waiting
         : CalendarWeek::dayList(events_, selected_).isEmpty() ? Side::note
                                                               : Side::list;
     if (next == Side::form && side_ == Side::form && sideWidget_) {
@@ -344,12 +350,13 @@ void CalendarView::rebuildSide()
         return;
     }
     // Another kind of content comes and goes with its transition while a change animates: the
-    // form with the focus one, the note and the list fading; the access prompt just appears.
+    // form with the focus one, the note and the list fading; the access prompt just appears, and
+    // the empty side of a week not yet answered for just goes.
     // Nothing plays before the section is on screen.
     const auto& curve = Transaction::current();
     const bool crossing = curve && isVisible() && next != side_;
     const auto transitionFor = [&](Side kind, bool in) -> std::optional<Transition::Move> {
-        if (!crossing || kind == Side::prompt)
+        if (!crossing || kind == Side::prompt || kind == Side::waiting)
             return std::nullopt;
         if (kind == Side::form)
             return in ? Motion::focus().insertion : Motion::focus().removal;
@@ -365,6 +372,10 @@ void CalendarView::rebuildSide()
     side_ = next;
     QWidget* widget = nullptr;
     switch (next) {
+    case Side::waiting:
+        widget = new QWidget(this);
+        widget->setFixedHeight(0);
+        break;
     case Side::prompt: {
         widget = new QWidget(this);
         auto* column = new QVBoxLayout(widget);
@@ -440,6 +451,8 @@ void CalendarView::layOut()
         int h = sideWidget_->height();
         if (side_ == Side::form)
             h = EventForm::height;
+        else if (side_ == Side::waiting)
+            h = 0;
         else if (side_ == Side::list)
             h = sideWidget_->maximumHeight();
         else

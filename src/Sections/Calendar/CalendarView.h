@@ -36,8 +36,8 @@ public:
     QList<DayPill*> pills() const;
     EventForm* form() const;
     QAbstractButton* addButton() const { return add_; }
-    // What the day side shows now.
-    enum class Side { prompt, form, note, list };
+    // What the day side shows now: nothing while the store has not answered for the week shown.
+    enum class Side { waiting, prompt, form, note, list };
     Side side() const { return side_; }
     QWidget* sideWidget() const { return sideWidget_; }
 
@@ -55,13 +55,16 @@ private:
     Agenda& agenda_;
     QDate selected_;
     QList<Agenda::Event> events_;
+    // Whether `events_` is the store's answer for the week shown; until it is, no day is said to
+    // be empty.
+    bool answered_ = false;
     bool adding_ = false;
     int offset_ = 0;
     // Only the newest load fills the list: an older week's answer never lands in a newer one.
     quint64 loads_ = 0;
     // How many forms were made: the last one is the one that shows.
     quint64 forms_ = 0;
-    Side side_ = Side::note;
+    Side side_ = Side::waiting;
     QAbstractButton* header_;
     GlyphButton* before_;
     GlyphButton* after_;

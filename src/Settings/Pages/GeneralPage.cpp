@@ -52,3 +52,9 @@ GeneralPage::GeneralPage(Config& config, const PageActions& actions, QWidget* pa
     end->addRow(new SettingsRow(L("Quit Quillmere", "Выйти из Quillmere"), QString(), true, quit));
     add(end);
 }
+
+void GeneralPage::showEvent(QShowEvent* event)
+{
+    PageColumn::showEvent(event);
+    config().lookAtLoginItem();
+}

@@ -62,7 +62,8 @@ void WeekWidget::showEvent(QShowEvent* event)
 
 void WeekWidget::refresh()
 {
-    access_->setVisible(!agenda_.granted());
+    // Nothing is offered before the store has answered.
+    access_->setVisible(agenda_.accessKnown() && !agenda_.granted());
     update();
 }
 
@@ -128,7 +129,7 @@ void WeekWidget::paintEvent(QPaintEvent*)
         }
     }
 
-    if (!agenda_.granted())
+    if (!agenda_.granted() || !agenda_.loaded())
         return;
     const double footerTop = above + headerHeight + 6;
     const QRectF line(12, footerTop, width() - 24, 23);
