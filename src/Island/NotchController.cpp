@@ -71,7 +71,7 @@ NotchController::NotchController(quint32 displayID, Config& config, Defaults& de
     };
     island_ = new NotchRoot(*state_, panel_.get());
     panel_->setContent(island_);
-    connect(island_, &NotchRoot::outlineChanged, this, &NotchController::applyMasks);
+    connect(island_, &NotchRoot::drawnChanged, this, &NotchController::applyMasks);
     state_->dropLeft = [self] {
         if (self)
             self->endDropSoon();
