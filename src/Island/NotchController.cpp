@@ -25,6 +25,7 @@
 
 #include <QAbstractScrollArea>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <cmath>
@@ -47,6 +48,14 @@ double speedFactor(MotionSpeed speed)
 }
 
 bool showsCard(Live live) { return live == Live::notice || live == Live::alarm; }
+
+// Puts `window` on the X screen of `screen`: its place alone cannot, as each X screen has its
+// own origin.
+void keepOn(QWidget* window, QScreen* screen)
+{
+    if (screen && !screen->virtualSiblings().contains(window->screen()))
+        window->setScreen(screen);
+}
 
 } // namespace
 
@@ -71,7 +80,7 @@ NotchController::NotchController(quint32 displayID, Config& config, Defaults& de
     };
     island_ = new NotchRoot(*state_, panel_.get());
     panel_->setContent(island_);
-    connect(island_, &NotchRoot::outlineChanged, this, &NotchController::applyMasks);
+    connect(island_, &NotchRoot::drawnChanged, this, &NotchController::applyMasks);
     state_->dropLeft = [self] {
         if (self)
             self->endDropSoon();
@@ -160,6 +169,9 @@ void NotchController::layout()
     if (!display)
         return;
     state_->screen = display->screen;
+    for (QWidget* window : {static_cast<QWidget*>(panel_.get()), static_cast<QWidget*>(catcher_.get()),
+             static_cast<QWidget*>(surface_.get())})
+        keepOn(window, display->screen);
     const NotchGeometry::Notch notch = NotchGeometry::notchOf(*display);
     state_->setNotch(notch.size);
     state_->setHasNotch(notch.present);
@@ -409,6 +421,7 @@ void NotchController::beginEditing()
     leaveWork_.cancel();
     if (!backdrop_)
         backdrop_ = std::make_unique<EditBackdrop>();
+    keepOn(backdrop_.get(), display->screen);
     backdrop_->setGeometry(display->frame.toRect());
     backdrop_->fadeIn();
     // Escape ends editing, and a window manager that gives the keyboard by clicks would keep

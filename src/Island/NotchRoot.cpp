@@ -268,10 +268,23 @@ QPainterPath NotchRoot::outline() const
 QRegion NotchRoot::drawnRegion() const
 {
     QRegion region(outline().toFillPolygon().toPolygon());
-    if (menu_)
-        region += menu_->capsule().translated(menu_->pos()).toAlignedRect();
-    if (carried_)
-        region += carried_->geometry();
+    // Every piece beside the island counts wherever it stands: the section menu by its capsule,
+    // the others (the gallery, a carried widget or card) whole. A picture playing over a piece
+    // on its way in or out stands in for it.
+    const QObjectList children = this->children();
+    for (QObject* child : children) {
+        auto* piece = qobject_cast<QWidget*>(child);
+        if (!piece || piece->isWindow() || piece == content_ || piece == motion_ || piece == edgeLook_)
+            continue;
+        const QWidget* shown = piece;
+        if (const auto* layer = qobject_cast<TransitionLayer*>(piece); layer && layer->target())
+            shown = layer->target();
+        if (const auto* menu = qobject_cast<const PaneMenu*>(shown))
+            // The menu's own capsule counts even while its picture plays its entrance.
+            region += menu->capsule().translated(piece->pos()).toAlignedRect();
+        else if (piece->isVisibleTo(this))
+            region += piece->geometry();
+    }
     return region;
 }
 
@@ -515,6 +528,7 @@ void NotchRoot::layOut()
     if (layersChanged())
         repaintLayers();
     Q_EMIT outlineChanged();
+    Q_EMIT drawnChanged();
 }
 
 void NotchRoot::clipPieces(const QRegion& clip)
@@ -548,8 +562,30 @@ void NotchRoot::clipPieces(const QRegion& clip)
     }
 }
 
+void NotchRoot::childEvent(QChildEvent* event)
+{
+    QWidget::childEvent(event);
+    // Only the child itself is touched: the first children come while this is being made.
+    if (event->added())
+        event->child()->installEventFilter(this);
+    if (event->added() || event->removed())
+        Q_EMIT drawnChanged();
+}
+
 bool NotchRoot::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched->parent() == this) {
+        switch (event->type()) {
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+        case QEvent::Move:
+        case QEvent::Resize:
+            Q_EMIT drawnChanged();
+            break;
+        default:
+            break;
+        }
+    }
     if (watched == content_ && event->type() == QEvent::ChildAdded) {
         // The new piece may sit where a deleted one was, at its address.
         cutPlaces_.clear();

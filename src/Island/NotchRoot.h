@@ -48,7 +48,8 @@ public:
     // coordinates.
     QPainterPath outline() const;
     // What the view draws on, for a window that can only keep what it draws: the outline, the
-    // section menu and the carried widget.
+    // section menu's capsule and every other piece shown beside the island (the widget gallery,
+    // a carried widget or gallery card), in this widget's coordinates.
     QRegion drawnRegion() const;
     QSizeF bodySize() const { return size_.valueAt(laidOutAt_); }
     double ear() const { return shape_.valueAt(laidOutAt_).ear; }
@@ -125,11 +126,15 @@ public:
 Q_SIGNALS:
     // The drawn outline moved (every frame of a motion).
     void outlineChanged();
+    // What drawnRegion covers may have changed: the outline moved, or a piece beside the island
+    // came, went, moved or changed its size.
+    void drawnChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void childEvent(QChildEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

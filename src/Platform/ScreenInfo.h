@@ -41,8 +41,10 @@ public:
     // The first screen with `id`; nullopt when it is gone.
     std::optional<ScreenDisplay> display(quint32 id) const;
 
-    // A screen's number: a checksum of its connector name, 0 when it has none.
+    // A screen's number: a checksum of its connector name and of which X screen it is on (the
+    // `desktop`, from 0), 0 when it has no name.
     static quint32 displayID(const QScreen* screen);
+    static quint32 displayID(const QString& connector, int desktop);
     // The name a person knows the screen by: its model, else its connector.
     static QString displayName(const QScreen* screen);
     // Whether a connector is a built-in panel's (eDP, LVDS, DSI).

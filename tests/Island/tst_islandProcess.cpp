@@ -20,16 +20,7 @@ xcb_connection_t* connection() { return qGuiApp->nativeInterface<QNativeInterfac
 
 xcb_window_t root() { return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root; }
 
-// The process that made `window`, as the window says; 0 when it does not say.
-qint64 ownerOf(xcb_window_t window)
-{
-    xcb_connection_t* c = connection();
-    const X11Reply<xcb_get_property_reply_t> pid(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, internAtom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1), nullptr));
-    if (!pid || pid->format != 32 || xcb_get_property_value_length(pid.get()) != 4)
-        return 0;
-    return *static_cast<const uint32_t*>(xcb_get_property_value(pid.get()));
-}
+qint64 ownerOf(xcb_window_t window) { return windowOwner(connection(), window); }
 
 // Whether the window that would take the pointer at `point` is one of `program`'s: the X server
 // goes by the windows' input areas, which the island sets the moment it opens or closes, where
@@ -46,20 +37,9 @@ bool takesThePointer(const QProcess& program, QPoint point)
 // there does.
 bool windowAt(const QProcess& program, QPoint corner)
 {
-    xcb_connection_t* c = connection();
-    const X11Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root()), nullptr));
-    if (!tree)
-        return false;
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-        const X11Reply<xcb_get_window_attributes_reply_t> attributes(
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr));
-        const X11Reply<xcb_get_geometry_reply_t> geometry(
-            xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr));
-        if (attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE
-            && QPoint(geometry->x, geometry->y) == corner && ownerOf(children[i]) == program.processId())
+    for (const MappedWindow& window : mappedChildren(connection(), root()))
+        if (QPoint(window.x, window.y) == corner && ownerOf(window.id) == program.processId())
             return true;
-    }
     return false;
 }
 

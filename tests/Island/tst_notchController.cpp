@@ -10,6 +10,8 @@
 #include "Sections/Tray/TrayView.h"
 #include "Services/Shelf.h"
 #include "Kit/PillButton.h"
+#include "Sections/Home/EditGallery.h"
+#include "Sections/Home/GalleryCard.h"
 #include "Kit/SymbolButton.h"
 #include "Model/HomeLayout.h"
 #include "fakes/FocusTimerRig.h"
@@ -832,6 +834,51 @@ private Q_SLOTS:
         QVERIFY(qAbs(island.center().x() + rig.controller->panel().x() - 960) <= 1);
         rig.windows.change(true, std::nullopt);
         QVERIFY(rig.controller->panel().mask().isEmpty());
+    }
+
+    // Without a compositor the window keeps only what its mask covers: the gallery under the
+    // island, its Done button and a card carried off it are kept wherever they go.
+    void withoutCompositorEditingKeepsTheGallery()
+    {
+        SectionViews::install(SectionMaker::make);
+        {
+            IslandRig rig;
+            rig.config.setWidgets({Widget::player});
+            rig.windows.change(false, std::nullopt);
+            rig.state.beginEditing();
+            rig.frames.advance(2);
+            NotchPanel& panel = rig.controller->panel();
+            const auto kept = [&](QPointF global) { return panel.mask().contains(panel.mapFromGlobal(global).toPoint()); };
+            auto* gallery = panel.findChild<EditGallery*>();
+            QVERIFY(gallery && gallery->isVisible());
+            for (const QPoint corner : {QPoint(4, 4), QPoint(gallery->width() - 4, gallery->height() - 4)})
+                QVERIFY(kept(gallery->mapToGlobal(corner)));
+            auto* done = gallery->findChildren<PillButton*>().last();
+            QVERIFY(kept(done->mapToGlobal(done->rect().center())));
+
+            // A card carried to the left of everything, then let go there: it springs back.
+            auto* card = gallery->findChild<GalleryCard*>();
+            QVERIFY(card);
+            const QPointF from = card->mapToGlobal(card->tileRect().center());
+            const QPointF aside(from.x() - 400, from.y());
+            QVERIFY(!kept(aside));
+            const auto send = [&](QEvent::Type type, QPointF global) {
+                const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+                QMouseEvent event(type, card->mapFromGlobal(global), global, Qt::LeftButton, held, Qt::NoModifier);
+                QCoreApplication::sendEvent(card, &event);
+            };
+            send(QEvent::MouseButtonPress, from);
+            send(QEvent::MouseMove, aside);
+            QVERIFY(kept(aside));
+            send(QEvent::MouseButtonRelease, aside);
+            QVERIFY(!kept(aside));
+
+            QTest::mouseClick(done, Qt::LeftButton);
+            QVERIFY(!rig.state.editing());
+            rig.frames.advance(2);
+            QVERIFY(!kept(gallery->mapToGlobal(QPoint(4, 4))));
+        }
+        SectionViews::install({});
     }
 
     void layoutMovesWithTheScreen()
