@@ -53,6 +53,7 @@ quill_sources(quillmere_platform
   ShareService.cpp ShareService.h
   ScriptHost.cpp ScriptHost.h
   SessionBus.h
+  SystemBus.h
   SingleInstance.cpp SingleInstance.h
   SleepWatch.h
   SoundServer.cpp SoundServer.h

@@ -88,11 +88,18 @@ private Q_SLOTS:
         QCOMPARE(first.exitCode(), 0);
     }
 
-    // A session bus whose daemon is stopped before the start holds nothing up: the islands show,
-    // a second launch is answered (it opens the settings), and SIGTERM ends the program, all
-    // while the bus stays stopped; once it answers again the program goes on as before.
-    void stoppedSessionBus()
+    void stoppedBus_data()
     {
+        QTest::addColumn<QString>("variable");
+        QTest::newRow("session") << "DBUS_SESSION_BUS_ADDRESS";
+        QTest::newRow("system") << "DBUS_SYSTEM_BUS_ADDRESS";
+    }
+    // A bus whose daemon is stopped before the start holds nothing up: the islands show, a
+    // second launch is answered (it opens the settings), and SIGTERM ends the program, all while
+    // the bus stays stopped.
+    void stoppedBus()
+    {
+        QFETCH(QString, variable);
         QProcess daemon;
         daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
         QVERIFY(daemon.waitForReadyRead(10000));
@@ -105,7 +112,7 @@ private Q_SLOTS:
             daemon.waitForFinished();
         });
         QProcessEnvironment variables = environment();
-        variables.insert("DBUS_SESSION_BUS_ADDRESS", address);
+        variables.insert(variable, address);
         QTemporaryDir runtime;
         QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         variables.insert("XDG_RUNTIME_DIR", runtime.path());

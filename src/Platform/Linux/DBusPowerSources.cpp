@@ -1,5 +1,7 @@
 #include "Platform/Linux/DBusPowerSources.h"
 
+#include "Platform/SystemBus.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -7,7 +9,6 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
-#include <QTimer>
 
 #include <cmath>
 #include <memory>
@@ -252,10 +253,10 @@ std::optional<QList<PowerSource>> DBusPowerSources::readPowerSupplyFolder(const 
 PowerSources& PowerSources::system()
 {
     // Reaching the system bus waits on its daemon, and the closed island that shows first holds
-    // nothing of the battery's: the bus is reached once the event loop runs, after it shows.
+    // nothing of the battery's: the bus is reached once it answers, after the island shows.
     static auto* system = [] {
         auto* sources = new DBusPowerSources("/sys/class/power_supply");
-        QTimer::singleShot(0, sources, [sources] { sources->follow(QDBusConnection::systemBus()); });
+        SystemBus::whenAnswering(sources, [sources] { sources->follow(QDBusConnection::systemBus()); });
         return sources;
     }();
     return *system;

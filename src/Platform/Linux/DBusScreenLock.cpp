@@ -1,16 +1,27 @@
 #include "Platform/Linux/DBusScreenLock.h"
 
+#include "Platform/SystemBus.h"
+
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
 #include <unistd.h>
 
-DBusScreenLock::DBusScreenLock(const QDBusConnection& session, const QDBusConnection& system, QObject* parent)
-    : ScreenLock(parent)
+DBusScreenLock::DBusScreenLock(const QDBusConnection& session, QObject* parent) : ScreenLock(parent)
 {
     QDBusConnection(session).connect(QString(), "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
                                      "ActiveChanged", this, SLOT(activeChanged(bool)));
+}
+
+DBusScreenLock::DBusScreenLock(const QDBusConnection& session, const QDBusConnection& system, QObject* parent)
+    : DBusScreenLock(session, parent)
+{
+    follow(system);
+}
+
+void DBusScreenLock::follow(const QDBusConnection& system)
+{
     // Our session is asked for without waiting: logind may be slow to answer, or never answer.
     QDBusConnection bus(system);
     const QDBusPendingReply<QDBusObjectPath> ours = bus.asyncCall(
@@ -44,6 +55,10 @@ void DBusScreenLock::sessionUnlocked() { Q_EMIT unlocked(); }
 
 ScreenLock& ScreenLock::system()
 {
-    static auto* system = new DBusScreenLock(QDBusConnection::sessionBus(), QDBusConnection::systemBus());
+    static auto* system = [] {
+        auto* lock = new DBusScreenLock(QDBusConnection::sessionBus());
+        SystemBus::whenAnswering(lock, [lock] { lock->follow(QDBusConnection::systemBus()); });
+        return lock;
+    }();
     return *system;
 }

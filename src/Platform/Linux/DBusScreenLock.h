@@ -11,7 +11,13 @@
 class DBusScreenLock final : public ScreenLock {
     Q_OBJECT
 public:
+    // Follows the screen saver on `session`, and logind once it follows a system bus.
+    explicit DBusScreenLock(const QDBusConnection& session, QObject* parent = nullptr);
+    // Follows logind on `system` from the start.
     DBusScreenLock(const QDBusConnection& session, const QDBusConnection& system, QObject* parent = nullptr);
+
+    // Asks logind on `system` for our session and follows its lock; once.
+    void follow(const QDBusConnection& system);
 
 private Q_SLOTS:
     void activeChanged(bool active);

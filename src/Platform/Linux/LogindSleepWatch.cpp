@@ -1,6 +1,8 @@
 #include "Platform/Linux/LogindSleepWatch.h"
 
-LogindSleepWatch::LogindSleepWatch(const QDBusConnection& system, QObject* parent) : SleepWatch(parent)
+#include "Platform/SystemBus.h"
+
+void LogindSleepWatch::follow(const QDBusConnection& system)
 {
     QDBusConnection(system).connect("org.freedesktop.login1", "/org/freedesktop/login1",
                                     "org.freedesktop.login1.Manager", "PrepareForSleep", this,
@@ -15,6 +17,10 @@ void LogindSleepWatch::prepareForSleep(bool sleeping)
 
 SleepWatch& SleepWatch::system()
 {
-    static auto* system = new LogindSleepWatch(QDBusConnection::systemBus());
+    static auto* system = [] {
+        auto* watch = new LogindSleepWatch;
+        SystemBus::whenAnswering(watch, [watch] { watch->follow(QDBusConnection::systemBus()); });
+        return watch;
+    }();
     return *system;
 }

@@ -8,7 +8,8 @@
 class LogindSleepWatch final : public SleepWatch {
     Q_OBJECT
 public:
-    explicit LogindSleepWatch(const QDBusConnection& system, QObject* parent = nullptr);
+    // Follows logind on `system`; once.
+    void follow(const QDBusConnection& system);
 
 private Q_SLOTS:
     void prepareForSleep(bool sleeping);

@@ -2,6 +2,7 @@
 
 #include "Platform/Linux/ModuleEntries.h"
 #include "Platform/Linux/ModuleLoad.h"
+#include "Platform/SystemBus.h"
 
 #include <QCoreApplication>
 
@@ -12,14 +13,17 @@ namespace {
 // answered later as a locator would.
 class ModuleLocator final : public Locator {
 public:
+    // The module asks the system bus for the position service: not before the bus answers.
     void find(Completion done) override
     {
-        find_.call([done = std::move(done)](QFunctionPointer entry) {
-            if (entry)
-                reinterpret_cast<ModuleEntry::FindPosition*>(entry)(done);
-            else
-                QMetaObject::invokeMethod(QCoreApplication::instance(), [done] { done(std::nullopt); },
-                                          Qt::QueuedConnection);
+        SystemBus::whenAnswering(QCoreApplication::instance(), [this, done = std::move(done)] {
+            find_.call([done](QFunctionPointer entry) {
+                if (entry)
+                    reinterpret_cast<ModuleEntry::FindPosition*>(entry)(done);
+                else
+                    QMetaObject::invokeMethod(QCoreApplication::instance(), [done] { done(std::nullopt); },
+                                              Qt::QueuedConnection);
+            });
         });
     }
 

@@ -1,4 +1,5 @@
 quill_sources(quillmere_platform
+  BusGate.cpp BusGate.h
   CoverFetch.cpp
   DBusNotificationLog.cpp DBusNotificationLog.h
   DBusPowerSources.cpp DBusPowerSources.h
@@ -36,5 +37,6 @@ quill_sources(quillmere_platform
   X11Reply.h
   X11WindowSystem.cpp X11WindowSystem.h
   SessionBus.cpp
+  SystemBus.cpp
   XdgWorkspace.cpp XdgWorkspace.h
 )
