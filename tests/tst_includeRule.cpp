@@ -95,7 +95,7 @@ std::optional<Include> includedHeader(const QString& line)
 QString sourcePath(const QString& name)
 {
     const QString root = qEnvironmentVariable("QUILLMERE_SOURCE");
-    return name.startsWith("tools/") ? root + "/" + name : root + "/src/" + name;
+    return root + (name.startsWith("tools/") ? "/" : "/src/") + name;
 }
 
 // The file an include reaches, named as the sources are (relative to src/, or from tools/), as the
