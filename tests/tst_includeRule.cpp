@@ -78,12 +78,41 @@ std::optional<QString> violation(const QString& file, const QString& header)
     return std::nullopt; // Qt, the standard library, a file beside this one, a generated header
 }
 
+struct Include {
+    QString header;
+    bool quoted = false;
+};
+
 // The header an include line names, quoted or in angle brackets; nullopt for any other line.
-std::optional<QString> includedHeader(const QString& line)
+std::optional<Include> includedHeader(const QString& line)
 {
-    static const QRegularExpression include("^\\s*#\\s*include\\s*[<\"]([^>\"]+)[>\"]");
+    static const QRegularExpression include("^\\s*#\\s*include\\s*([<\"])([^>\"]+)[>\"]");
     const auto match = include.match(line);
-    return match.hasMatch() ? std::optional<QString>(match.captured(1)) : std::nullopt;
+    return match.hasMatch() ? std::optional<Include>({match.captured(2), match.captured(1) == "\""}) : std::nullopt;
+}
+
+// Where a name (relative to src/, or from tools/ for the adapter) lies in the source tree.
+QString sourcePath(const QString& name)
+{
+    const QString root = qEnvironmentVariable("QUILLMERE_SOURCE");
+    return root + (name.startsWith("tools/") ? "/" : "/src/") + name;
+}
+
+// The file an include reaches, named as the sources are (relative to src/, or from tools/), as the
+// compiler finds it: a quoted one beside the including file first, then in the include folders.
+// So "../Island/Live.h" from Kit/ is Island/Live.h, whatever its first part says.
+QString resolved(const QString& file, const Include& include)
+{
+    if (include.quoted) {
+        QString beside = QDir::cleanPath(QFileInfo(file).path() + "/" + include.header);
+        if (beside.startsWith("src/"))
+            beside = beside.mid(4);
+        else if (beside.startsWith("../"))
+            beside = beside.mid(3);
+        if (QFileInfo(sourcePath(beside)).isFile())
+            return beside;
+    }
+    return include.header;
 }
 
 } // namespace
@@ -127,14 +156,20 @@ private Q_SLOTS:
         QTest::newRow("adapter on the bus") << "tools/nowplaying/MprisPlayer.cpp" << "QDBusConnection" << true;
         QTest::newRow("adapter's own file") << "tools/nowplaying/MprisPlayer.cpp" << "MprisValue.h" << true;
         QTest::newRow("standard library") << "Platform/Scheduler.h" << "functional" << true;
+        QTest::newRow("kit up to the island by a path of its own") << "Kit/Bars.cpp" << "../Island/Live.h" << false;
+        QTest::newRow("a folder beside") << "Sections/Home/HomeView.cpp" << "Widgets/TaskRow.h" << true;
+        QTest::newRow("interface to its implementation beside") << "Platform/Clock.cpp" << "Linux/X11Display.h" << false;
+        QTest::newRow("adapter to a service by a path of its own") << "tools/nowplaying/PlayerIds.cpp"
+                                                                   << "../../src/Services/Media.h" << false;
     }
 
+    // Written quoted, so that a header beside the file is found first, as the compiler finds it.
     void rule()
     {
         QFETCH(QString, file);
         QFETCH(QString, header);
         QFETCH(bool, allowedInclude);
-        QCOMPARE(!violation(file, header).has_value(), allowedInclude);
+        QCOMPARE(!violation(file, resolved(file, {header, true})).has_value(), allowedInclude);
     }
 
     void includeLines_data()
@@ -142,6 +177,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("header");
         QTest::newRow("quoted") << "#include \"Kit/Shadow.h\"" << "Kit/Shadow.h";
+        QTest::newRow("a path of its own") << "#include \"../Island/Live.h\"" << "../Island/Live.h";
         QTest::newRow("brackets") << "#include <Island/Live.h>" << "Island/Live.h";
         QTest::newRow("spaced") << "  #  include <QWidget>" << "QWidget";
         QTest::newRow("commented out") << "// #include \"Island/Live.h\"" << "";
@@ -151,7 +187,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, line);
         QFETCH(QString, header);
-        QCOMPARE(includedHeader(line).value_or(QString()), header);
+        QCOMPARE(includedHeader(line).value_or(Include()).header, header);
     }
 
     // Every include line under src/ and tools/ keeps the rule.
@@ -183,11 +219,11 @@ private Q_SLOTS:
             while (!source.atEnd()) {
                 const QString line = QString::fromUtf8(source.readLine());
                 ++number;
-                const auto header = includedHeader(line);
-                if (!header)
+                const auto include = includedHeader(line);
+                if (!include)
                     continue;
-                if (const auto why = violation(file, *header))
-                    broken << QString("%1:%2: %3 (%4)").arg(file).arg(number).arg(*header, *why);
+                if (const auto why = violation(file, resolved(file, *include)))
+                    broken << QString("%1:%2: %3 (%4)").arg(file).arg(number).arg(include->header, *why);
             }
         }
         QVERIFY(files >= atLeast);

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+QString TaskFile::path(const QString& settings) { return QFileInfo(settings).absolutePath() + QStringLiteral("/tasks.json"); }
+
 TaskFile::Loaded TaskFile::read(const QString& path, const Entry& entry, const QDateTime& now)
 {
     Loaded loaded;

@@ -40,6 +40,9 @@ struct Loaded {
     bool staleEntry = false;
 };
 
+// The list's file beside the settings file at `settings`.
+QString path(const QString& settings);
+
 Loaded read(const QString& path, const Entry& entry, const QDateTime& now);
 
 // Writes `bytes` to `path` atomically; false when they are over the bound or the disk refuses.

@@ -7,7 +7,6 @@
 #include "Services/TaskFile.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QSet>
 
 #include <QJsonArray>
@@ -162,7 +161,7 @@ struct Tasks::Arrival {
 };
 
 Tasks::Tasks(Defaults& store, QObject* parent)
-    : QObject(parent), store_(store), path_(QFileInfo(store.path()).absolutePath() + QStringLiteral("/tasks.json"))
+    : QObject(parent), store_(store), path_(TaskFile::path(store.path()))
 {
     worker_.setMaxThreadCount(1);
     worker_.setObjectName(QStringLiteral("quillmere.tasks"));
@@ -200,31 +199,33 @@ void Tasks::arrive(Arrival arrival)
     items_ = std::move(loaded.items).value_or(QList<Item>());
     twins_ = twins_ || arrival.twins;
     QList<Unstored> early;
-    for (const Change& change : std::as_const(early_)) {
+    QList<Change> changes;
+    for (const Early& each : std::as_const(early_)) {
         const qint64 before = bytes_;
-        if (std::optional<Undo> undo = change(items_, bytes_))
-            early.append({0, std::move(*undo), before});
+        if (std::optional<Undo> undo = each.change(items_, bytes_))
+            early.append({0, std::move(*undo), before, each.added});
+        changes.append(each.change);
     }
-    // Only changes made meanwhile are refused: a list read whole is kept however it is written.
-    const bool full = !early.isEmpty() && bytes_ > TaskFile::largestFile;
+    early_.clear();
+    // Only changes made meanwhile are refused, and only for growing the list past its file: a list
+    // read whole is kept however it is written.
+    const bool full = !early.isEmpty() && bytes_ > TaskFile::largestFile && bytes_ > early.first().bytes;
+    QStringList lost;
     if (full) {
-        for (auto done = early.crbegin(); done != early.crend(); ++done)
-            done->undo(items_);
+        lost = takeBack(early);
         bytes_ = early.first().bytes;
         early.clear();
     }
-    const QList<Change> changes = early.isEmpty() ? QList<Change>() : early_;
-    early_.clear();
     ready_ = true;
     Q_EMIT changed();
     if (full)
-        Q_EMIT refused(Refusal::full);
-    // A list stored as it is written is not written again.
-    if (!early.isEmpty() || (read && loaded.rewrite)) {
-        save(changes);
-        for (Unstored& done : early)
-            done.generation = asked_;
-        unstored_ = std::move(early);
+        Q_EMIT refused(Refusal::full, lost);
+    if (!early.isEmpty()) {
+        if (!store(changes, std::move(early)))
+            Q_EMIT refused(Refusal::full, {});
+    } else if (read && loaded.rewrite && bytes_ <= TaskFile::largestFile) {
+        // A list stored as it is written is not written again, nor one that its file could not hold.
+        save({});
     }
 }
 
@@ -238,7 +239,7 @@ void Tasks::setItems(const QList<Item>& items)
     });
 }
 
-bool Tasks::apply(const Change& change)
+bool Tasks::apply(const Change& change, const QString& added)
 {
     // Made in place and taken back when it does not fit: copying a long list would hold the
     // main thread.
@@ -246,20 +247,36 @@ bool Tasks::apply(const Change& change)
     std::optional<Undo> undo = change(items_, bytes_);
     if (!undo)
         return true;
-    if (bytes_ > TaskFile::largestFile) {
+    if (bytes_ > TaskFile::largestFile && bytes_ > before) {
         (*undo)(items_);
         bytes_ = before;
-        Q_EMIT refused(Refusal::full);
+        Q_EMIT refused(Refusal::full, {});
         return false;
     }
-    if (ready_) {
-        save({change});
-        unstored_.append({asked_, std::move(*undo), before});
-    } else {
-        early_.append(change);
+    if (!ready_) {
+        early_.append({change, added});
+        Q_EMIT changed();
+        return true;
     }
+    const bool stored = store({change}, {{0, std::move(*undo), before, added}});
     Q_EMIT changed();
+    if (!stored)
+        Q_EMIT refused(Refusal::full, {});
     return true;
+}
+
+// Writes the list with the changes made, or, while it is still past what its file may hold (it
+// was read so and has not shrunk enough yet), only makes them on the worker's list: false then.
+bool Tasks::store(const QList<Change>& changes, QList<Unstored> done)
+{
+    const bool fits = bytes_ <= TaskFile::largestFile;
+    save(changes, fits);
+    // A change not written goes with the next write.
+    for (Unstored& each : done) {
+        each.generation = fits ? asked_ : asked_ + 1;
+        unstored_.append(std::move(each));
+    }
+    return fits;
 }
 
 bool Tasks::add(const QString& title, qint64 color, std::optional<QDateTime> due)
@@ -270,11 +287,13 @@ bool Tasks::add(const QString& title, qint64 color, std::optional<QDateTime> due
     const Item item{QUuid::createUuid(), trimmed, false, color, Clock::now(), due};
     bool kept = false;
     withAnimation(Motion::soft, [&] {
-        kept = apply([item](QList<Item>& list, qint64& bytes) -> std::optional<Undo> {
-            bytes = list.isEmpty() ? 2 + encodedSize(item) : bytes + encodedSize(item) + 1;
-            list.prepend(item);
-            return [](QList<Item>& back) { back.removeFirst(); };
-        });
+        kept = apply(
+            [item](QList<Item>& list, qint64& bytes) -> std::optional<Undo> {
+                bytes = list.isEmpty() ? 2 + encodedSize(item) : bytes + encodedSize(item) + 1;
+                list.prepend(item);
+                return [](QList<Item>& back) { back.removeFirst(); };
+            },
+            trimmed);
     });
     return kept;
 }
@@ -319,17 +338,18 @@ void Tasks::remove(const Item& item)
     });
 }
 
-void Tasks::save(const QList<Change>& changes)
+void Tasks::save(const QList<Change>& changes, bool write)
 {
-    const quint64 generation = ++asked_;
-    newest_ = generation;
+    const quint64 generation = write ? ++asked_ : 0;
+    if (write)
+        newest_ = generation;
     // The worker makes the changes again on its own list and encodes it: sharing this one would
     // copy it at the next change, and encoding a long list would hold the main thread.
     worker_.start([this, generation, changes, path = path_] {
         qint64 bytes = 0;
         for (const Change& change : changes)
             change(copy_, bytes);
-        if (newest_ != generation)
+        if (generation == 0 || newest_ != generation)
             return;
         if (asideDue_) {
             TaskFile::setAside(path);
@@ -365,10 +385,9 @@ void Tasks::written(quint64 generation, bool succeeded)
     // Taken back newest first, here and on the worker's list, which made the same changes.
     QList<Undo> undos;
     undos.reserve(unstored_.size());
-    for (auto done = unstored_.crbegin(); done != unstored_.crend(); ++done) {
-        done->undo(items_);
+    for (auto done = unstored_.crbegin(); done != unstored_.crend(); ++done)
         undos.append(done->undo);
-    }
+    const QStringList lost = takeBack(unstored_);
     if (!unstored_.isEmpty())
         bytes_ = unstored_.first().bytes;
     unstored_.clear();
@@ -377,7 +396,18 @@ void Tasks::written(quint64 generation, bool succeeded)
             undo(copy_);
     });
     Q_EMIT changed();
-    Q_EMIT refused(Refusal::unwritten);
+    Q_EMIT refused(Refusal::unwritten, lost);
+}
+
+QStringList Tasks::takeBack(const QList<Unstored>& changes)
+{
+    QStringList added;
+    for (auto done = changes.crbegin(); done != changes.crend(); ++done) {
+        done->undo(items_);
+        if (!done->added.isEmpty())
+            added.prepend(done->added);
+    }
+    return added;
 }
 
 void Tasks::waitForSaves()

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QThreadPool>
 #include <QUuid>
 
@@ -84,7 +85,8 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void refused(Tasks::Refusal why);
+    // `added` holds the titles of the tasks whose adding was taken back, oldest first.
+    void refused(Tasks::Refusal why, const QStringList& added);
 
 private:
     struct Arrival;
@@ -93,15 +95,25 @@ private:
     // A change of the list, which also keeps the list's stored size: it gives what takes it back,
     // or nothing when it changed nothing. It is made here and again on the worker's copy.
     using Change = std::function<std::optional<Undo>(QList<Item>& list, qint64& bytes)>;
-    // A change not yet known to be stored, with the stored size before it.
+    // A change not yet known to be stored, with the stored size before it and the title of the
+    // task it added (empty for other changes).
     struct Unstored {
         quint64 generation = 0;
         Undo undo;
         qint64 bytes = 2;
+        QString added;
     };
-    bool apply(const Change& change);
+    // A change made before the list arrived.
+    struct Early {
+        Change change;
+        QString added;
+    };
+    bool apply(const Change& change, const QString& added = {});
     void arrive(Arrival arrival);
-    void save(const QList<Change>& changes);
+    bool store(const QList<Change>& changes, QList<Unstored> done);
+    // Takes the changes back from the list here, newest first; the titles of the tasks they added.
+    QStringList takeBack(const QList<Unstored>& changes);
+    void save(const QList<Change>& changes, bool write = true);
     void written(quint64 generation, bool succeeded);
 
     Defaults& store_;
@@ -111,7 +123,7 @@ private:
     bool ready_ = false;
     bool twins_ = false;
     // The changes made before the list arrived.
-    QList<Change> early_;
+    QList<Early> early_;
     // The changes since what the file holds (or, before it is first written, the settings),
     // oldest first: going back to it takes them back, and copies nothing.
     QList<Unstored> unstored_;

@@ -13,6 +13,7 @@
 #include "fakes/VirtualTime.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -139,6 +140,8 @@ private Q_SLOTS:
     void tickSwapsItsSymbol();
     void refusedTaskIsNotShown_data();
     void refusedTaskIsNotShown();
+    void onlyTheRefusedTaskComesBack_data();
+    void onlyTheRefusedTaskComesBack();
     void pictures_data();
     void pictures();
 };
@@ -727,6 +730,41 @@ void TasksWidgetTest::refusedTaskIsNotShown()
     QCOMPARE(widget.field()->text(), title);
     time.advance(TasksWidget::noticeSeconds);
     QVERIFY(widget.notice().isEmpty());
+}
+
+void TasksWidgetTest::onlyTheRefusedTaskComesBack_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<QString>("field");
+
+    QTest::newRow("a tick") << false << QString();
+    QTest::newRow("a new task") << true << QStringLiteral("third");
+}
+
+// A task added, stored and removed before the disk refuses a later change is not the change
+// refused: only a task whose adding went back comes back into the field.
+void TasksWidgetTest::onlyTheRefusedTaskComesBack()
+{
+    QFETCH(bool, adding);
+    QFETCH(QString, field);
+    Rig rig;
+    rig.type(QStringLiteral("first"));
+    rig.type(QStringLiteral("second"));
+    rig.tasks.remove(rig.tasks.items().at(0));
+    rig.tasks.waitForSaves();
+    QCOMPARE(rig.tasks.items().size(), 1);
+    // A folder where the file goes: every write is refused.
+    QVERIFY(QFile::remove(rig.tasks.path()));
+    QVERIFY(QDir().mkdir(rig.tasks.path()));
+    if (adding)
+        rig.type(QStringLiteral("third"));
+    else
+        rig.tasks.toggle(rig.tasks.items().at(0));
+    rig.tasks.waitForSaves();
+    QCOMPARE(rig.widget->notice(), QStringLiteral("Not saved: the disk refused it"));
+    QCOMPARE(rig.widget->field()->text(), field);
+    QCOMPARE(rig.tasks.items().size(), 1);
+    QVERIFY(!rig.tasks.items().at(0).done);
 }
 
 QTEST_MAIN(TasksWidgetTest)

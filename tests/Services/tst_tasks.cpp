@@ -432,8 +432,9 @@ void TasksTest::changeThatCannotBeStoredIsUndone()
 
 // Another program's file can hold a task in far fewer bytes than the list writes it with: the
 // parser takes control characters as they are, and the list writes each as \u0001, six bytes.
-// Read whole, such a list is past what its file may hold as written. It stays as it is, and
-// what would grow it further is refused.
+// Read whole, such a list is past what its file may hold as written. It stays as it is, unwritten
+// and with nothing said; what would grow it further is refused, and what shrinks it is kept and
+// stored once the list fits.
 void TasksTest::listThatGrowsPastTheFileAsWrittenIsKept()
 {
     VirtualTime time(start);
@@ -443,17 +444,34 @@ void TasksTest::listThatGrowsPastTheFileAsWrittenIsKept()
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     // 12 MiB as read, 72 MiB as written.
-    const QByteArray bytes = "[{\"title\":\"" + QByteArray(12 * 1024 * 1024, '\1') + "\"}]";
+    const QByteArray bytes = "[{\"title\":\"" + QByteArray(12 * 1024 * 1024, '\1') + "\"},{\"title\":\"small\"}]";
     QCOMPARE(file.write(bytes), bytes.size());
     file.close();
 
     Tasks tasks(settings.store);
-    QVERIFY(arrived(tasks));
-    QCOMPARE(tasks.items().size(), 1);
     QSignalSpy refusals(&tasks, &Tasks::refused);
+    QVERIFY(arrived(tasks));
+    QCOMPARE(tasks.items().size(), 2);
+    QCOMPARE(storedBytes(tasks), bytes);
+    QCOMPARE(refusals.count(), 0);
+
     QVERIFY(!tasks.add(QStringLiteral("one more"), 0, std::nullopt));
-    QCOMPARE(tasks.items().size(), 1);
-    QCOMPARE(refusals.first().first().value<Tasks::Refusal>(), Tasks::Refusal::full);
+    QCOMPARE(tasks.items().size(), 2);
+    QCOMPARE(refusals.takeFirst().first().value<Tasks::Refusal>(), Tasks::Refusal::full);
+
+    // Ticking makes it a byte smaller, still past the file's bound: kept, and not yet stored.
+    tasks.toggle(tasks.items().at(1));
+    QVERIFY(tasks.items().at(1).done);
+    QCOMPARE(storedBytes(tasks), bytes);
+    QCOMPARE(refusals.count(), 1);
+    QCOMPARE(refusals.takeFirst().first().value<Tasks::Refusal>(), Tasks::Refusal::full);
+
+    tasks.remove(tasks.items().at(0));
+    const QJsonArray now = stored(tasks);
+    QCOMPARE(now.size(), 1);
+    QCOMPARE(now.at(0)[QLatin1String("title")].toString(), QStringLiteral("small"));
+    QVERIFY(now.at(0)[QLatin1String("done")].toBool());
+    QCOMPARE(refusals.count(), 0);
 }
 
 void TasksTest::unwrittenChangesGoBackExactly_data()
@@ -494,6 +512,8 @@ void TasksTest::unwrittenChangesGoBackExactly()
     QCOMPARE(tasks.items(), before);
     QCOMPARE(refusals.count(), 1);
     QCOMPARE(refusals.first().first().value<Tasks::Refusal>(), Tasks::Refusal::unwritten);
+    // The titles of the tasks whose adding went back, for the field to give back, and no other.
+    QCOMPARE(refusals.first().at(1).toStringList(), QStringList(changes.count(QStringLiteral("add")), QStringLiteral("lost")));
 
     // Once the disk takes writes again, the next change is stored on the list as it went back.
     QVERIFY(QDir(tasks.path()).removeRecursively());

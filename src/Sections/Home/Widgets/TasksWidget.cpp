@@ -348,16 +348,15 @@ void TasksWidget::nextColor()
 
 QString TasksWidget::notice() const { return notice_->text(); }
 
-void TasksWidget::refused(Tasks::Refusal why)
+void TasksWidget::refused(Tasks::Refusal why, const QStringList& added)
 {
     notice_->say(why == Tasks::Refusal::full ? L("Not saved: the list is full", "Не сохранено: список заполнен")
                                              : L("Not saved: the disk refused it", "Не сохранено: диск не принял запись"));
     noticeEnds_ = Scheduler::shared().after(noticeSeconds, [this] { notice_->hide(); });
-    // A task the disk did not take goes back into the field, so that what was typed is not lost.
-    const QList<Tasks::Item>& items = tasks_.items();
-    if (why == Tasks::Refusal::unwritten && field_->text().isEmpty()
-        && std::none_of(items.cbegin(), items.cend(), [&](const Tasks::Item& item) { return item.title == lastAdded_; }))
-        field_->setText(lastAdded_);
+    // A task taken back after it was added goes back into the field, so that what was typed is
+    // not lost.
+    if (field_->text().isEmpty() && !added.isEmpty())
+        field_->setText(added.last());
 }
 
 void TasksWidget::add()
@@ -367,7 +366,6 @@ void TasksWidget::add()
     // A task the list could not keep leaves its text in the field.
     if (!tasks_.add(field_->text(), color_, due()))
         return;
-    lastAdded_ = field_->text().trimmed();
     field_->clear();
     withAnimation(Motion::soft, [&] {
         timed_ = false;

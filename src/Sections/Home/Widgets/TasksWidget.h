@@ -65,7 +65,7 @@ private:
     class Chooser;
     class Notice;
     void sync();
-    void refused(Tasks::Refusal why);
+    void refused(Tasks::Refusal why, const QStringList& added);
     void placeRows();
     int rowHeight(const Tasks::Item& item, bool measure);
     void layOut();
@@ -82,7 +82,6 @@ private:
     QLineEdit* field_;
     Chooser* chooser_;
     Notice* notice_;
-    QString lastAdded_;
     Scheduler::Handle noticeEnds_;
     Scroll* scroll_;
     QWidget* list_;
