@@ -35,6 +35,7 @@
 #include "Services/Pomodoro.h"
 #include "Services/Shelf.h"
 #include "Services/Shell.h"
+#include "Services/TaskFile.h"
 #include "Services/TapRecord.h"
 #include "Services/Tasks.h"
 #include "Settings/Pages/PageActions.h"
@@ -75,7 +76,8 @@ void startIslands()
 // What writes cut short by the program's end (kill -9, a crash) left beside its state files.
 void removeStateLeftovers()
 {
-    const QStringList files{Defaults::standardPath(), TapRecord::standardPath(), AutostartEntry::standardPath()};
+    const QStringList files{Defaults::standardPath(), TaskFile::path(Defaults::standardPath()), TapRecord::standardPath(),
+        AutostartEntry::standardPath(), Installer::standardFolder() + QLatin1Char('/') + Installer::targetName()};
     QThread* sweep = QThread::create([files] {
         for (const QString& file : files)
             WholeFile::removeLeftovers(file);

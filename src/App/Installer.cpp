@@ -16,13 +16,16 @@
 
 #include <algorithm>
 
+#include <sys/file.h>
 #include <unistd.h>
 
 Installer& Installer::shared()
 {
-    static Installer* instance = new Installer(qEnvironmentVariable("APPIMAGE"), QDir::homePath() + "/Applications");
+    static Installer* instance = new Installer(qEnvironmentVariable("APPIMAGE"), standardFolder());
     return *instance;
 }
+
+QString Installer::standardFolder() { return QDir::homePath() + "/Applications"; }
 
 Installer::Installer(QString image, QString applications, QObject* parent)
     : QObject(parent), image_(std::move(image)), applications_(std::move(applications))
@@ -47,9 +50,12 @@ std::optional<QString> Installer::copyInto(const QString& image, const QString& 
     QFile source(image);
     if (!QDir().mkpath(applications) || !source.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QTemporaryFile copy(applications + "/.Quillmere-XXXXXX");
+    // Named and locked as the program's other whole writes, so that a start removes what a copy
+    // cut short left and never a copy under way.
+    QTemporaryFile copy(applications + "/" + targetName() + ".new-XXXXXX");
     if (!copy.open())
         return std::nullopt;
+    ::flock(copy.handle(), LOCK_EX);
     const qint64 total = source.size();
     qint64 done = 0;
     int percent = 0;

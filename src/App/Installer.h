@@ -26,6 +26,8 @@ public:
     static std::optional<QString> copyInto(const QString& image, const QString& applications,
                                            const std::function<void(double)>& progress = {});
     static QString targetName() { return QStringLiteral("Quillmere.AppImage"); }
+    // ~/Applications.
+    static QString standardFolder();
 
     void offerIfNeeded();
     void move();

@@ -71,6 +71,9 @@ void ShowcaseRun::start()
     Shelf::shared().add(files());
 
     auto list = std::make_shared<const std::vector<Scene>>(scenes());
+    // What an earlier run, ended part-way through a picture, left beside it.
+    for (const Scene& scene : *list)
+        WholeFile::removeLeftovers(filePath(scene.name + QStringLiteral(".png")));
     work_ = Scheduler::shared().after(1.5, [this, list] { play(list, 0); });
 }
 

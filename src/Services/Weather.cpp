@@ -7,6 +7,7 @@
 #include "Platform/Clock.h"
 #include "Platform/WebClient.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -167,6 +168,12 @@ void Weather::get(const QUrl& url, Reading read)
             }, Qt::QueuedConnection);
         });
     });
+}
+
+void Weather::waitForReads()
+{
+    reader_.waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void Weather::abortReply()

@@ -47,6 +47,9 @@ public:
     const QString& loadedCity() const { return loadedCity_; }
 
     void refresh(bool force);
+    // Waits until the answers on the worker are read, and runs what they hand back here: for
+    // tests, which then see whether an answer was applied.
+    void waitForReads();
 
     // The two endpoints' addresses (scheme, host and port; the paths are the service's own).
     void setHosts(const QUrl& geocoding, const QUrl& forecast);

@@ -68,7 +68,11 @@ private Q_SLOTS:
     void scenesInOrder()
     {
         Demo demo;
+        // What a run killed as it wrote a picture left, which the next run in the folder removes.
+        const QString leftover = demo.folder.filePath("03-music.png.new-k2v9");
+        QVERIFY(QFile(leftover).open(QIODevice::WriteOnly));
         demo.run.start();
+        QVERIFY(!QFile::exists(leftover));
         QCOMPARE(demo.config.language(), QStringLiteral("ru"));
         QList<QUrl> tray = Shelf::shared().items();
         QCOMPARE(tray.size(), 3);

@@ -57,6 +57,7 @@ private:
         env.insert("HOME", home_.path());
         env.insert("XDG_CONFIG_HOME", home_.filePath("config"));
         env.insert("XDG_DATA_HOME", home_.filePath("data"));
+        env.insert("XDG_CACHE_HOME", home_.filePath(".cache"));
         env.insert("XDG_RUNTIME_DIR", home_.filePath("runtime"));
         env.insert("SHELL", "/bin/sh");
         env.remove("QT_QPA_PLATFORM");
@@ -138,8 +139,10 @@ private Q_SLOTS:
     void leftoversGoAtTheNextStart()
     {
         const QByteArray half(64 * 1024, 'x');
-        const QStringList leftovers{config("Quillmere/defaults.json.new-3kq9z1"), config("autostart/quillmere.desktop.new-1a"),
-            home_.filePath("data/Quillmere/sound-levels.json.new-zz")};
+        const QStringList leftovers{config("Quillmere/defaults.json.new-3kq9z1"), config("Quillmere/tasks.json.new-8p"),
+            config("autostart/quillmere.desktop.new-1a"), home_.filePath("data/Quillmere/sound-levels.json.new-zz"),
+            home_.filePath("Applications/Quillmere.AppImage.new-Xy12Ab"),
+            home_.filePath(".cache/Quillmere/nowplaying-cover.new-q7Rt2z")};
         const QStringList others{config("Quillmere/defaults.json.unreadable"), config("Quillmere/notes.txt.new-2b"),
             config("autostart/other.desktop.new-4c"), config("Quillmere/defaults.json.new-held")};
         for (const QString& path : leftovers + others)

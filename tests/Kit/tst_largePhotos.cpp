@@ -29,8 +29,10 @@ class TestLargePhotos : public QObject {
                 return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLongLong() * 1024;
         return -1;
     }
-    // Runs `work` in a child whose resident size may grow by `megabytes` at most on its way.
-    static bool within(qint64 megabytes, unsigned seconds, const std::function<bool()>& work)
+    // Runs `work` in a child whose resident size may grow by `megabytes` at most on its way. A
+    // decode of a local file waits on nothing, and takes seconds alone and many times that on a
+    // loaded machine: it has no time limit.
+    static bool within(qint64 megabytes, const std::function<bool()>& work)
     {
         return boundedRun([&] {
             QFile reset(QStringLiteral("/proc/self/clear_refs"));
@@ -44,7 +46,7 @@ class TestLargePhotos : public QObject {
             if (grown >= megabytes * 1024 * 1024)
                 qWarning("grew by %lld MB", grown >> 20);
             return grown < megabytes * 1024 * 1024;
-        }, seconds);
+        }, 0);
     }
     static bool fits(const QImage& image) { return image.size() == QSize(Thumbnails::side, Thumbnails::side); }
 
@@ -65,14 +67,14 @@ private Q_SLOTS:
     // The photo's own thumbnail stands in: the photo itself is never decoded.
     void ownThumbnailCostsLittle()
     {
-        QVERIFY(within(48, 10, [] { return fits(Thumbnails::make(fixture("Gradient8000-thumbnail.heic"))); }));
+        QVERIFY(within(48, [] { return fits(Thumbnails::make(fixture("Gradient8000-thumbnail.heic"))); }));
     }
 
     // Without one, the thumbnail is shrunk from the decoder's planes: the photo is never held in
     // RGB, nor in Qt's own format, which took 700 MB.
     void decodeStaysBounded()
     {
-        QVERIFY(within(300, 20, [] {
+        QVERIFY(within(300, [] {
             const QImage image = Thumbnails::make(fixture("Gradient8000.heic"));
             // The gradient runs from red at the top to blue at the bottom.
             return fits(image) && qRed(image.pixel(120, 2)) > 200 && qBlue(image.pixel(120, 237)) > 200;
@@ -84,7 +86,7 @@ private Q_SLOTS:
     void twoTogetherTakeTurns()
     {
         const QStringList files{fixture("Gradient6000.heic"), folder_.filePath("Second.heic")};
-        QVERIFY(within(240, 20, [&] {
+        QVERIFY(within(240, [&] {
             Thumbnails thumbnails;
             QList<QImage> made;
             for (const QString& file : files)

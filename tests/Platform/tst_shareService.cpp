@@ -1,11 +1,29 @@
 #include "Platform/Linux/KdeConnectShare.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 using Device = ShareService::Device;
+
+namespace {
+
+// The names of this process's threads.
+QStringList threadNames()
+{
+    QStringList names;
+    for (const QString& thread : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(thread));
+        if (comm.open(QIODevice::ReadOnly))
+            names << QString::fromUtf8(comm.readAll().trimmed());
+    }
+    return names;
+}
+
+} // namespace
 
 class TestShareService : public QObject {
     Q_OBJECT
@@ -72,13 +90,20 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(dir.filePath("x")));
     }
 
-    // Without the client nothing is ever reachable and nothing is started.
+    // Without the client nothing is ever reachable and nothing is started, on the queue the
+    // clients run on either.
     void withoutTheClientNothingIsReachable()
     {
-        KdeConnectShare share({});
+        QThreadPool queue;
+        queue.setObjectName(QStringLiteral("share.probe"));
+        // A thread that ran anything there stays, under the queue's name.
+        queue.setExpiryTimeout(-1);
+        KdeConnectShare share({}, &queue);
         QSignalSpy changed(&share, &ShareService::changed);
         share.refresh();
         share.send("dev1", {QUrl::fromLocalFile("/tmp/a")});
+        QVERIFY(QTest::qWaitFor([&] { return queue.activeThreadCount() == 0; }));
+        QVERIFY(!threadNames().contains(QStringLiteral("share.probe")));
         // Nothing was started, so nothing can answer later.
         QVERIFY(share.findChildren<QProcess*>().isEmpty());
         QCoreApplication::processEvents();

@@ -263,29 +263,39 @@ private Q_SLOTS:
         QVERIFY(!inked(cells, 10));
     }
 
-    // A wide character no font has is one box across its two cells, as a terminal draws it: three
-    // of them are three boxes, each about two cells wide.
+    // A wide character no font has is one clear box across its two cells, as a terminal draws it,
+    // at the normal scale as on a dense screen: three of them are three boxes, each about two
+    // cells wide, their lines drawn at full strength (the font's own box drew hairlines that,
+    // at the normal scale, showed as bars).
+    void missingWideCharacterIsOneBox_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::newRow("normal") << 1;
+        QTest::newRow("dense") << 2;
+    }
     void missingWideCharacterIsOneBox()
     {
+        QFETCH(int, scale);
         TerminalView view;
         sizeTo(view, 10, 2);
         view.setColors(QColor(255, 255, 255), QColor(0, 0, 0), QColor(0, 0, 255));
         view.feed("\e[?25l" + QString::fromUcs4(U"\U00030001\U00030002\U00030003", 3).toUtf8());
         QCOMPARE(view.cursorPosition(), QPoint(6, 0));
-        QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
+        QImage image(view.size() * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
         view.render(&image);
-        const QSizeF cell = view.cellSize();
-        const auto inked = [&](int x) {
-            for (int y = 0; y < qFloor(cell.height() * 2); ++y)
-                if (qGray(image.pixel(x, y)) > 0)
+        const QSizeF cell = view.cellSize() * scale;
+        const auto inked = [&](int x, int y) { return qGray(image.pixel(x, y)) > 128; };
+        const auto column = [&](int x) {
+            for (int y = 0; y < qFloor(cell.height()); ++y)
+                if (inked(x, y))
                     return true;
             return false;
         };
         // The boxes as runs of inked pixel columns along the row: where each starts and ends.
         QList<std::pair<int, int>> boxes;
         for (int x = 0; x < image.width(); ++x) {
-            if (!inked(x))
+            if (!column(x))
                 continue;
             if (boxes.isEmpty() || boxes.last().second != x - 1)
                 boxes.append({x, x});
@@ -293,9 +303,22 @@ private Q_SLOTS:
         }
         QCOMPARE(boxes.size(), 3);
         for (qsizetype box = 0; box < boxes.size(); ++box) {
-            QVERIFY(boxes[box].first >= box * 4 * cell.width());
-            QVERIFY(boxes[box].second < (box + 1) * 4 * cell.width());
-            QVERIFY(boxes[box].second - boxes[box].first > 2 * cell.width());
+            const auto [left, right] = boxes[box];
+            QVERIFY(left >= box * 2 * cell.width());
+            QVERIFY(right < (box + 1) * 2 * cell.width());
+            QVERIFY(right - left > cell.width());
+            // Closed: its edges are inked from end to end.
+            int top = 0;
+            while (top < cell.height() && !inked(left, top))
+                ++top;
+            int bottom = qFloor(cell.height()) - 1;
+            while (bottom > top && !inked(left, bottom))
+                --bottom;
+            QVERIFY(bottom - top > cell.height() / 3);
+            for (int y = top; y <= bottom; ++y)
+                QVERIFY(inked(left, y) && inked(right, y));
+            for (int x = left; x <= right; ++x)
+                QVERIFY(inked(x, top) && inked(x, bottom));
         }
     }
 

@@ -451,11 +451,14 @@ void TestWeather::slowRequestFailsAtLimit()
     rig.time.advance(0.02);
     QVERIFY(!rig.weather.loading());
     QVERIFY(rig.weather.failed());
-    // The answer that comes after the limit, though the request was given up, is not applied.
+    // The answer that comes after the limit, though the request was given up, is not applied:
+    // once it has reached the service and what its reading handed back has run, no forecast was
+    // asked for.
     QVERIFY(!rig.web.ended("name=Bergen"));
     rig.server.release("name=Bergen");
-    QTRY_VERIFY(rig.web.ended("name=Bergen"));
-    QCOMPARE(rig.server.count("/v1/forecast"), 0);
+    QVERIFY(QTest::qWaitFor([&] { return rig.web.ended("name=Bergen"); }));
+    rig.weather.waitForReads();
+    QVERIFY(!rig.web.asked("/v1/forecast"));
     QVERIFY(!rig.weather.now());
     QVERIFY(rig.weather.failed());
 }

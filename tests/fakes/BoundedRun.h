@@ -23,7 +23,9 @@ inline rlim_t dataMapped()
 
 // Runs `work` in a child process that is ended after `seconds` and cannot take more than 1 GB:
 // a read that would wait for ever, or take in an endless device, fails the test instead of
-// hanging it or filling the machine. True when `work` returned true within the time.
+// hanging it or filling the machine. True when `work` returned true within the time. With
+// `seconds` 0 the child has no time limit: for work that cannot wait on anything, whose time
+// only the machine's load sets.
 inline bool boundedRun(const std::function<bool()>& work, unsigned seconds = 5)
 {
     // AddressSanitizer's shadow memory is mapped data of terabytes before the child starts:

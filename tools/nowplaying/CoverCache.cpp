@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,12 +77,17 @@ void CoverCache::write(std::string_view address, std::string_view cover)
     ::mkdir(folder.substr(0, folder.rfind('/')).c_str(), 0700);
     ::mkdir(folder.c_str(), 0700);
     // Written beside it and renamed over it: a reader finds the old cover or the new one, whole.
-    std::string temporary = file + ".XXXXXX";
+    // Named and locked as the program's other whole writes, so that the program's start removes
+    // what a write cut short left and never one under way.
+    std::string temporary = file + ".new-XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return;
-    const bool ok = writeAll(fd, address) && writeAll(fd, "\n") && writeAll(fd, cover) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || ::rename(temporary.c_str(), file.c_str()) != 0)
+    ::flock(fd, LOCK_EX);
+    // Renamed before it is closed, so the lock lasts until the file has its name.
+    const bool ok = writeAll(fd, address) && writeAll(fd, "\n") && writeAll(fd, cover) && ::fsync(fd) == 0
+        && ::rename(temporary.c_str(), file.c_str()) == 0;
+    if (!ok)
         ::unlink(temporary.c_str());
+    ::close(fd);
 }

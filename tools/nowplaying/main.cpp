@@ -1,4 +1,5 @@
 #include "ArtworkFetcher.h"
+#include "CoverCache.h"
 #include "CoverDownload.h"
 #include "Invocation.h"
 #include "MprisPlayer.h"
@@ -7,6 +8,8 @@
 #include "Payload.h"
 #include "PlayerCommand.h"
 #include "StreamMessage.h"
+
+#include "Platform/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -103,6 +106,9 @@ int main(int argc, char** argv)
     output.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
     if (invocation.kind == Invocation::Kind::Fetch)
         fetch(invocation.url, output);
+    // The stream starts once with the program: what a cover's write cut short left goes then.
+    if (const std::string cover = CoverCache::path(); invocation.kind == Invocation::Kind::Stream && !cover.empty())
+        WholeFile::removeLeftovers(QString::fromStdString(cover));
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         complain(u"no session bus: " % bus.lastError().message());

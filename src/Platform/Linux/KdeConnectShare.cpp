@@ -17,7 +17,10 @@ constexpr double handoverSeconds = 20;
 
 } // namespace
 
-KdeConnectShare::KdeConnectShare(QString program) : program_(std::move(program)) {}
+KdeConnectShare::KdeConnectShare(QString program, QThreadPool* queue)
+    : program_(std::move(program)), queue_(queue ? queue : &LastingQueue::make("quillmere.share"))
+{
+}
 
 void KdeConnectShare::refresh()
 {
@@ -48,8 +51,7 @@ void KdeConnectShare::send(const QString& device, const QList<QUrl>& files)
 {
     if (program_.isEmpty())
         return;
-    static QThreadPool& queue = LastingQueue::make("quillmere.share");
-    queue.start([program = program_, device, files] {
+    queue_->start([program = program_, device, files] {
         for (const QUrl& file : files) {
             if (file.isLocalFile())
                 ToolChild::run(program, {QStringLiteral("--device"), device, QStringLiteral("--share"), file.toLocalFile()},

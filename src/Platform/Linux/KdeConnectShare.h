@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QProcess>
 
+class QThreadPool;
+
 // Sharing through KDE Connect's command-line client: the reachable devices from
 // `kdeconnect-cli --list-available --id-name-only`, files sent with `--share`. Without the
 // client no device is ever listed. Files are handed over one run of the client each, in turn on a
@@ -13,7 +15,8 @@
 class KdeConnectShare final : public ShareService {
     Q_OBJECT
 public:
-    explicit KdeConnectShare(QString program);
+    // The clients run on `queue`, or, without one, on a lasting queue of the program's.
+    explicit KdeConnectShare(QString program, QThreadPool* queue = nullptr);
 
     QList<Device> devices() const override { return devices_; }
     void refresh() override;
@@ -21,6 +24,7 @@ public:
 
 private:
     QString program_;
+    QThreadPool* queue_;
     QList<Device> devices_;
     QPointer<QProcess> look_;
 };

@@ -131,6 +131,8 @@ void TerminalView::setTerminalFont(const QFont& font)
     const QFontMetricsF metrics(font_);
     cell_ = QSizeF(metrics.horizontalAdvance(QLatin1Char('M')), qCeil(metrics.height()));
     ascent_ = metrics.ascent();
+    capHeight_ = metrics.capHeight();
+    lineWidth_ = metrics.lineWidth();
     for (int style = 0; style < 4; ++style) {
         fonts_[size_t(style)] = font_;
         fonts_[size_t(style)].setBold(style & 2);
@@ -570,22 +572,31 @@ const TerminalView::Shape& TerminalView::shaped(int font, const QString& text, i
         shaped_.clear();
     // A character no font has is one box, as wide as the character: not one per code point
     // that spill over, nor one per cell.
-    return *shaped_.insert(key, missing ? Shape{{}, missingBox(font, cells)} : Shape{runs, {}});
+    return *shaped_.insert(key, missing ? Shape{{}, true} : Shape{runs, false});
 }
 
-QPainterPath TerminalView::missingBox(int font, int cells) const
+void TerminalView::paintMissingBox(QPainter& painter, int column, int cells, const QColor& color) const
 {
-    // The font's own box, its right half moved over to the last cell: the strokes keep their
-    // width and only what crosses the middle (the top and the bottom) grows.
-    QPainterPath box = rawFonts_[size_t(font)].pathForGlyph(0);
-    const qreal middle = box.boundingRect().center().x();
-    const qreal wider = (cells - 1) * cell_.width();
-    for (int index = 0; index < box.elementCount(); ++index) {
-        const QPainterPath::Element point = box.elementAt(index);
-        if (point.x > middle)
-            box.setElementPositionAt(index, point.x + wider, point.y);
-    }
-    return box.translated(0, ascent_);
+    // Drawn whole device pixels wide and on them, as xterm draws its box: the fonts' own boxes
+    // have lines far thinner than a pixel at the normal scale, which show as scattered bars.
+    const qreal inset = cell_.width() / 8;
+    const QRectF area(column * cell_.width() + inset, ascent_ - capHeight_, cells * cell_.width() - 2 * inset, capHeight_);
+    const QTransform toDevice = painter.deviceTransform();
+    const QRectF mapped = toDevice.mapRect(area);
+    const QRect box(QPoint(qRound(mapped.left()), qRound(mapped.top())),
+        QPoint(qRound(mapped.right()) - 1, qRound(mapped.bottom()) - 1));
+    const int across = qMax(1, qRound(lineWidth_ * toDevice.m11()));
+    const int down = qMax(1, qRound(lineWidth_ * toDevice.m22()));
+    // What lies under the painter's own transform: the device's pixel ratio, and any offset of a
+    // painter redirected to another device.
+    const QTransform beneath = painter.worldTransform().inverted() * toDevice;
+    painter.save();
+    painter.setWorldTransform(beneath.inverted());
+    painter.fillRect(QRect(box.left(), box.top(), box.width(), down), color);
+    painter.fillRect(QRect(box.left(), box.bottom() + 1 - down, box.width(), down), color);
+    painter.fillRect(QRect(box.left(), box.top(), across, box.height()), color);
+    painter.fillRect(QRect(box.right() + 1 - across, box.top(), across, box.height()), color);
+    painter.restore();
 }
 
 namespace {
@@ -724,8 +735,8 @@ void TerminalView::paintTextRuns(QPainter& painter, int shown)
         const Shape& shape = shaped(style.font, cell.text, qMax(1, cell.width));
         for (const QGlyphRun& run : shape.runs)
             painter.drawGlyphRun(QPointF(column * cell_.width(), 0), run);
-        if (!shape.box.isEmpty())
-            painter.fillPath(shape.box.translated(column * cell_.width(), 0), style.color);
+        if (shape.missing)
+            paintMissingBox(painter, column, qMax(1, cell.width), style.color);
         decorate(painter, column, cell.width, style, cell_, ascent_);
     }
     flush();

@@ -136,13 +136,15 @@ private:
     quint32 gridGlyph(int font, const QString& text) const;
     // What draws `text` in style `font` with its baseline on the grid's, from the left of its
     // cell, within its `cells`: the glyphs of one cell that is not drawn with the grid's glyphs,
-    // or, when a font lacks one of them, the box of a missing character across the cells.
+    // or, when a font lacks one of them, nothing but `missing`.
     struct Shape {
         QList<QGlyphRun> runs;
-        QPainterPath box;
+        bool missing = false;
     };
     const Shape& shaped(int font, const QString& text, int cells) const;
-    QPainterPath missingBox(int font, int cells) const;
+    // The box of a character no font has, across its `cells` from `column`, on a painter moved to
+    // the row.
+    void paintMissingBox(QPainter& painter, int column, int cells, const QColor& color) const;
     // One row of the grid: its cell backgrounds, its text with its decorations, the selection.
     void paintRow(QPainter& painter, int row);
     // On a painter moved to the row: fills the cells whose background is not the screen's own.
@@ -161,6 +163,8 @@ private:
     std::vector<Cell> rowCells_;
     QSizeF cell_;
     qreal ascent_ = 0;
+    qreal capHeight_ = 0;
+    qreal lineWidth_ = 1;
     int columns_ = 80;
     int rows_ = 24;
     QColor foreground_{237, 237, 237};
