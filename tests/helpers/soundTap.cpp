@@ -1,8 +1,8 @@
 // Turns one application down through the program's mixer and ends the way the program does
-// (SIGTERM through its termination step), or not at all when killed. Arguments: the stream's
-// program name, the level, and "window" when the application shows one (it then stays listed
-// while it plays nothing); a level of 1 only writes back what an earlier run left behind.
-// Says "ready" once the level is applied.
+// (SIGTERM through its termination step), or not at all when killed. Arguments: the application
+// as its stream names it (application.name), the level, and "window" when the application
+// shows one (it then stays listed while it plays nothing); a level of 1 only writes back what
+// an earlier run left behind. Says "ready" once the level is applied.
 #include "Platform/UnixSignals.h"
 #include "Services/Mixer.h"
 
