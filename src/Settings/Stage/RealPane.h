@@ -35,6 +35,7 @@ public:
     QRegion area(double time) const override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void refresh() override;
     void draw(QPainter& painter) override;
 
