@@ -13,7 +13,6 @@
 
 #include <QGraphicsProxyWidget>
 #include <QPainter>
-#include <QPaintEvent>
 
 RealPane::RealPane(Pane pane, Config& config, QWidget* canvas)
     : StageDemo(canvas), config_(config), state_(std::make_unique<NotchState>(config, Defaults::shared())),
@@ -30,8 +29,9 @@ RealPane::RealPane(Pane pane, Config& config, QWidget* canvas)
     viewItem_->setWidget(view_);
     viewItem_->setAcceptedMouseButtons(Qt::NoButton);
     viewItem_->setAcceptHoverEvents(false);
-    viewItem_->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
-    view_->installEventFilter(this);
+    // Drawn from the view itself every time, never from a kept picture of it: a picture taken
+    // again only where the view changed kept pieces of what was there before (a card that moved
+    // on, a letter that faded).
     setFlag(ItemClipsChildrenToShape);
     size_.onChange([this] { place(); });
     size_.setTolerance(unseen);
@@ -44,16 +44,6 @@ RealPane::~RealPane()
 {
     // The view reads the state while it goes.
     delete viewItem_;
-}
-
-bool RealPane::eventFilter(QObject* watched, QEvent* event)
-{
-    // A part of the view drawn alone into the kept picture can leave pieces of what was there
-    // before (a card that moved on, a letter that faded): after it the picture is taken whole.
-    if (watched == view_ && event->type() == QEvent::Paint
-        && !(QRegion(view_->rect()) - static_cast<QPaintEvent*>(event)->region()).isEmpty())
-        QMetaObject::invokeMethod(this, [this] { viewItem_->update(); }, Qt::QueuedConnection);
-    return StageDemo::eventFilter(watched, event);
 }
 
 double RealPane::scaleFor(QSizeF open)

@@ -35,7 +35,6 @@ public:
     QRegion area(double time) const override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void refresh() override;
     void draw(QPainter& painter) override;
 
