@@ -196,6 +196,21 @@ private Q_SLOTS:
         QVERIFY(rig.pocket.shown());
     }
 
+    // Without a compositor the corners round the pocket's body would show black: the window
+    // keeps only the body, and all of it again once a compositor runs.
+    void withoutCompositorOnlyTheBodyShows()
+    {
+        PocketRig rig;
+        rig.windows.change(false, std::nullopt);
+        rig.pocket.show();
+        const QRegion kept = rig.pocket.panel()->mask();
+        QVERIFY(kept.contains(QPoint(int(Pocket::width) / 2, int(Pocket::height) / 2)));
+        for (const QPoint corner : {QPoint(1, 1), QPoint(int(Pocket::width) - 2, int(Pocket::height) - 2)})
+            QVERIFY(!kept.contains(corner));
+        rig.windows.change(true, std::nullopt);
+        QVERIFY(rig.pocket.panel()->mask().isEmpty());
+    }
+
     // Dropped files join the tray, those held already skipped; text is refused.
     void dropsJoinTheTray()
     {

@@ -1,11 +1,14 @@
+#include "App/SectionMaker.h"
 #include "Island/NotchState.h"
 #include "Island/OpenView.h"
+#include "Island/SectionViews.h"
 #include "Model/AppLanguage.h"
 #include "Model/Config.h"
 #include "Motion/Motion.h"
 #include "Motion/Ticker.h"
 #include "Sections/Home/BodyPicture.h"
 #include "Sections/Home/WidgetBody.h"
+#include "Services/Clipboard.h"
 #include "Services/Pulse.h"
 #include "Settings/Stage/AppearanceDemo.h"
 #include "Settings/Stage/BehaviorDemo.h"
@@ -17,6 +20,7 @@
 #include "Settings/Stage/SettingsStage.h"
 #include "Settings/Stage/StageMiniatures.h"
 #include "Settings/Stage/TerminalDemo.h"
+#include "fakes/FakePasteboard.h"
 #include "fakes/PaintCount.h"
 #include "fakes/TempConfig.h"
 #include "fakes/VirtualFrames.h"
@@ -26,6 +30,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
 
 Q_DECLARE_METATYPE(SettingsPage)
 
@@ -55,6 +61,11 @@ struct StageWindow : QWidget {
         stage->setGeometry(0, 0, 640, SettingsStage::height);
         resize(640, SettingsStage::height);
         show();
+    }
+    // What the window shows.
+    QImage shown() const
+    {
+        return screen()->grabWindow(winId(), 0, 0, 640, SettingsStage::height).toImage().convertToFormat(QImage::Format_RGB32);
     }
 };
 
@@ -178,9 +189,7 @@ private Q_SLOTS:
             if (count.paints == before || frame % 3 != 0)
                 continue;
             // What the screen shows after a paint is the stage as it is now, drawn whole.
-            const QImage shown = window.screen()->grabWindow(window.winId(), 0, 0, 640, SettingsStage::height)
-                                     .toImage()
-                                     .convertToFormat(QImage::Format_RGB32);
+            const QImage shown = window.shown();
             const QImage drawn = stage->grab().toImage().convertToFormat(QImage::Format_RGB32);
             QCOMPARE(shown.size(), drawn.size());
             QRegion stale;
@@ -612,6 +621,63 @@ private Q_SLOTS:
         QVERIFY(!notes);
         QVERIFY(!row.body(Widget::notes));
         QVERIFY(row.body(Widget::player));
+    }
+
+    // The clipboard miniature follows the history as things are copied while it shows: every
+    // card shows whole, and nothing of what it showed before stays.
+    void clipboardMiniatureRedrawsWhole()
+    {
+        Motion::setAnimationsOff(false);
+        VirtualTime time;
+        VirtualFrames frames;
+        FakePasteboard board;
+        SectionViews::install(SectionMaker::make);
+        Clipboard& clipboard = Clipboard::shared();
+        withoutAnimation([&] { clipboard.clear(); });
+        clipboard.start();
+        StageWindow window(SettingsPage::clipboard);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto settle = [&] {
+            for (int frame = 0; frame < 90; ++frame) {
+                time.advance(1.0 / 60);
+                frames.advance(1.0 / 60);
+                QCoreApplication::processEvents();
+            }
+        };
+        settle();
+        const std::function<void()> changes[] = {
+            [&] { board.putText("First copied text"); },
+            [&] { board.putText("https://example.org/page"); },
+            [&] { board.putText("Wonderful third"); },
+            [&] { clipboard.remove(clipboard.items().at(1)); },
+        };
+        for (const auto& change : changes) {
+            const qsizetype before = clipboard.items().size();
+            change();
+            // The poll takes a copy, and a worker reads it.
+            time.advance(Clipboard::pollSeconds);
+            QTRY_VERIFY(clipboard.items().size() != before);
+            settle();
+            // The island as a stage made now draws it (the wallpaper behind differs by its age).
+            StageWindow fresh(SettingsPage::clipboard);
+            QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+            settle();
+            const QRect island = fresh.stage->demo()->shape().boundingRect().toRect().adjusted(16, 0, -16, -16);
+            const QImage made = fresh.stage->grab(island).toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage shown = window.shown().copy(island);
+            QRect box;
+            for (int y = 0; y < made.height(); ++y)
+                for (int x = 0; x < made.width(); ++x)
+                    if (apart(shown.pixel(x, y), made.pixel(x, y)))
+                        box |= QRect(island.x() + x, island.y() + y, 1, 1);
+            QVERIFY2(box.isEmpty(), qPrintable(QStringLiteral("%1 items, stale in %2,%3 %4×%5")
+                                                   .arg(clipboard.items().size())
+                                                   .arg(box.x())
+                                                   .arg(box.y())
+                                                   .arg(box.width())
+                                                   .arg(box.height())));
+        }
+        SectionViews::install({});
     }
 
     void realPaneScale_data()

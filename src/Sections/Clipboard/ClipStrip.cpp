@@ -63,6 +63,7 @@ void ClipStrip::show()
     const QRect rest = restFrame(screen->availableGeometry());
     if (!panel_) {
         panel_ = new FloatPanel(true);
+        panel_->setOutline(&ClipStripView::outline);
         fade_ = std::make_unique<Animated<double>>(panel_, 0.0);
         origin_ = std::make_unique<Animated<QPointF>>(panel_);
         fade_->onChange([this] { panel_->setWindowOpacity(std::clamp(fade_->value(), 0.0, 1.0)); });

@@ -118,16 +118,21 @@ void ClipStripView::layOut()
     row_->setMinimumSize(std::max(0, x - 10 + 2 + StripCard::margin), scroll_->height());
 }
 
+QPainterPath ClipStripView::outline(QSizeF size)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(QPointF(), size), 26, 26);
+    return shape;
+}
+
 void ClipStripView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame(rect());
-    QPainterPath shape;
-    shape.addRoundedRect(frame, 26, 26);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(0.06f, 0.06f, 0.06f, 0.97f));
-    painter.drawPath(shape);
+    painter.drawPath(outline(frame.size()));
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(white(0.14), 1));
     painter.drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 25.5, 25.5);

@@ -3,6 +3,7 @@
 #include "Services/Clipboard.h"
 
 #include <QHash>
+#include <QPainterPath>
 #include <QUuid>
 #include <QWidget>
 
@@ -29,6 +30,8 @@ public:
     QList<Clipboard::Item> items() const;
 
     static constexpr double fullHeight = 214;
+    // What it draws on at `size`: its rounded body.
+    static QPainterPath outline(QSizeF size);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -75,6 +75,7 @@ void Pocket::show()
     if (!panel_) {
         panel_ = std::make_unique<FloatPanel>(false);
         panel_->resize(int(width), int(height));
+        panel_->setOutline(&PocketView::outline);
         view_ = new PocketView(Shelf::shared());
         view_->onClose = [this] { panel_->hide(); };
         panel_->setContent(view_);

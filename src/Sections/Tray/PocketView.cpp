@@ -142,13 +142,15 @@ void PocketView::layOut()
         tile->show();
 }
 
+QPainterPath PocketView::outline(QSizeF size) { return SmoothCorners::path(QRectF(QPointF(), size), 22); }
+
 void PocketView::paintEvent(QPaintEvent*)
 {
     const double glow = std::clamp(glow_.value(), 0.0, 1.0);
     const QRectF box(rect());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath shape = SmoothCorners::path(box, 22);
+    const QPainterPath shape = outline(box.size());
     painter.setClipPath(shape);
     painter.fillPath(shape, QColor::fromRgbF(0.07f, 0.07f, 0.07f, 0.96f));
     const double line = 1 + 0.6 * glow;

@@ -3,6 +3,7 @@
 #include "Motion/Animated.h"
 
 #include <QList>
+#include <QPainterPath>
 #include <QPoint>
 #include <QWidget>
 
@@ -30,6 +31,8 @@ public:
     XmarkButton* closeButton() const { return close_; }
     // Fades `window` in from transparent over 0.18 s.
     void fadeIn(QWidget& window);
+    // What it draws on at `size`: its rounded body.
+    static QPainterPath outline(QSizeF size);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

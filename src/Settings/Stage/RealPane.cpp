@@ -29,7 +29,9 @@ RealPane::RealPane(Pane pane, Config& config, QWidget* canvas)
     viewItem_->setWidget(view_);
     viewItem_->setAcceptedMouseButtons(Qt::NoButton);
     viewItem_->setAcceptHoverEvents(false);
-    viewItem_->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    // Drawn from the view itself every time, never from a kept picture of it: a picture taken
+    // again only where the view changed kept pieces of what was there before (a card that moved
+    // on, a letter that faded).
     setFlag(ItemClipsChildrenToShape);
     size_.onChange([this] { place(); });
     size_.setTolerance(unseen);
