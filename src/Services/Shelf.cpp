@@ -84,11 +84,7 @@ void Shelf::take(const QList<QUrl>& files)
 {
     static QThreadPool& queue = LastingQueue::make("quillmere.shelf");
     queue.start([files, self = QPointer<Shelf>(this), clears = clears_] {
-        // A dragged URL that names no file (gone, mistyped, or no file URL) is nothing to hold.
-        QList<QUrl> present;
-        std::copy_if(files.begin(), files.end(), std::back_inserter(present),
-                     [](const QUrl& url) { return LocalPath::exists(LocalPath::of(url)); });
-        const Resolved kept = resolve(present);
+        const Resolved kept = resolve(present(files));
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, clears, kept] {
             if (self && self->clears_ == clears)
                 self->addResolved(kept.files, kept.paths);
@@ -192,6 +188,14 @@ void Shelf::stop()
 void Shelf::removeLeftovers()
 {
     pool_.start([] { ScratchFolder::removeLeftovers(); });
+}
+
+QList<QUrl> Shelf::present(const QList<QUrl>& urls)
+{
+    QList<QUrl> there;
+    std::copy_if(urls.begin(), urls.end(), std::back_inserter(there),
+                 [](const QUrl& url) { return LocalPath::exists(LocalPath::of(url)); });
+    return there;
 }
 
 QList<QUrl> Shelf::unique(const QList<QUrl>& urls)

@@ -65,6 +65,9 @@ public:
 
     static constexpr double stallSeconds = 60;
 
+    // The URLs that name an entry on disk, in order: a dragged list may name a file that is gone,
+    // or hold what is no file URL at all, which is nothing to hold.
+    static QList<QUrl> present(const QList<QUrl>& urls);
     // File paths made absolute, clean and free of links; the first of each path kept, in order.
     static QList<QUrl> unique(const QList<QUrl>& urls);
     // The size of a regular file; 0 for a folder, a missing file or anything unreadable.

@@ -211,7 +211,8 @@ private Q_SLOTS:
         QVERIFY(rig.pocket.panel()->mask().isEmpty());
     }
 
-    // Dropped files join the tray, those held already skipped; text is refused.
+    // Dropped files join the tray, those held already skipped and those not there left out; text
+    // is refused.
     void dropsJoinTheTray()
     {
         PocketRig rig;
@@ -226,7 +227,7 @@ private Q_SLOTS:
         PocketView view(Shelf::shared());
         // Another program's drag, whose files the drag watch has read: its source is not asked.
         ForeignDrag data({"text/uri-list"});
-        rig.input.urls = files;
+        rig.input.urls = files + QList<QUrl>{QUrl::fromLocalFile(dir.filePath("gone.txt"))};
         QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&view, &enter);
         QVERIFY(enter.isAccepted());

@@ -200,8 +200,9 @@ void PocketView::dragLeaveEvent(QDragLeaveEvent*) { setOver(false); }
 void PocketView::dropEvent(QDropEvent* event)
 {
     setOver(false);
-    const std::optional<bool> taken = DragKinds::takeFiles(*event, this, [this](const QList<QUrl>& files) {
+    const std::optional<bool> taken = DragKinds::takeFiles(*event, this, [this](const QList<QUrl>& dropped) {
         // The tray skips the ones it holds.
+        const QList<QUrl> files = Shelf::present(dropped);
         withAnimation(Motion::soft, [&] { shelf_.add(files); });
         return !files.isEmpty();
     });
