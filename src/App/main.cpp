@@ -127,6 +127,24 @@ int run(QApplication& app)
     return app.exec();
 }
 
+// Qt's run, from its start to the end of the event loop. The application object ends here, and
+// with it the hand-over of a clipboard the program owns to the desktop's clipboard manager.
+int runQt(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        quietOffscreen();
+    QApplication::setApplicationName("Quillmere");
+    QApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
+    QApplication::setDesktopFileName("quillmere");
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's raster engine hands every large fill to the global pool in slices; on the island's
+    // small repaints waking a thread per slice costs more than the slices save. The program's
+    // own background work runs on pools of its own.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    return run(app);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -140,22 +158,10 @@ int main(int argc, char** argv)
     }
     // Whether the session bus answers is found out while Qt starts.
     SessionBus::probe();
-    QApplication app(argc, argv);
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        quietOffscreen();
-    QApplication::setApplicationName("Quillmere");
-    QApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
-    QApplication::setDesktopFileName("quillmere");
-    QApplication::setQuitOnLastWindowClosed(false);
-    // Qt's raster engine hands every large fill to the global pool in slices; on the island's
-    // small repaints waking a thread per slice costs more than the slices save. The program's
-    // own background work runs on pools of its own.
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
-
-    const int status = run(app);
+    const int status = runQt(argc, argv);
     // All the program keeps was saved as its event loop ended. A cover may still be decoding, or
-    // a worker waiting on another program, on queues that live as long as the process: tearing
-    // Qt's plugins and globals down under them crashes, so the process ends without that teardown.
+    // a worker waiting on another program, on queues that live as long as the process: unloading
+    // Qt's plugins and globals under them crashes, so the process ends without that teardown.
     std::fflush(nullptr);
     std::_Exit(status);
 }
