@@ -10,6 +10,7 @@
 #include <QThreadPool>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -92,31 +93,10 @@ void quietOffscreen()
     });
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The run of the one copy, from its claim to the end of its event loop; the socket that a next
+// launch looks for goes with it.
+int run(QApplication& app)
 {
-    UnixSignals::failWritesPastSizeLimit();
-    if (const auto answered = answerOptions(argc, argv))
-        return *answered;
-    if (const auto problem = choosePlatform()) {
-        print(stderr, *problem + '\n' + demoHint());
-        return 1;
-    }
-    // Whether the session bus answers is found out while Qt starts.
-    SessionBus::probe();
-    QApplication app(argc, argv);
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        quietOffscreen();
-    QApplication::setApplicationName("Quillmere");
-    QApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
-    QApplication::setDesktopFileName("quillmere");
-    QApplication::setQuitOnLastWindowClosed(false);
-    // Qt's raster engine hands every large fill to the global pool in slices; on the island's
-    // small repaints waking a thread per slice costs more than the slices save. The program's
-    // own background work runs on pools of its own.
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
-
     SingleInstance instance;
     if (!Showcase::folder()) {
         switch (instance.claim()) {
@@ -145,4 +125,43 @@ int main(int argc, char** argv)
     // connect Qt's accessibility bridge to the session bus, which the first island does not need.
     delegate.applicationDidFinishLaunching();
     return app.exec();
+}
+
+// Qt's run, from its start to the end of the event loop. The application object ends here, and
+// with it the hand-over of a clipboard the program owns to the desktop's clipboard manager.
+int runQt(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        quietOffscreen();
+    QApplication::setApplicationName("Quillmere");
+    QApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
+    QApplication::setDesktopFileName("quillmere");
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's raster engine hands every large fill to the global pool in slices; on the island's
+    // small repaints waking a thread per slice costs more than the slices save. The program's
+    // own background work runs on pools of its own.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    return run(app);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    UnixSignals::failWritesPastSizeLimit();
+    if (const auto answered = answerOptions(argc, argv))
+        return *answered;
+    if (const auto problem = choosePlatform()) {
+        print(stderr, *problem + '\n' + demoHint());
+        return 1;
+    }
+    // Whether the session bus answers is found out while Qt starts.
+    SessionBus::probe();
+    const int status = runQt(argc, argv);
+    // All the program keeps was saved as its event loop ended. A cover may still be decoding, or
+    // a worker waiting on another program, on queues that live as long as the process: unloading
+    // Qt's plugins and globals under them crashes, so the process ends without that teardown.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
