@@ -113,8 +113,13 @@ public:
 
     // Players whose tracks never show: video players, the file manager, previews.
     static bool ignored(const QString& bundleID);
-    // The identity of a cover: the text's length, a hyphen and its last 48 characters.
-    static QString signature(const QString& base64);
+    // The mark a payload carries in place of a cover's base64 once it is lifted out: '#' (never
+    // in base64), the text's length, a hyphen and its last 48 characters.
+    static QString signature(const QByteArray& base64);
+    // Takes the cover's base64 out of `payload` and leaves its mark in its place: megabytes the
+    // main thread then never converts, copies or compares. Nothing when the payload carries no
+    // cover, or only a mark. Any thread.
+    static std::optional<QByteArray> liftCover(QJsonObject& payload);
     static constexpr qsizetype lineCap = 32 * 1024 * 1024;
     static constexpr double snapshotLimit = 5.0;
 
@@ -128,7 +133,9 @@ private:
     void clear();
     void updateApp(const QString& bundleID);
     void message(QByteArray line);
-    void parsed(int generation, const QJsonDocument& document);
+    void parsed(int generation, const QJsonObject& received, const std::optional<QByteArray>& cover);
+    // The cover lifted out of the message or snapshot about to apply.
+    void keepCover(const QByteArray& base64);
     void applyCover();
     void coverDecoded(const QString& mark, const QImage& image, const QList<QColor>& colors);
     void watch();
@@ -169,6 +176,9 @@ private:
     QString artworkSignature_;
     // The signature of the adapter's cover being decoded; empty for none.
     QString decoding_;
+    // The last cover lifted out of a payload, until its decoding begins.
+    QString keptMark_;
+    QByteArray keptCover_;
     bool stopping_ = false;
     int generation_ = 0;
     bool watching_ = false;
