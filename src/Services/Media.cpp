@@ -185,7 +185,7 @@ void Media::start()
         return;
     stopping_ = false;
     const int generation = ++generation_;
-    buffer_.clear();
+    buffer_ = {};
     skipping_ = false;
     parsing_ = false;
     waitingLines_.clear();
@@ -263,17 +263,14 @@ void Media::take(const QByteArray& bytes)
         const qsizetype end = feed < 0 ? bytes.size() : feed;
         if (skipping_) {
             skipping_ = feed < 0;
-        } else if (buffer_.size() + (end - from) > lineCap) {
+        } else if (buffer_.size + (end - from) > lineCap) {
             // A line this long is no message: dropped up to its line feed.
-            buffer_.clear();
+            buffer_ = {};
             skipping_ = feed < 0;
         } else {
-            buffer_.append(bytes.constData() + from, end - from);
-            if (feed >= 0) {
-                QByteArray line;
-                line.swap(buffer_);
-                message(std::move(line));
-            }
+            buffer_.append(from == 0 && end == bytes.size() ? bytes : bytes.sliced(from, end - from));
+            if (feed >= 0)
+                message(std::exchange(buffer_, {}));
         }
         if (feed < 0)
             break;
@@ -281,14 +278,14 @@ void Media::take(const QByteArray& bytes)
     }
 }
 
-void Media::message(QByteArray line)
+void Media::message(const Pieces& line)
 {
     if (parsing_) {
-        waitingLines_.append(std::move(line));
+        waitingLines_.append(line);
         return;
     }
-    if (line.size() <= parsedAway) {
-        const QJsonDocument document = QJsonDocument::fromJson(line);
+    if (line.size <= parsedAway) {
+        const QJsonDocument document = QJsonDocument::fromJson(line.joined());
         if (document.isObject())
             apply(document.object());
         return;
@@ -297,8 +294,8 @@ void Media::message(QByteArray line)
     // long again to copy and convert: the cover is lifted out of the message there too.
     parsing_ = true;
     QPointer<Media> self(this);
-    covers().start([self, generation = generation_, line = std::move(line)] {
-        QJsonObject received = QJsonDocument::fromJson(line).object();
+    covers().start([self, generation = generation_, line] {
+        QJsonObject received = QJsonDocument::fromJson(line.joined()).object();
         QJsonObject payload = received.value(QStringLiteral("payload")).toObject();
         const std::optional<QByteArray> cover = liftCover(payload);
         if (cover)
@@ -319,8 +316,8 @@ void Media::parsed(int generation, const QJsonObject& received, const std::optio
     if (cover)
         keepCover(*cover);
     apply(received);
-    const QList<QByteArray> waiting = std::exchange(waitingLines_, {});
-    for (const QByteArray& line : waiting) {
+    const QList<Pieces> waiting = std::exchange(waitingLines_, {});
+    for (const Pieces& line : waiting) {
         if (generation != generation_)
             break;
         message(line);
@@ -652,16 +649,16 @@ void Media::fetch(Snapshot done)
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     snapshot_ = process;
-    snapshotOut_.clear();
+    snapshotOut_ = {};
     connect(process, &QProcess::readyReadStandardOutput, this, [this, process] {
-        snapshotOut_ += process->readAllStandardOutput();
-        if (snapshotOut_.size() > lineCap)
+        snapshotOut_.append(process->readAllStandardOutput());
+        if (snapshotOut_.size > lineCap)
             process->kill();
     });
     connect(process, &QProcess::finished, this, [this, process](int code, QProcess::ExitStatus status) {
         if (snapshot_ == process)
-            snapshotOut_ += process->readAllStandardOutput();
-        endSnapshot(process, status == QProcess::NormalExit && code == 0 && snapshotOut_.size() <= lineCap);
+            snapshotOut_.append(process->readAllStandardOutput());
+        endSnapshot(process, status == QProcess::NormalExit && code == 0 && snapshotOut_.size <= lineCap);
     });
     connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
@@ -681,7 +678,7 @@ void Media::endSnapshot(QProcess* process, bool ok)
     process->deleteLater();
     const QList<Snapshot> waiting = std::move(waiting_);
     waiting_.clear();
-    const QByteArray output = std::exchange(snapshotOut_, QByteArray());
+    const Pieces output = std::exchange(snapshotOut_, {});
     if (!ok)
         return;
     const auto answer = [this, waiting](const Snapshotted& snapshot) {
@@ -692,14 +689,14 @@ void Media::endSnapshot(QProcess* process, bool ok)
         for (const Snapshot& done : waiting)
             done(*snapshot.value);
     };
-    if (output.size() <= parsedAway) {
-        answer(snapshotted(output));
+    if (output.size <= parsedAway) {
+        answer(snapshotted(output.joined()));
         return;
     }
     // A snapshot with a cover is megabytes, parsed as the stream's long lines are.
     QPointer<Media> self(this);
     covers().start([self, output, answer] {
-        const Snapshotted snapshot = snapshotted(output);
+        const Snapshotted snapshot = snapshotted(output.joined());
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, snapshot, answer] {
             if (self)
                 answer(snapshot);

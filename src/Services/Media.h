@@ -128,11 +128,24 @@ Q_SIGNALS:
 
 private:
     using Snapshot = std::function<void(const QJsonValue&)>;
+    // Bytes in the pieces they were read in: a cover's megabytes are joined, and so copied whole,
+    // on the cover queue, never as they are read.
+    struct Pieces {
+        QByteArrayList list;
+        qsizetype size = 0;
+        void append(const QByteArray& piece)
+        {
+            size += piece.size();
+            if (!piece.isEmpty())
+                list.append(piece);
+        }
+        QByteArray joined() const { return list.join(); }
+    };
 
     void follow(bool playing);
     void clear();
     void updateApp(const QString& bundleID);
-    void message(QByteArray line);
+    void message(const Pieces& line);
     void parsed(int generation, const QJsonObject& received, const std::optional<QByteArray>& cover);
     // The cover lifted out of the message or snapshot about to apply.
     void keepCover(const QByteArray& base64);
@@ -166,12 +179,12 @@ private:
     Scheduler::Handle coverWork_;
     Scheduler::Handle clearWork_;
     QProcess* process_ = nullptr;
-    QByteArray buffer_;
+    Pieces buffer_;
     // The rest of a line past the cap is being dropped.
     bool skipping_ = false;
     // A long line is being parsed on the cover queue; the lines that came after it wait here.
     bool parsing_ = false;
-    QList<QByteArray> waitingLines_;
+    QList<Pieces> waitingLines_;
     QJsonObject payload_;
     QString artworkSignature_;
     // The signature of the adapter's cover being decoded; empty for none.
@@ -203,7 +216,7 @@ private:
     Poll idlePoll_;
     Poll playingPoll_;
     QProcess* snapshot_ = nullptr;
-    QByteArray snapshotOut_;
+    Pieces snapshotOut_;
     Scheduler::Handle snapshotWatch_;
     QList<Snapshot> waiting_;
 };
