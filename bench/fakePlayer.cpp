@@ -3,12 +3,16 @@
 //   fake_player headers           a track whose cover comes from a server that sends header
 //                                 lines for ever
 //   fake_player plain             a track as any player plays it
+//   fake_player changing SECONDS  a new track every SECONDS, each with the next of the covers
+//                                 FAKE_PLAYER_COVER names (addresses split by spaces)
 // Prints "ready" once the player is on the bus.
 #include "fakes/FakeCoverServer.h"
 #include "fakes/FakeMprisPlayer.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -18,9 +22,12 @@ int main(int argc, char** argv)
     const QStringList arguments = app.arguments();
     const QString mode = arguments.value(1);
     const int megabytes = arguments.value(2).toInt();
+    const double seconds = arguments.value(2).toDouble();
     if (!(mode == QLatin1String("title") && megabytes > 0) && mode != QLatin1String("headers")
-        && mode != QLatin1String("plain")) {
-        std::fputs("usage: fake_player title MEGABYTES | fake_player headers | fake_player plain\n", stderr);
+        && mode != QLatin1String("plain") && !(mode == QLatin1String("changing") && seconds > 0)) {
+        std::fputs("usage: fake_player title MEGABYTES | fake_player headers | fake_player plain"
+                   " | fake_player changing SECONDS\n",
+                   stderr);
         return 2;
     }
     std::unique_ptr<FakeCoverServer> server;
@@ -38,9 +45,22 @@ int main(int argc, char** argv)
     FakeMprisPlayer player(QStringLiteral("benchplayer"));
     if (!player.isRegistered() || (server && !server->isListening()))
         return 1;
-    player.setMetadata(FakeMprisPlayer::track(QStringLiteral("1"), title, {QStringLiteral("Artist")},
-                                              QStringLiteral("Album"), 180000000, cover));
+    const QStringList covers = mode == QLatin1String("changing") ? cover.split(QLatin1Char(' '), Qt::SkipEmptyParts)
+                                                                  : QStringList{cover};
+    int played = 0;
+    const auto play = [&] {
+        ++played;
+        const QString number = QString::number(played);
+        const QString name = mode == QLatin1String("changing") ? QStringLiteral("Track ") + number : title;
+        player.setMetadata(FakeMprisPlayer::track(number, name, {QStringLiteral("Artist")}, QStringLiteral("Album"),
+                                                  180000000, covers.value((played - 1) % std::max<qsizetype>(covers.size(), 1))));
+    };
+    play();
     player.setPlaybackStatus(QStringLiteral("Playing"));
+    QTimer changes;
+    QObject::connect(&changes, &QTimer::timeout, &player, play);
+    if (mode == QLatin1String("changing"))
+        changes.start(int(seconds * 1000));
     std::puts("ready");
     std::fflush(stdout);
     return app.exec();

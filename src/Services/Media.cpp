@@ -65,6 +65,23 @@ std::optional<QJsonValue> parseValue(const QByteArray& text)
     return document.array().at(0);
 }
 
+// A snapshot's answer, with its cover lifted out.
+struct Snapshotted {
+    std::optional<QJsonValue> value;
+    std::optional<QByteArray> cover;
+};
+Snapshotted snapshotted(const QByteArray& output)
+{
+    Snapshotted answer{parseValue(output), std::nullopt};
+    if (answer.value && answer.value->isObject()) {
+        QJsonObject payload = answer.value->toObject();
+        answer.cover = Media::liftCover(payload);
+        if (answer.cover)
+            answer.value = payload;
+    }
+    return answer;
+}
+
 // Covers are decoded one at a time, the scripted players' included (with their downloads), and
 // long lines are parsed here too. The queue lives as long as the process: a download under way
 // when the service ends is never waited for, and what it answers finds no one and is dropped.
@@ -135,7 +152,29 @@ QString Media::adapter() const
 // The adapter passes over the same players while one it shows plays.
 bool Media::ignored(const QString& bundleID) { return AppTable::neverShown(bundleID.toStdString()); }
 
-QString Media::signature(const QString& base64) { return QString::number(base64.size()) + '-' + base64.right(48); }
+QString Media::signature(const QByteArray& base64)
+{
+    return '#' + QString::number(base64.size()) + '-' + QString::fromLatin1(base64.right(48));
+}
+
+std::optional<QByteArray> Media::liftCover(QJsonObject& payload)
+{
+    const auto data = payload.constFind(artworkData);
+    if (data == payload.constEnd() || !data->isString())
+        return std::nullopt;
+    const QString text = data->toString();
+    if (text.startsWith('#'))
+        return std::nullopt;
+    QByteArray base64 = text.toLatin1();
+    payload.insert(artworkData, signature(base64));
+    return base64;
+}
+
+void Media::keepCover(const QByteArray& base64)
+{
+    keptMark_ = signature(base64);
+    keptCover_ = base64;
+}
 
 void Media::start()
 {
@@ -146,7 +185,7 @@ void Media::start()
         return;
     stopping_ = false;
     const int generation = ++generation_;
-    buffer_.clear();
+    buffer_ = {};
     skipping_ = false;
     parsing_ = false;
     waitingLines_.clear();
@@ -232,17 +271,14 @@ void Media::take(const QByteArray& bytes)
         const qsizetype end = feed < 0 ? bytes.size() : feed;
         if (skipping_) {
             skipping_ = feed < 0;
-        } else if (buffer_.size() + (end - from) > lineCap) {
+        } else if (buffer_.size + (end - from) > lineCap) {
             // A line this long is no message: dropped up to its line feed.
-            buffer_.clear();
+            buffer_ = {};
             skipping_ = feed < 0;
         } else {
-            buffer_.append(bytes.constData() + from, end - from);
-            if (feed >= 0) {
-                QByteArray line;
-                line.swap(buffer_);
-                message(std::move(line));
-            }
+            buffer_.append(from == 0 && end == bytes.size() ? bytes : bytes.sliced(from, end - from));
+            if (feed >= 0)
+                message(std::exchange(buffer_, {}));
         }
         if (feed < 0)
             break;
@@ -250,40 +286,46 @@ void Media::take(const QByteArray& bytes)
     }
 }
 
-void Media::message(QByteArray line)
+void Media::message(const Pieces& line)
 {
     if (parsing_) {
-        waitingLines_.append(std::move(line));
+        waitingLines_.append(line);
         return;
     }
-    if (line.size() <= parsedAway) {
-        const QJsonDocument document = QJsonDocument::fromJson(line);
+    if (line.size <= parsedAway) {
+        const QJsonDocument document = QJsonDocument::fromJson(line.joined());
         if (document.isObject())
             apply(document.object());
         return;
     }
-    // Megabytes of a cover in base64 take the main thread tens of milliseconds to parse.
+    // Megabytes of a cover in base64 take the main thread tens of milliseconds to parse, and as
+    // long again to copy and convert: the cover is lifted out of the message there too.
     parsing_ = true;
     QPointer<Media> self(this);
-    covers().start([self, generation = generation_, line = std::move(line)] {
-        const QJsonDocument document = QJsonDocument::fromJson(line);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, generation, document] {
+    covers().start([self, generation = generation_, line] {
+        QJsonObject received = QJsonDocument::fromJson(line.joined()).object();
+        QJsonObject payload = received.value(QStringLiteral("payload")).toObject();
+        const std::optional<QByteArray> cover = liftCover(payload);
+        if (cover)
+            received.insert(QStringLiteral("payload"), payload);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, generation, received, cover] {
             if (self)
-                self->parsed(generation, document);
+                self->parsed(generation, received, cover);
         }, Qt::QueuedConnection);
     });
 }
 
-void Media::parsed(int generation, const QJsonDocument& document)
+void Media::parsed(int generation, const QJsonObject& received, const std::optional<QByteArray>& cover)
 {
     // A stream started or stopped since: its lines were let go then.
     if (generation != generation_)
         return;
     parsing_ = false;
-    if (document.isObject())
-        apply(document.object());
-    const QList<QByteArray> waiting = std::exchange(waitingLines_, {});
-    for (const QByteArray& line : waiting) {
+    if (cover)
+        keepCover(*cover);
+    apply(received);
+    const QList<Pieces> waiting = std::exchange(waitingLines_, {});
+    for (const Pieces& line : waiting) {
         if (generation != generation_)
             break;
         message(line);
@@ -297,7 +339,9 @@ void Media::apply(const QJsonObject& message)
     const bool diff = message.value(QStringLiteral("diff")).toBool(false);
     const QJsonValue payload = message.value(QStringLiteral("payload"));
     if (payload.isObject() && !payload.toObject().isEmpty()) {
-        const QJsonObject changes = payload.toObject();
+        QJsonObject changes = payload.toObject();
+        if (const auto cover = liftCover(changes))
+            keepCover(*cover);
         if (diff) {
             for (auto it = changes.begin(); it != changes.end(); ++it) {
                 if (it->isNull())
@@ -366,15 +410,17 @@ void Media::applyCover()
 {
     const QJsonValue data = payload_.value(artworkData);
     if (data.isString()) {
-        const QString text = data.toString();
-        const QString mark = signature(text);
-        if (mark == artworkSignature_ || mark == decoding_)
+        const QString mark = data.toString();
+        const QString kept = std::exchange(keptMark_, QString());
+        const QByteArray text = std::exchange(keptCover_, QByteArray());
+        // A mark without its text was decoded, or given up, already.
+        if (mark == artworkSignature_ || mark == decoding_ || mark != kept)
             return;
         decoding_ = mark;
         // On the cover queue: a cover can be thousands of pixels a side.
         QPointer<Media> self(this);
         covers().start([self, text, mark] {
-            const auto bytes = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+            const auto bytes = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
             const QImage image = bytes ? CoverImage::decode(*bytes) : QImage();
             const QList<QColor> colors = CoverPalette::extract(image);
             QMetaObject::invokeMethod(QCoreApplication::instance(), [self, mark, image, colors] {
@@ -421,7 +467,7 @@ void Media::coverDecoded(const QString& mark, const QImage& image, const QList<Q
         return;
     decoding_.clear();
     // No picture, or the track moved on meanwhile: the cover shown stays until the payload says.
-    if (image.isNull() || signature(payload_.value(artworkData).toString()) != mark)
+    if (image.isNull() || payload_.value(artworkData).toString() != mark)
         return;
     artworkSignature_ = mark;
     coverWork_.cancel();
@@ -621,16 +667,16 @@ void Media::fetch(Snapshot done)
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     snapshot_ = process;
-    snapshotOut_.clear();
+    snapshotOut_ = {};
     connect(process, &QProcess::readyReadStandardOutput, this, [this, process] {
-        snapshotOut_ += process->readAllStandardOutput();
-        if (snapshotOut_.size() > lineCap)
+        snapshotOut_.append(process->readAllStandardOutput());
+        if (snapshotOut_.size > lineCap)
             process->kill();
     });
     connect(process, &QProcess::finished, this, [this, process](int code, QProcess::ExitStatus status) {
         if (snapshot_ == process)
-            snapshotOut_ += process->readAllStandardOutput();
-        endSnapshot(process, status == QProcess::NormalExit && code == 0 && snapshotOut_.size() <= lineCap);
+            snapshotOut_.append(process->readAllStandardOutput());
+        endSnapshot(process, status == QProcess::NormalExit && code == 0 && snapshotOut_.size <= lineCap);
     });
     connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
@@ -650,14 +696,30 @@ void Media::endSnapshot(QProcess* process, bool ok)
     process->deleteLater();
     const QList<Snapshot> waiting = std::move(waiting_);
     waiting_.clear();
-    const QByteArray output = std::exchange(snapshotOut_, QByteArray());
-    if (!ok || output.trimmed().isEmpty())
+    const Pieces output = std::exchange(snapshotOut_, {});
+    if (!ok)
         return;
-    const auto value = parseValue(output);
-    if (!value)
+    const auto answer = [this, waiting](const Snapshotted& snapshot) {
+        if (!snapshot.value)
+            return;
+        if (snapshot.cover)
+            keepCover(*snapshot.cover);
+        for (const Snapshot& done : waiting)
+            done(*snapshot.value);
+    };
+    if (output.size <= parsedAway) {
+        answer(snapshotted(output.joined()));
         return;
-    for (const Snapshot& done : waiting)
-        done(*value);
+    }
+    // A snapshot with a cover is megabytes, parsed as the stream's long lines are.
+    QPointer<Media> self(this);
+    covers().start([self, output, answer] {
+        const Snapshotted snapshot = snapshotted(output.joined());
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, snapshot, answer] {
+            if (self)
+                answer(snapshot);
+        }, Qt::QueuedConnection);
+    });
 }
 
 void Media::reconcile(const QJsonValue& value)

@@ -113,8 +113,13 @@ public:
 
     // Players whose tracks never show: video players, the file manager, previews.
     static bool ignored(const QString& bundleID);
-    // The identity of a cover: the text's length, a hyphen and its last 48 characters.
-    static QString signature(const QString& base64);
+    // The mark a payload carries in place of a cover's base64 once it is lifted out: '#' (never
+    // in base64), the text's length, a hyphen and its last 48 characters.
+    static QString signature(const QByteArray& base64);
+    // Takes the cover's base64 out of `payload` and leaves its mark in its place: megabytes the
+    // main thread then never converts, copies or compares. Nothing when the payload carries no
+    // cover, or only a mark. Any thread.
+    static std::optional<QByteArray> liftCover(QJsonObject& payload);
     static constexpr qsizetype lineCap = 32 * 1024 * 1024;
     static constexpr double snapshotLimit = 5.0;
 
@@ -123,6 +128,19 @@ Q_SIGNALS:
 
 private:
     using Snapshot = std::function<void(const QJsonValue&)>;
+    // Bytes in the pieces they were read in: a cover's megabytes are joined, and so copied whole,
+    // on the cover queue, never as they are read.
+    struct Pieces {
+        QByteArrayList list;
+        qsizetype size = 0;
+        void append(const QByteArray& piece)
+        {
+            size += piece.size();
+            if (!piece.isEmpty())
+                list.append(piece);
+        }
+        QByteArray joined() const { return list.join(); }
+    };
 
     void follow(bool playing);
     void clear();
@@ -133,8 +151,10 @@ private:
     // paused players by their names.
     QStringList withShown(QStringList arguments) const;
     void updateApp(const QString& bundleID);
-    void message(QByteArray line);
-    void parsed(int generation, const QJsonDocument& document);
+    void message(const Pieces& line);
+    void parsed(int generation, const QJsonObject& received, const std::optional<QByteArray>& cover);
+    // The cover lifted out of the message or snapshot about to apply.
+    void keepCover(const QByteArray& base64);
     void applyCover();
     void coverDecoded(const QString& mark, const QImage& image, const QList<QColor>& colors);
     void watch();
@@ -165,16 +185,19 @@ private:
     Scheduler::Handle coverWork_;
     Scheduler::Handle clearWork_;
     QProcess* process_ = nullptr;
-    QByteArray buffer_;
+    Pieces buffer_;
     // The rest of a line past the cap is being dropped.
     bool skipping_ = false;
     // A long line is being parsed on the cover queue; the lines that came after it wait here.
     bool parsing_ = false;
-    QList<QByteArray> waitingLines_;
+    QList<Pieces> waitingLines_;
     QJsonObject payload_;
     QString artworkSignature_;
     // The signature of the adapter's cover being decoded; empty for none.
     QString decoding_;
+    // The last cover lifted out of a payload, until its decoding begins.
+    QString keptMark_;
+    QByteArray keptCover_;
     bool stopping_ = false;
     int generation_ = 0;
     bool watching_ = false;
@@ -199,7 +222,7 @@ private:
     Poll idlePoll_;
     Poll playingPoll_;
     QProcess* snapshot_ = nullptr;
-    QByteArray snapshotOut_;
+    Pieces snapshotOut_;
     Scheduler::Handle snapshotWatch_;
     QList<Snapshot> waiting_;
 };

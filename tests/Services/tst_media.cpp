@@ -355,6 +355,34 @@ private Q_SLOTS:
         QCOMPARE(media.track()->artist, QString("Three"));
     }
 
+    void liftCover_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QByteArray>("lifted");
+        QTest::addColumn<QByteArray>("cover");
+        const QByteArray text = QByteArray(60, 'A') + "BCDE+/==";
+        const QByteArray mark = "#68-" + text.right(48);
+        QTest::newRow("a cover") << "{\"title\":\"A\",\"artworkData\":\"" + text + "\"}"
+                                 << "{\"artworkData\":\"" + mark + "\",\"title\":\"A\"}" << text;
+        // Lifted once, a payload keeps its mark, whichever thread sees it next.
+        QTest::newRow("a mark") << "{\"artworkData\":\"" + mark + "\"}" << "{\"artworkData\":\"" + mark + "\"}"
+                                << QByteArray();
+        QTest::newRow("none") << QByteArray(R"({"title":"A"})") << QByteArray(R"({"title":"A"})") << QByteArray();
+        // A diff that takes the cover away.
+        QTest::newRow("null") << QByteArray(R"({"artworkData":null})") << QByteArray(R"({"artworkData":null})")
+                              << QByteArray();
+    }
+    void liftCover()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(QByteArray, lifted);
+        QFETCH(QByteArray, cover);
+        QJsonObject object = QJsonDocument::fromJson(payload).object();
+        const auto taken = Media::liftCover(object);
+        QCOMPARE(taken.value_or("none"), cover.isEmpty() ? QByteArray("none") : cover);
+        QCOMPARE(object, QJsonDocument::fromJson(lifted).object());
+    }
+
     void positionOfATrack_data()
     {
         QTest::addColumn<bool>("playing");

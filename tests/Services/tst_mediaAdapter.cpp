@@ -3,7 +3,9 @@
 #include "Services/Media.h"
 #include "fakes/VirtualTime.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QProcess>
@@ -266,6 +268,30 @@ private Q_SLOTS:
         QVERIFY(rig.media.streamRunning());
         rig.time.advance(1.3);
         QCOMPARE(rig.media.track() ? rig.media.track()->title : QString("none"), title);
+    }
+
+    // A snapshot that carries a cover of megabytes is parsed on the cover queue, as the stream's
+    // long lines are, not where the snapshot ends; it still decides what shows, its cover too.
+    void coverSnapshotParsedAway()
+    {
+        Rig rig;
+        rig.script("stream", {playingA, "@hang"});
+        rig.media.start();
+        QTRY_VERIFY(rig.media.track());
+        rig.script("stream", {"@hang"});
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        picture.save(&png, "PNG");
+        rig.script("get", {"{\"title\":\"B\",\"bundleIdentifier\":\"b\",\"playing\":true,\"artworkData\":\"" + png.data().toBase64()
+                           + "\"}" + QByteArray(Media::parsedAway, ' ')});
+        rig.media.resync(0.8, false);
+        rig.time.advance(0.8);
+        QVERIFY(rig.snapshotEnds());
+        QCOMPARE(rig.media.track()->title, QString("A"));
+        QTRY_COMPARE(rig.media.track()->title, QString("B"));
+        QTRY_COMPARE(rig.media.artwork().size(), QSize(40, 30));
     }
 
     // Inside the 0.9 s after a local play/pause, snapshots are not believed.
